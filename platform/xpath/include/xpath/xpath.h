@@ -1,0 +1,120 @@
+#pragma once
+// XPath 1.0 over the Xerces-C DOM: compile an expression once, evaluate it many times against
+// context nodes. Outside values reach an expression as bound variables ($name), never pasted
+// into its text. No exception leaves this library.
+#include <xercesc/dom/DOM.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qebo::xpath {
+
+using xercesc::DOMNode;
+using xercesc::DOMElement;
+
+enum class ErrorCode {
+  None = 0,
+  Syntax,             // the text is not an XPath 1.0 expression
+  UnknownFunction,    // a function the core library does not have
+  UndeclaredPrefix,   // a prefix the resolver does not know
+  UnboundVariable,    // $name with no binding
+  WrongType,          // e.g. a path step applied to a number, or a node-set where one is required
+  BadArgument,        // wrong argument count for a function
+  NoContext,          // evaluated without a context node
+  Internal
+};
+
+struct Error {
+  ErrorCode code = ErrorCode::None;
+  std::u16string message;  // English, for logs
+  explicit operator bool() const { return code != ErrorCode::None; }
+};
+
+// Prefix -> namespace URI. The usual source is the declarations on one element (the callers
+// use the document element's); "xml" is always bound.
+class NamespaceResolver {
+ public:
+  NamespaceResolver() = default;
+  static NamespaceResolver fromElement(const DOMElement* element);
+  void bind(std::u16string prefix, std::u16string uri);
+  std::optional<std::u16string> lookup(std::u16string_view prefix) const;
+
+ private:
+  std::map<std::u16string, std::u16string, std::less<>> map_;
+};
+
+// A value: node-set (a snapshot in document order), string, number or boolean.
+class Value {
+ public:
+  enum class Type { NodeSet, String, Number, Boolean };
+  Value() : type_(Type::NodeSet) {}
+  static Value nodes(std::vector<DOMNode*> ns);
+  static Value string(std::u16string s);
+  static Value number(double d);
+  static Value boolean(bool b);
+
+  Type type() const { return type_; }
+  const std::vector<DOMNode*>& nodeSet() const { return nodes_; }
+  // XPath 1.0 conversions (string(), number(), boolean()).
+  std::u16string asString() const;
+  double asNumber() const;
+  bool asBoolean() const;
+
+ private:
+  Type type_;
+  std::vector<DOMNode*> nodes_;
+  std::u16string str_;
+  double num_ = 0;
+  bool bool_ = false;
+};
+
+// Variable bindings for $name references.
+class Variables {
+ public:
+  void set(std::u16string name, Value value);
+  const Value* find(std::u16string_view name) const;
+
+ private:
+  std::map<std::u16string, Value, std::less<>> vars_;
+};
+
+class ExpressionImpl;
+
+// A compiled expression. Prefixes are resolved at compile time against the resolver given.
+class Expression {
+ public:
+  ~Expression();
+  Expression(Expression&&) noexcept;
+  Expression& operator=(Expression&&) noexcept;
+
+  // Compiles; on failure returns nullopt and fills err.
+  static std::optional<Expression> compile(std::u16string_view text, const NamespaceResolver& ns,
+                                           Error* err);
+
+  // Evaluates with the context node (position 1 of size 1). Returns false and fills err on failure.
+  bool evaluate(const DOMNode* context, const Variables* vars, Value* out, Error* err) const;
+
+  // Shorthand: the node-set result (error if the result is not a node-set).
+  bool selectNodes(const DOMNode* context, const Variables* vars, std::vector<DOMNode*>* out,
+                   Error* err) const;
+
+ private:
+  explicit Expression(std::unique_ptr<ExpressionImpl> impl);
+  std::unique_ptr<ExpressionImpl> impl_;
+};
+
+// One-shot helpers: compile and evaluate.
+bool evaluate(std::u16string_view text, const DOMNode* context, const NamespaceResolver& ns,
+              const Variables* vars, Value* out, Error* err);
+bool selectNodes(std::u16string_view text, const DOMNode* context, const NamespaceResolver& ns,
+                 const Variables* vars, std::vector<DOMNode*>* out, Error* err);
+
+// Quotes a string as an XPath literal when it can be written as one ('...' or "..."); returns
+// nullopt when it holds both quote kinds (bind it as a variable instead).
+std::optional<std::u16string> quoteLiteral(std::u16string_view s);
+
+}  // namespace qebo::xpath
