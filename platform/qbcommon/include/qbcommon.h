@@ -136,7 +136,8 @@ class CLCUtil {
   static std::u16string GetKojinNumberWithSeparate(const WCHAR* number, int flag);
   static std::u16string GetHojinNumberWithSeparate(const WCHAR* number, int flag);
 
-  // --- Japanese era calendar: era 1 明治, 2 大正, 3 昭和, 4 平成, 5 令和 ---
+  // --- Japanese era calendar: era 1 明治 (from 1868-01-01), 2 大正 (1912-07-30), 3 昭和
+  // (1926-12-25), 4 平成 (1989-01-08), 5 令和 (2019-05-01) ---
   // True when the day exists in that year of that era (the era's first year starts on its
   // first day; a year that reaches past the era's last day is refused from the next era's
   // first day on).
@@ -146,20 +147,18 @@ class CLCUtil {
   static bool CompareDate(int era1, int year1, int month1, int day1, int era2, int year2, int month2,
                           int day2, int* order);
   // Gregorian date to era code, era year, month and day (outputs). False for a date before
-  // 1868-01-25 (明治) or a date that does not exist.
+  // 1868-01-01 (明治) or a date that does not exist.
   static bool ConvertAD(int year, int month, int day, int* era, int* eraYear, int* eraMonth, int* eraDay);
   // The same from an 8-character text "yyyymmdd" of half-width digits.
   static bool ConvertAD(const char* yyyymmdd, int* era, int* eraYear, int* eraMonth, int* eraDay);
   static bool ConvertAD(const WCHAR* yyyymmdd, int* era, int* eraYear, int* eraMonth, int* eraDay);
 
   // --- Versions ---
-  // External form (the "VR" attribute of filing data: up to three dot-separated numbers,
-  // "23.0.0", "1.5") to the internal form: each number as two digits, six digits in all
-  // ("230000", "010500"); the caller's zeroed buffer holds at least 10 bytes. False (buffer
-  // left empty) for another form.
+  // The internal version text is the external one (the "VR" attribute of filing data, e.g.
+  // "23.0.0", "1.5"), so both forms carry the major and minor numbers callers compare. The
+  // text is copied into the caller's zeroed buffer of 10 bytes; false (text cut to 9
+  // characters) when it is longer, false for an empty or null text.
   static bool ConvertExtVerToIntVer(const char* external, char* internal);
-  // Internal form to external form "N.N.N" ("230000" -> "23.0.0"); buffer of 10 bytes. An
-  // internal text of another form is copied unchanged (at most 9 characters); false then.
   static bool ConvertIntVerToExtVer(const char* internal, char* external);
 
   // --- Text, bytes and VARIANTs (code page 932 or 65001 = UTF-8 ...) ---

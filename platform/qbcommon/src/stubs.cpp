@@ -37,17 +37,6 @@ VARIANT CLCUtil::CreateArray(const WCHAR*, ...) {
   return v;
 }
 void CLCUtil::ReleaseArray(VARIANT& array) { array.vt = VT_EMPTY; }
-bool CLCUtil::IsValidKojinNumber(const WCHAR*) { return false; }
-bool CLCUtil::IsValidHoujinNumber(const WCHAR*) { return false; }
-std::u16string CLCUtil::GetKojinNumberWithSeparate(const WCHAR* n, int) { return n ? n : u""; }
-std::u16string CLCUtil::GetHojinNumberWithSeparate(const WCHAR* n, int) { return n ? n : u""; }
-bool CLCUtil::IsValidDate(int, int, int, int) { return false; }
-bool CLCUtil::CompareDate(int, int, int, int, int, int, int, int, int*) { return false; }
-bool CLCUtil::ConvertAD(int, int, int, int*, int*, int*, int*) { return false; }
-bool CLCUtil::ConvertAD(const char*, int*, int*, int*, int*) { return false; }
-bool CLCUtil::ConvertAD(const WCHAR*, int*, int*, int*, int*) { return false; }
-bool CLCUtil::ConvertExtVerToIntVer(const char*, char*) { return false; }
-bool CLCUtil::ConvertIntVerToExtVer(const char*, char*) { return false; }
 long CLCUtil::ConvertBSTRtoByteArray(const WCHAR*, UINT, BYTE** bytes) {
   if (bytes) *bytes = nullptr;
   return -1;
@@ -70,23 +59,6 @@ bool CLCUtil::loadTableFile(const char*, char** text) {
   if (text) *text = nullptr;
   return false;
 }
-bool CLCUtil::convertList(const char*, CLCTableList** list) {
-  if (list) *list = nullptr;
-  return false;
-}
-bool CLCUtil::split(const WCHAR*, const WCHAR*, CLCWStringList** list) {
-  if (list) *list = nullptr;
-  return false;
-}
-bool CLCUtil::stringFormat(const WCHAR*, const CLCWStringList&, WCHAR** result) {
-  if (result) *result = nullptr;
-  return false;
-}
-void CLCUtil::Dealloc(char*) {}
-void CLCUtil::Dealloc(WCHAR*) {}
-void CLCUtil::Dealloc(CLCTableList*) {}
-void CLCUtil::Dealloc(CLCWStringList*) {}
-bool CLCUtil::PathRemoveFileSpecE(char*) { return false; }
 bool CLCUtil::GetSoftNMFromRegistry(BSTR* name) {
   if (name) *name = nullptr;
   return false;
