@@ -75,8 +75,8 @@ class CLCLOG {
   static void SetOutputHook(std::function<void(HWND, const std::u16string&)> hook);
   // The text OutputErrorMsg showed last (empty when none since start).
   static std::u16string LastOutputMessage();
-  // Full path of today's log file (UTF-8 path of the file system).
-  static std::string LogFilePath();
+  // Path of today's log file, as the file functions (CreateFileW ...) take it.
+  static std::u16string LogFilePath();
 };
 
 // ---------------------------------------------------------------------------------------------
