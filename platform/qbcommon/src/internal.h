@@ -29,3 +29,22 @@ std::string formatLogLine(const SYSTEMTIME& time, const char* file, int line, co
 BSTR newBstr(std::u16string_view text);
 
 }  // namespace qbc
+
+namespace qbc {
+
+// Base64 (RFC 4648 alphabet, with padding). decode ignores line breaks and blanks and fails on
+// any other character or a malformed end.
+std::string base64Encode(const void* data, size_t length);
+bool base64Decode(std::string_view text, std::string* bytes);
+
+// True for a reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9), alone or followed by an
+// extension or blanks, in any case.
+bool isReservedDeviceName(std::u16string_view component);
+
+// The syntax checks of a path (no file system access): CLCFILE_OK or the reason.
+int checkPathSyntax(std::u16string_view path);
+
+// True for a character that counts as a blank when a path is trimmed.
+bool isBlank(char16_t c);
+
+}  // namespace qbc

@@ -26,35 +26,6 @@ long CLCRegistryKey::DeleteValue(const char* subKey, const char* valueName) {
 long CLCRegistryKey::DeleteValue(HKEY, const char*, const char*) { return -3; }
 void CLCRegistryKey::UnuseBstr(BSTR) {}
 
-VARIANT CLCUtil::CreateArray(const char*, ...) {
-  VARIANT v{};
-  v.vt = VT_EMPTY;
-  return v;
-}
-VARIANT CLCUtil::CreateArray(const WCHAR*, ...) {
-  VARIANT v{};
-  v.vt = VT_EMPTY;
-  return v;
-}
-void CLCUtil::ReleaseArray(VARIANT& array) { array.vt = VT_EMPTY; }
-long CLCUtil::ConvertBSTRtoByteArray(const WCHAR*, UINT, BYTE** bytes) {
-  if (bytes) *bytes = nullptr;
-  return -1;
-}
-long CLCUtil::ConvertLPBYTEtoBSTR(const BYTE*, DWORD, UINT, BSTR* text) {
-  if (text) *text = nullptr;
-  return -1;
-}
-long CLCUtil::ConvertLPBYTEtoVARIANT(const BYTE*, DWORD, VARIANT*) { return -1; }
-long CLCUtil::ConvertVARIANTtoLPBYTE(const VARIANT&, DWORD*, BYTE** bytes) {
-  if (bytes) *bytes = nullptr;
-  return -1;
-}
-long CLCUtil::ConvertVARIANTtoBSTR(const VARIANT&, BSTR* text) {
-  if (text) *text = nullptr;
-  return -1;
-}
-void CLCUtil::FreeByteArray(BYTE*) {}
 bool CLCUtil::loadTableFile(const char*, char** text) {
   if (text) *text = nullptr;
   return false;
