@@ -5,9 +5,14 @@
 
 #include "internal.h"
 
-#if __has_include(<oleauto.h>) && __has_include(<winapi/winnls.h>) && __has_include(<winapi/memoryapi.h>)
+#if __has_include(<oleauto.h>) && __has_include(<winapi/winnls.h>)
 #include <oleauto.h>
 #define QBC_HAVE_COM 1
+#endif
+#if __has_include(<winapi/memoryapi.h>)
+#define QBC_HAVE_HEAP 1
+#else
+#include <cstdlib>
 #endif
 
 namespace {
@@ -44,7 +49,11 @@ VARIANT makeStringArray(const std::vector<std::u16string>& texts) {
 
 // A block of the process heap with a zero after the bytes (not counted).
 BYTE* newBlock(const void* bytes, size_t length) {
+#ifdef QBC_HAVE_HEAP
   BYTE* block = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, length + 1));
+#else
+  BYTE* block = static_cast<BYTE*>(malloc(length + 1));
+#endif
   if (!block) return nullptr;
   if (length) memcpy(block, bytes, length);
   block[length] = 0;
@@ -248,7 +257,11 @@ long CLCUtil::ConvertVARIANTtoBSTR(const VARIANT& value, BSTR* text) {
 
 void CLCUtil::FreeByteArray(BYTE* bytes) {
 #ifdef QBC_HAVE_COM
+#ifdef QBC_HAVE_HEAP
   if (bytes) HeapFree(GetProcessHeap(), 0, bytes);
+#else
+  free(bytes);
+#endif
 #else
   (void)bytes;
 #endif
