@@ -257,7 +257,9 @@ TEST(ResourceParser, DamagedAndForeignTexts) {
     auto item = ItemWith({u"a", u"b"});
     auto r = ParseItem(item, c.xml);
     EXPECT_EQ(r.hr, c.hr) << std::string(r.error);
-    if (std::u16string_view(c.xml).starts_with(u"<!DOCTYPE")) EXPECT_EQ(r.error, "DOCTYPE refused");
+    if (std::u16string_view(c.xml).starts_with(u"<!DOCTYPE")) {
+      EXPECT_EQ(r.error, "DOCTYPE refused");
+    }
     if (c.hr == E_INVALIDARG) {
       EXPECT_EQ(item->values[u"a"], u"1");  // what came before stays
       EXPECT_EQ(item->values[u"b"], u"");
