@@ -23,6 +23,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <windows.h>
+#include <winapi/qeboroot.h>
+
 #include "XtxLog.h"
 #include "XtxParser.h"
 #include "XtxText.h"
@@ -515,7 +518,7 @@ long CLCXTXDOM::GetSaveSize() {
 bool CLCXTXDOM::GetConvertXml(unsigned int& len, unsigned char*& data) {
   std::string bytes;
   if (!SaveToBytes(bytes)) return false;
-  auto* buf = static_cast<unsigned char*>(std::calloc(bytes.size() + 1, 1));
+  auto* buf = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes.size() + 1));
   if (!buf) return false;
   std::memcpy(buf, bytes.data(), bytes.size());
   len = static_cast<unsigned int>(bytes.size());
@@ -564,8 +567,7 @@ void CLCXTXDOM::OutputDOM(long state) {
   char name[64];
   std::snprintf(name, sizeof name, "_PFJ_QBFILING_%04d%02d%02d.log", lt.tm_year + 1900, lt.tm_mon + 1,
                 lt.tm_mday);
-  std::error_code ec;
-  std::filesystem::path file = std::filesystem::temp_directory_path(ec) / name;
+  std::filesystem::path file = qebo::tempFolder() / name;
   // The dump holds personal data: the file is the owner's only.
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;

@@ -53,7 +53,7 @@ class CLCXTXDOM {
   bool Save(std::u16string_view path);
   bool _Save(xercesc::XMLFormatTarget* target);
   long GetSaveSize();
-  // The saved form as bytes (length + 1 bytes, zero filled, from the process heap; free()).
+  // The saved form as bytes (length + 1 bytes, zero filled, from the process heap; HeapFree).
   bool GetConvertXml(unsigned int& len, unsigned char*& data);
   bool ConvertSaveFormatXml(std::u16string& out);
   void OutputDOM(long state);

@@ -1,6 +1,5 @@
 #pragma once
-// UTF-8 <-> UTF-16 for the filing library's own needs (file names at the system's edge, the
-// saved form's bytes). Unpaired surrogates and invalid bytes become U+FFFD.
+// Text and path conversions of the filing library, on the platform's converters.
 #include <string>
 #include <string_view>
 
@@ -9,7 +8,7 @@ namespace qbfiling {
 std::string ToUtf8(std::u16string_view s);
 std::u16string FromUtf8(std::string_view s);
 
-// A path of the layer (either separator) as a path for the operating system.
+// A path of the layer (either separator, drive letters) as a native path.
 std::string ToSystemPath(std::u16string_view path);
 
 }  // namespace qbfiling

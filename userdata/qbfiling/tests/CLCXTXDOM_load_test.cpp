@@ -1,5 +1,7 @@
 // Loading, the two namespace forms, printing and saving of the filing document layer.
 #include <sys/stat.h>
+#include <windows.h>
+#include <winapi/qeboroot.h>
 
 #include "CLCXTXDOM.h"
 #include "xtxtest.h"
@@ -120,7 +122,7 @@ TEST_F(DomLoad, ShiftJisDocumentLoadsAndSavesAsUtf8) {
   ASSERT_TRUE(dom.GetConvertXml(len, data));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), len), saved);
   EXPECT_EQ(data[len], 0);
-  std::free(data);
+  HeapFree(GetProcessHeap(), 0, data);
 }
 
 TEST_F(DomLoad, CreateDocument) {
@@ -231,13 +233,12 @@ TEST_F(DomLoad, LoadDropsNodesOfTheReleasedDocument) {
 }
 
 TEST_F(DomLoad, OutputDomAppendsOwnerOnlyDump) {
-  ::setenv("TMPDIR", dir.c_str(), 1);
   ASSERT_TRUE(dom.LoadXml(u"<DATA><X>1</X></DATA>"));
   dom.OutputDOM(3);
   dom.OutputDOM(9);
-  ::unsetenv("TMPDIR");
   std::vector<std::filesystem::path> files;
-  for (auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+  for (auto& e : std::filesystem::directory_iterator(qebo::tempFolder()))
+    if (e.path().filename().string().starts_with("_PFJ_QBFILING_")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].filename().string().substr(0, 14), "_PFJ_QBFILING_");
   std::string text = ReadFile(files[0]);
