@@ -9,16 +9,8 @@
 
 #include "winapi/wintypes.h"
 
-#if __has_include("winapi/memoryapi.h")
+// FORMAT_MESSAGE_ALLOCATE_BUFFER hands out LocalAlloc blocks, released with LocalFree.
 #include "winapi/memoryapi.h"
-#else
-// Until the memory functions exist, the local heap that FORMAT_MESSAGE_ALLOCATE_BUFFER uses.
-#define LMEM_FIXED 0x0000
-#define LMEM_ZEROINIT 0x0040
-#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
-HLOCAL LocalAlloc(UINT uFlags, SIZE_T uBytes);
-HLOCAL LocalFree(HLOCAL hMem);
-#endif
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
