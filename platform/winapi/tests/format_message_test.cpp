@@ -12,9 +12,9 @@ namespace {
 
 // FormatMessageW into a large buffer; the text, or "<error N>" when it fails.
 std::u16string formatW(DWORD flags, LPCVOID source, DWORD id, va_list* args, DWORD language = 0) {
-  WCHAR buffer[512];
+  WCHAR buffer[8192];
   SetLastError(0);
-  const DWORD n = FormatMessageW(flags, source, id, language, buffer, 512, args);
+  const DWORD n = FormatMessageW(flags, source, id, language, buffer, 8192, args);
   if (!n) return u"<error " + qebo::utf8ToWide(std::to_string(GetLastError())) + u">";
   EXPECT_EQ(n, std::char_traits<char16_t>::length(buffer));
   return buffer;
@@ -67,6 +67,9 @@ TEST(FormatMessage, ArgumentArrayWithSpecs) {
   EXPECT_EQ(formatArray(u"%1!c!%2!S!%3", {u'\u6F22', reinterpret_cast<DWORD_PTR>("\x8E\x9A"), 0}),
             u"\u6F22\u5B57(null)");
   EXPECT_EQ(formatArray(u"%2 %1", {arg(u"b"), arg(u"a")}), u"a b");
+  // A width taken from an argument is bounded: no multi-gigabyte padding.
+  EXPECT_EQ(formatArray(u"%1!*s!", {0x7FFFFFFF, arg(u"x")}).size(), 4096u);
+  EXPECT_EQ(formatArray(u"%1!*d!", {DWORD_PTR(-5), 7}), u"7    ");
 }
 
 TEST(FormatMessage, VaListReadsArgumentsByTheirTypes) {

@@ -14,6 +14,20 @@
 namespace {
 
 constexpr int kMaxInsert = 99;
+constexpr int kMaxFieldWidth = 4096;  // width and precision, also when given by an argument
+
+int clampField(std::int64_t v) { return int(std::clamp<std::int64_t>(v, -kMaxFieldWidth, kMaxFieldWidth)); }
+
+// snprintf into a string of the size it needs.
+template <typename T>
+std::u16string cFormat(const std::string& format, T value) {
+  const int n = std::snprintf(nullptr, 0, format.c_str(), value);
+  if (n <= 0) return {};
+  std::string out(std::size_t(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format.c_str(), value);
+  out.resize(std::size_t(n));
+  return std::u16string(out.begin(), out.end());
+}
 
 // The printf-style specification between the '!'s of an insert ("%1!-8.3s!").
 struct Spec {
@@ -41,7 +55,8 @@ bool parseSpec(std::u16string_view s, Spec& spec) {
       return;
     }
     if (i < s.size() && s[i] >= u'0' && s[i] <= u'9') value = 0;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') value = std::min(value * 10 + (s[i++] - u'0'), 4096);
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+      value = std::min(value * 10 + (s[i++] - u'0'), kMaxFieldWidth);
   };
   while (i < s.size() && std::u16string_view(u"-+0 #").find(s[i]) != std::u16string_view::npos)
     spec.flags.push_back(char(s[i++]));
@@ -59,7 +74,8 @@ bool parseSpec(std::u16string_view s, Spec& spec) {
       break;
     }
   }
-  if (i + 1 != s.size() || !std::strchr("sScCdiuxXopeEfgGaA", char(s[i])) || s[i] > 0x7F) return false;
+  if (i + 1 != s.size() || s[i] == 0 || s[i] > 0x7F || !std::strchr("sScCdiuxXopeEfgGaA", char(s[i])))
+    return false;
   spec.conv = char(s[i]);
   return true;
 }
@@ -77,7 +93,8 @@ void pad(std::u16string& text, const Spec& spec, int width) {
 }
 
 // Formats a typed argument. wideDefault: whether 's'/'c' mean wide text (the W entry point).
-std::u16string formatValue(const Spec& spec, const Value& v, int width, int precision, bool wideDefault) {
+std::u16string formatValue(const Spec& spec, const Value& v, bool wideDefault) {
+  const int width = spec.width, precision = spec.precision;
   if (spec.isString() || spec.isChar()) {
     bool wide = (spec.conv == 's' || spec.conv == 'c') == wideDefault;
     if (spec.length == "h") wide = false;
@@ -99,27 +116,15 @@ std::u16string formatValue(const Spec& spec, const Value& v, int width, int prec
   std::string format = "%" + spec.flags;
   if (width >= 0) format += std::to_string(width);
   if (precision >= 0) format += "." + std::to_string(precision);
-  char buffer[512];
-  if (spec.isFloat()) {
-    format += spec.conv;
-    std::snprintf(buffer, sizeof buffer, format.c_str(), v.real);
-  } else if (spec.conv == 'p') {
-    std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(v.bits));
-  } else if (spec.is64()) {
-    format += "ll";
-    format += spec.conv;
-    std::snprintf(buffer, sizeof buffer, format.c_str(), static_cast<long long>(v.bits));
-  } else if (spec.length == "h") {
-    format += spec.conv;
+  if (spec.isFloat()) return cFormat(format + spec.conv, v.real);
+  if (spec.conv == 'p') return cFormat("%016llX", static_cast<unsigned long long>(v.bits));
+  if (spec.is64()) return cFormat(format + "ll" + spec.conv, static_cast<long long>(v.bits));
+  if (spec.length == "h") {
     const bool isSigned = spec.conv == 'd' || spec.conv == 'i';
-    std::snprintf(buffer, sizeof buffer, format.c_str(),
-                  isSigned ? int(std::int16_t(v.bits)) : int(std::uint16_t(v.bits)));
-  } else {
-    // int and long are 32 bits in the Windows API.
-    format += spec.conv;
-    std::snprintf(buffer, sizeof buffer, format.c_str(), static_cast<std::uint32_t>(v.bits));
+    return cFormat(format + spec.conv, isSigned ? int(std::int16_t(v.bits)) : int(std::uint16_t(v.bits)));
   }
-  return std::u16string(buffer, buffer + std::strlen(buffer));
+  // int and long are 32 bits in the Windows API.
+  return cFormat(format + spec.conv, static_cast<std::uint32_t>(v.bits));
 }
 
 // Collects the output; wraps lines when a maximum width is given.
@@ -253,8 +258,10 @@ std::vector<Value> readVaList(std::u16string_view text, va_list* arguments) {
     const Spec& s = kinds[k];
     if (s.isFloat())
       values[k].real = va_arg(ap, double);
-    else if (s.isString() || s.is64())
+    else if (s.isString() || s.conv == 'p')
       values[k].bits = reinterpret_cast<std::uintptr_t>(va_arg(ap, void*));
+    else if (s.is64())
+      values[k].bits = static_cast<std::uint64_t>(va_arg(ap, long long));
     else
       values[k].bits = static_cast<std::uint32_t>(va_arg(ap, int));
   }
@@ -318,11 +325,16 @@ std::optional<std::u16string> formatRequest(const Request& r, DWORD& error) {
       missingArguments = true;
       return std::optional<std::u16string>();
     }
-    int k = index, width = spec.width, precision = spec.precision;
-    if (spec.widthStar) width = int(valueAt(k++).bits);
-    if (spec.precisionStar) precision = int(valueAt(k++).bits);
+    // '*' takes the width or precision from the next argument; a negative width left-aligns.
+    Spec effective = spec;
+    int k = index;
+    if (spec.widthStar) {
+      effective.width = clampField(std::int32_t(valueAt(k++).bits));
+      if (effective.width < 0) effective.flags += '-', effective.width = -effective.width;
+    }
+    if (spec.precisionStar) effective.precision = std::max(-1, clampField(std::int32_t(valueAt(k++).bits)));
     if (k > kMaxInsert) return std::optional<std::u16string>();
-    return std::optional<std::u16string>(formatValue(spec, valueAt(k), width, precision, r.wide));
+    return std::optional<std::u16string>(formatValue(effective, valueAt(k), r.wide));
   });
   if (missingArguments) {
     error = ERROR_INVALID_PARAMETER;
