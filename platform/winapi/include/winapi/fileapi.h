@@ -167,3 +167,39 @@ QEBO_API DWORD GetLongPathNameW(LPCWSTR lpszShortPath, LPWSTR lpszLongPath, DWOR
 QEBO_API DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 QEBO_API DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 QEBO_API BOOL SetCurrentDirectoryW(LPCWSTR lpPathName);
+
+// "A" forms: paths in the ANSI code page (932); sizes in bytes.
+typedef struct _WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA, *PWIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+
+QEBO_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                            LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                            DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+QEBO_API BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+QEBO_API BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+QEBO_API BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+QEBO_API BOOL DeleteFileA(LPCSTR lpFileName);
+QEBO_API DWORD GetFileAttributesA(LPCSTR lpFileName);
+QEBO_API BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+QEBO_API BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
+                                   LPVOID lpFileInformation);
+QEBO_API HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
+QEBO_API BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
+QEBO_API BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+QEBO_API BOOL RemoveDirectoryA(LPCSTR lpPathName);
+QEBO_API DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+QEBO_API UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+QEBO_API DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
+QEBO_API DWORD GetLongPathNameA(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer);
+QEBO_API DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
+QEBO_API BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
