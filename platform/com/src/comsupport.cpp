@@ -4,10 +4,7 @@
 
 #include "com/comdef.h"
 
-#if __has_include("winapi/winnls.h")
 #include "winapi/winnls.h"
-#define QEBO_HAVE_NLS 1
-#endif
 
 namespace qebo::com {
 
@@ -50,33 +47,20 @@ std::u16string* HResultMessage(HRESULT hr) {
 
 BSTR AnsiToBstr(const char* s) {
   if (!s) return nullptr;
-#ifdef QEBO_HAVE_NLS
   int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
   if (n <= 0) return SysAllocString(u"");
   BSTR b = SysAllocStringLen(nullptr, static_cast<UINT>(n - 1));
   if (b) MultiByteToWideChar(CP_ACP, 0, s, -1, b, n);
   return b;
-#else
-  std::u16string w;
-  for (const char* p = s; *p; ++p) w += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  return SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
-#endif
 }
 
 char* BstrToAnsi(const OLECHAR* s, UINT len) {
   if (!s) return nullptr;
-#ifdef QEBO_HAVE_NLS
   int n = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
   char* out = new char[n + 1];
   if (n > 0) WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(len), out, n, nullptr, nullptr);
   out[n > 0 ? n : 0] = 0;
   return out;
-#else
-  char* out = new char[len + 1];
-  for (UINT k = 0; k < len; ++k) out[k] = s[k] < 0x80 ? static_cast<char>(s[k]) : '?';
-  out[len] = 0;
-  return out;
-#endif
 }
 
 }  // namespace qebo::com

@@ -5,7 +5,6 @@
 #include "com/activation.h"
 #include "com/objbase.h"
 
-#if __has_include("winapi/winreg.h")
 #include "winapi/winreg.h"
 
 namespace {
@@ -156,12 +155,3 @@ HRESULT qebo::com::UnregisterTypeLibKeys(const TypeLibRegistration& reg) {
     removeTree(u"Interface\\" + guidText(*reg.interfaces[k]));
   return hr;
 }
-
-#else  // no registry in this build yet
-
-HRESULT qebo::com::RegisterClassKeys(const ClassRegistration&, LPCOLESTR) { return E_NOTIMPL; }
-HRESULT qebo::com::UnregisterClassKeys(const ClassRegistration&) { return E_NOTIMPL; }
-HRESULT qebo::com::RegisterTypeLibKeys(const TypeLibRegistration&, LPCOLESTR) { return E_NOTIMPL; }
-HRESULT qebo::com::UnregisterTypeLibKeys(const TypeLibRegistration&) { return E_NOTIMPL; }
-
-#endif

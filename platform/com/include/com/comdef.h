@@ -596,7 +596,6 @@ _COM_SMARTPTR_TYPEDEF(IEnumVARIANT, __uuidof(IEnumVARIANT));
 _COM_SMARTPTR_TYPEDEF(IConnectionPoint, __uuidof(IConnectionPoint));
 _COM_SMARTPTR_TYPEDEF(IConnectionPointContainer, __uuidof(IConnectionPointContainer));
 
-#if __has_include("com/activation.h")
 #include "com/activation.h"
 template <class _IIID>
 HRESULT _com_ptr_t<_IIID>::CreateInstance(const CLSID& clsid, IUnknown* outer, DWORD ctx) noexcept {
@@ -619,4 +618,3 @@ HRESULT _com_ptr_t<_IIID>::CreateInstance(LPCOLESTR progid, IUnknown* outer, DWO
   if (FAILED(hr)) return hr;
   return CreateInstance(clsid, outer, ctx);
 }
-#endif
