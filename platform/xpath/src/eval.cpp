@@ -615,7 +615,10 @@ class Evaluator {
     // come out in document order.
     const NodeVec* src = &in;
     NodeVec tops;
-    if (descending && !flat) {
+    if (!descending || flat) {
+    } else if (!s.positionFree) {
+      sorted = false;  // positions count per context node: every context node is needed
+    } else {
       DOMNode* last = nullptr;
       for (DOMNode* n : in) {
         if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) {

@@ -137,6 +137,9 @@ struct Step {
   // The first predicate is a number literal ([3]): evaluation stops at that position.
   bool constantPosition = false;
   double position = 0;
+  // No predicate depends on the position of the node it filters: the step's result from a set
+  // of context nodes is then the union over any subset that covers the same nodes.
+  bool positionFree = true;
 };
 
 struct Expr {

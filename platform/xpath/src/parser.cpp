@@ -445,6 +445,7 @@ void simplifySteps(std::vector<Step>& steps) {
     }
   }
   for (auto& s : steps) {
+    for (auto& p : s.predicates) s.positionFree = s.positionFree && positionFree(*p);
     if (!s.predicates.empty() && s.predicates.front()->kind == Kind::Number) {
       s.constantPosition = true;
       s.position = s.predicates.front()->number;
