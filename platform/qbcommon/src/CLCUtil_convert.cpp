@@ -93,6 +93,20 @@ BSTR newBstr(std::u16string_view text) {
   return nullptr;
 #endif
 }
+UINT bstrLen(BSTR text) {
+#ifdef QBC_HAVE_COM
+  return SysStringLen(text);
+#else
+  return text ? (UINT)std::char_traits<char16_t>::length(text) : 0;
+#endif
+}
+void freeBstr(BSTR text) {
+#ifdef QBC_HAVE_COM
+  SysFreeString(text);
+#else
+  (void)text;
+#endif
+}
 }  // namespace qbc
 
 VARIANT CLCUtil::CreateArray(const char* code, ...) {

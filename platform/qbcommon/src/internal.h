@@ -25,8 +25,10 @@ std::string wideToUtf8(std::u16string_view text);
 std::string formatLogLine(const SYSTEMTIME& time, const char* file, int line, const char* function,
                           std::string_view messageUtf8, int code);
 
-// A new BSTR holding the text (null when it cannot be made).
+// A new BSTR holding the text (null when it cannot be made), its length, and its release.
 BSTR newBstr(std::u16string_view text);
+UINT bstrLen(BSTR text);
+void freeBstr(BSTR text);
 
 }  // namespace qbc
 

@@ -1,41 +1,10 @@
 // Members that wait for the platform pieces they stand on; each answers failure until then.
 #include "qbcommon.h"
 
-long CLCRegistryKey::GetValueDW(const char* subKey, const char* valueName, DWORD* value) {
-  return GetValueDW(nullptr, subKey, valueName, value);
-}
-long CLCRegistryKey::GetValueDW(HKEY, const char*, const char*, DWORD*) { return -3; }
-long CLCRegistryKey::GetValueSZ(const char* subKey, const char* valueName, BSTR* value) {
-  return GetValueSZ(nullptr, subKey, valueName, value);
-}
-long CLCRegistryKey::GetValueSZ(HKEY, const char*, const char*, BSTR* value) {
-  if (value) *value = nullptr;
-  return -3;
-}
-long CLCRegistryKey::SetValueDW(const char* subKey, const char* valueName, DWORD value, int create) {
-  return SetValueDW(nullptr, subKey, valueName, value, create);
-}
-long CLCRegistryKey::SetValueDW(HKEY, const char*, const char*, DWORD, int) { return -3; }
-long CLCRegistryKey::SetValueSZ(const char* subKey, const char* valueName, LPCWSTR value, int create) {
-  return SetValueSZ(nullptr, subKey, valueName, value, create);
-}
-long CLCRegistryKey::SetValueSZ(HKEY, const char*, const char*, LPCWSTR, int) { return -3; }
-long CLCRegistryKey::DeleteValue(const char* subKey, const char* valueName) {
-  return DeleteValue(nullptr, subKey, valueName);
-}
-long CLCRegistryKey::DeleteValue(HKEY, const char*, const char*) { return -3; }
-void CLCRegistryKey::UnuseBstr(BSTR) {}
-
 bool CLCUtil::loadTableFile(const char*, char** text) {
   if (text) *text = nullptr;
   return false;
 }
-bool CLCUtil::GetSoftNMFromRegistry(BSTR* name) {
-  if (name) *name = nullptr;
-  return false;
-}
-bool CLCUtil::IsKivoInstall() { return false; }
-bool CLCUtil::IsValidateAppliKsmwanFlg() { return true; }
 bool CLCUtil::openIE(const WCHAR*) { return false; }
 bool CLCUtil::openIE(const WCHAR*, const WCHAR*) { return false; }
 bool CLCUtil::openIE(const WCHAR*, const VARIANT*, const VARIANT*, const VARIANT*, const VARIANT*) {
