@@ -50,3 +50,17 @@ int checkPathSyntax(std::u16string_view path);
 bool isBlank(char16_t c);
 
 }  // namespace qbc
+
+namespace qbc {
+
+// An ANSI or wide path of a caller as a native UTF-8 path of the file system.
+std::string nativeFromAnsi(const char* path);
+std::string nativeFromWide(std::u16string_view path);
+
+// A native path as the layer hands paths back (UTF-16).
+std::u16string wideFromNative(const std::string& native);
+
+// Appends bytes to a file in one write (created 0600 when missing); true when all were written.
+bool appendToFile(const std::string& native, std::string_view bytes);
+
+}  // namespace qbc
