@@ -134,7 +134,9 @@ int writable(const std::string& native, DWORD size) {
   return 1;
 }
 
-bool readWhole(const std::string& native, std::string* bytes) {
+}  // namespace
+
+bool qbc::readWhole(const std::string& native, std::string* bytes) {
   int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -151,6 +153,8 @@ bool readWhole(const std::string& native, std::string* bytes) {
   if (ok) *bytes = std::move(out);
   return ok;
 }
+
+namespace {
 
 // Writes the file through a temporary file in its folder, so a failed write leaves the old one.
 bool writeWhole(const std::string& native, std::string_view bytes, bool readOnly) {
@@ -299,7 +303,8 @@ long CLCFileCoreInterFace::ReadFileData(const char* path, BYTE** data) {
   if (!data) return 0;
   *data = nullptr;
   std::string bytes;
-  if (!path || !readWhole(qbc::nativeFromAnsi(path), &bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF)
+  if (!path || !qbc::readWhole(qbc::nativeFromAnsi(path), &bytes) || bytes.empty() ||
+      bytes.size() > 0x7FFFFFFF)
     return 0;
   BYTE* block = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, bytes.size()));
   if (!block) return 0;
@@ -354,7 +359,7 @@ int CLCFileCoreInterFace::ConvFileToBase64(const char* path, BSTR* base64) {
   if (!base64) return 0;
   *base64 = nullptr;
   std::string bytes;
-  if (!path || !readWhole(qbc::nativeFromAnsi(path), &bytes)) return 0;
+  if (!path || !qbc::readWhole(qbc::nativeFromAnsi(path), &bytes)) return 0;
   *base64 = qbc::newBstr(qbc::utf8ToWide(qbc::base64Encode(bytes.data(), bytes.size())));
   return *base64 != nullptr;
 }

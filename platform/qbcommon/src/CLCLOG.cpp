@@ -66,6 +66,10 @@ void writeEntry(const char* file, int line, const char* function, const std::str
 
 }  // namespace
 
+void qbc::logOnly(const char* file, int line, const char* function, const char* message, int code) {
+  writeEntry(file, line, function, qbc::textToUtf8(message), code);
+}
+
 bool CLCLOG::Initialize() { return !logFile(localTime()).empty(); }
 
 void CLCLOG::SetErrorInfo(int record) {

@@ -60,7 +60,17 @@ std::string nativeFromWide(std::u16string_view path);
 // A native path as the layer hands paths back (UTF-16).
 std::u16string wideFromNative(const std::string& native);
 
+// Reads a whole regular file.
+bool readWhole(const std::string& native, std::string* bytes);
+
 // Appends bytes to a file in one write (created 0600 when missing); true when all were written.
 bool appendToFile(const std::string& native, std::string_view bytes);
+
+}  // namespace qbc
+
+namespace qbc {
+
+// Writes a line to the log without touching the thread's pending error.
+void logOnly(const char* file, int line, const char* function, const char* message, int code);
 
 }  // namespace qbc
