@@ -7,15 +7,13 @@
 #include <fstream>
 #include <regex>
 
+#include <oleauto.h>
 #include <windows.h>
 #include <winapi/qeboroot.h>
 
 #include "qbcommon.h"
 #include "src/internal.h"
 #include "testsupport/testroot.h"
-
-#if __has_include(<oleauto.h>)
-#include <oleauto.h>
 
 namespace fs = std::filesystem;
 
@@ -240,4 +238,3 @@ TEST_F(Files, Base64Files) {
 }
 
 }  // namespace
-#endif

@@ -1,14 +1,10 @@
 // Registry values through CLCRegistryKey and the settings read from them.
 #include <gtest/gtest.h>
 
+#include <oleauto.h>
 #include <windows.h>
 
 #include "qbcommon.h"
-
-#if __has_include(<oleauto.h>)
-#include <oleauto.h>
-#define QBC_TEST_BSTR 1
-#endif
 
 namespace {
 
@@ -56,7 +52,6 @@ TEST(RegistryKey, RootAndKeyName) {
   EXPECT_NE(CLCRegistryKey::GetValueDW(HKEY_LOCAL_MACHINE, "SOFTWARE\\qbtest\\a", "v", nullptr), 0);
 }
 
-#ifdef QBC_TEST_BSTR
 TEST(RegistryKey, StringValues) {
   BSTR text = reinterpret_cast<BSTR>(1);
   EXPECT_EQ(CLCRegistryKey::GetValueSZ("", "szSelectedIC", &text), -1);
@@ -92,7 +87,6 @@ TEST(RegistrySettings, SoftwareName) {
   CLCRegistryKey::DeleteValue(HKEY_LOCAL_MACHINE, "Software\\pfj\\pfj", "ApplicationName");
   CLCRegistryKey::DeleteValue("", "ApplicationName");
 }
-#endif
 
 TEST(RegistrySettings, NetworkFlagAndEntryControl) {
   EXPECT_TRUE(CLCUtil::IsValidateAppliKsmwanFlg());
