@@ -1,0 +1,4 @@
+#pragma once
+// Windows-style name for the COM runtime headers.
+#include "com/oleauto.h"
+#include "com/objbase.h"
