@@ -78,7 +78,7 @@ class CLCContainerBase : public CLCContainerCore {
 };
 
 // The enumerator containers hand out: a snapshot of the children.
-class CLCEnumVARIANT : public IEnumVARIANT {
+class CLCEnumVARIANT final : public IEnumVARIANT {
  public:
   explicit CLCEnumVARIANT(std::vector<Variant> items, size_t current = 0);
   static HRESULT Create(std::vector<Variant> items, IUnknown** out);

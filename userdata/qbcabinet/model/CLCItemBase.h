@@ -200,26 +200,26 @@ class CLCParentItem : public CLCItemBase<T> {
   }
   bool OnFileNameChanged() override {
     Bstr base(FolderOfFile(this->fileName_.value_or(u"")));
-    for (auto n : T::Layout().containers) ValueObject<CLIContainer>(n)->put_BasePath(base.get());
+    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->put_BasePath(base.get());
     return true;
   }
   bool AttachChildren() override {
     if (T::Layout().itemsAttached)
-      for (auto n : T::Layout().items) ValueObject<CLIItem>(n)->put_Parent(this->Self());
-    for (auto n : T::Layout().containers) ValueObject<CLIContainer>(n)->put_Parent(this->Self());
+      for (auto n : T::Layout().items) this->template ValueObject<CLIItem>(n)->put_Parent(this->Self());
+    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->put_Parent(this->Self());
     return true;
   }
   bool CompleteChildren() override {
     if (T::Layout().itemsCompleted)
-      for (auto n : T::Layout().items) ValueObject<CLIItem>(n)->SetComplete();
-    for (auto n : T::Layout().containers) ValueObject<CLIContainer>(n)->SetComplete();
+      for (auto n : T::Layout().items) this->template ValueObject<CLIItem>(n)->SetComplete();
+    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->SetComplete();
     return true;
   }
   bool AreChildrenDirty() override {
     bool dirty = false;
     for (auto n : T::Layout().containers) {
       Variant v;
-      if (ValueObject<CLIContainer>(n)->IsDirty(v.out()) == S_OK) dirty = true;
+      if (this->template ValueObject<CLIContainer>(n)->IsDirty(v.out()) == S_OK) dirty = true;
     }
     return dirty;
   }

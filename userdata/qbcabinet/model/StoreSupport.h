@@ -36,5 +36,7 @@ bool LoadItemOnDemand(CLIItem* item);
 
 // Creates the resource reader of qbresdefs.
 HRESULT CreateResourceReader(IDispatch** reader);
+// Until objects are created through the COM runtime, the reader's maker is handed in.
+void SetResourceReaderFactory(HRESULT (*factory)(IDispatch**));
 
 }  // namespace qebo::cabinet
