@@ -114,7 +114,7 @@ STDMETHODIMP CLCContainerCore::SelectItem(BSTR bstrName) {
     if (selection_) {
       Bstr current;
       selection_->get_Name(current.out());
-      if (current.view() == View(bstrName) && (current.get() != nullptr) == true) return S_FALSE;
+      if (current.view() == View(bstrName)) return S_FALSE;
     }
     selection_.reset();
     Variant* v = children_ ? children_->Find(View(bstrName)) : nullptr;

@@ -68,3 +68,16 @@ std::span<const DispMember> DispatchImpl<CLIContainer>::Table() {
 }
 
 }  // namespace qebo::cabinet
+
+namespace qebo::cabinet {
+
+template <>
+std::span<const DispMember> DispatchImpl<CLINamingManager>::Table() {
+  static const DispMember table[] = {
+      Member<&CLINamingManager::CreateNamedItem>(u"CreateNamedItem", 1, DISPATCH_METHOD),
+      Member<&CLINamingManager::Initialize>(u"Initialize", 2, DISPATCH_METHOD),
+  };
+  return table;
+}
+
+}  // namespace qebo::cabinet

@@ -1,5 +1,8 @@
 #include "StoreClasses.h"
 
+#include "CLCAppIni.h"
+#include "CLCNamingManager.h"
+
 #include <array>
 
 namespace qebo::cabinet {
@@ -127,6 +130,8 @@ std::span<const StoreClass> StoreClasses() {
       {"CLCTrashBox", CLSID_CLCTrashBox, u"pfj.CLCTrashBox.1", &Make<CLCTrashBox>},
       {"CLCNameManager", CLSID_CLCNameManager, u"pfj.CLCNameManager.1", &Make<CLCNameManager>},
       {"CLCMenuManager", CLSID_CLCMenuManager, u"pfj.CLCMenuManager.1", &Make<CLCMenuManager>},
+      {"CLCNamingManager", CLSID_CLCNamingManager, u"pfj.NamingManager.1", &Make<CLCNamingManager>},
+      {"CLCAppIni", CLSID_CLCAppIni, u"pfj.CLCAppIni.1", &Make<CLCAppIni>},
   };
   return classes;
 }
