@@ -37,8 +37,9 @@ void DebugOut(const std::u16string& message) {
 // entities are refused, which fails the parse.
 class RefusingResolver : public XMLEntityResolver {
  public:
-  InputSource* resolveEntity(XMLResourceIdentifier*) override {
-    throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_CouldNotOpenExtEntity);
+  InputSource* resolveEntity(XMLResourceIdentifier* id) override {
+    throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_CouldNotOpenExtEntity,
+                           id ? id->getSystemId() : nullptr);
   }
 };
 
