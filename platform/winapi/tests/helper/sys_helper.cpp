@@ -2,6 +2,7 @@
 //   regwrite <subkey> <prefix> <count>  sets DWORD values <prefix>0..<prefix>count-1 under
 //                                       HKCU\<subkey>, one call each
 //   hold <path> <access> <share> <ready> <release>  keeps a file open (see hold())
+//   event <name> <ready> <release>  holds a named event (see event())
 //   regcheck <subkey> <name> <type> [hex]  exits 0 when that value has that type and bytes
 #include <cstdio>
 #include <cstdlib>
@@ -77,12 +78,24 @@ int hold(const char* path, const std::string& access, const std::string& share, 
   return rc;
 }
 
+// Creates the named event <name>, says so through <ready>, holds it until <release> exists.
+// Exits 1 if the event already existed, 0 if this process made it.
+int event(const char* name, const char* ready, const char* release) {
+  HANDLE h = CreateEventW(nullptr, TRUE, FALSE, wide(name).c_str());
+  if (!h) return 2;
+  int rc = GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0;
+  signalAndWait(ready, release);
+  CloseHandle(h);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
   std::string cmd = argv[1];
   if (cmd == "regwrite" && argc == 5) return regWrite(argv[2], argv[3], std::atoi(argv[4]));
+  if (cmd == "event" && argc == 5) return event(argv[2], argv[3], argv[4]);
   if (cmd == "hold" && argc == 7) return hold(argv[2], argv[3], argv[4], argv[5], argv[6]);
   if (cmd == "regcheck" && argc >= 5)
     return regCheck(argv[2], argv[3], std::atoi(argv[4]), argc > 5 ? argv[5] : "");
