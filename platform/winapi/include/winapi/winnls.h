@@ -186,6 +186,29 @@ int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
 #define LCID_INSTALLED 0x00000001
 #define LCID_SUPPORTED 0x00000002
 
+// Dates and times in a locale's formats or a picture ("yyyy/MM/dd", "H:mm:ss", quoted text in
+// '...'). A null SYSTEMTIME means now, local time. DATE_USE_ALT_CALENDAR with the Japanese locale
+// gives the era calendar ("gg" the era name, "y"/"yy" the year of the era).
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+#define DATE_USE_ALT_CALENDAR 0x00000004
+#define DATE_YEARMONTH 0x00000008
+#define DATE_LTRREADING 0x00000010
+#define DATE_RTLREADING 0x00000020
+#define DATE_AUTOLAYOUT 0x00000040
+#define TIME_NOMINUTESORSECONDS 0x00000001
+#define TIME_NOSECONDS 0x00000002
+#define TIME_NOTIMEMARKER 0x00000004
+#define TIME_FORCE24HOURFORMAT 0x00000008
+int GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR lpFormat, LPSTR lpDateStr,
+                   int cchDate);
+int GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,
+                   int cchDate);
+int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat, LPSTR lpTimeStr,
+                   int cchTime);
+int GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat, LPWSTR lpTimeStr,
+                   int cchTime);
+
 // OEM text: the OEM code page is 932 as well, so these copy (in place when source and
 // destination are the same).
 BOOL CharToOemA(LPCSTR pSrc, LPSTR pDst);
