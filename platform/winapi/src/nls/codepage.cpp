@@ -3,7 +3,7 @@
 #include "nls/codepage.h"
 
 #include <bitset>
-#include <memory>
+#include <type_traits>
 
 #include "nls/cp932_data.h"
 #include "winapi/winerror.h"
@@ -61,9 +61,11 @@ struct Cp932Tables {
   }
 };
 
+// Trivially destructible, so conversions stay usable while other libraries shut down.
+static_assert(std::is_trivially_destructible_v<Cp932Tables>);
 const Cp932Tables& cp932() {
-  static const std::unique_ptr<Cp932Tables> tables = std::make_unique<Cp932Tables>();
-  return *tables;
+  static const Cp932Tables tables;
+  return tables;
 }
 
 // Output into a caller's buffer, or only counting when there is none.
