@@ -1,7 +1,7 @@
 #pragma once
-// Code pages: the ANSI code page is 932 (Shift_JIS as Windows defines it); UTF-8 is the other
-// code page the system converts with. The qebo:: helpers below are the one converter every
-// library uses for its own text.
+// Code pages, locales and date/time formatting. The ANSI and OEM code page is 932 (Shift_JIS as
+// Windows defines it); UTF-8 is the other code page the system converts with. The qebo:: helpers
+// at the end are the one converter every library uses for its own text.
 #include <optional>
 #include <string>
 #include <string_view>
