@@ -2,3 +2,5 @@
 // Windows-style name for the COM runtime headers.
 #include "com/oleauto.h"
 #include "com/objbase.h"
+#include "com/activation.h"
+#include "com/typeinfo.h"

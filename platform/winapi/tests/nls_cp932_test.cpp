@@ -109,7 +109,6 @@ Encoded encode(const std::u16string& text, DWORD flags = 0, const char* defaultC
 }
 
 bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 }  // namespace
 
@@ -179,8 +178,8 @@ TEST(Cp932Table, PairsOutsideTheTableAreInvalid) {
   const auto& t = table();
   for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
     if (!isLead(lead)) continue;
-    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-      if (!isTrail(trail) || t.toWide.count((lead << 8) | trail)) continue;
+    for (unsigned trail = 0x01; trail <= 0xFF; ++trail) {
+      if (t.toWide.count((lead << 8) | trail)) continue;
       const std::string bytes = bytesOf((lead << 8) | trail);
       ASSERT_EQ(decode(bytes).text, u"\u30FB") << std::hex << lead << trail;
       ASSERT_EQ(decode(bytes, MB_ERR_INVALID_CHARS).error, DWORD(ERROR_NO_UNICODE_TRANSLATION));
@@ -228,7 +227,16 @@ TEST(Cp932, BestFitAndDefaultCharacter) {
       {u"\u2212", 0, "\x81\x45", "\x81\x45", TRUE},  // a double-byte default character
       {u"\U0001F600", 0, nullptr, "?", TRUE},        // a surrogate pair is one character
       {u"\xD800x", 0, nullptr, "?x", TRUE},          // lone surrogate
-      {u"\u00E9", WC_COMPOSITECHECK, nullptr, "e", FALSE},
+      {u"\u00E9", 0, nullptr, "e", FALSE},
+      // A base character and a nonspacing mark become the precomposed character ...
+      {u"\u304B\u3099\u30CF\u309A", WC_COMPOSITECHECK, nullptr, "\x82\xAA\x83\x70", FALSE},
+      {u"e\u0301", WC_COMPOSITECHECK, nullptr, "e", FALSE},
+      {u"e\u0301", WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS, nullptr, "?", TRUE},
+      {u"\u304B\u3099", 0, nullptr, "\x82\xA9?", TRUE},  // ... only when asked to
+      // ... and when there is none, the mark stays apart, is dropped, or the pair is replaced.
+      {u"x\u0301", WC_COMPOSITECHECK, nullptr, "x?", TRUE},
+      {u"x\u0301", WC_COMPOSITECHECK | WC_DISCARDNS, nullptr, "x", FALSE},
+      {u"x\u0301y", WC_COMPOSITECHECK | WC_DEFAULTCHAR, nullptr, "?y", TRUE},
   };
   for (const auto& c : cases) {
     const auto e = encode(c.text, c.flags, c.defaultChar);
@@ -242,11 +250,12 @@ TEST(Cp932, InvalidInput) {
     std::string bytes;
     std::u16string text;
   } cases[] = {
-      {"\x81", u"\u30FB"},      // lone lead byte at the end
-      {"\x81 a", u"\u30FB a"},  // the byte after a bad pair is not swallowed
-      {std::string("\x81\0", 2), std::u16string(u"\u30FB\0", 2)},
-      {"\x85\x40", u"\u30FB"},        // unassigned row
-      {"\xFF\xA0", u"\uF8F3\uF8F0"},  // undefined single bytes
+      {"\x81", u"\u30FB"},                // lone lead byte at the end
+      {"\x81 a", u"\u30FBa"},             // a lead byte takes the next byte, even one that cannot be a trail
+      {"\x81\x81\x81", u"\uFF1D\u30FB"},  // a pair, then a lone lead byte
+      {std::string("\x81\0", 2), std::u16string(u"\u30FB\0", 2)},  // but never a zero byte
+      {"\x85\x40", u"\u30FB"},                                     // unassigned row
+      {"\xFF\xA0", u"\uF8F3\uF8F0"},                               // undefined single bytes
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode(c.bytes).text, c.text);
