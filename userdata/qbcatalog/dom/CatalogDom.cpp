@@ -26,6 +26,13 @@ namespace qbcatalog {
 namespace {
 
 const XMLCh* X(const std::u16string& s) { return s.c_str(); }
+
+// ANSI text to UTF-16; names and expressions are mostly ASCII, which needs no converter.
+std::u16string Wide(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return qebo::acpToWide(s);
+  return std::u16string(s.begin(), s.end());
+}
 std::u16string W(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
 
 // Parser messages go to the developer's console only.
@@ -289,7 +296,7 @@ bool CLCXTXDOM::GetXml(const std::string& xpath, std::u16string& out) {
 bool CLCXTXDOM::Evaluate(const std::string& xpath, const qebo::xpath::Variables* vars,
                          std::vector<DOMNode*>* out) {
   if (!doc_ || !parser_) return false;
-  std::u16string text = qebo::acpToWide(xpath);
+  std::u16string text = Wide(xpath);
   auto it = parser_->cache.find(text);
   if (it == parser_->cache.end()) {
     qebo::xpath::Error err;
@@ -321,12 +328,12 @@ long CLCXTXDOM::GetNodeCount(const std::string& xpath, const qebo::xpath::Variab
 
 std::u16string CLCXTXDOM::GetAttribute(const std::string& name) const {
   if (!current_ || current_->getNodeType() != DOMNode::ELEMENT_NODE) return {};
-  return W(static_cast<DOMElement*>(current_)->getAttribute(X(qebo::acpToWide(name))));
+  return W(static_cast<DOMElement*>(current_)->getAttribute(X(Wide(name))));
 }
 
 bool CLCXTXDOM::HasAttribute(const std::string& name) const {
   if (!current_ || current_->getNodeType() != DOMNode::ELEMENT_NODE) return false;
-  return static_cast<DOMElement*>(current_)->hasAttribute(X(qebo::acpToWide(name)));
+  return static_cast<DOMElement*>(current_)->hasAttribute(X(Wide(name)));
 }
 
 namespace {
