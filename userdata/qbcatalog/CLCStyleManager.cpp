@@ -402,8 +402,31 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetSouzokuShinkokuListItem3(LONG, LONG, LONG, BSTR*, BSTR*, BSTR*, LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItem3");
   }
-  STDMETHODIMP GetExport(BSTR, BSTR, CLIStyleExport**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetExport");
+  STDMETHODIMP GetExport(BSTR bsTaxCode, BSTR bsProcVersion, CLIStyleExport** pExport) override {
+    if (!pExport) {
+      Log(kSource, 5, E_POINTER, "CLCStyleManager::GetExport");
+      return E_POINTER;
+    }
+    *pExport = nullptr;
+    if (!export_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStyleExport, nullptr, CLSCTX_ALL, IID_CLIStyleExport,
+                                    reinterpret_cast<void**>(&export_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, "CLCStyleManager::GetExport");
+        return hr;
+      }
+    }
+    LONG found = 0;
+    HRESULT hr = export_->GetExport(procKind_, bsTaxCode, bsProcVersion, &found);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, "CLCStyleManager::GetExport");
+      return hr;
+    }
+    if (found == 1) {
+      *pExport = export_;
+      (*pExport)->AddRef();
+    }
+    return S_OK;
   }
   STDMETHODIMP get_Export(CLIStyleExport** pExport) override {
     if (!pExport) {

@@ -20,14 +20,27 @@ struct CLIStyleReport : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
 struct CLIStylePrePrint : IDispatch {};
 QEBO_DEFINE_IID(CLIStylePrePrint, "2CFC7C1D-BFDB-4ADD-A83E-4AC3143FC548");
-struct CLIStyleExport : IDispatch {};
-QEBO_DEFINE_IID(CLIStyleExport, "E9335677-27F9-4852-AE2B-CCCC25A4419D");
 struct CLIStyleHoteichoshoCsv : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleHoteichoshoCsv, "F25F198C-A3A6-4B3B-A242-AF7BCC82741C");
 struct CLIStyleFinanceCSV : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleFinanceCSV, "1126C4D5-C6F8-4C9E-91A9-66BD00B6A25F");
 
 struct CLIStyleTax;
+
+// Export rules of a procedure version.
+struct CLIStyleExport : IDispatch {
+  STDMETHOD(get_ProcVersion)(BSTR* pVal) PURE;
+  STDMETHOD(get_NameSpace)(BSTR* pVal) PURE;
+  STDMETHOD(get_XsdFileName)(BSTR* pVal) PURE;
+  STDMETHOD(get_ReportId)(BSTR* pVal) PURE;
+  STDMETHOD(get_ReportCnt)(LONG* pVal) PURE;
+  STDMETHOD(GetExport)(LONG nProcKind, BSTR bstrTaxCode, BSTR bsProcVersion, LONG* pVal) PURE;
+  STDMETHOD(GetReportByIndex)(LONG lIdx, BSTR* pVal) PURE;
+  STDMETHOD(IsExpotableReport)(BSTR bsReportId, LONG* pVal) PURE;
+  STDMETHOD(get_OutputVersion)(BSTR* pVal) PURE;
+  STDMETHOD(GetReportOutputVersion)(BSTR bsReportId, BSTR* pVal) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleExport, "E9335677-27F9-4852-AE2B-CCCC25A4419D");
 
 struct CLIStyleGroup : IDispatch {
   STDMETHOD(get_Count)(LONG* pVal) PURE;
@@ -223,6 +236,7 @@ QEBO_DEFINE_IID(CLIStyleManager, "B28BB988-55FA-4E0D-BB2F-28DD4DD46303");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleManager, "5FDAF61E-AE9D-40ED-A9BA-B8F7F7D16DAB");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
@@ -376,4 +390,17 @@ DISP_METHOD(61, u"IsSouzokuStartDateCheckTargetReport", &CLIStyleManager::IsSouz
 DISP_METHOD(62, u"GetSouzokuStartReferenceDate", &CLIStyleManager::GetSouzokuStartReferenceDate)
 DISP_METHOD(63, u"GetImageAttachMode", &CLIStyleManager::GetImageAttachMode)
 DISP_METHOD(64, u"GetFinanceCsv", &CLIStyleManager::GetFinanceCsv)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleExport)
+DISP_PROPGET(1, u"ProcVersion", &CLIStyleExport::get_ProcVersion)
+DISP_PROPGET(2, u"NameSpace", &CLIStyleExport::get_NameSpace)
+DISP_PROPGET(3, u"XsdFileName", &CLIStyleExport::get_XsdFileName)
+DISP_PROPGET(4, u"ReportId", &CLIStyleExport::get_ReportId)
+DISP_PROPGET(5, u"ReportCnt", &CLIStyleExport::get_ReportCnt)
+DISP_METHOD(6, u"GetExport", &CLIStyleExport::GetExport)
+DISP_METHOD(7, u"GetReportByIndex", &CLIStyleExport::GetReportByIndex)
+DISP_METHOD(8, u"IsExpotableReport", &CLIStyleExport::IsExpotableReport)
+DISP_PROPGET(9, u"OutputVersion", &CLIStyleExport::get_OutputVersion)
+DISP_METHOD(10, u"GetReportOutputVersion", &CLIStyleExport::GetReportOutputVersion)
 END_DISPATCH_TABLE()

@@ -406,3 +406,71 @@ TEST_F(Catalog, StyleDumpOnlyWhenSwitchedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalog, ExportRules) {
+  Load();
+  CComPtr<CLIStyleExport> ex;
+  ASSERT_EQ(mgr_->GetExport(CComBSTR(u"020"), CComBSTR(u"4.0"), &ex), S_OK);
+  ASSERT_TRUE(ex);
+  auto text = [](auto call) {
+    CComBSTR b;
+    EXPECT_EQ(call(&b), S_OK);
+    return Text(b);
+  };
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_NameSpace(o); }), u"http://xml.example.invalid/new");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_XsdFileName(o); }), u"new.xsd");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_OutputVersion(o); }), u"2.0");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_ProcVersion(o); }), u"4");
+  LONG n = 0;
+  ex->get_ReportCnt(&n);
+  EXPECT_EQ(n, 3);  // every child of the rule, not only reports
+  EXPECT_EQ(text([&](BSTR* o) { return ex->GetReportByIndex(1, o); }), u"MEMO");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_ReportId(o); }), u"MEMO");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->GetReportOutputVersion(CComBSTR(u"ABA010"), o); }), u"2.1");
+  struct Exportable {
+    const char16_t* id;
+    LONG result;
+  } ids[] = {{u"ABA020", 1}, {u"MEMO", 0}, {u"ABA010' or '1'='1", 0}, {u"ZZZ", 0}};
+  for (const Exportable& c : ids) {
+    LONG r = -1;
+    ASSERT_EQ(ex->IsExpotableReport(CComBSTR(c.id), &r), S_OK);
+    EXPECT_EQ(r, c.result) << qebo::wideToUtf8(c.id);
+  }
+  BSTR none = nullptr;
+  EXPECT_EQ(ex->GetReportOutputVersion(CComBSTR(u"ZZZ"), &none), E_FAIL);
+  CComPtr<CLIStyleExport> held;
+  ASSERT_EQ(mgr_->get_Export(&held), S_OK);
+  EXPECT_EQ(held.p, ex.p);
+
+  // The rule tried first that applies; version ranges with and without an upper bound.
+  struct Range {
+    const char16_t* version;
+    LONG found;
+    const char16_t* ns;
+  } ranges[] = {{u"129", 1, u"ns-a"}, {u"130.5", 1, u"ns-b"}, {u"999", 1, u"ns-b"}, {u"99", 0, nullptr}};
+  for (const Range& r : ranges) {
+    LONG found = -1;
+    HRESULT hr = ex->GetExport(1, CComBSTR(u"020"), CComBSTR(r.version), &found);
+    EXPECT_EQ(hr, r.found ? S_OK : S_FALSE) << qebo::wideToUtf8(r.version);
+    EXPECT_EQ(found, r.found);
+    if (r.ns) {
+      EXPECT_EQ(text([&](BSTR* o) { return ex->get_NameSpace(o); }), r.ns);
+    }
+  }
+  LONG found = -1;
+  EXPECT_EQ(ex->GetExport(1, CComBSTR(u"020"), CComBSTR(u"140"), &found),
+            E_FAIL);  // a rule without its start
+  // Missing files, and tax codes that are not plain codes, find nothing.
+  for (const char16_t* code : {u"777", u"../pfj/x", u""}) {
+    EXPECT_EQ(ex->GetExport(1, CComBSTR(code), CComBSTR(u"4.0"), &found), S_FALSE);
+    EXPECT_EQ(found, 0);
+  }
+  EXPECT_EQ(ex->GetReportByIndex(0, &none), E_FAIL);  // no rule found by the last search
+  CComPtr<CLIStyleExport> missing;
+  ASSERT_EQ(mgr_->GetExport(CComBSTR(u"777"), CComBSTR(u"4.0"), &missing), S_OK);
+  EXPECT_EQ(missing.p, nullptr);
+}
+
+}  // namespace
