@@ -449,8 +449,23 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetImageAttachMode(BSTR, BSTR, LONG*, LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageAttachMode");
   }
-  STDMETHODIMP GetFinanceCsv(CLIStyleFinanceCSV**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetFinanceCsv");
+  STDMETHODIMP GetFinanceCsv(CLIStyleFinanceCSV** pFinanceCsv) override {
+    if (!pFinanceCsv) {
+      Log(kSource, 5, E_POINTER, "CLCStyleManager::GetFinanceCsv");
+      return E_POINTER;
+    }
+    *pFinanceCsv = nullptr;
+    if (!finance_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStyleFinanceCSV, nullptr, CLSCTX_ALL, IID_CLIStyleFinanceCSV,
+                                    reinterpret_cast<void**>(&finance_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, "CLCStyleManager::GetFinanceCsv");
+        return hr;
+      }
+    }
+    *pFinanceCsv = finance_;
+    (*pFinanceCsv)->AddRef();
+    return S_OK;
   }
 
  private:
@@ -583,6 +598,7 @@ class ATL_NO_VTABLE CLCStyleManager
   std::u16string basePath_;
   bool patternLoaded_ = false;
   CComPtr<CLIStyleExport> export_;
+  CComPtr<CLIStyleFinanceCSV> finance_;
 };
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 

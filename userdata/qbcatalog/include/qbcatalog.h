@@ -22,7 +22,14 @@ struct CLIStylePrePrint : IDispatch {};
 QEBO_DEFINE_IID(CLIStylePrePrint, "2CFC7C1D-BFDB-4ADD-A83E-4AC3143FC548");
 struct CLIStyleHoteichoshoCsv : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleHoteichoshoCsv, "F25F198C-A3A6-4B3B-A242-AF7BCC82741C");
-struct CLIStyleFinanceCSV : IDispatch {};
+// Financial-institution CSV rules.
+struct CLIStyleFinanceCSV : IDispatch {
+  STDMETHOD(IsFinanceProcId)(BSTR bsProcId, LONG* pVal) PURE;
+  STDMETHOD(CheckFinanceProc)
+  (BSTR bsProcId, BSTR bsProcVR, BSTR bsReporttId, BSTR bsReportVersion, LONG* plStatus) PURE;
+  STDMETHOD(CheckFinanceProcNonVersionCheck)(BSTR bsProcId, BSTR bsReporttId, LONG* plStatus) PURE;
+  STDMETHOD(CheckFinanceProcWithNoDispCheck)(BSTR bsProcId, LONG* pVal) PURE;
+};
 QEBO_DEFINE_IID(CLIStyleFinanceCSV, "1126C4D5-C6F8-4C9E-91A9-66BD00B6A25F");
 
 struct CLIStyleTax;
@@ -237,6 +244,7 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleManager, "5FDAF61E-AE9D-40ED-A9BA-B8F7F7D16DAB")
 QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
@@ -403,4 +411,11 @@ DISP_METHOD(7, u"GetReportByIndex", &CLIStyleExport::GetReportByIndex)
 DISP_METHOD(8, u"IsExpotableReport", &CLIStyleExport::IsExpotableReport)
 DISP_PROPGET(9, u"OutputVersion", &CLIStyleExport::get_OutputVersion)
 DISP_METHOD(10, u"GetReportOutputVersion", &CLIStyleExport::GetReportOutputVersion)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleFinanceCSV)
+DISP_METHOD(1, u"IsFinanceProcId", &CLIStyleFinanceCSV::IsFinanceProcId)
+DISP_METHOD(2, u"CheckFinanceProc", &CLIStyleFinanceCSV::CheckFinanceProc)
+DISP_METHOD(3, u"CheckFinanceProcNonVersionCheck", &CLIStyleFinanceCSV::CheckFinanceProcNonVersionCheck)
+DISP_METHOD(4, u"CheckFinanceProcWithNoDispCheck", &CLIStyleFinanceCSV::CheckFinanceProcWithNoDispCheck)
 END_DISPATCH_TABLE()

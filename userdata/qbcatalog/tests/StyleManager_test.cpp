@@ -474,3 +474,73 @@ TEST_F(Catalog, ExportRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalog, FinanceCsvRules) {
+  CComPtr<CLIStyleFinanceCSV> fin, again;
+  ASSERT_EQ(mgr_->GetFinanceCsv(&fin), S_OK);
+  ASSERT_EQ(mgr_->GetFinanceCsv(&again), S_OK);
+  EXPECT_EQ(fin.p, again.p);  // one held object
+
+  struct Check {
+    const char16_t *proc, *procVR, *report, *reportVR;
+    LONG status;
+  } checks[] = {
+      {u"RSH0010", u"4.0", u"ABA010", u"1.10", 1},  // 1.10 is at least 1.9
+      {u"RSH0010", u"4.0", u"ABA010", u"1.8", 0},   // report too old
+      {u"RSH0010", u"3.9", u"ABA010", u"2.0", 0},   // procedure too old
+      {u"RSH0010", u"3.9", u"ABA020", u"0.1", 2},   // listed, not displayed
+      {u"RSH0010", u"4.0", u"ZZZ", u"1.0", 0},      // not listed
+      {u"UNKNOWN", u"4.0", u"ABA010", u"1.0", 0},   // procedure not listed
+      {u"EMPTY01", u"4.0", u"ABA010", u"1.0", 0},   // listed without entries
+      {u"RSH0010' or '1'='1", u"4.0", u"ABA010", u"9.0", 0},
+  };
+  for (const Check& c : checks) {
+    LONG status = 99;
+    ASSERT_EQ(fin->CheckFinanceProc(CComBSTR(c.proc), CComBSTR(c.procVR), CComBSTR(c.report),
+                                    CComBSTR(c.reportVR), &status),
+              S_OK);
+    EXPECT_EQ(status, c.status) << qebo::wideToUtf8(c.proc) << " " << qebo::wideToUtf8(c.report);
+  }
+  LONG status = 99;
+  EXPECT_EQ(fin->CheckFinanceProc(CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), CComBSTR(u"ABA030"),
+                                  CComBSTR(u"1.0"), &status),
+            E_FAIL);  // an unexpected display flag
+  EXPECT_EQ(fin->CheckFinanceProc(CComBSTR(u"RSH0010"), CComBSTR(u""), CComBSTR(u"ABA010"), CComBSTR(u"1.0"),
+                                  &status),
+            E_INVALIDARG);
+  ASSERT_EQ(fin->CheckFinanceProcNonVersionCheck(CComBSTR(u"RSH0010"), CComBSTR(u"ABA010"), &status), S_OK);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(fin->CheckFinanceProc(CComBSTR(u"NOMIN01"), CComBSTR(u"1.0"), CComBSTR(u"A"), CComBSTR(u"1.0"),
+                                  &status),
+            S_OK);
+  EXPECT_EQ(status, -1);  // a procedure without its minimum version cannot be read
+
+  struct Is {
+    const char16_t* proc;
+    LONG isProc, noDisp;
+  } ids[] = {{u"RSH0010", 1, 0}, {u"HIDE01", 1, 1}, {u"EMPTY01", 0, 0}, {u"UNKNOWN", 0, 0}};
+  for (const Is& c : ids) {
+    LONG v = 99;
+    ASSERT_EQ(fin->IsFinanceProcId(CComBSTR(c.proc), &v), S_OK);
+    EXPECT_EQ(v, c.isProc) << qebo::wideToUtf8(c.proc);
+    ASSERT_EQ(fin->CheckFinanceProcWithNoDispCheck(CComBSTR(c.proc), &v), S_OK);
+    EXPECT_EQ(v, c.noDisp) << qebo::wideToUtf8(c.proc);
+  }
+  LONG v = 0;
+  EXPECT_EQ(fin->IsFinanceProcId(CComBSTR(u""), &v), E_INVALIDARG);
+
+  // Without the file every check reads as "cannot be read".
+  const fs::path empty = qebo::test::dataRoot() / "nofinance";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  CComPtr<CLIStyleFinanceCSV> none;
+  ASSERT_EQ(Create()->GetFinanceCsv(&none), S_OK);
+  ASSERT_EQ(none->CheckFinanceProcNonVersionCheck(CComBSTR(u"RSH0010"), CComBSTR(u"ABA010"), &status), S_OK);
+  EXPECT_EQ(status, -1);
+  ASSERT_EQ(none->IsFinanceProcId(CComBSTR(u"RSH0010"), &v), S_OK);
+  EXPECT_EQ(v, 0);
+}
+
+}  // namespace
