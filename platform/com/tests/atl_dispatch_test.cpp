@@ -426,7 +426,7 @@ TEST(Module, CanUnloadOnlyWhenNothingLives) {
   cf->LockServer(FALSE);
   EXPECT_EQ(TestServer::get().canUnloadNow(), S_OK);
   CComPtr<IClassFactory> none;
-  EXPECT_EQ(TestServer::get().classObject(CLSID_NULL, &none), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(TestServer::get().classObject(CLSID_NULL, &none), REGDB_E_CLASSNOTREG);
 }
 
 TEST(VariantEnum, EnumeratesCopies) {
