@@ -41,7 +41,8 @@ class _com_error {
     }
     return *this;
   }
-  virtual ~_com_error() {
+  // Not polymorphic: handlers catch it by value.
+  ~_com_error() {
     if (info_) info_->Release();
   }
 
@@ -487,7 +488,7 @@ class _com_ptr_t {
   }
   _com_ptr_t& operator=(const _com_ptr_t& o) noexcept { return *this = o.p_; }
   _com_ptr_t& operator=(_com_ptr_t&& o) noexcept {
-    if (this != &o) {
+    if (this != std::addressof(o)) {
       reset(o.p_);
       o.p_ = nullptr;
     }
