@@ -188,7 +188,15 @@ int run(const std::string& args) {
 TEST(Regsvr, UnregistersAndRegistersAServer) {
   const std::u16string key = u"CLSID\\" + guidText(CLSID_QeboTestCalc);
   ASSERT_TRUE(keyExists(key));
+  const std::u16string itf = u"Interface\\" + guidText(IID_ITestCalc);
+  EXPECT_EQ(value(itf), u"ITestCalc");
+  EXPECT_EQ(value(itf + u"\\TypeLib"), guidText(LIBID_QeboTestLib));
+  EXPECT_EQ(value(itf + u"\\TypeLib", u"Version"), u"1.0");
+  EXPECT_EQ(value(u"TypeLib\\" + guidText(LIBID_QeboTestLib) + u"\\1.0\\0\\win32"),
+            std::u16string(QEBO_TESTSERVER_PATH_U));
   ASSERT_EQ(run(std::string("/u ") + QEBO_TESTSERVER_PATH), 0);
+  EXPECT_FALSE(keyExists(itf));
+  EXPECT_FALSE(keyExists(u"Interface\\" + guidText(IID_ITestCounter)));
   EXPECT_FALSE(keyExists(key));
   EXPECT_FALSE(keyExists(u"QeboTest.Calc"));
   EXPECT_FALSE(keyExists(u"QeboTest.Calc.1"));

@@ -251,10 +251,26 @@ class CComVariant : public tagVARIANT {
     vt = t == VT_INT ? VT_INT : t == VT_ERROR ? VT_ERROR : VT_I4;
     lVal = n;
   }
+  // long is 64 bits here: a value that fits is VT_I4, as the system's code expects.
   CComVariant(long n) noexcept {
     VariantInit(this);
-    vt = VT_I8;
-    llVal = n;
+    if (n >= INT32_MIN && n <= INT32_MAX) {
+      vt = VT_I4;
+      lVal = static_cast<LONG>(n);
+    } else {
+      vt = VT_I8;
+      llVal = n;
+    }
+  }
+  CComVariant(unsigned long n) noexcept {
+    VariantInit(this);
+    if (n <= UINT32_MAX) {
+      vt = VT_UI4;
+      ulVal = static_cast<ULONG>(n);
+    } else {
+      vt = VT_UI8;
+      ullVal = n;
+    }
   }
   CComVariant(short n, VARTYPE t = VT_I2) noexcept {
     VariantInit(this);
@@ -353,3 +369,4 @@ class CComVariant : public tagVARIANT {
     return VariantChangeType(this, src ? src : this, 0, t);
   }
 };
+static_assert(sizeof(CComVariant) == sizeof(VARIANT), "CComVariant arrays are VARIANT arrays");

@@ -45,6 +45,9 @@
 namespace qebo::com {
 
 QEBO_API HRESULT CreateVariantEnum(const VARIANT* items, size_t count, IEnumVARIANT** ppEnum);
+inline HRESULT CreateVariantEnum(const std::vector<CComVariant>& items, IEnumVARIANT** ppEnum) {
+  return CreateVariantEnum(items.data(), items.size(), ppEnum);
+}
 QEBO_API HRESULT CreateConnectionEnum(const CONNECTDATA* items, size_t count, IEnumConnections** ppEnum);
 QEBO_API HRESULT CreateConnectionPointEnum(IConnectionPoint* const* items, size_t count,
                                            IEnumConnectionPoints** ppEnum);
@@ -67,6 +70,7 @@ struct ModuleState {
   const GUID* libid = nullptr;
   WORD major = 1, minor = 0;
   const OLECHAR* description = nullptr;
+  std::vector<const DispTable*> dualInterfaces;  // registered under Interface\{IID}
   ~ModuleState();
 };
 
@@ -74,6 +78,15 @@ struct ModuleState {
 inline QEBO_MODULE_LOCAL ModuleState& moduleState() {
   static ModuleState state;
   return state;
+}
+
+// Records a dual interface of the library for its Interface key (once per table).
+inline QEBO_MODULE_LOCAL bool AddDualInterface(const DispTable& table) {
+  auto& list = moduleState().dualInterfaces;
+  for (const DispTable* t : list)
+    if (t == &table) return true;
+  list.push_back(&table);
+  return true;
 }
 inline QEBO_MODULE_LOCAL long ModuleLock() { return ++moduleState().locks; }
 inline QEBO_MODULE_LOCAL long ModuleUnlock() { return --moduleState().locks; }
@@ -585,7 +598,15 @@ inline QEBO_MODULE_LOCAL HRESULT ModuleRegister(bool bRegister) {
   ModuleState& m = moduleState();
   HRESULT hr = S_OK;
   if (m.libid) {
-    TypeLibRegistration lib{m.libid, m.major, m.minor, m.description, nullptr, nullptr};
+    std::vector<const IID*> iids;
+    std::vector<const OLECHAR*> names;
+    for (const DispTable* t : m.dualInterfaces) {
+      iids.push_back(t->iid);
+      names.push_back(t->name);
+    }
+    iids.push_back(nullptr);
+    names.push_back(nullptr);
+    TypeLibRegistration lib{m.libid, m.major, m.minor, m.description, iids.data(), names.data()};
     if (bRegister) {
       BSTR path = nullptr;
       hr = ThisModulePath(&path);
@@ -653,6 +674,10 @@ class CComCoClass {
 #define OBJECT_ENTRY_AUTO(clsid, cls)                                             \
   static ::qebo::com::atl::ObjectEntry QEBO_CONCAT(qebo_object_entry_, __LINE__)( \
       &(clsid), &::qebo::com::atl::GetClassObjectOf<cls>, &cls::UpdateRegistry);
+// The older form: an object map whose entries are the same one-line registrations.
+#define BEGIN_OBJECT_MAP(x) namespace {
+#define OBJECT_ENTRY(clsid, cls) OBJECT_ENTRY_AUTO(clsid, cls)
+#define END_OBJECT_MAP() }
 #define OBJECT_ENTRY_NON_CREATEABLE_EX_AUTO(clsid, cls)                                             \
   static ::qebo::com::atl::ObjectEntry QEBO_CONCAT(qebo_object_entry_, __LINE__)(&(clsid), nullptr, \
                                                                                  &cls::UpdateRegistry);
@@ -684,6 +709,7 @@ template <class T, const IID* piid = &__uuidof(T), const GUID* plibid = nullptr,
 class ATL_NO_VTABLE IDispatchImpl : public T {
  public:
   typedef QeboDispTable<T> _DispTable;
+  IDispatchImpl() { (void)&s_registered; }
   STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override {
     if (!pctinfo) return E_POINTER;
     *pctinfo = 1;
@@ -705,6 +731,10 @@ class ATL_NO_VTABLE IDispatchImpl : public T {
     return qebo::com::DispTableInvoke(static_cast<IDispatch*>(this), _DispTable::get(), dispIdMember, lcid,
                                       wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   }
+
+ private:
+  // Made when the library loads, so that registration knows the library's dual interfaces.
+  static inline const bool s_registered = qebo::com::atl::AddDualInterface(_DispTable::get());
 };
 
 // Class information: the default interface and the source (event) interface, from their tables.

@@ -172,7 +172,7 @@ struct ValueOps<BSTR> {
     }
     VARIANT tmp;
     VariantInit(&tmp);
-    HRESULT hr = VariantChangeTypeEx(&tmp, &src, lcid, VARIANT_ALPHABOOL, VT_BSTR);
+    HRESULT hr = VariantChangeTypeEx(&tmp, &src, lcid, 0, VT_BSTR);
     if (FAILED(hr)) return hr;
     out = tmp.bstrVal;
     return S_OK;
