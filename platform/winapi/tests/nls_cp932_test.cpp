@@ -228,7 +228,16 @@ TEST(Cp932, BestFitAndDefaultCharacter) {
       {u"\u2212", 0, "\x81\x45", "\x81\x45", TRUE},  // a double-byte default character
       {u"\U0001F600", 0, nullptr, "?", TRUE},        // a surrogate pair is one character
       {u"\xD800x", 0, nullptr, "?x", TRUE},          // lone surrogate
-      {u"\u00E9", WC_COMPOSITECHECK, nullptr, "e", FALSE},
+      {u"\u00E9", 0, nullptr, "e", FALSE},
+      // A base character and a nonspacing mark become the precomposed character ...
+      {u"\u304B\u3099\u30CF\u309A", WC_COMPOSITECHECK, nullptr, "\x82\xAA\x83\x70", FALSE},
+      {u"e\u0301", WC_COMPOSITECHECK, nullptr, "e", FALSE},
+      {u"e\u0301", WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS, nullptr, "?", TRUE},
+      {u"\u304B\u3099", 0, nullptr, "\x82\xA9?", TRUE},  // ... only when asked to
+      // ... and when there is none, the mark stays apart, is dropped, or the pair is replaced.
+      {u"x\u0301", WC_COMPOSITECHECK, nullptr, "x?", TRUE},
+      {u"x\u0301", WC_COMPOSITECHECK | WC_DISCARDNS, nullptr, "x", FALSE},
+      {u"x\u0301y", WC_COMPOSITECHECK | WC_DEFAULTCHAR, nullptr, "?y", TRUE},
   };
   for (const auto& c : cases) {
     const auto e = encode(c.text, c.flags, c.defaultChar);

@@ -36,6 +36,17 @@ TEST(CharNextPrev, StepOverDoubleByteCharacters) {
   EXPECT_EQ(CharPrevExA(932, text, text + 4, 0), text + 3);
 }
 
+TEST(CharNextPrev, WideTextKeepsNonSpacingMarksWithTheirBase) {
+  const WCHAR text[] = u"e\u0301x\u304B\u3099";
+  EXPECT_EQ(CharNextW(text), text + 2);
+  EXPECT_EQ(CharNextW(text + 2), text + 3);
+  EXPECT_EQ(CharNextW(text + 3), text + 5);
+  EXPECT_EQ(CharNextW(text + 5), text + 5);
+  EXPECT_EQ(CharPrevW(text, text + 5), text + 3);
+  EXPECT_EQ(CharPrevW(text, text + 2), text);
+  EXPECT_EQ(CharPrevW(text, text), text);
+}
+
 TEST(CaseMapping, AsciiOnlyInDoubleByteText) {
   // Trail bytes 0x61 ('a') and 0x41 ('A') stay as they are; half-width katakana too.
   char upper[] = "ab\x83\x61z\xB1";

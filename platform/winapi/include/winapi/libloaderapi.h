@@ -32,3 +32,8 @@ QEBO_API BOOL GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* p
 // is cut to nSize - 1 characters, terminated, nSize is returned and the last error is
 // ERROR_INSUFFICIENT_BUFFER.
 QEBO_API DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+
+// "A" forms: names in the ANSI code page (932).
+QEBO_API HMODULE LoadLibraryA(LPCSTR lpLibFileName);
+QEBO_API HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+QEBO_API DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);

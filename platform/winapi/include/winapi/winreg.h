@@ -106,3 +106,20 @@ QEBO_API LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass,
                                   LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime);
 QEBO_API LSTATUS RegFlushKey(HKEY hKey);
+
+// "A" forms: names and string data in the ANSI code page (932); sizes in bytes of that text.
+QEBO_API LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                                 REGSAM samDesired, const LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                 PHKEY phkResult, LPDWORD lpdwDisposition);
+QEBO_API LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                               PHKEY phkResult);
+QEBO_API LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                  LPBYTE lpData, LPDWORD lpcbData);
+QEBO_API LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                const BYTE* lpData, DWORD cbData);
+QEBO_API LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+QEBO_API LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
+QEBO_API LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                               LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
+QEBO_API LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                               LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);

@@ -180,6 +180,57 @@ ConvertResult decodeUtf8(const unsigned char* s, std::size_t len, char16_t* out,
   return finish(o);
 }
 
+bool isNonSpacingMark(char16_t u) { return (u >= 0x0300 && u <= 0x036F) || u == 0x3099 || u == 0x309A; }
+
+// The precomposed character of base + mark, for the kana with (semi-)voiced sound marks and the
+// accented Latin-1 letters; 0 when there is none.
+char16_t compose(char16_t base, char16_t mark) {
+  if (mark == 0x3099 || mark == 0x309A) {
+    const bool katakana = base >= 0x30A1 && base <= 0x30FE;
+    const char16_t k = katakana ? base : char16_t(base + 0x60);  // hiragana as katakana
+    char16_t r = 0;
+    const bool haRow = k >= 0x30CF && k <= 0x30DB && (k - 0x30CF) % 3 == 0;
+    if (mark == 0x309A) {
+      r = haRow ? char16_t(k + 2) : 0;
+    } else if ((k >= 0x30AB && k <= 0x30C1 && k % 2 == 1) || k == 0x30C4 || k == 0x30C6 || k == 0x30C8 ||
+               haRow || k == 0x30FD) {
+      r = char16_t(k + 1);
+    } else if (k == 0x30A6) {
+      r = 0x30F4;
+    } else if (katakana && k >= 0x30EF && k <= 0x30F2) {
+      r = char16_t(k + 8);  // wa, wi, we, wo with the voiced mark
+    }
+    if (!r) return 0;
+    if (katakana) return r;
+    if (base < 0x3041 || base > 0x309E) return 0;
+    return r == 0x30F4 ? char16_t(0x3094) : char16_t(r - 0x60);
+  }
+  struct Row {
+    char16_t base;
+    char16_t marks[6];
+    char16_t first;  // the result for marks[0]; the others follow on
+  };
+  static constexpr Row kLatin[] = {
+      {u'A', {0x300, 0x301, 0x302, 0x303, 0x308, 0x30A}, 0xC0},
+      {u'C', {0x327}, 0xC7},
+      {u'E', {0x300, 0x301, 0x302, 0x308}, 0xC8},
+      {u'I', {0x300, 0x301, 0x302, 0x308}, 0xCC},
+      {u'N', {0x303}, 0xD1},
+      {u'O', {0x300, 0x301, 0x302, 0x303, 0x308}, 0xD2},
+      {u'U', {0x300, 0x301, 0x302, 0x308}, 0xD9},
+      {u'Y', {0x301}, 0xDD},
+  };
+  if (base == u'y' && mark == 0x308) return 0xFF;
+  const bool lower = base >= u'a' && base <= u'z';
+  const char16_t upper = lower ? char16_t(base - 0x20) : base;
+  for (const Row& row : kLatin) {
+    if (row.base != upper) continue;
+    for (int k = 0; k < 6 && row.marks[k]; ++k)
+      if (row.marks[k] == mark) return char16_t(row.first + k + (lower ? 0x20 : 0));
+  }
+  return 0;
+}
+
 ConvertResult encodeCp932(const char16_t* s, std::size_t len, char* out, std::size_t cap,
                           const EncodeOptions& opt) {
   const Cp932Tables& t = cp932();
@@ -188,11 +239,25 @@ ConvertResult encodeCp932(const char16_t* s, std::size_t len, char* out, std::si
   const char* def = opt.defaultChar ? opt.defaultChar : &kCp932Default;
   const std::size_t defLen = opt.defaultChar ? opt.defaultLen : 1;
   for (std::size_t i = 0; i < len; ++i) {
-    const char16_t u = s[i];
+    char16_t u = s[i];
+    bool pairAsDefault = false;
+    if (opt.composite != Composite::kOff && i + 1 < len && isNonSpacingMark(s[i + 1]) &&
+        !isNonSpacingMark(u)) {
+      if (const char16_t composed = compose(u, s[i + 1])) {
+        u = composed;
+        ++i;
+      } else if (opt.composite == Composite::kDiscardMark) {
+        ++i;
+      } else if (opt.composite == Composite::kDefaultChar) {
+        pairAsDefault = true;
+        ++i;
+      }
+    }
     std::uint16_t code = t.wide[u];
     bool mapped = (code != 0 || u == 0) && (!opt.noBestFit || t.exact[u]);
     // A surrogate pair is one character with no mapping: one default character for it.
     if (isHighSurrogate(u) && i + 1 < len && isLowSurrogate(s[i + 1])) ++i, mapped = false;
+    if (pairAsDefault) mapped = false;
     if (!mapped) {
       usedDefault = true;
       if (!o.fits(defLen)) break;

@@ -22,7 +22,16 @@ struct ConvertResult {
 ConvertResult decode(CodePage cp, const char* src, std::size_t len, char16_t* out, std::size_t cap,
                      bool strict);
 
+// What WC_COMPOSITECHECK does with a base character and a following nonspacing mark.
+enum class Composite {
+  kOff,          // no composite check: each unit on its own
+  kSeparate,     // composed when a precomposed character exists, else both on their own
+  kDiscardMark,  // ... else the mark is dropped
+  kDefaultChar,  // ... else one default character for the pair
+};
+
 struct EncodeOptions {
+  Composite composite = Composite::kOff;
   bool strict = false;                // fail on a lone surrogate (UTF-8 only)
   bool noBestFit = false;             // only exact (round-trip) mappings; others take the default character
   const char* defaultChar = nullptr;  // one or two bytes; null for the code page's own

@@ -74,6 +74,11 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
   } else {
     if (dwFlags & ~kWcFlags) return fail(ERROR_INVALID_FLAGS);
     options.noBestFit = (dwFlags & WC_NO_BEST_FIT_CHARS) != 0;
+    if (dwFlags & WC_COMPOSITECHECK) {
+      options.composite = (dwFlags & WC_DISCARDNS)     ? qebo::nls::Composite::kDiscardMark
+                          : (dwFlags & WC_DEFAULTCHAR) ? qebo::nls::Composite::kDefaultChar
+                                                       : qebo::nls::Composite::kSeparate;
+    }
     if (lpDefaultChar) {
       // The first character of the given text: one byte, or a lead and its trail byte.
       options.defaultChar = lpDefaultChar;

@@ -31,6 +31,11 @@ const char* prevA(UINT codePage, const char* start, const char* current) {
   }
 }
 
+bool isCombining(char16_t u) {
+  return (u >= 0x0300 && u <= 0x036F) || (u >= 0x20D0 && u <= 0x20FF) || (u >= 0xFE20 && u <= 0xFE2F) ||
+         u == 0x3099 || u == 0x309A;
+}
+
 bool isSingleCharArg(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 
 char upperA(char c) { return (c >= 'a' && c <= 'z') ? char(c - 0x20) : c; }
@@ -192,13 +197,19 @@ LPSTR CharNextExA(WORD CodePage, LPCSTR lpCurrentChar, DWORD) {
 LPSTR CharPrevExA(WORD CodePage, LPCSTR lpStart, LPCSTR lpCurrentChar, DWORD) {
   return const_cast<LPSTR>(prevA(CodePage, lpStart, lpCurrentChar));
 }
+// A character of wide text is a unit with the nonspacing marks that follow it.
 LPWSTR CharNextW(LPCWSTR lpsz) {
   if (!lpsz) return nullptr;
-  return const_cast<LPWSTR>(*lpsz ? lpsz + 1 : lpsz);
+  if (!*lpsz) return const_cast<LPWSTR>(lpsz);
+  ++lpsz;
+  while (*lpsz && isCombining(*lpsz)) ++lpsz;
+  return const_cast<LPWSTR>(lpsz);
 }
 LPWSTR CharPrevW(LPCWSTR lpszStart, LPCWSTR lpszCurrent) {
   if (!lpszStart || !lpszCurrent || lpszCurrent <= lpszStart) return const_cast<LPWSTR>(lpszStart);
-  return const_cast<LPWSTR>(lpszCurrent - 1);
+  --lpszCurrent;
+  while (lpszCurrent > lpszStart && isCombining(*lpszCurrent)) --lpszCurrent;
+  return const_cast<LPWSTR>(lpszCurrent);
 }
 
 LPSTR CharUpperA(LPSTR lpsz) {

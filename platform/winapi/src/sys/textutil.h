@@ -12,13 +12,12 @@
 
 namespace qebo::sys {
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+// Native names are UTF-8: the code-page part's converters, by shorter names.
 std::string toUtf8(std::u16string_view text);
-// UTF-8 to UTF-16; an invalid byte becomes U+FFFD.
 std::u16string toUtf16(std::string_view text);
 
-// Upper-case form used to compare names case-insensitively (ASCII, Latin-1, Greek, Cyrillic and
-// full-width Latin letters), as Windows compares file, key and value names.
+// Upper-case form used to compare names case-insensitively, as Windows compares file, key and
+// value names (the layer's own case mapping).
 char16_t foldChar(char16_t c);
 std::u16string fold(std::u16string_view text);
 bool equalsNoCase(std::u16string_view a, std::u16string_view b);
