@@ -73,6 +73,19 @@ TEST(Activation, CreatedByProgIdAndCalledBothWays) {
   CoTaskMemFree(progId);
 }
 
+TEST(Activation, UnusedLibrariesAreFreedAndLoadAgain) {
+  {
+    CComPtr<ITestCalc> calc;
+    ASSERT_EQ(calc.CoCreateInstance(CLSID_QeboTestCalc), S_OK);
+    CoFreeUnusedLibraries();  // in use: kept
+    LONG sum;
+    EXPECT_EQ(calc->Add(1, 1, &sum), S_OK);
+  }
+  CoFreeUnusedLibraries();
+  CComPtr<ITestCalc> again;
+  ASSERT_EQ(again.CoCreateInstance(CLSID_QeboTestCalc), S_OK);
+}
+
 TEST(Activation, UnknownNamesAndClasses) {
   CLSID clsid;
   EXPECT_EQ(CLSIDFromProgID(u"QeboTest.NoSuchClass", &clsid), CO_E_CLASSSTRING);

@@ -14,9 +14,6 @@
 namespace qebo::com {
 // Text of an HRESULT as the system shows it; empty when there is none.
 QEBO_API std::u16string* HResultMessage(HRESULT hr);
-// ANSI (code page 932) to UTF-16 and back; a null source gives a null result.
-QEBO_API BSTR AnsiToBstr(const char* s);
-QEBO_API char* BstrToAnsi(const OLECHAR* s, UINT len);  // delete[] the result
 }  // namespace qebo::com
 
 class _bstr_t;
