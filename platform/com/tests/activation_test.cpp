@@ -162,6 +162,12 @@ TEST(Registration, WritesExactlyTheClassKeysAndRemovesThemAll) {
   EXPECT_EQ(value(u"qbtest.CLCSample\\CLSID"), u"{5B0F7C10-7A51-4C36-9A0B-2F6D7E3A9C31}");
   EXPECT_EQ(value(u"qbtest.CLCSample\\CurVer"), u"qbtest.CLCSample.1");
 
+  // Registering again writes the class key anew.
+  setValue(key + u"\\Stale", u"left over");
+  ASSERT_EQ(qebo::com::RegisterClassKeys(reg, u"/opt/qebo/lib/qbtest.so"), S_OK);
+  EXPECT_FALSE(keyExists(key + u"\\Stale"));
+  EXPECT_TRUE(keyExists(key + u"\\Programmable"));
+
   qebo::com::TypeLibRegistration lib{&libid, 1, 0, u"qbtest 1.0 Type Library", nullptr, nullptr};
   ASSERT_EQ(qebo::com::RegisterTypeLibKeys(lib, u"/opt/qebo/lib/qbtest.so"), S_OK);
   const std::u16string tl = u"TypeLib\\{5B0F7C10-7A51-4C36-9A0B-2F6D7E3A9C32}\\1.0";
