@@ -703,9 +703,13 @@ class ATL_NO_VTABLE ISupportErrorInfoImpl : public ISupportErrorInfo {
   }
 };
 
+// Type information comes from the member tables; the holder parameter is kept for the usual
+// spelling of IDispatchImpl and is not used.
+class CComTypeInfoHolder {};
+
 // IDispatch for the dual interface T from its table (QeboDispTable<T>).
 template <class T, const IID* piid = &__uuidof(T), const GUID* plibid = nullptr, WORD wMajor = 1,
-          WORD wMinor = 0>
+          WORD wMinor = 0, class tihclass = CComTypeInfoHolder>
 class ATL_NO_VTABLE IDispatchImpl : public T {
  public:
   typedef QeboDispTable<T> _DispTable;
