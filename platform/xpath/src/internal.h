@@ -247,6 +247,7 @@ struct Expr {
   std::vector<ExprPtr> filterPredicates;
   bool absolute = false;
   std::vector<Step> steps;
+  int height = 1;  // of the tree below, bounded so that evaluation cannot exhaust the stack
   explicit Expr(Kind k) : kind(k) {}
 };
 

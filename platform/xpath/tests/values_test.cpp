@@ -440,3 +440,24 @@ TEST(ValuesApi, QuoteLiteral) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValuesApi, DeepExpressionsAreRefusedNotCrashed) {
+  DocPtr doc = parse("<r/>");
+  ASSERT_TRUE(doc);
+  NamespaceResolver ns;
+  std::string sum = "1";
+  for (int i = 0; i < 100; ++i) sum += "+1";
+  EXPECT_EQ(run(sum, doc.get(), ns), "101");
+  std::string longSum = "1";
+  for (int i = 0; i < 20000; ++i) longSum += "+1";
+  EXPECT_EQ(run(longSum, doc.get(), ns), "error:Syntax");
+  EXPECT_EQ(run(std::string(20000, '(') + "1" + std::string(20000, ')'), doc.get(), ns), "error:Syntax");
+  EXPECT_EQ(run(std::string(20000, '-') + "1", doc.get(), ns), "error:Syntax");
+  std::string preds = "/r";
+  for (int i = 0; i < 20000; ++i) preds += "[r";
+  EXPECT_EQ(run(preds, doc.get(), ns), "error:Syntax");
+}
+
+}  // namespace
