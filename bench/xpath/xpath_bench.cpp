@@ -24,28 +24,27 @@ using namespace qebo::xpath;
 std::string makeDocument() {
   std::string s;
   s.reserve(4 << 20);
-  s += "<?xml version='1.0' encoding='UTF-8'?>\n";
-  s += "<p:DATA xmlns:p='http://ns.example.test/XSD/abc' xmlns:gen='http://ns.example.test/XSD/gen' id='P1' "
-       "VR='1.0'>";
-  s += "<P1 VR='1.0'><CONTENTS>";
-  s += "<IT VR='1.0'><NAME>Sample "
-       "Taro</NAME><ZEIMUSHO><gen:zeimusho_CD>01234</gen:zeimusho_CD></ZEIMUSHO></IT>";
+  auto add = [&s](auto&&... parts) { (s.append(parts), ...); };
+  add("<?xml version='1.0' encoding='UTF-8'?>\n");
+  add("<p:DATA xmlns:p='http://ns.example.test/XSD/abc' xmlns:gen='http://ns.example.test/XSD/gen' id='P1' ",
+      "VR='1.0'><P1 VR='1.0'><CONTENTS>");
+  add("<IT VR='1.0'><NAME>Sample "
+      "Taro</NAME><ZEIMUSHO><gen:zeimusho_CD>01234</gen:zeimusho_CD></ZEIMUSHO></IT>");
   for (int f = 0; f < 3000; ++f) {
-    std::string fid = "F" + std::to_string(f % 40);
-    s += "<" + fid + " VR='2.0' page='" + std::to_string(f / 40 + 1) + "' fid='id" + std::to_string(f) + "'>";
+    std::string fid = std::to_string(f % 40);
+    add("<F", fid, " VR='2.0' page='", std::to_string(f / 40 + 1), "' fid='id", std::to_string(f), "'>");
     for (int v = 1; v <= 8; ++v) {
-      std::string tag = "V" + std::to_string(v);
-      s += "<" + tag + " kind='n'>" + std::to_string(f * 10 + v) + "</" + tag + ">";
+      std::string n = std::to_string(v);
+      add("<V", n, " kind='n'>", std::to_string(f * 10 + v), "</V", n, ">");
     }
-    s += "<NOTE><![CDATA[remark " + std::to_string(f) + "]]></NOTE>";
-    s += "</" + fid + ">";
+    add("<NOTE><![CDATA[remark ", std::to_string(f), "]]></NOTE></F", fid, ">");
   }
-  s += "</CONTENTS><CATALOG>";
+  add("</CONTENTS><CATALOG>");
   for (int i = 0; i < 2000; ++i) {
-    s += "<item id='" + std::string(i % 3 ? "FORM" : "REPORT") + "' reportId='R" + std::to_string(i % 50) +
-         "'><item id='PAGE' n='" + std::to_string(i) + "'/></item>";
+    add("<item id='", i % 3 ? "FORM" : "REPORT", "' reportId='R", std::to_string(i % 50),
+        "'><item id='PAGE' n='", std::to_string(i), "'/></item>");
   }
-  s += "</CATALOG></P1></p:DATA>";
+  add("</CATALOG></P1></p:DATA>");
   return s;
 }
 
@@ -106,6 +105,13 @@ double resultSize(xmlXPathObjectPtr r) {
   return xmlXPathCastToNumber(r);
 }
 
+void label(benchmark::State& state, const char* expr, double size) {
+  std::string l(expr);
+  l.append(" -> ");
+  l.append(std::to_string(size));
+  state.SetLabel(l);
+}
+
 void BM_Ours(benchmark::State& state) {
   XercesDoc& d = xerces();
   const char* text = kExpressions[state.range(0)];
@@ -121,7 +127,7 @@ void BM_Ours(benchmark::State& state) {
     e->evaluate(d.doc, nullptr, &v, &err);
     benchmark::DoNotOptimize(v);
   }
-  state.SetLabel(std::string(text) + " -> " + std::to_string(resultSize(v)));
+  label(state, text, resultSize(v));
 }
 
 xmlXPathContextPtr libxmlContext() {
@@ -143,7 +149,7 @@ void BM_Libxml2Eval(benchmark::State& state) {
     size = resultSize(r);
     xmlXPathFreeObject(r);
   }
-  state.SetLabel(std::string(text) + " -> " + std::to_string(size));
+  label(state, text, size);
   xmlXPathFreeContext(ctx);
 }
 
@@ -159,7 +165,7 @@ void BM_Libxml2Compiled(benchmark::State& state) {
     size = resultSize(r);
     xmlXPathFreeObject(r);
   }
-  state.SetLabel(std::string(text) + " -> " + std::to_string(size));
+  label(state, text, size);
   xmlXPathFreeCompExpr(comp);
   xmlXPathFreeContext(ctx);
 }

@@ -50,11 +50,12 @@ class Children {
   short type() const { return type_; }
   void next() { cur_ = settle(following_); }
 
-  // Walks are bound by memory latency: each DOM node spans two cache lines, so both are
+  // Walks are bound by memory latency: a DOM node spans up to three cache lines, all
   // requested at once, and the next sibling is requested while the caller looks at this one.
   static void prefetch(const DOMNode* n) {
     __builtin_prefetch(n);
     __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(n) + 128);
   }
 
  private:

@@ -461,3 +461,25 @@ TEST(ValuesApi, DeepExpressionsAreRefusedNotCrashed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValuesApi, CompiledExpressionSeesLaterDomEdits) {
+  DocPtr doc = parse("<r><a n='1'/><a n='2'/></r>");
+  ASSERT_TRUE(doc);
+  Error err;
+  auto e = Expression::compile(u"/r/a[@n='3'] | /r/b", NamespaceResolver(), &err);
+  ASSERT_TRUE(e);
+  std::vector<DOMNode*> out;
+  ASSERT_TRUE(e->selectNodes(doc.get(), nullptr, &out, &err));
+  EXPECT_TRUE(out.empty());
+  auto* r = doc->getDocumentElement();
+  static_cast<xercesc::DOMElement*>(r->getFirstChild())->setAttribute(u"n", u"3");
+  r->insertBefore(doc->createElement(u"b"), r->getFirstChild());
+  ASSERT_TRUE(e->selectNodes(doc.get(), nullptr, &out, &err));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(describe(out[0]), "/r/b");
+  EXPECT_EQ(describe(out[1]), "/r/a[1]");
+}
+
+}  // namespace
