@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include <com/comtypes.h>
+#include <comdef.h>
 
 // ---------------------------------------------------------------------------------------------
 // Error logging
@@ -120,10 +120,11 @@ class CLCUtil {
   // --- Message arguments ---
   // A VARIANT of type VT_ARRAY|VT_VARIANT, one dimension, lower bound 0: element 0 the message
   // code, then the inserts in order, each a VT_BSTR; the argument list ends with a null
-  // pointer. The caller owns the result and frees it with ReleaseArray (keep it in a VARIANT;
-  // to hand it to a _variant_t, Attach it). VT_EMPTY when it cannot be made.
-  static VARIANT CreateArray(const char* code, ...);
-  static VARIANT CreateArray(const WCHAR* code, ...);
+  // pointer. The result is a _variant_t, which clears itself when it goes: keep it in a
+  // _variant_t (ReleaseArray clears it earlier), never in a plain VARIANT. VT_EMPTY when it
+  // cannot be made.
+  static _variant_t CreateArray(const char* code, ...);
+  static _variant_t CreateArray(const WCHAR* code, ...);
   // Clears any VARIANT (an array of CreateArray, a string ...) and leaves it VT_EMPTY.
   static void ReleaseArray(VARIANT& array);
 

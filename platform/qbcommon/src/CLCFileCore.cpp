@@ -15,10 +15,6 @@
 
 #include "internal.h"
 
-#if __has_include(<winapi/fileapi.h>)
-#define QBC_HAVE_FILEAPI 1
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -112,13 +108,11 @@ int writable(const std::string& native, DWORD size) {
   if (stat(native.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || isReadOnly(st, native)) return 0;
     current = st.st_size;
-#ifdef QBC_HAVE_FILEAPI
     // In use by another open that denies writing (a sharing violation on Windows).
     HANDLE h = CreateFileW(qbc::wideFromNative(native).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return 0;
     CloseHandle(h);
-#endif
   } else {
     if (errno != ENOENT) return 0;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0)

@@ -130,7 +130,6 @@ TEST_F(Files, IsWriteFile) {
   chmod((dir_ / "locked.txt").c_str(), 0444);
   EXPECT_EQ(CLCFileCoreInterFace::IsWriteFile(ansi("locked.txt").c_str(), 0), 0);
   EXPECT_EQ(CLCFileCoreInterFace::IsWriteFile(qbc::utf8ToWide(ansi("locked.txt")).c_str(), 0), 0);
-#if __has_include(<winapi/fileapi.h>)
   // Opened elsewhere without sharing: a sharing violation.
   HANDLE h = CreateFileW(qbc::utf8ToWide(ansi("free.txt")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -138,7 +137,6 @@ TEST_F(Files, IsWriteFile) {
   EXPECT_EQ(CLCFileCoreInterFace::IsWriteFile(ansi("free.txt").c_str(), 0), 0);
   CloseHandle(h);
   EXPECT_NE(CLCFileCoreInterFace::IsWriteFile(ansi("free.txt").c_str(), 0), 0);
-#endif
 }
 
 TEST_F(Files, MakeTempFile) {
