@@ -346,7 +346,8 @@ class CLCPrintUtil {
 // ---------------------------------------------------------------------------------------------
 
 // Shows the wait cursor while an object lives; the previous cursor comes back when the last
-// one ends. Until the window layer has cursors this only counts the live objects.
+// one of the thread ends. Until the window layer has cursors this counts the live objects and
+// tells the cursor hook when the wait cursor would be shown (true) and taken away (false).
 class CLCWaitCursor {
  public:
   CLCWaitCursor();
@@ -355,4 +356,6 @@ class CLCWaitCursor {
   CLCWaitCursor& operator=(const CLCWaitCursor&) = delete;
   // Number of wait cursors alive on this thread.
   static int ActiveCount();
+  // Receives the changes of the cursor (for tests and the window layer). Empty to remove.
+  static void SetCursorHook(std::function<void(bool waiting)> hook);
 };
