@@ -47,15 +47,17 @@ enum ENUM_CLLOG_ERRORTYPE {
 // the message become blanks; the code is AddFileInfo's code, or the open entry's code when
 // that is 0, written in decimal, or as 0xXXXXXXXX when negative (an HRESULT).
 //
-// OutputErrorMsg: until the window layer shows message boxes, the text it would show is
-// written to the log (function "CLCLOG::OutputErrorMsg") and handed to the output hook.
+// OutputErrorMsg shows "処理中にエラーが発生しました。", the last message added (if any) and
+// "(エラー種別: <kind>, エラーコード: <code>)" on three lines. Until the window layer shows
+// message boxes, that text is written to the log (function "CLCLOG::OutputErrorMsg") and
+// handed to the output hook.
 class CLCLOG {
  public:
   // Starts logging for the process; true when the log folder is usable.
   static bool Initialize();
   // 1 records errors (the default), 0 records nothing.
   static void SetErrorInfo(int record);
-  // Ends logging; entries still pending are dropped.
+  // Ends logging; this thread's pending error is dropped.
   static void UnInitialize();
 
   // Opens this thread's error entry: kind and code (0, the last system error or an HRESULT).
