@@ -40,7 +40,8 @@ std::u16string absoluteOf(std::u16string_view path, std::u16string_view base) {
   if (hasDrive(path) || (!path.empty() && isSeparator(path[0]))) {
     full = path;
   } else {
-    std::u16string b = base.empty() ? qbc::wideFromNative(fs::current_path().string()) : std::u16string(base);
+    std::error_code ec;
+    std::u16string b = base.empty() ? qbc::wideFromNative(fs::current_path(ec).string()) : std::u16string(base);
     full = b + u"\\" + std::u16string(path);
   }
   std::u16string root;
