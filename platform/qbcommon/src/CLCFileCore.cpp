@@ -41,7 +41,8 @@ std::u16string absoluteOf(std::u16string_view path, std::u16string_view base) {
     full = path;
   } else {
     std::error_code ec;
-    std::u16string b = base.empty() ? qbc::wideFromNative(fs::current_path(ec).string()) : std::u16string(base);
+    std::u16string b =
+        base.empty() ? qbc::wideFromNative(fs::current_path(ec).string()) : std::u16string(base);
     full = b + u"\\" + std::u16string(path);
   }
   std::u16string root;
