@@ -188,8 +188,9 @@ class CLCUtil {
   // name is taken below the data root ($QEBO_ROOT). Freed with Dealloc.
   static bool loadTableFile(const char* fileName, char** text);
   // Splits a text into rows at line feeds (a carriage return before one is dropped, empty
-  // lines are skipped) and each row into fields at commas (a field in double quotes may hold
-  // commas; "" is a quote). Freed with Dealloc.
+  // lines are skipped) and each row into fields at commas. A field that opens with a double
+  // quote may hold commas and line feeds up to its closing quote ("" is a quote); elsewhere a
+  // quote is an ordinary character. Freed with Dealloc.
   static bool convertList(const char* text, CLCTableList** list);
   // Splits a text at every occurrence of the separator; empty pieces are kept, an empty text
   // gives an empty list. Freed with Dealloc.
