@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <windows.h>
 
+#include <com/activation.h>
 #include <com/objbase.h>
 #include <com/oleauto.h>
 
@@ -66,6 +67,7 @@ ErrorText LastError() {
 class Module {
  public:
   Module() {
+    CoInitialize(nullptr);
     handle = dlopen(QBFILING_MODULE, RTLD_NOW);
     if (!handle) return;
     getClassObject = reinterpret_cast<decltype(getClassObject)>(dlsym(handle, "DllGetClassObject"));
@@ -345,6 +347,7 @@ TEST_F(XtxObject, ScriptsCallThroughInvoke) {
   EXPECT_EQ(std::u16string(ex.bstrDescription), u"不正なXPathが指定されています。");
   SysFreeString(ex.bstrDescription);
   SysFreeString(ex.bstrSource);
+  SysFreeString(ex.bstrHelpFile);
   for (auto* list : {&create, &set, &get, &put, &it, &count, &bad})
     for (VARIANT& v : *list) VariantClear(&v);
 }
@@ -377,7 +380,10 @@ TEST(XtxModule, UnloadOnlyWithoutObjectsAndRegistration) {
   EXPECT_EQ(read(clsid, nullptr), u"CLCXTX Class");
   EXPECT_EQ(read(clsid + u"\\ProgID", nullptr), u"pfj.CLCXTX.1");
   EXPECT_EQ(read(clsid + u"\\VersionIndependentProgID", nullptr), u"pfj.CLCXTX");
-  EXPECT_EQ(read(clsid + u"\\Programmable", nullptr), u"");
+  HKEY programmable = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (clsid + u"\\Programmable").c_str(), 0, KEY_READ, &programmable),
+            ERROR_SUCCESS);
+  RegCloseKey(programmable);
   EXPECT_EQ(read(clsid + u"\\InprocServer32", u"ThreadingModel"), u"Apartment");
   EXPECT_NE(read(clsid + u"\\InprocServer32", nullptr).find(u"qbfiling"), std::u16string::npos);
   EXPECT_EQ(read(clsid + u"\\TypeLib", nullptr), u"{A62A67F7-91C7-48A9-A1E9-043E282F6781}");
