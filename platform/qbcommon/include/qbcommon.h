@@ -87,7 +87,9 @@ class CLCLOG {
 // "Software\pfj\pfj" under HKEY_CURRENT_USER (the root is then ignored); otherwise root and
 // key name. Key and value names are ANSI. Results:
 //   0 done, -1 key or value missing, -2 buffer too small / wrong value type, -3 other failure.
-// Setters create the key when their last argument is 1 (else the key must exist).
+// Setters create the key when their last argument is 1 (else the key must exist). The
+// overloads without a root take HKEY_CURRENT_USER. A getter that fails leaves *value alone
+// (GetValueSZ sets it to null).
 class CLCRegistryKey {
  public:
   static long GetValueDW(const char* subKey, const char* valueName, DWORD* value);

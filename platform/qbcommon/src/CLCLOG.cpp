@@ -4,9 +4,7 @@
 
 #include "internal.h"
 
-#if __has_include(<winapi/fileapi.h>) && __has_include(<winapi/timeapi.h>)
-#define QBC_HAVE_FILES 1
-#endif
+#include <winapi/qeboroot.h>
 
 namespace {
 
@@ -26,9 +24,6 @@ std::u16string g_lastOutput;
 
 SYSTEMTIME localTime() {
   SYSTEMTIME st{};
-#ifdef QBC_HAVE_FILES
-  GetLocalTime(&st);
-#else
   time_t now = time(nullptr);
   struct tm tm {};
   localtime_r(&now, &tm);
@@ -38,43 +33,28 @@ SYSTEMTIME localTime() {
   st.wHour = WORD(tm.tm_hour);
   st.wMinute = WORD(tm.tm_min);
   st.wSecond = WORD(tm.tm_sec);
-#endif
   return st;
 }
 
-[[maybe_unused]] std::u16string logFileName(const SYSTEMTIME& st) {
+std::string logFileName(const SYSTEMTIME& st) {
   char name[40];
   snprintf(name, sizeof name, "_PFJ_LOG_%04d%02d%02d.log", st.wYear, st.wMonth, st.wDay);
-  return qbc::utf8ToWide(name);
+  return name;
 }
 
-#ifdef QBC_HAVE_FILES
-std::u16string tempFolder() {
-  WCHAR buffer[MAX_PATH + 1] = {};
-  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-  if (n == 0 || n > MAX_PATH) return {};
-  return std::u16string(buffer, n);
+// Today's log file in the user's temporary folder (native path), empty when there is none.
+std::string logFile(const SYSTEMTIME& st) {
+  try {
+    return (qebo::tempFolder() / logFileName(st)).string();
+  } catch (...) {
+    return {};
+  }
 }
-#endif
 
 // Appends one line to today's file; the caller holds g_mutex.
 void appendLine(const SYSTEMTIME& st, const std::string& line) {
-#ifdef QBC_HAVE_FILES
-  std::u16string folder = tempFolder();
-  if (folder.empty()) return;
-  std::u16string path = folder + logFileName(st);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::string bytes = line + "\r\n";
-  DWORD written = 0;
-  SetFilePointer(h, 0, nullptr, FILE_END);
-  WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-  CloseHandle(h);
-#else
-  (void)st;
-  (void)line;
-#endif
+  std::string path = logFile(st);
+  if (!path.empty()) qbc::appendToFile(path, line + "\n");
 }
 
 void writeEntry(const char* file, int line, const char* function, const std::string& messageUtf8, int code) {
@@ -86,13 +66,11 @@ void writeEntry(const char* file, int line, const char* function, const std::str
 
 }  // namespace
 
-bool CLCLOG::Initialize() {
-#ifdef QBC_HAVE_FILES
-  return !tempFolder().empty();
-#else
-  return false;
-#endif
+void qbc::logOnly(const char* file, int line, const char* function, const char* message, int code) {
+  writeEntry(file, line, function, qbc::textToUtf8(message), code);
 }
+
+bool CLCLOG::Initialize() { return !logFile(localTime()).empty(); }
 
 void CLCLOG::SetErrorInfo(int record) {
   std::lock_guard lock(g_mutex);
@@ -160,10 +138,4 @@ std::u16string CLCLOG::LastOutputMessage() {
   return g_lastOutput;
 }
 
-std::u16string CLCLOG::LogFilePath() {
-#ifdef QBC_HAVE_FILES
-  return tempFolder() + logFileName(localTime());
-#else
-  return {};
-#endif
-}
+std::u16string CLCLOG::LogFilePath() { return qbc::wideFromNative(logFile(localTime())); }

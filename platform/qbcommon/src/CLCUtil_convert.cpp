@@ -3,21 +3,12 @@
 #include <cstring>
 #include <memory>
 
-#include "internal.h"
-
-#if __has_include(<oleauto.h>) && __has_include(<winapi/winnls.h>)
 #include <oleauto.h>
-#define QBC_HAVE_COM 1
-#endif
-#if __has_include(<winapi/memoryapi.h>)
-#define QBC_HAVE_HEAP 1
-#else
-#include <cstdlib>
-#endif
+
+#include "internal.h"
 
 namespace {
 
-#ifdef QBC_HAVE_COM
 VARIANT makeStringArray(const std::vector<std::u16string>& texts) {
   VARIANT result;
   VariantInit(&result);
@@ -49,11 +40,7 @@ VARIANT makeStringArray(const std::vector<std::u16string>& texts) {
 
 // A block of the process heap with a zero after the bytes (not counted).
 BYTE* newBlock(const void* bytes, size_t length) {
-#ifdef QBC_HAVE_HEAP
   BYTE* block = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, length + 1));
-#else
-  BYTE* block = static_cast<BYTE*>(malloc(length + 1));
-#endif
   if (!block) return nullptr;
   if (length) memcpy(block, bytes, length);
   block[length] = 0;
@@ -80,19 +67,13 @@ bool arrayBytes(const VARIANT* v, const BYTE** data, size_t* length) {
   *length = array->rgsabound[0].cElements;
   return *length == 0 || *data;
 }
-#endif
 
 }  // namespace
 
 namespace qbc {
-BSTR newBstr(std::u16string_view text) {
-#ifdef QBC_HAVE_COM
-  return SysAllocStringLen(text.data(), (UINT)text.size());
-#else
-  (void)text;
-  return nullptr;
-#endif
-}
+BSTR newBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), (UINT)text.size()); }
+UINT bstrLen(BSTR text) { return SysStringLen(text); }
+void freeBstr(BSTR text) { SysFreeString(text); }
 }  // namespace qbc
 
 VARIANT CLCUtil::CreateArray(const char* code, ...) {
@@ -104,9 +85,7 @@ VARIANT CLCUtil::CreateArray(const char* code, ...) {
     while (const char* insert = va_arg(args, const char*)) texts.push_back(qbc::textToWide(insert));
     va_end(args);
   }
-#ifdef QBC_HAVE_COM
   if (!texts.empty()) return makeStringArray(texts);
-#endif
   VARIANT empty{};
   empty.vt = VT_EMPTY;
   return empty;
@@ -121,18 +100,14 @@ VARIANT CLCUtil::CreateArray(const WCHAR* code, ...) {
     while (const WCHAR* insert = va_arg(args, const WCHAR*)) texts.push_back(insert);
     va_end(args);
   }
-#ifdef QBC_HAVE_COM
   if (!texts.empty()) return makeStringArray(texts);
-#endif
   VARIANT empty{};
   empty.vt = VT_EMPTY;
   return empty;
 }
 
 void CLCUtil::ReleaseArray(VARIANT& array) {
-#ifdef QBC_HAVE_COM
   VariantClear(&array);
-#endif
   array.vt = VT_EMPTY;
 }
 
@@ -140,7 +115,6 @@ long CLCUtil::ConvertBSTRtoByteArray(const WCHAR* text, UINT codePage, BYTE** by
   if (!bytes) return -1;
   *bytes = nullptr;
   if (!text) return -1;
-#ifdef QBC_HAVE_COM
   std::u16string_view t(text);
   std::string out;
   if (!t.empty()) {
@@ -152,17 +126,12 @@ long CLCUtil::ConvertBSTRtoByteArray(const WCHAR* text, UINT codePage, BYTE** by
   }
   *bytes = newBlock(out.data(), out.size());
   return *bytes ? (long)out.size() : -1;
-#else
-  (void)codePage;
-  return -1;
-#endif
 }
 
 long CLCUtil::ConvertLPBYTEtoBSTR(const BYTE* bytes, DWORD length, UINT codePage, BSTR* text) {
   if (!text) return -1;
   *text = nullptr;
   if (!bytes && length) return -1;
-#ifdef QBC_HAVE_COM
   std::u16string out;
   if (length) {
     const char* in = reinterpret_cast<const char*>(bytes);
@@ -173,15 +142,10 @@ long CLCUtil::ConvertLPBYTEtoBSTR(const BYTE* bytes, DWORD length, UINT codePage
   }
   *text = qbc::newBstr(out);
   return *text ? 0 : -1;
-#else
-  (void)codePage;
-  return -1;
-#endif
 }
 
 long CLCUtil::ConvertLPBYTEtoVARIANT(const BYTE* bytes, DWORD length, VARIANT* value) {
   if (!value || (!bytes && length)) return -1;
-#ifdef QBC_HAVE_COM
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, length);
   if (!array) return -1;
   if (length) memcpy(array->pvData, bytes, length);
@@ -189,16 +153,12 @@ long CLCUtil::ConvertLPBYTEtoVARIANT(const BYTE* bytes, DWORD length, VARIANT* v
   value->vt = VT_ARRAY | VT_UI1;
   value->parray = array;
   return 0;
-#else
-  return -1;
-#endif
 }
 
 long CLCUtil::ConvertVARIANTtoLPBYTE(const VARIANT& value, DWORD* length, BYTE** bytes) {
   if (!length || !bytes) return -1;
   *bytes = nullptr;
   *length = 0;
-#ifdef QBC_HAVE_COM
   const VARIANT* v = deref(&value);
   if (!v) return -1;
   const BYTE* data = nullptr;
@@ -217,16 +177,11 @@ long CLCUtil::ConvertVARIANTtoLPBYTE(const VARIANT& value, DWORD* length, BYTE**
   if (!*bytes) return -1;
   *length = (DWORD)n;
   return 0;
-#else
-  (void)value;
-  return -1;
-#endif
 }
 
 long CLCUtil::ConvertVARIANTtoBSTR(const VARIANT& value, BSTR* text) {
   if (!text) return -1;
   *text = nullptr;
-#ifdef QBC_HAVE_COM
   const VARIANT* v = deref(&value);
   if (!v) return -1;
   const BYTE* data = nullptr;
@@ -249,20 +204,8 @@ long CLCUtil::ConvertVARIANTtoBSTR(const VARIANT& value, BSTR* text) {
   if (FAILED(hr)) return hr;
   *text = converted.bstrVal;  // ownership moves to the caller
   return 0;
-#else
-  (void)value;
-  return -1;
-#endif
 }
 
 void CLCUtil::FreeByteArray(BYTE* bytes) {
-#ifdef QBC_HAVE_COM
-#ifdef QBC_HAVE_HEAP
   if (bytes) HeapFree(GetProcessHeap(), 0, bytes);
-#else
-  free(bytes);
-#endif
-#else
-  (void)bytes;
-#endif
 }

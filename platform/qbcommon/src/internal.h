@@ -25,8 +25,10 @@ std::string wideToUtf8(std::u16string_view text);
 std::string formatLogLine(const SYSTEMTIME& time, const char* file, int line, const char* function,
                           std::string_view messageUtf8, int code);
 
-// A new BSTR holding the text (null when it cannot be made).
+// A new BSTR holding the text (null when it cannot be made), its length, and its release.
 BSTR newBstr(std::u16string_view text);
+UINT bstrLen(BSTR text);
+void freeBstr(BSTR text);
 
 }  // namespace qbc
 
@@ -46,5 +48,29 @@ int checkPathSyntax(std::u16string_view path);
 
 // True for a character that counts as a blank when a path is trimmed.
 bool isBlank(char16_t c);
+
+}  // namespace qbc
+
+namespace qbc {
+
+// An ANSI or wide path of a caller as a native UTF-8 path of the file system.
+std::string nativeFromAnsi(const char* path);
+std::string nativeFromWide(std::u16string_view path);
+
+// A native path as the layer hands paths back (UTF-16).
+std::u16string wideFromNative(const std::string& native);
+
+// Reads a whole regular file.
+bool readWhole(const std::string& native, std::string* bytes);
+
+// Appends bytes to a file in one write (created 0600 when missing); true when all were written.
+bool appendToFile(const std::string& native, std::string_view bytes);
+
+}  // namespace qbc
+
+namespace qbc {
+
+// Writes a line to the log without touching the thread's pending error.
+void logOnly(const char* file, int line, const char* function, const char* message, int code);
 
 }  // namespace qbc

@@ -2,12 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "internal.h"
-
-#if __has_include(<winapi/winnls.h>)
 #include <winapi/winnls.h>
-#define QBC_HAVE_NLS 1
-#endif
+
+#include "internal.h"
 
 namespace qbc {
 
@@ -43,28 +40,10 @@ bool isUtf8(std::string_view bytes) {
   return true;
 }
 
-#ifdef QBC_HAVE_NLS
 std::u16string acpToWide(std::string_view text) { return qebo::acpToWide(text); }
 std::string wideToAcp(std::u16string_view text) { return qebo::wideToAcp(text); }
 std::u16string utf8ToWide(std::string_view text) { return qebo::utf8ToWide(text); }
 std::string wideToUtf8(std::u16string_view text) { return qebo::wideToUtf8(text); }
-#else
-// Until the code-page layer is in, only ASCII passes.
-static std::u16string asciiToWide(std::string_view text) {
-  std::u16string out;
-  for (unsigned char c : text) out += c < 0x80 ? char16_t(c) : u'?';
-  return out;
-}
-static std::string wideToAscii(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? char(c) : '?';
-  return out;
-}
-std::u16string acpToWide(std::string_view text) { return asciiToWide(text); }
-std::string wideToAcp(std::u16string_view text) { return wideToAscii(text); }
-std::u16string utf8ToWide(std::string_view text) { return asciiToWide(text); }
-std::string wideToUtf8(std::u16string_view text) { return wideToAscii(text); }
-#endif
 
 std::u16string textToWide(const char* text) {
   if (!text) return {};

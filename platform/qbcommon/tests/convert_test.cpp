@@ -3,10 +3,9 @@
 
 #include <cstring>
 
-#include "qbcommon.h"
-
-#if __has_include(<oleauto.h>) && __has_include(<winapi/winnls.h>)
 #include <oleauto.h>
+
+#include "qbcommon.h"
 
 namespace {
 
@@ -137,4 +136,3 @@ TEST(ByteConversions, VariantToText) {
 }
 
 }  // namespace
-#endif

@@ -1,6 +1,10 @@
 // The error log: line format, the pending error and what is shown.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <thread>
+
 #include "qbcommon.h"
 #include "src/internal.h"
 
@@ -69,6 +73,58 @@ TEST(ErrorOutput, ShowsThePendingErrorOnce) {
   CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTest::Run", nullptr, 0);
   CLCLOG::OutputErrorMsg(nullptr);
   EXPECT_EQ(capture.calls, 2);
+}
+
+std::vector<std::string> logLines() {
+  std::ifstream in(qbc::nativeFromWide(CLCLOG::LogFilePath()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LogFile, OneLinePerEntryInTheTemporaryFolder) {
+  std::u16string path = CLCLOG::LogFilePath();
+  EXPECT_NE(path.find(u"/tmp/_PFJ_LOG_"), std::u16string::npos);
+  size_t before = logLines().size();
+  CLCLOG::EntryErrorInfo(CLLOG_ERRTYPE_FAIL, 32);
+  CLCLOG::AddFileInfo("/src/screens/CLCE070.cpp", 88, "CLCE070::GetData", "\x97\xe1\x8a\x4f",
+                      0);  // Shift_JIS
+  CLCLOG::AddFileInfo("/src/screens/CLCE070.cpp", 90, "CLCE070::OnOK", nullptr, -2147024809);
+  CLCLOG::ResetErrorInfo();
+  auto lines = logLines();
+  ASSERT_EQ(lines.size(), before + 2);
+  std::regex stamp("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2},");
+  EXPECT_TRUE(std::regex_search(lines[before], stamp)) << lines[before];
+  EXPECT_EQ(lines[before].substr(20), "CLCE070.cpp,88,CLCE070::GetData,例外,32");  // the entry's code
+  EXPECT_EQ(lines[before + 1].substr(20), "CLCE070.cpp,90,CLCE070::OnOK,,0x80070057");
+
+  // Recording switched off writes nothing.
+  CLCLOG::SetErrorInfo(0);
+  CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTest::Off", nullptr, 0);
+  CLCLOG::SetErrorInfo(1);
+  CLCLOG::ResetErrorInfo();
+  EXPECT_EQ(logLines().size(), before + 2);
+}
+
+TEST(LogFile, LinesOfSeveralThreadsStayWhole) {
+  size_t before = logLines().size();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      std::string function = "CLCThread" + std::to_string(t) + "::Run";
+      for (int i = 0; i < 50; ++i) CLCLOG::AddFileInfo("t.cpp", i, function.c_str(), "同時書き込み", t);
+      CLCLOG::ResetErrorInfo();
+    });
+  for (auto& th : threads) th.join();
+  auto lines = logLines();
+  ASSERT_EQ(lines.size(), before + 200);
+  std::regex whole(
+      "^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2},t\\.cpp,\\d+,CLCThread(\\d)::Run,同時書き込み,(\\d)$");
+  for (size_t i = before; i < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, whole)) << lines[i];
+    EXPECT_EQ(m[1], m[2]);
+  }
 }
 
 }  // namespace

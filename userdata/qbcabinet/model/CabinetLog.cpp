@@ -1,16 +1,16 @@
 #include "CabinetLog.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <qbcommon.h>
+
+#include <string>
 
 namespace qebo::cabinet {
 
 void CabinetLog(int errorType, std::string_view source, std::string_view where, std::string_view detail) {
-  // Written to standard error when QEBO_CABINET_LOG is set; the store never logs values.
-  static const bool enabled = std::getenv("QEBO_CABINET_LOG") != nullptr;
-  if (!enabled) return;
-  std::fprintf(stderr, "[%d] %.*s %.*s %.*s\n", errorType, static_cast<int>(source.size()), source.data(),
-               static_cast<int>(where.size()), where.data(), static_cast<int>(detail.size()), detail.data());
+  // Entries carry the member and a fixed detail text; values of the user file are never logged.
+  std::string file(source), function(where), message(detail);
+  if (errorType != 0) CLCLOG::EntryErrorInfo(errorType, 0);
+  CLCLOG::AddFileInfo(file.c_str(), 0, function.c_str(), message.empty() ? nullptr : message.c_str(), 0);
 }
 
 }  // namespace qebo::cabinet

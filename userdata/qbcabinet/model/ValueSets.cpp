@@ -4,7 +4,7 @@
 
 namespace qebo::cabinet {
 
-const std::vector<ValueDef>& StatementValues() {
+const std::vector<ValueDef>& CLCStatementValues() {
   static const std::vector<ValueDef> values = {
       {u"納税者等情報内容部", ValueKind::Child, 0, u"pfj.CLCProfileContent.1"},
       {u"申告等名", ValueKind::Empty},
@@ -338,7 +338,7 @@ const std::vector<ValueDef>& StatementValues() {
   return values;
 }
 
-const std::vector<ValueDef>& ReportValues() {
+const std::vector<ValueDef>& CLCReportValues() {
   static const std::vector<ValueDef> values = {
       {u"様式名称", ValueKind::Empty},
       {u"様式名称略称", ValueKind::Empty},
@@ -383,7 +383,7 @@ const std::vector<ValueDef>& ReportValues() {
   return values;
 }
 
-const std::vector<ValueDef>& AttachedItemValues() {
+const std::vector<ValueDef>& CLCAttachedItemValues() {
   static const std::vector<ValueDef> values = {
       {u"添付書類名", ValueKind::Empty},
       {u"氏名又は名称", ValueKind::Empty},
@@ -412,7 +412,7 @@ const std::vector<ValueDef>& AttachedItemValues() {
   return values;
 }
 
-const std::vector<ValueDef>& SignatureValues() {
+const std::vector<ValueDef>& CLCSignatureValues() {
   static const std::vector<ValueDef> values = {
       {u"署名者名", ValueKind::Empty},
       {u"署名日時", ValueKind::Empty},
@@ -421,7 +421,7 @@ const std::vector<ValueDef>& SignatureValues() {
   return values;
 }
 
-const std::vector<ValueDef>& CertificateValues() {
+const std::vector<ValueDef>& CLCCertificateValues() {
   static const std::vector<ValueDef> values = {
       {u"受付番号", ValueKind::Empty},
       {u"登録ステータス", ValueKind::Empty},
@@ -436,7 +436,7 @@ const std::vector<ValueDef>& CertificateValues() {
   return values;
 }
 
-const std::vector<ValueDef>& TrashItemValues() {
+const std::vector<ValueDef>& CLCTrashItemValues() {
   static const std::vector<ValueDef> values = {
       {u"アイテム名", ValueKind::Empty},
       {u"アイテム種類", ValueKind::Empty},
@@ -448,7 +448,7 @@ const std::vector<ValueDef>& TrashItemValues() {
   return values;
 }
 
-const std::vector<ValueDef>& FolderValues() {
+const std::vector<ValueDef>& CLCFolderValues() {
   static const std::vector<ValueDef> values = {
       {u"申告等フォルダ名", ValueKind::Empty},
       {u"添付書類管理", ValueKind::Child, 0, u"pfj.CLCAttachedManager.1"},
@@ -459,7 +459,7 @@ const std::vector<ValueDef>& FolderValues() {
   return values;
 }
 
-const std::vector<ValueDef>& SubFolderItemValues() {
+const std::vector<ValueDef>& CLCSubFolderItemValues() {
   static const std::vector<ValueDef> values = {
       {u"サブフォルダ名", ValueKind::Empty},
       {u"サブフォルダ", ValueKind::Child, 0, u"pfj.CLCSubFolder.1"},
@@ -468,7 +468,7 @@ const std::vector<ValueDef>& SubFolderItemValues() {
   return values;
 }
 
-const std::vector<ValueDef>& ProfileValues() {
+const std::vector<ValueDef>& CLCProfileValues() {
   static const std::vector<ValueDef> values = {
       {u"利用者識別番号", ValueKind::Empty},
       {u"納税者等情報内容部", ValueKind::Child, 0, u"pfj.CLCProfileContent.1"},
@@ -477,7 +477,7 @@ const std::vector<ValueDef>& ProfileValues() {
   return values;
 }
 
-const std::vector<ValueDef>& ProfileContentValues() {
+const std::vector<ValueDef>& CLCProfileContentValues() {
   static const std::vector<ValueDef> values = {
       {u"利用者識別番号", ValueKind::Empty},
       {u"共通番号-法人", ValueKind::Empty},
@@ -569,7 +569,7 @@ const std::vector<ValueDef>& ProfileContentValues() {
   return values;
 }
 
-const std::vector<ValueDef>& ProfileContentForKSValues() {
+const std::vector<ValueDef>& CLCProfileContentForKSValues() {
   static const std::vector<ValueDef> values = {
       {u"個人法人フラグ", ValueKind::Number, 1},
       {u"利用者識別番号", ValueKind::Empty},
@@ -601,7 +601,7 @@ const std::vector<ValueDef>& ProfileContentForKSValues() {
   return values;
 }
 
-const std::vector<ValueDef>& CabinetValues() {
+const std::vector<ValueDef>& CLCCabinetValues() {
   static const std::vector<ValueDef> values = {
       {u"リビジョン", ValueKind::Text, 0, u"1.0.0.0"},
       {u"納税者等情報", ValueKind::Child, 0, u"pfj.CLCProfile.1"},
@@ -615,14 +615,14 @@ const std::vector<ValueDef>& CabinetValues() {
   return values;
 }
 
-const std::vector<ValueDef>& ItemNameValues() {
+const std::vector<ValueDef>& CLCItemNameValues() {
   static const std::vector<ValueDef> values = {
       {u"個数", ValueKind::Number, 0},
   };
   return values;
 }
 
-const std::vector<ValueDef>& MenuItemValues() {
+const std::vector<ValueDef>& CLCMenuItemValues() {
   static const std::vector<ValueDef> values = {
       {u"表示名称", ValueKind::Empty},
       {u"画面ID", ValueKind::Empty},

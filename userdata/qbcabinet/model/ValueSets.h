@@ -15,19 +15,19 @@ struct ValueDef {
   std::u16string_view text = {};  // the text, or the ProgID of the child object
 };
 
-const std::vector<ValueDef>& StatementValues();
-const std::vector<ValueDef>& ReportValues();
-const std::vector<ValueDef>& AttachedItemValues();
-const std::vector<ValueDef>& SignatureValues();
-const std::vector<ValueDef>& CertificateValues();
-const std::vector<ValueDef>& TrashItemValues();
-const std::vector<ValueDef>& FolderValues();
-const std::vector<ValueDef>& SubFolderItemValues();
-const std::vector<ValueDef>& ProfileValues();
-const std::vector<ValueDef>& ProfileContentValues();
-const std::vector<ValueDef>& ProfileContentForKSValues();
-const std::vector<ValueDef>& CabinetValues();
-const std::vector<ValueDef>& ItemNameValues();
-const std::vector<ValueDef>& MenuItemValues();
+const std::vector<ValueDef>& CLCStatementValues();
+const std::vector<ValueDef>& CLCReportValues();
+const std::vector<ValueDef>& CLCAttachedItemValues();
+const std::vector<ValueDef>& CLCSignatureValues();
+const std::vector<ValueDef>& CLCCertificateValues();
+const std::vector<ValueDef>& CLCTrashItemValues();
+const std::vector<ValueDef>& CLCFolderValues();
+const std::vector<ValueDef>& CLCSubFolderItemValues();
+const std::vector<ValueDef>& CLCProfileValues();
+const std::vector<ValueDef>& CLCProfileContentValues();
+const std::vector<ValueDef>& CLCProfileContentForKSValues();
+const std::vector<ValueDef>& CLCCabinetValues();
+const std::vector<ValueDef>& CLCItemNameValues();
+const std::vector<ValueDef>& CLCMenuItemValues();
 
 }  // namespace qebo::cabinet

@@ -75,8 +75,8 @@ TEST(PropertyMap, RefusesPresentNameAndFoldsUnmappableCharacters) {
   EXPECT_FALSE(map.Add(u"A", 2));
   EXPECT_EQ(*map.Find(u"A"), 1);
   // Characters CP932 lacks fall together as '?'.
-  EXPECT_TRUE(map.Add(u"x\u00E9", 3));
-  EXPECT_FALSE(map.Add(u"x\u0101", 4));
+  EXPECT_TRUE(map.Add(u"x\u0E01", 3));
+  EXPECT_FALSE(map.Add(u"x\u0E02", 4));
   EXPECT_TRUE(map.Contains(u"x?"));
   EXPECT_TRUE(map.Remove(u"A"));
   EXPECT_FALSE(map.Remove(u"A"));
