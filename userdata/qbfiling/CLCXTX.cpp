@@ -1,4 +1,6 @@
 // CLIXTX members of the filing data document object.
+// The dispatch table's argument code leaves a helper unused for members without parameters.
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include "CLCXTX.h"
 
 #include <cstring>
