@@ -206,6 +206,37 @@ TEST_F(XtxObject, MessagesOfEachFailure) {
   check(x->CreateDoucmnet(Bstr(kNs), Bstr(u"")), E_INVALIDARG, u"不正な名称が指定されています。");
 }
 
+TEST_F(XtxObject, HostileInputs) {
+  NewFiling();
+  auto dir = test::Scratch("HostileInputs");
+  test::WriteFile(dir / "secret.txt", "SECRET-CONTENT");
+  const std::u16string xxe =
+      u"<!DOCTYPE DATA [<!ENTITY x SYSTEM \"" + U(dir / "secret.txt") + u"\">]><DATA>&x;</DATA>";
+  EXPECT_EQ(x->LoadXml(Bstr(xxe)), E_FAIL);
+  EXPECT_EQ(LastError().description, u"XMLの読込みに失敗しました。");
+  test::WriteFile(dir / "xxe.xtx", ToUtf8(xxe));
+  EXPECT_EQ(x->Load(Bstr(U(dir / "xxe.xtx"))), E_FAIL);
+  EXPECT_EQ(LastError().description, u"ファイルの読込みに失敗しました。");
+  // The filing made before is still the document.
+  Bstr xml;
+  ASSERT_EQ(x->get_XTX(&xml.b), S_OK);
+  EXPECT_EQ(xml.str().find(u"SECRET"), std::u16string::npos);
+  EXPECT_EQ(xml.str().substr(0, 10), u"<abc:DATA ");
+  // Markup in a value is saved as text; a quote in an id stays inside its predicate.
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(u"</NAME><EVIL/><!--x--><?pi y?>");
+  ASSERT_EQ(x->SetXmlValue(Bstr(u"/DATA/P1/CONTENTS/F[@id=\"a'b\"]/NAME"), v), S_OK);
+  VariantClear(&v);
+  ASSERT_EQ(x->Save(Bstr(U(dir / "out.xtx"))), S_OK);
+  const std::string saved = ReadFile(dir / "out.xtx");
+  EXPECT_NE(saved.find("<F id=\"a'b\">"), std::string::npos);
+  EXPECT_NE(saved.find("<NAME>&lt;/NAME&gt;&lt;EVIL/&gt;&lt;!--x--&gt;&lt;?pi y?&gt;</NAME>"),
+            std::string::npos);
+  EXPECT_EQ(saved.find("<EVIL"), std::string::npos);
+}
+
 TEST_F(XtxObject, DispatchNamesAndIds) {
   const std::pair<const char16_t*, DISPID> names[] = {{u"Initialize", 1},
                                                       {u"CreateXtx", 2},
