@@ -15,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "CLCResourceReader.h"
 #include "CLCXmlWriterToFile.h"
 #include "StoreSupport.h"
 
@@ -95,7 +94,6 @@ struct Fixture {
   std::string bytes;
   std::u16string text;
   Fixture() {
-    SetResourceReaderFactory(&qebo::resdefs::CLCResourceReader::Create);
     xercesc::XMLPlatformUtils::Initialize();
     cabinet = BuildCabinet();
     Write(cabinet.get(), file);

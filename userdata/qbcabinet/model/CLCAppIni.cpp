@@ -61,33 +61,8 @@ class SettingsHandler : public xercesc::DefaultHandler {
 
 }  // namespace
 
-CLCAppIni::CLCAppIni() {
-  ++ModuleLockCount();
-  xercesc::XMLPlatformUtils::Initialize();
-}
-CLCAppIni::~CLCAppIni() {
-  xercesc::XMLPlatformUtils::Terminate();
-  --ModuleLockCount();
-}
-
-STDMETHODIMP CLCAppIni::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLIItem))
-    *ppv = static_cast<CLIItem*>(this);
-  else if (riid == __uuidof(CLIItem2))
-    *ppv = static_cast<CLIItem2*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCAppIni::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLIItem) || riid == __uuidof(CLIItem2) ? S_OK : S_FALSE;
-}
+CLCAppIni::CLCAppIni() { xercesc::XMLPlatformUtils::Initialize(); }
+CLCAppIni::~CLCAppIni() { xercesc::XMLPlatformUtils::Terminate(); }
 
 STDMETHODIMP CLCAppIni::FromXmlString(BSTR bstrXml) {
   document_.reset();

@@ -27,37 +27,13 @@ CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view 
     : values_(std::make_unique<ValueMap>()),
       itemClassName_(itemClassName),
       xmlProgId_(xmlProgId),
-      className_(className) {
-  ++ModuleLockCount();
-}
+      className_(className) {}
 
-CLCItemCore::~CLCItemCore() {
-  ForgetChildren();
-  --ModuleLockCount();
-}
+CLCItemCore::~CLCItemCore() { ForgetChildren(); }
 
 void CLCItemCore::ForgetChildren() {
   if (!values_) return;
   for (auto& [key, entry] : *values_) ForgetParentOf(entry.value.get(), Identity());
-}
-
-STDMETHODIMP CLCItemCore::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLIItem))
-    *ppv = static_cast<CLIItem*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else if (riid == __uuidof(IStoreLink))
-    *ppv = static_cast<IStoreLink*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCItemCore::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLIItem) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP_(void) CLCItemCore::ForgetParent(IUnknown* parentIdentity) {
@@ -230,7 +206,7 @@ STDMETHODIMP CLCItemCore::put_Key(BSTR newVal) {
   key_ = StringOf(newVal);
   return S_OK;
 }
-STDMETHODIMP CLCItemCore::get_KeySave(long* pVal) {
+STDMETHODIMP CLCItemCore::get_KeySave(LONG* pVal) {
   if (!pVal) {
     CabinetLog(2, kSource, "CLCItemBase::get_KeySave");
     return E_OUTOFMEMORY;
@@ -238,7 +214,7 @@ STDMETHODIMP CLCItemCore::get_KeySave(long* pVal) {
   *pVal = keySave_ ? 1 : 0;
   return S_OK;
 }
-STDMETHODIMP CLCItemCore::put_KeySave(long newVal) {
+STDMETHODIMP CLCItemCore::put_KeySave(LONG newVal) {
   keySave_ = newVal != 0;
   return S_OK;
 }

@@ -80,31 +80,19 @@ namespace {
 template <class T>
 IDispatch* Make() {
   try {
-    auto* object = new T();
     IDispatch* d = nullptr;
-    object->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(&d));
+    T::template CreateInstance<IDispatch>(&d);
     return d;
   } catch (...) {
     return nullptr;
   }
 }
 
-// The cabinet's name is set once it is made.
-IDispatch* MakeCabinet() {
-  IDispatch* d = Make<CLCCabinet>();
-  if (d) {
-    Ptr<CLIItem> item = Ptr<IDispatch>(d).As<CLIItem>();
-    Bstr name(u"キャビネット");
-    item->put_Name(name.get());
-  }
-  return d;
-}
-
 }  // namespace
 
 std::span<const StoreClass> StoreClasses() {
   static const StoreClass classes[] = {
-      {"CLCCabinet", CLSID_CLCCabinet, u"pfj.CLCCabinet.1", &MakeCabinet},
+      {"CLCCabinet", CLSID_CLCCabinet, u"pfj.CLCCabinet.1", &Make<CLCCabinet>},
       {"CLCProfile", CLSID_CLCProfile, u"pfj.CLCProfile.1", &Make<CLCProfile>},
       {"CLCProfileContent", CLSID_CLCProfileContent, u"pfj.CLCProfileContent.1", &Make<CLCProfileContent>},
       {"CLCProfileContentForKS", CLSID_CLCProfileContentForKS, u"pfj.CLCProfileContentForKS.1",

@@ -8,9 +8,16 @@
 
 namespace qebo::cabinet {
 
-#define QEBO_ITEM_CLASS(Cls, Base, ItemName, XmlProgId) \
-  class Cls : public Base<Cls> {                        \
-   public:                                              \
+#define QEBO_ITEM_CLASS(Cls, Base, ItemName, XmlProgId)                                             \
+  class ATL_NO_VTABLE Cls : public Base<Cls>, public CComCoClass<Cls, &CLSID_##Cls> {                \
+   public:                                                                                         \
+    DECLARE_REGISTRY(Cls, u"pfj." #Cls ".1", u"pfj." #Cls, u"" #Cls " Class", THREADFLAGS_APARTMENT) \
+    BEGIN_COM_MAP(Cls)                                                                             \
+    COM_INTERFACE_ENTRY(CLIItem)                                                                   \
+    COM_INTERFACE_ENTRY(IDispatch)                                                                 \
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)                                                         \
+    COM_INTERFACE_ENTRY(IStoreLink)                                                                \
+    END_COM_MAP()                                                                                  \
     static constexpr const char16_t* kItemClassName = ItemName; \
     static constexpr const char16_t* kXmlProgId = XmlProgId;    \
     static constexpr const char* kClassName = #Cls;             \
@@ -93,6 +100,10 @@ QEBO_ITEM_CLASS(CLCCabinet, CLCParentItem, u"キャビネット", u"pfj.CLCCabin
                                true};
     return l;
   }
+  HRESULT FinalConstruct() {
+    name_ = u"キャビネット";
+    return S_OK;
+  }
   STDMETHODIMP FromXmlString(BSTR bstrXml) override;
   STDMETHODIMP get_Parent(IDispatch** pVal) override;
   STDMETHODIMP put_Parent(IDispatch* newVal) override;
@@ -106,9 +117,16 @@ inline constexpr std::u16string_view kUserFileRevision = u"2.12.0.0";
 // Compares two dotted four-part versions; false when either is not four numbers.
 bool CompareRevision(std::u16string_view a, std::u16string_view b, int& order);
 
-#define QEBO_CONTAINER_CLASS(Cls, Name, ChildProgId, FileBacked)      \
-  class Cls : public CLCContainerBase<Cls> {                          \
-   public:                                                            \
+#define QEBO_CONTAINER_CLASS(Cls, Name, ChildProgId, FileBacked)                                   \
+  class ATL_NO_VTABLE Cls : public CLCContainerBase<Cls>, public CComCoClass<Cls, &CLSID_##Cls> {    \
+   public:                                                                                         \
+    DECLARE_REGISTRY(Cls, u"pfj." #Cls ".1", u"pfj." #Cls, u"" #Cls " Class", THREADFLAGS_APARTMENT) \
+    BEGIN_COM_MAP(Cls)                                                                             \
+    COM_INTERFACE_ENTRY(CLIContainer)                                                              \
+    COM_INTERFACE_ENTRY(IDispatch)                                                                 \
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)                                                         \
+    COM_INTERFACE_ENTRY(IStoreLink)                                                                \
+    END_COM_MAP()                                                                                  \
     static constexpr const char16_t* kContainerName = Name;           \
     static constexpr const char16_t* kProgId = u"pfj." #Cls ".1";     \
     static constexpr const char16_t* kChildProgId = ChildProgId;      \

@@ -9,7 +9,7 @@ std::u16string NameOf(IDispatch* d) {
   Ptr<IDispatch>(d).As<CLIItem>()->get_Name(n.out());
   return std::u16string(n.view());
 }
-std::u16string ItemName(CLIContainer* c, long i) {
+std::u16string ItemName(CLIContainer* c, LONG i) {
   Ptr<IDispatch> d;
   EXPECT_EQ(c->Item(i, d.out()), S_OK);
   return d ? NameOf(d.get()) : u"";
@@ -19,7 +19,7 @@ std::u16string ItemName(CLIContainer* c, long i) {
 TEST(Container, OrderByCp932Bytes) {
   auto c = NewContainer(u"pfj.CLCReportManager.1");
   for (auto n : {u"B", u"A", u"10", u"9"}) AddItem(c.get(), n);
-  long count = 0;
+  LONG count = 0;
   c->get_Count(&count);
   ASSERT_EQ(count, 4);
   EXPECT_EQ(ItemName(c.get(), 0), u"10");
@@ -57,7 +57,7 @@ TEST(Container, CreateSelectDelete) {
   ASSERT_EQ(c->get__NewEnum(enumUnk.out()), S_OK);
   EXPECT_EQ(c->DeleteItem(nameA.get()), S_OK);
   EXPECT_EQ(c->DeleteItem(nameA.get()), E_INVALIDARG);
-  long count = 0;
+  LONG count = 0;
   c->get_Count(&count);
   EXPECT_EQ(count, 1);
   Ptr<IDispatch> got;
@@ -81,7 +81,7 @@ TEST(Container, CreateSelectDelete) {
 
 TEST(Container, EmptyAndParentAndDirty) {
   auto c = NewContainer(u"pfj.CLCTrashBox.1");
-  long count = -1;
+  LONG count = -1;
   c->get_Count(&count);
   EXPECT_EQ(count, 0);
   Variant dirty;
@@ -109,7 +109,7 @@ TEST(Container, MailBoxCannotCreate) {
   HRESULT hr;
   AddItem(box.get(), u"M", &hr);
   EXPECT_EQ(hr, E_FAIL);
-  long count = -1;
+  LONG count = -1;
   box->get_Count(&count);
   EXPECT_EQ(count, 0);
 }
@@ -172,7 +172,7 @@ TEST(ContainerXml, EntryAttributesRoundTrip) {
   Ptr<IDispatch> d;
   ASSERT_EQ(back->GetItem(name.get(), d.out()), S_OK);
   auto item = d.As<CLIItem>();
-  long keySave = 0;
+  LONG keySave = 0;
   item->get_KeySave(&keySave);
   EXPECT_EQ(keySave, 1);
   Bstr k;
@@ -187,7 +187,7 @@ TEST(ContainerXml, EntryAttributesRoundTrip) {
 TEST(ContainerXml, DuplicateAndDamagedEntries) {
   auto c = NewContainer(u"pfj.CLCStatementManager.1");
   EXPECT_EQ(FromXml(c.get(), u"<container><item name=\"A\"/><item name=\"A\"/></container>"), E_INVALIDARG);
-  long count = 0;
+  LONG count = 0;
   c->get_Count(&count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(FromXml(c.get(), u"<container><item name=\"B\"/><item name=\"A\"/></container>"), E_INVALIDARG);

@@ -1,13 +1,7 @@
 // The item template through CLIItem: values, states, the XML forms of one item.
 #include "StoreTestSupport.h"
-#include "CLCResourceReader.h"
 
 using namespace storetest;
-
-namespace {
-// Until the COM runtime creates objects by class id, the reader is handed in directly.
-const int kReaderFactory = (SetResourceReaderFactory(&qebo::resdefs::CLCResourceReader::Create), 0);
-}  // namespace
 
 TEST(Item, ValueSetIsFixed) {
   auto name = NewItem(u"pfj.CLCItemName.1");
@@ -59,7 +53,7 @@ TEST(Item, Properties) {
   EXPECT_EQ(sig->get_Name(s.out()), S_OK);
   EXPECT_EQ(s.get(), nullptr);
   EXPECT_EQ(sig->put_KeySave(7), S_OK);
-  long keySave = 0;
+  LONG keySave = 0;
   sig->get_KeySave(&keySave);
   EXPECT_EQ(keySave, 1);
   EXPECT_EQ(sig->put_Mode(Variant::Text(u"12").get()), S_OK);

@@ -7,7 +7,7 @@ namespace {
 
 struct Naming {
   Ptr<CLINamingManager> nm = Create(u"pfj.NamingManager.1").As<CLINamingManager>();
-  std::u16string Make(std::u16string_view wished, CLIContainer* c, long type, HRESULT* hr = nullptr) {
+  std::u16string Make(std::u16string_view wished, CLIContainer* c, LONG type, HRESULT* hr = nullptr) {
     Bstr n(wished);
     Ptr<IDispatch> item;
     HRESULT r = nm->CreateNamedItem(n.get(), c, type, item.out());

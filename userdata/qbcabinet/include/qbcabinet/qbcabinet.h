@@ -12,8 +12,8 @@ struct CLIItem : IDispatch {
   STDMETHOD(put_Name)(BSTR newVal) PURE;
   STDMETHOD(get_Key)(BSTR* pVal) PURE;
   STDMETHOD(put_Key)(BSTR newVal) PURE;
-  STDMETHOD(get_KeySave)(long* pVal) PURE;
-  STDMETHOD(put_KeySave)(long newVal) PURE;
+  STDMETHOD(get_KeySave)(LONG* pVal) PURE;
+  STDMETHOD(put_KeySave)(LONG newVal) PURE;
   STDMETHOD(get_FileName)(BSTR* pVal) PURE;
   STDMETHOD(put_FileName)(BSTR newVal) PURE;
   STDMETHOD(SetComplete)() PURE;
@@ -46,8 +46,8 @@ struct CLIContainer : IDispatch {
   STDMETHOD(SelectItem)(BSTR bstrName) PURE;                                      // id 3
   STDMETHOD(GetSelectionItem)(IDispatch** ppItem) PURE;                           // id 4
   STDMETHOD(DeleteItem)(BSTR bstrName) PURE;                                      // id 5
-  STDMETHOD(get_Count)(long* pVal) PURE;                                          // id 6
-  STDMETHOD(Item)(long nIndex, IDispatch** ppItem) PURE;                          // id 7
+  STDMETHOD(get_Count)(LONG* pVal) PURE;                                          // id 6
+  STDMETHOD(Item)(LONG nIndex, IDispatch** ppItem) PURE;                          // id 7
   STDMETHOD(get__NewEnum)(IUnknown** pVal) PURE;                                  // id -4
   STDMETHOD(FromXmlString)(BSTR bstrXml) PURE;                                    // id 8
   STDMETHOD(ToXmlString)(BSTR* pXml) PURE;                                        // id 9
@@ -64,8 +64,8 @@ struct CLIContainer : IDispatch {
 QEBO_DEFINE_IID(CLIContainer, "B6B72E5A-114D-43FA-A26A-F2BB5C4B58B1");
 
 // Container kinds for the naming manager (a set of bits).
-typedef long CL_CONTAINER_TYPE;
-enum : long {
+typedef LONG CL_CONTAINER_TYPE;
+enum : LONG {
   CL_CONTAINER_STATEMENT = 1,
   CL_CONTAINER_REPORT = 2,
   CL_CONTAINER_ATTACHMENT = 4,
