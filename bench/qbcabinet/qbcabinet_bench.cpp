@@ -155,7 +155,8 @@ void BM_XercesDomWrite(benchmark::State& state) {
       xercesc::DOMImplementationRegistry::getDOMImplementation(reinterpret_cast<const XMLCh*>(u"LS"));
   auto out = (f.folder / "dom.data").string();
   for (auto _ : state) {
-    xercesc::DOMLSSerializer* serializer = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
+    xercesc::DOMLSSerializer* serializer =
+        static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
     xercesc::DOMLSOutput* output = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSOutput();
     xercesc::LocalFileFormatTarget target(out.c_str());
     output->setByteStream(&target);

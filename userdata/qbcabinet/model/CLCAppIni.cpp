@@ -24,7 +24,8 @@ class SettingsHandler : public xercesc::DefaultHandler {
  public:
   std::vector<CLCAppIni::Setting> settings;
 
-  void startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs) override {
+  void startElement(const XMLCh*, const XMLCh* localname, const XMLCh*,
+                    const xercesc::Attributes& attrs) override {
     EndText();
     if (std::u16string_view(reinterpret_cast<const char16_t*>(localname)) != u"param") return;
     auto attr = [&](const char16_t* n) {
@@ -78,8 +79,8 @@ STDMETHODIMP CLCAppIni::FromXmlString(BSTR bstrXml) {
     reader->setErrorHandler(&handler);
     reader->setEntityResolver(&handler);
     // The text is parsed as the UTF-16 it is, so nothing is lost to a code page on the way.
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size() * 2, "pfjclient.ini",
-                                      false);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size() * 2,
+                                      "pfjclient.ini", false);
     source.setEncoding(reinterpret_cast<const XMLCh*>(u"UTF-16LE"));
     reader->parse(source);
     document_ = std::move(handler.settings);
@@ -112,7 +113,9 @@ HRESULT CLCAppIni::Find(std::u16string_view name, const std::u16string_view* ver
   return E_INVALIDARG;
 }
 
-STDMETHODIMP CLCAppIni::GetValue(BSTR bstrName, VARIANT* pValue) { return Find(View(bstrName), nullptr, pValue); }
+STDMETHODIMP CLCAppIni::GetValue(BSTR bstrName, VARIANT* pValue) {
+  return Find(View(bstrName), nullptr, pValue);
+}
 
 STDMETHODIMP CLCAppIni::GetValue(BSTR bstrName, BSTR bstrVersion, VARIANT* pValue) {
   std::u16string_view version = View(bstrVersion);

@@ -7,7 +7,11 @@ constexpr const char* kSource = "CLCContainerBase";
 
 CLCContainerCore::CLCContainerCore(std::u16string_view name, std::u16string_view progId,
                                    std::u16string_view childProgId, bool fileBacked, const char* className)
-    : name_(name), progId_(progId), childProgId_(childProgId), fileBacked_(fileBacked), className_(className) {}
+    : name_(name),
+      progId_(progId),
+      childProgId_(childProgId),
+      fileBacked_(fileBacked),
+      className_(className) {}
 
 CLCContainerCore::~CLCContainerCore() {
   if (children_)
@@ -368,6 +372,5 @@ STDMETHODIMP CLCContainerCore::IsDirty(VARIANT* pVal) {
   }
   return S_FALSE;
 }
-
 
 }  // namespace qebo::cabinet

@@ -11,9 +11,10 @@
 namespace qebo::cabinet {
 
 // The shared part of every container; the classes add the object root and the interface map.
-class ATL_NO_VTABLE CLCContainerCore : public IDispatchImpl<CLIContainer, &IID_CLIContainer, &LIBID_qbcabinet>,
-                                       public ISupportErrorInfoImpl<&IID_CLIContainer>,
-                                       public IStoreLink {
+class ATL_NO_VTABLE CLCContainerCore
+    : public IDispatchImpl<CLIContainer, &IID_CLIContainer, &LIBID_qbcabinet>,
+      public ISupportErrorInfoImpl<&IID_CLIContainer>,
+      public IStoreLink {
  public:
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
 
@@ -65,7 +66,8 @@ class ATL_NO_VTABLE CLCContainerCore : public IDispatchImpl<CLIContainer, &IID_C
 };
 
 template <class T>
-class ATL_NO_VTABLE CLCContainerBase : public CComObjectRootEx<CComSingleThreadModel>, public CLCContainerCore {
+class ATL_NO_VTABLE CLCContainerBase : public CComObjectRootEx<CComSingleThreadModel>,
+                                       public CLCContainerCore {
  protected:
   CLCContainerBase()
       : CLCContainerCore(T::kContainerName, T::kProgId, T::kChildProgId, T::kFileBacked, T::kClassName) {}

@@ -23,7 +23,8 @@ void WriteEscapedToFile(CLCXmlWriterToFile& writer, std::u16string_view text) {
   EscapeXmlTextTo(text, [&](std::u16string_view piece) { writer.WriteString(piece); });
 }
 
-CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view xmlProgId, const char* className)
+CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view xmlProgId,
+                         const char* className)
     : values_(std::make_unique<ValueMap>()),
       itemClassName_(itemClassName),
       xmlProgId_(xmlProgId),
@@ -96,7 +97,8 @@ STDMETHODIMP CLCItemCore::SetValue(BSTR bstrName, VARIANT vtValue) {
     CabinetLog(3, kSource, "CLCItemBase::SetValue");
     return E_INVALIDARG;
   }
-  if (v->get().vt == VT_DISPATCH && !(copy.get().vt == VT_DISPATCH && copy.get().pdispVal == v->get().pdispVal))
+  if (v->get().vt == VT_DISPATCH &&
+      !(copy.get().vt == VT_DISPATCH && copy.get().pdispVal == v->get().pdispVal))
     ForgetParentOf(v->get(), Identity());
   *v = std::move(copy);
   dirty_ = true;

@@ -191,13 +191,15 @@ class ATL_NO_VTABLE CLCParentItem : public CLCItemBase<T> {
   }
   bool OnFileNameChanged() override {
     Bstr base(FolderOfFile(this->fileName_.value_or(u"")));
-    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->put_BasePath(base.get());
+    for (auto n : T::Layout().containers)
+      this->template ValueObject<CLIContainer>(n)->put_BasePath(base.get());
     return true;
   }
   bool AttachChildren() override {
     if (T::Layout().itemsAttached)
       for (auto n : T::Layout().items) this->template ValueObject<CLIItem>(n)->put_Parent(this->Self());
-    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->put_Parent(this->Self());
+    for (auto n : T::Layout().containers)
+      this->template ValueObject<CLIContainer>(n)->put_Parent(this->Self());
     return true;
   }
   bool CompleteChildren() override {

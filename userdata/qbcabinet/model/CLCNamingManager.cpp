@@ -24,8 +24,8 @@ STDMETHODIMP CLCNamingManager::Initialize(BSTR bsRev, IDispatch* pCabinet) {
   return S_OK;
 }
 
-STDMETHODIMP CLCNamingManager::CreateNamedItem(BSTR bstrName, IDispatch* pContainer, CL_CONTAINER_TYPE ContainerType,
-                                               IDispatch** ppItem) {
+STDMETHODIMP CLCNamingManager::CreateNamedItem(BSTR bstrName, IDispatch* pContainer,
+                                               CL_CONTAINER_TYPE ContainerType, IDispatch** ppItem) {
   if (!ppItem || !bstrName || !pContainer) {
     CabinetLog(3, kSource, kWhere);
     return E_INVALIDARG;
@@ -47,7 +47,8 @@ STDMETHODIMP CLCNamingManager::CreateNamedItem(BSTR bstrName, IDispatch* pContai
       Ptr<IDispatch> parentDisp;
       container->get_Parent(parentDisp.out());
       Ptr<CLIItem> parent = parentDisp.As<CLIItem>();
-      if (!parentDisp && (ContainerType & (CL_CONTAINER_STATEMENT | CL_CONTAINER_TRASHBOX))) parent = cabinet_;
+      if (!parentDisp && (ContainerType & (CL_CONTAINER_STATEMENT | CL_CONTAINER_TRASHBOX)))
+        parent = cabinet_;
       if (parent) {
         Bstr n(tableName);
         Variant v;

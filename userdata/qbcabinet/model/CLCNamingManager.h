@@ -5,10 +5,11 @@
 
 namespace qebo::cabinet {
 
-class ATL_NO_VTABLE CLCNamingManager : public CComObjectRootEx<CComSingleThreadModel>,
-                                       public CComCoClass<CLCNamingManager, &CLSID_CLCNamingManager>,
-                                       public IDispatchImpl<CLINamingManager, &IID_CLINamingManager, &LIBID_qbcabinet>,
-                                       public ISupportErrorInfoImpl<&IID_CLINamingManager> {
+class ATL_NO_VTABLE CLCNamingManager
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public CComCoClass<CLCNamingManager, &CLSID_CLCNamingManager>,
+      public IDispatchImpl<CLINamingManager, &IID_CLINamingManager, &LIBID_qbcabinet>,
+      public ISupportErrorInfoImpl<&IID_CLINamingManager> {
  public:
   DECLARE_REGISTRY(CLCNamingManager, u"pfj.NamingManager.1", u"pfj.NamingManager", u"CLCNamingManager Class",
                    THREADFLAGS_APARTMENT)

@@ -143,9 +143,11 @@ TEST(ContainerXml, ProfileManagerWithOwnFiles) {
   // Read back: file-backed children stay unloaded until asked for.
   auto root = qebo::test::dataRoot();
   std::ofstream(root / "P1.xml", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass><param name=\"利用者識別番号\">1234</param></itemclass>\n";
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass><param "
+         "name=\"利用者識別番号\">1234</param></itemclass>\n";
   std::string local = text;
-  for (size_t at; (at = local.find("D:\\data\\")) != std::string::npos;) local.replace(at, 8, root.string() + "/");
+  for (size_t at; (at = local.find("D:\\data\\")) != std::string::npos;)
+    local.replace(at, 8, root.string() + "/");
   auto back = NewContainer(u"pfj.CLCProfileManager.1");
   ASSERT_EQ(FromXml(back.get(), Wide(local)), S_OK);
   Ptr<IDispatch> first;
@@ -164,8 +166,10 @@ TEST(ContainerXml, EntryAttributesRoundTrip) {
   a->put_Key(key.get());
   a->put_Mode(Variant::Number(3).get());
   std::string xml = Utf8(ToXml(c.get()));
-  EXPECT_NE(xml.find("<item filename=\"\" key=\"k&quot;ey\" keysave=\"true\" mode=\"3\" name=\"R&amp;D &lt;1&gt;\">"),
-            std::string::npos);
+  EXPECT_NE(
+      xml.find(
+          "<item filename=\"\" key=\"k&quot;ey\" keysave=\"true\" mode=\"3\" name=\"R&amp;D &lt;1&gt;\">"),
+      std::string::npos);
   auto back = NewContainer(u"pfj.CLCAttachedManager.1");
   ASSERT_EQ(FromXml(back.get(), Wide(xml)), S_OK);
   Bstr name(u"R&D <1>");
@@ -195,7 +199,8 @@ TEST(ContainerXml, DuplicateAndDamagedEntries) {
   EXPECT_EQ(count, 2);
   // An empty mode reads as 0; an entry without name is the empty name.
   auto d = NewContainer(u"pfj.CLCStatementManager.1");
-  EXPECT_EQ(FromXml(d.get(), u"<container name=\"他\" progId=\"pfj.X.1\"><item mode=\"\"/></container>"), S_OK);
+  EXPECT_EQ(FromXml(d.get(), u"<container name=\"他\" progId=\"pfj.X.1\"><item mode=\"\"/></container>"),
+            S_OK);
   Bstr empty(u"");
   Ptr<IDispatch> got;
   EXPECT_EQ(d->GetItem(empty.get(), got.out()), S_OK);

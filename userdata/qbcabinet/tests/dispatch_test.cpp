@@ -30,8 +30,9 @@ TEST(Dispatch, ItemMembers) {
   EXPECT_EQ(IdOf(d.get(), u"GetValue"), 1);
   EXPECT_EQ(IdOf(d.get(), u"tOxMLfILE"), 20);
   EXPECT_EQ(IdOf(d.get(), u"KeySave"), 7);
-  EXPECT_EQ(Call(d.get(), u"SetValue", DISPATCH_METHOD, {Variant::Text(u"署名者名"), Variant::Text(u"A")}, nullptr),
-            S_OK);
+  EXPECT_EQ(
+      Call(d.get(), u"SetValue", DISPATCH_METHOD, {Variant::Text(u"署名者名"), Variant::Text(u"A")}, nullptr),
+      S_OK);
   Variant r;
   EXPECT_EQ(Call(d.get(), u"GetValue", DISPATCH_METHOD, {Variant::Text(u"署名者名")}, &r), S_OK);
   EXPECT_EQ(View(r.get().bstrVal), u"A");

@@ -154,8 +154,9 @@ TEST(ItemXml, EdgeCases) {
 
   // A value the class does not define fails the load after the values before it.
   auto sig = NewItem(u"pfj.CLCSignature.1");
-  EXPECT_EQ(FromXml(sig.get(), u"<itemclass><param name=\"署名者名\">a</param><param name=\"x\">b</param>"
-                               u"<param name=\"署名日時\">c</param></itemclass>"),
+  EXPECT_EQ(FromXml(sig.get(),
+                    u"<itemclass><param name=\"署名者名\">a</param><param name=\"x\">b</param>"
+                    u"<param name=\"署名日時\">c</param></itemclass>"),
             E_INVALIDARG);
   EXPECT_EQ(GetText(sig.get(), u"署名者名"), u"a");
   EXPECT_EQ(Get(sig.get(), u"署名日時").get().vt, VT_EMPTY);
@@ -173,7 +174,9 @@ TEST(ItemXml, EdgeCases) {
   auto named = NewItem(u"pfj.CLCSignature.1");
   Bstr key(u"K");
   named->put_Key(key.get());
-  ASSERT_EQ(FromXml(named.get(), u"<itemclass progId=\"pfj.CLCReport.1\"><param name=\"署名者名\">z</param></itemclass>"), S_OK);
+  ASSERT_EQ(FromXml(named.get(),
+                    u"<itemclass progId=\"pfj.CLCReport.1\"><param name=\"署名者名\">z</param></itemclass>"),
+            S_OK);
   Bstr k;
   named->get_Key(k.out());
   EXPECT_EQ(k.view(), u"K");

@@ -6,12 +6,15 @@ using namespace storetest;
 
 TEST(Registration, EveryClassByProgId) {
   for (const auto& c : StoreClasses()) {
-    for (std::u16string progId : {std::u16string(c.progId), std::u16string(c.progId).substr(0, std::u16string(c.progId).size() - 2)}) {
+    for (std::u16string progId : {std::u16string(c.progId),
+                                  std::u16string(c.progId).substr(0, std::u16string(c.progId).size() - 2)}) {
       CLSID clsid{};
       ASSERT_EQ(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid), S_OK) << Utf8(progId);
       EXPECT_EQ(clsid, c.clsid) << Utf8(progId);
       Ptr<IDispatch> d;
-      ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(d.out())), S_OK)
+      ASSERT_EQ(
+          CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(d.out())),
+          S_OK)
           << Utf8(progId);
       UINT count = 0;
       EXPECT_EQ(d->GetTypeInfoCount(&count), S_OK);

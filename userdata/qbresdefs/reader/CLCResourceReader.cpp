@@ -12,7 +12,8 @@ namespace qebo::resdefs {
 namespace {
 
 std::u16string_view View(BSTR b) {
-  return b ? std::u16string_view(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::u16string_view();
+  return b ? std::u16string_view(reinterpret_cast<const char16_t*>(b), SysStringLen(b))
+           : std::u16string_view();
 }
 BSTR Alloc(std::u16string_view s) {
   return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.data()), static_cast<UINT>(s.size()));
