@@ -103,6 +103,12 @@ class WriteErrorHandler : public DOMErrorHandler {
 
 std::u16string PrefixOfNamespace(std::u16string_view ns) { return PrefixOf(ns); }
 
+std::u16string CLCXTXDOM::Escape(std::u16string_view text, bool attribute) {
+  std::u16string out;
+  AppendEscaped(out, text, attribute);
+  return out;
+}
+
 CLCXTXDOM::CLCXTXDOM() = default;
 
 CLCXTXDOM::~CLCXTXDOM() {

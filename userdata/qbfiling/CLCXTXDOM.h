@@ -115,6 +115,9 @@ class CLCXTXDOM {
   enum class Segment { Text, CData, Comment, PI, Tag };
   static Segment NextMarkupSegment(std::u16string_view text, size_t& length);
 
+  // Text as XML character data or as an attribute value between double quotes.
+  static std::u16string Escape(std::u16string_view text, bool attribute);
+
   // Prints a node in the layer's XML text form (no declaration; document children each on a line).
   static void PrintNode(const DOMNode* node, std::u16string& out);
 

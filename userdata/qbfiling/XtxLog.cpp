@@ -1,19 +1,20 @@
 #include "XtxLog.h"
 
-#include <cstdio>
-#include <utility>
+#include <windows.h>
 
-#include "XtxText.h"
+#include <qbcommon.h>
+#include <utility>
 
 namespace qbfiling {
 namespace {
 
 void DefaultSink(const LogRecord& r) {
   if (r.entry) {
-    std::fprintf(stderr, "[qbfiling] error type=%d code=%ld\n", r.type, r.code);
+    CLCLOG::EntryErrorInfo(r.type, static_cast<int>(r.code));
   } else {
-    std::fprintf(stderr, "[qbfiling] %s(%d) %s %s (%ld)\n", r.file.c_str(), r.line, r.function.c_str(),
-                 ToUtf8(r.message).c_str(), r.code);
+    std::string message = qebo::wideToAcp(r.message);
+    CLCLOG::AddFileInfo(r.file.c_str(), r.line, r.function.c_str(),
+                        message.empty() ? nullptr : message.c_str(), static_cast<int>(r.code));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Error log of the filing library. Each failure opens an entry (kind and code) and adds the
-// place and message to it. Until the maker's logging library is linked in, entries go to a
-// sink that tests can replace; the default sink writes them to stderr.
+// place and message to it. Entries go to a
+// sink that tests can replace; the default sink is the utility library's error log.
 #include <functional>
 #include <string>
 #include <string_view>
