@@ -1,5 +1,6 @@
 // Writing and reading a large user file through the store, beside bare Xerces work on the
-// same bytes: a SAX parse with empty handlers and a DOM serialisation to a file.
+// same bytes: a SAX parse with empty handlers and a DOM serialisation to a file. Run it with
+// QEBO_ROOT set to the build's data root (<build>/qebo-root), where the reader is registered.
 #include <benchmark/benchmark.h>
 
 #include <xercesc/dom/DOM.hpp>

@@ -114,14 +114,14 @@ HRESULT CLCItemCore::LoadFromXml(BSTR bstrXml, Bstr* progId) {
   auto reader = unknown.As<CLIResourceReader>();
   if (!reader) throw ComError{E_POINTER};
   ThrowIfFailed(reader->put_Resource(Self()));
-  ThrowIfFailed(reader->LoadFromString(bstrXml));
-  if (progId) reader->get_ProgId(progId->out());
-  return S_OK;
+  HRESULT hr = reader->LoadFromString(bstrXml);
+  if (progId) reader->get_ProgId(progId->out());  // also after a failed load: the root's kind
+  return hr;
 }
 
 STDMETHODIMP CLCItemCore::FromXmlString(BSTR bstrXml) {
   return Guard(kSource, "CLCItemBase::FromXmlString", [&] {
-    LoadFromXml(bstrXml, nullptr);
+    ThrowIfFailed(LoadFromXml(bstrXml, nullptr));
     loaded_ = true;
     return S_OK;
   });

@@ -34,9 +34,17 @@ bool CompareRevision(std::u16string_view a, std::u16string_view b, int& order) {
 STDMETHODIMP CLCCabinet::FromXmlString(BSTR bstrXml) {
   return Guard("CLCCabinet", "CLCItemBase::FromXmlString", [&]() -> HRESULT {
     Bstr progId;
-    LoadFromXml(bstrXml, &progId);
-    if (progId.view() != u"pfj.CLCCabinet.1" || !progId.get()) {
+    HRESULT hr = LoadFromXml(bstrXml, &progId);
+    // A text whose root names another class is not a user file, however far it read.
+    if (progId.get() && progId.view() != u"pfj.CLCCabinet.1") {
       // Not a user file: nothing of it is kept.
+      ForgetChildren();
+      values_ = std::make_unique<ValueMap>();
+      InitValues();
+      return STG_E_INVALIDHEADER;
+    }
+    ThrowIfFailed(hr);
+    if (!progId.get()) {
       ForgetChildren();
       values_ = std::make_unique<ValueMap>();
       InitValues();
