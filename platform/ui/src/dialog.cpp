@@ -715,6 +715,12 @@ struct MessageBoxData {
 INT_PTR CALLBACK messageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    // The focus starts on the default button.
+    LRESULT def = SendMessageW(hwnd, DM_GETDEFID, 0, 0);
+    if (HWND b = GetDlgItem(hwnd, LOWORD(def))) {
+      SendMessageW(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(b), TRUE);
+      return FALSE;
+    }
     return TRUE;
   }
   if (msg == WM_COMMAND) {
