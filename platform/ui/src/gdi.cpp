@@ -1111,12 +1111,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     QPen pen = qpen(*dc, dc->s.pen);
     p->setPen(pen);
     QPointF a = toDevice(dc->s, dc->s.cur.x, dc->s.cur.y), b = toDevice(dc->s, x, y);
-    // GDI lines leave out the last pixel; Qt's cosmetic lines include it.
-    if (pen.style() != Qt::NoPen) {
-      QLineF line(a + QPointF(0.5, 0.5), b + QPointF(0.5, 0.5));
-      if (line.length() > 0) line.setLength(line.length() - (pen.widthF() <= 1 ? 1 : 0));
-      p->drawLine(line);
-    }
+    // Qt's aliased lines leave out the last point, as GDI's do.
+    if (pen.style() != Qt::NoPen) p->drawLine(QLineF(a, b));
   }
   dc->s.cur = POINT{x, y};
   return TRUE;
@@ -1174,7 +1170,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   Painter p(*dc);
   if (!p) return TRUE;
   QPolygonF poly;
-  for (int i = 0; i < count; ++i) poly << toDevice(dc->s, points[i].x, points[i].y) + QPointF(0.5, 0.5);
+  for (int i = 0; i < count; ++i) poly << toDevice(dc->s, points[i].x, points[i].y);
   p->setPen(qpen(*dc, dc->s.pen));
   p->setBrush(qbrush(*dc, dc->s.brush));
   p->drawPolygon(poly);
@@ -1187,7 +1183,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   Painter p(*dc);
   if (!p) return TRUE;
   QPolygonF poly;
-  for (int i = 0; i < count; ++i) poly << toDevice(dc->s, points[i].x, points[i].y) + QPointF(0.5, 0.5);
+  for (int i = 0; i < count; ++i) poly << toDevice(dc->s, points[i].x, points[i].y);
   p->setPen(qpen(*dc, dc->s.pen));
   p->drawPolyline(poly);
   return TRUE;
