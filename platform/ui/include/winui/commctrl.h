@@ -261,16 +261,25 @@ typedef struct tagLVFINDINFOW {
 
 typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 
-#define ListView_GetItemCount(h) (int)SendMessageW((h), LVM_GETITEMCOUNT, 0, 0)
-#define ListView_InsertItem(h, pi) (int)SendMessageW((h), LVM_INSERTITEMW, 0, (LPARAM)(pi))
-#define ListView_InsertColumn(h, i, pc) (int)SendMessageW((h), LVM_INSERTCOLUMNW, (WPARAM)(i), (LPARAM)(pc))
-#define ListView_GetNextItem(h, i, f) (int)SendMessageW((h), LVM_GETNEXTITEM, (WPARAM)(i), MAKELPARAM((f), 0))
-#define ListView_GetSelectedCount(h) (UINT) SendMessageW((h), LVM_GETSELECTEDCOUNT, 0, 0)
-#define ListView_SortItems(h, f, p) (BOOL) SendMessageW((h), LVM_SORTITEMS, (WPARAM)(p), (LPARAM)(f))
-#define ListView_DeleteItem(h, i) (BOOL) SendMessageW((h), LVM_DELETEITEM, (WPARAM)(i), 0)
-#define ListView_DeleteAllItems(h) (BOOL) SendMessageW((h), LVM_DELETEALLITEMS, 0, 0)
-#define ListView_SetExtendedListViewStyle(h, s) \
-  SendMessageW((h), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)(s))
+inline int ListView_GetItemCount(HWND h) { return (int)SendMessageW(h, LVM_GETITEMCOUNT, 0, 0); }
+inline int ListView_InsertItem(HWND h, const LVITEMW* item) {
+  return (int)SendMessageW(h, LVM_INSERTITEMW, 0, (LPARAM)item);
+}
+inline int ListView_InsertColumn(HWND h, int i, const LVCOLUMNW* column) {
+  return (int)SendMessageW(h, LVM_INSERTCOLUMNW, (WPARAM)i, (LPARAM)column);
+}
+inline int ListView_GetNextItem(HWND h, int i, UINT flags) {
+  return (int)SendMessageW(h, LVM_GETNEXTITEM, (WPARAM)i, MAKELPARAM(flags, 0));
+}
+inline UINT ListView_GetSelectedCount(HWND h) { return (UINT)SendMessageW(h, LVM_GETSELECTEDCOUNT, 0, 0); }
+inline BOOL ListView_SortItems(HWND h, PFNLVCOMPARE compare, LPARAM data) {
+  return (BOOL)SendMessageW(h, LVM_SORTITEMS, (WPARAM)data, (LPARAM)compare);
+}
+inline BOOL ListView_DeleteItem(HWND h, int i) { return (BOOL)SendMessageW(h, LVM_DELETEITEM, (WPARAM)i, 0); }
+inline BOOL ListView_DeleteAllItems(HWND h) { return (BOOL)SendMessageW(h, LVM_DELETEALLITEMS, 0, 0); }
+inline DWORD ListView_SetExtendedListViewStyle(HWND h, DWORD style) {
+  return (DWORD)SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)style);
+}
 
 // Progress bar.
 #define PBS_SMOOTH 0x01
