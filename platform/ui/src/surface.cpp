@@ -375,8 +375,8 @@ bool renderWindowToPng(HWND hwnd, const std::string& path) {
 
 }  // namespace qebo::ui
 
-// The Qt application lives as long as the process, and fontconfig keeps its caches to the
-// end: leak checks in programs that draw must not report them.
+// The Qt application lives as long as the process; fontconfig and the session bus keep their
+// caches to the end: leak checks in programs that draw must not report them.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
