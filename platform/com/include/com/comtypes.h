@@ -312,11 +312,11 @@ template <class T>
 struct __qebo_iid_of;  // specialised by QEBO_DEFINE_IID
 
 #define __uuidof(T) (::__qebo_iid_of<std::remove_cv_t<std::remove_pointer_t<T>>>::value)
-#define QEBO_DEFINE_IID(I, str)                            \
-  template <>                                              \
-  struct __qebo_iid_of<I> {                                \
-    static constexpr GUID value = qebo_guid(str);          \
-  };                                                       \
+#define QEBO_DEFINE_IID(I, str)                   \
+  template <>                                     \
+  struct __qebo_iid_of<I> {                       \
+    static constexpr GUID value = qebo_guid(str); \
+  };                                              \
   inline constexpr IID IID_##I = __qebo_iid_of<I>::value
 // A class id constant from its text.
 #define QEBO_DEFINE_CLSID(name, str) inline constexpr CLSID name = qebo_guid(str)
@@ -352,8 +352,9 @@ struct IDispatch : IUnknown {
   STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) PURE;
   STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) PURE;
   STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) PURE;
-  STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
+  STDMETHOD(Invoke)
+  (DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+   EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
 };
 typedef IDispatch* LPDISPATCH;
 QEBO_DEFINE_IID(IDispatch, "00020400-0000-0000-C000-000000000046");

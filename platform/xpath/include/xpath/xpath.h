@@ -13,18 +13,18 @@
 
 namespace qebo::xpath {
 
-using xercesc::DOMNode;
 using xercesc::DOMElement;
+using xercesc::DOMNode;
 
 enum class ErrorCode {
   None = 0,
-  Syntax,             // the text is not an XPath 1.0 expression
-  UnknownFunction,    // a function the core library does not have
-  UndeclaredPrefix,   // a prefix the resolver does not know
-  UnboundVariable,    // $name with no binding
-  WrongType,          // e.g. a path step applied to a number, or a node-set where one is required
-  BadArgument,        // wrong argument count for a function
-  NoContext,          // evaluated without a context node
+  Syntax,            // the text is not an XPath 1.0 expression
+  UnknownFunction,   // a function the core library does not have
+  UndeclaredPrefix,  // a prefix the resolver does not know
+  UnboundVariable,   // $name with no binding
+  WrongType,         // e.g. a path step applied to a number, or a node-set where one is required
+  BadArgument,       // wrong argument count for a function
+  NoContext,         // evaluated without a context node
   Internal
 };
 
@@ -47,6 +47,8 @@ class NamespaceResolver {
   std::map<std::u16string, std::u16string, std::less<>> map_;
 };
 
+class ExpressionImpl;
+
 // A value: node-set (a snapshot in document order), string, number or boolean.
 class Value {
  public:
@@ -65,6 +67,7 @@ class Value {
   bool asBoolean() const;
 
  private:
+  friend class ExpressionImpl;
   Type type_;
   std::vector<DOMNode*> nodes_;
   std::u16string str_;
@@ -82,8 +85,6 @@ class Variables {
   std::map<std::u16string, Value, std::less<>> vars_;
 };
 
-class ExpressionImpl;
-
 // A compiled expression. Prefixes are resolved at compile time against the resolver given.
 class Expression {
  public:
@@ -92,8 +93,7 @@ class Expression {
   Expression& operator=(Expression&&) noexcept;
 
   // Compiles; on failure returns nullopt and fills err.
-  static std::optional<Expression> compile(std::u16string_view text, const NamespaceResolver& ns,
-                                           Error* err);
+  static std::optional<Expression> compile(std::u16string_view text, const NamespaceResolver& ns, Error* err);
 
   // Evaluates with the context node (position 1 of size 1). Returns false and fills err on failure.
   bool evaluate(const DOMNode* context, const Variables* vars, Value* out, Error* err) const;

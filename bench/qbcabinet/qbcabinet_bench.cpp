@@ -1,0 +1,174 @@
+// Writing and reading a large user file through the store, beside bare Xerces work on the
+// same bytes: a SAX parse with empty handlers and a DOM serialisation to a file.
+#include <benchmark/benchmark.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CLCResourceReader.h"
+#include "CLCXmlWriterToFile.h"
+#include "StoreSupport.h"
+
+using namespace qebo::cabinet;
+
+namespace {
+
+constexpr int kStatements = 1000;
+constexpr int kReports = 10;
+
+std::filesystem::path Folder() {
+  auto p = std::filesystem::temp_directory_path() / ("qbcabinet-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+Ptr<CLIItem> Make(std::u16string_view progId) {
+  Ptr<IDispatch> d;
+  CreateStoreObject(progId, d.out());
+  return d.As<CLIItem>();
+}
+void SetText(CLIItem* item, std::u16string_view name, std::u16string_view text) {
+  Bstr n(name);
+  item->SetValue(n.get(), Variant::Text(text).get());
+}
+Ptr<CLIContainer> Container(CLIItem* item, std::u16string_view name) {
+  Bstr n(name);
+  Variant v;
+  item->GetValue(n.get(), v.out());
+  return Ptr<IDispatch>(v.get().pdispVal).As<CLIContainer>();
+}
+Ptr<CLIItem> Add(CLIContainer* c, std::u16string_view name) {
+  Bstr n(name);
+  Ptr<IDispatch> d;
+  c->CreateItem(n.get(), d.out());
+  return d.As<CLIItem>();
+}
+
+Ptr<CLIItem> BuildCabinet() {
+  auto cab = Make(u"pfj.CLCCabinet.1");
+  SetText(cab.get(), u"リビジョン", u"2.12.0.0");
+  auto statements = Container(cab.get(), u"申告等管理");
+  std::u16string data = u"<帳票><項目 id=\"1\">売上 &amp; 仕入</項目>";
+  for (int i = 0; i < 40; ++i) data += u"<値>1234567890</値>";
+  data += u"</帳票>";
+  for (int s = 0; s < kStatements; ++s) {
+    std::string n = std::to_string(s);
+    auto st = Add(statements.get(), u"申告" + std::u16string(n.begin(), n.end()));
+    SetText(st.get(), u"申告等名", u"所得税及び復興特別所得税の申告");
+    SetText(st.get(), u"申告等データ本体", u"<DATA><IT>納税者</IT></DATA>");
+    auto reports = Container(st.get(), u"帳票等管理");
+    for (int r = 0; r < kReports; ++r) {
+      std::string m = std::to_string(r);
+      auto rep = Add(reports.get(), u"帳票" + std::u16string(m.begin(), m.end()));
+      SetText(rep.get(), u"様式名称", u"申告書第一表");
+      SetText(rep.get(), u"帳票データ", data);
+    }
+  }
+  return cab;
+}
+
+void Write(CLIItem* cab, const std::filesystem::path& path) {
+  std::filesystem::remove(path);
+  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  CLCXmlWriterToFile writer(path);
+  {
+    CLCXmlWriterToFile::Installation installed(writer);
+    cab->ToXmlFile();
+  }
+  writer.Close();
+}
+
+struct Fixture {
+  std::filesystem::path folder = Folder();
+  std::filesystem::path file = folder / "user.data";
+  Ptr<CLIItem> cabinet;
+  std::string bytes;
+  std::u16string text;
+  Fixture() {
+    SetResourceReaderFactory(&qebo::resdefs::CLCResourceReader::Create);
+    xercesc::XMLPlatformUtils::Initialize();
+    cabinet = BuildCabinet();
+    Write(cabinet.get(), file);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    text = qebo::utf8ToWide(bytes);
+  }
+  ~Fixture() {
+    cabinet.reset();
+    xercesc::XMLPlatformUtils::Terminate();
+    std::filesystem::remove_all(folder);
+  }
+};
+
+Fixture& Data() {
+  static Fixture f;
+  return f;
+}
+
+void BM_StoreWrite(benchmark::State& state) {
+  auto& f = Data();
+  for (auto _ : state) Write(f.cabinet.get(), f.folder / "out.data");
+  state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond);
+
+void BM_StoreRead(benchmark::State& state) {
+  auto& f = Data();
+  for (auto _ : state) {
+    auto cab = Make(u"pfj.CLCCabinet.1");
+    Bstr xml(f.text);
+    if (cab->FromXmlString(xml.get()) != S_OK) state.SkipWithError("load failed");
+  }
+  state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_StoreRead)->Unit(benchmark::kMillisecond);
+
+void BM_XercesSaxParse(benchmark::State& state) {
+  auto& f = Data();
+  for (auto _ : state) {
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    xercesc::DefaultHandler handler;
+    reader->setContentHandler(&handler);
+    xercesc::MemBufInputSource src(reinterpret_cast<const XMLByte*>(f.bytes.data()), f.bytes.size(), "bench");
+    reader->parse(src);
+  }
+  state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_XercesSaxParse)->Unit(benchmark::kMillisecond);
+
+void BM_XercesDomWrite(benchmark::State& state) {
+  auto& f = Data();
+  xercesc::XercesDOMParser parser;
+  xercesc::MemBufInputSource src(reinterpret_cast<const XMLByte*>(f.bytes.data()), f.bytes.size(), "bench");
+  parser.parse(src);
+  xercesc::DOMImplementation* impl =
+      xercesc::DOMImplementationRegistry::getDOMImplementation(reinterpret_cast<const XMLCh*>(u"LS"));
+  auto out = (f.folder / "dom.data").string();
+  for (auto _ : state) {
+    xercesc::DOMLSSerializer* serializer = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
+    xercesc::DOMLSOutput* output = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSOutput();
+    xercesc::LocalFileFormatTarget target(out.c_str());
+    output->setByteStream(&target);
+    serializer->write(parser.getDocument(), output);
+    output->release();
+    serializer->release();
+  }
+  state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_XercesDomWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

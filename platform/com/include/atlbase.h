@@ -1,0 +1,3 @@
+#pragma once
+// Windows-style name for the ATL-style helpers.
+#include "com/atlbase.h"

@@ -1,0 +1,4 @@
+#pragma once
+// Windows-style name for the Automation runtime header.
+#include "com/oleauto.h"
+#include "com/typeinfo.h"

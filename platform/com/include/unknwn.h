@@ -1,0 +1,3 @@
+#pragma once
+// Windows-style name for the Automation runtime header.
+#include "com/oleauto.h"

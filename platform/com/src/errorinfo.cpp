@@ -1,0 +1,104 @@
+// Error information: one slot per thread, taken (and emptied) by GetErrorInfo.
+#include <atomic>
+#include <new>
+#include <string>
+
+#include "com/oleauto.h"
+
+namespace {
+
+class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
+      *ppv = static_cast<IErrorInfo*>(this);
+    } else if (riid == IID_ICreateErrorInfo) {
+      *ppv = static_cast<ICreateErrorInfo*>(this);
+    } else {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    ULONG n = --refs_;
+    if (!n) delete this;
+    return n;
+  }
+
+  STDMETHODIMP GetGUID(GUID* pGUID) override {
+    if (!pGUID) return E_INVALIDARG;
+    *pGUID = guid_;
+    return S_OK;
+  }
+  STDMETHODIMP GetSource(BSTR* p) override { return give(source_, p); }
+  STDMETHODIMP GetDescription(BSTR* p) override { return give(description_, p); }
+  STDMETHODIMP GetHelpFile(BSTR* p) override { return give(helpFile_, p); }
+  STDMETHODIMP GetHelpContext(DWORD* p) override {
+    if (!p) return E_INVALIDARG;
+    *p = helpContext_;
+    return S_OK;
+  }
+
+  STDMETHODIMP SetGUID(REFGUID rguid) override {
+    guid_ = rguid;
+    return S_OK;
+  }
+  STDMETHODIMP SetSource(LPOLESTR s) override { return take(source_, s); }
+  STDMETHODIMP SetDescription(LPOLESTR s) override { return take(description_, s); }
+  STDMETHODIMP SetHelpFile(LPOLESTR s) override { return take(helpFile_, s); }
+  STDMETHODIMP SetHelpContext(DWORD c) override {
+    helpContext_ = c;
+    return S_OK;
+  }
+
+ private:
+  static HRESULT give(const std::u16string& s, BSTR* p) {
+    if (!p) return E_INVALIDARG;
+    *p = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    return *p ? S_OK : E_OUTOFMEMORY;
+  }
+  static HRESULT take(std::u16string& field, LPOLESTR s) {
+    field = s ? s : u"";
+    return S_OK;
+  }
+
+  std::atomic<ULONG> refs_{1};
+  GUID guid_ = GUID_NULL;
+  std::u16string source_, description_, helpFile_;
+  DWORD helpContext_ = 0;
+};
+
+struct Slot {
+  IErrorInfo* info = nullptr;
+  ~Slot() {
+    if (info) info->Release();
+  }
+};
+thread_local Slot t_slot;
+
+}  // namespace
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
+  if (!pperrinfo) return E_INVALIDARG;
+  *pperrinfo = new (std::nothrow) ErrorInfo;
+  return *pperrinfo ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SetErrorInfo(ULONG, IErrorInfo* perrinfo) {
+  if (perrinfo) perrinfo->AddRef();
+  IErrorInfo* old = t_slot.info;
+  t_slot.info = perrinfo;
+  if (old) old->Release();
+  return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG, IErrorInfo** pperrinfo) {
+  if (!pperrinfo) return E_INVALIDARG;
+  *pperrinfo = t_slot.info;
+  t_slot.info = nullptr;
+  return *pperrinfo ? S_OK : S_FALSE;
+}

@@ -1,0 +1,1090 @@
+// Evaluation of compiled expressions, and the public entry points.
+//
+// Data model choices, as callers see them:
+// - Every DOM text and CDATA node is a node of its own (text() selects each), while the
+//   string-value of an element is the whole of its text content.
+// - Attributes follow their element and precede its children, in the order of the DOM's
+//   attribute map. Namespace declarations (xmlns, xmlns:p) are not attributes.
+// - The namespace axis is always empty: the DOM has no namespace nodes.
+// - Entity reference nodes are transparent; document type nodes are not in the tree.
+// - A node without namespace information (created without namespace processing) has no
+//   namespace URI and its node name as local name.
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "internal.h"
+
+namespace qebo::xpath {
+namespace detail {
+namespace {
+
+using xercesc::DOMNamedNodeMap;
+
+constexpr char16_t kXmlUri[] = u"http://www.w3.org/XML/1998/namespace";
+
+struct Val {
+  Value::Type type = Value::Type::NodeSet;
+  NodeVec nodes;
+  std::u16string str;
+  double num = 0;
+  bool b = false;
+
+  static Val ofNodes(NodeVec v) {
+    Val r;
+    r.nodes = std::move(v);
+    return r;
+  }
+  static Val ofString(std::u16string s) {
+    Val r;
+    r.type = Value::Type::String;
+    r.str = std::move(s);
+    return r;
+  }
+  static Val ofNumber(double d) {
+    Val r;
+    r.type = Value::Type::Number;
+    r.num = d;
+    return r;
+  }
+  static Val ofBool(bool b) {
+    Val r;
+    r.type = Value::Type::Boolean;
+    r.b = b;
+    return r;
+  }
+};
+
+struct Ctx {
+  DOMNode* node;
+  size_t pos;
+  size_t size;
+};
+
+double nan() { return std::numeric_limits<double>::quiet_NaN(); }
+
+bool numToBool(double d) { return d != 0 && !std::isnan(d); }
+
+std::u16string toStr(const Val& v) {
+  switch (v.type) {
+    case Value::Type::NodeSet:
+      return v.nodes.empty() ? std::u16string() : stringValue(v.nodes.front());
+    case Value::Type::String:
+      return v.str;
+    case Value::Type::Number:
+      return numberToString(v.num);
+    case Value::Type::Boolean:
+      return v.b ? u"true" : u"false";
+  }
+  return {};
+}
+
+double toNum(const Val& v) {
+  switch (v.type) {
+    case Value::Type::NodeSet: {
+      if (v.nodes.empty()) return nan();
+      std::u16string buf;
+      return stringToNumber(stringValue(v.nodes.front(), buf));
+    }
+    case Value::Type::String:
+      return stringToNumber(v.str);
+    case Value::Type::Number:
+      return v.num;
+    case Value::Type::Boolean:
+      return v.b ? 1 : 0;
+  }
+  return nan();
+}
+
+bool toBool(const Val& v) {
+  switch (v.type) {
+    case Value::Type::NodeSet:
+      return !v.nodes.empty();
+    case Value::Type::String:
+      return !v.str.empty();
+    case Value::Type::Number:
+      return numToBool(v.num);
+    case Value::Type::Boolean:
+      return v.b;
+  }
+  return false;
+}
+
+// Null-terminated DOM string against a name.
+inline bool sameName(const XMLCh* a, const std::u16string& b) {
+  if (!a) return b.empty();
+  size_t n = b.size();
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return a[n] == 0;
+}
+
+inline bool isXmlnsName(const XMLCh* name) {
+  return name && name[0] == u'x' && name[1] == u'm' && name[2] == u'l' && name[3] == u'n' &&
+         name[4] == u's' && (name[5] == 0 || name[5] == u':');
+}
+
+inline bool hasChildren(short t) {
+  return t == DOMNode::ELEMENT_NODE || t == DOMNode::DOCUMENT_NODE || t == DOMNode::DOCUMENT_FRAGMENT_NODE;
+}
+
+inline bool matchName(const NodeTest& t, const DOMNode* n) {
+  const XMLCh* ln = n->getLocalName();
+  if (!ln) return t.uri.empty() && sameName(n->getNodeName(), t.local);
+  return sameName(ln, t.local) && sameName(n->getNamespaceURI(), t.uri);
+}
+
+// principal: ELEMENT_NODE, or ATTRIBUTE_NODE on the attribute axis.
+inline bool matches(const NodeTest& t, const DOMNode* n, short type, short principal) {
+  switch (t.kind) {
+    case TestKind::Node:
+      return true;
+    case TestKind::Text:
+      return type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
+    case TestKind::Comment:
+      return type == DOMNode::COMMENT_NODE;
+    case TestKind::PI:
+      return type == DOMNode::PROCESSING_INSTRUCTION_NODE &&
+             (!t.hasTarget || sameName(n->getNodeName(), t.local));
+    case TestKind::AnyName:
+      return type == principal;
+    case TestKind::NamespaceAny:
+      return type == principal && n->getLocalName() && sameName(n->getNamespaceURI(), t.uri);
+    case TestKind::Name:
+      return type == principal && matchName(t, n);
+  }
+  return false;
+}
+
+// Pre-order walk below root; f returns true to stop. Returns true when stopped.
+template <class F>
+bool walkDescendants(DOMNode* root, F&& f) {
+  if (!hasChildren(root->getNodeType())) return false;
+  DOMNode* c = firstChild(root);
+  while (c) {
+    short t = c->getNodeType();
+    if (f(c, t)) return true;
+    if (t == DOMNode::ELEMENT_NODE) {
+      if (DOMNode* k = firstChild(c)) {
+        c = k;
+        continue;
+      }
+    }
+    for (;;) {
+      if (DOMNode* s = nextSibling(c)) {
+        c = s;
+        break;
+      }
+      c = parentOf(c);
+      if (!c || c == root) return false;
+    }
+  }
+  return false;
+}
+
+// The subtree of root in reverse document order (root last).
+template <class F>
+bool walkSubtreeReverse(DOMNode* root, F&& f) {
+  auto deepestLast = [](DOMNode* c) {
+    while (c->getNodeType() == DOMNode::ELEMENT_NODE) {
+      DOMNode* k = lastChild(c);
+      if (!k) break;
+      c = k;
+    }
+    return c;
+  };
+  DOMNode* c = deepestLast(root);
+  for (;;) {
+    if (f(c, c->getNodeType())) return true;
+    if (c == root) return false;
+    if (DOMNode* p = previousSibling(c)) {
+      c = deepestLast(p);
+    } else {
+      c = parentOf(c);
+    }
+  }
+}
+
+bool isAncestorOf(const DOMNode* a, const DOMNode* n) {
+  for (const DOMNode* p = parentOf(n); p; p = parentOf(p))
+    if (p == a) return true;
+  return false;
+}
+
+// Code points of UTF-16 text.
+std::u32string toU32(std::u16string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char16_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      out += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+void appendU32(std::u16string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(c);
+  }
+}
+
+double xround(double x) {
+  if (std::isnan(x) || std::isinf(x) || x == 0) return x;
+  if (x < 0 && x >= -0.5) return -0.0;
+  double f = std::floor(x);
+  return x - f >= 0.5 ? f + 1 : f;
+}
+
+bool cmpNum(Kind op, double a, double b) {
+  switch (op) {
+    case Kind::Eq:
+      return a == b;
+    case Kind::Ne:
+      return a != b;
+    case Kind::Lt:
+      return a < b;
+    case Kind::Le:
+      return a <= b;
+    case Kind::Gt:
+      return a > b;
+    case Kind::Ge:
+      return a >= b;
+    default:
+      return false;
+  }
+}
+
+Kind mirror(Kind op) {
+  switch (op) {
+    case Kind::Lt:
+      return Kind::Gt;
+    case Kind::Le:
+      return Kind::Ge;
+    case Kind::Gt:
+      return Kind::Lt;
+    case Kind::Ge:
+      return Kind::Le;
+    default:
+      return op;
+  }
+}
+
+bool isEquality(Kind op) { return op == Kind::Eq || op == Kind::Ne; }
+
+bool isSimpleAttribute(const Expr& e) {
+  return e.kind == Kind::Path && !e.filter && !e.absolute && e.steps.size() == 1 &&
+         e.steps[0].axis == Axis::Attribute && e.steps[0].test.kind == TestKind::Name &&
+         e.steps[0].predicates.empty();
+}
+
+class Evaluator {
+ public:
+  explicit Evaluator(const Variables* vars) : vars_(vars) {}
+
+  Val eval(const Expr& e, const Ctx& c) {
+    switch (e.kind) {
+      case Kind::Literal:
+        return Val::ofString(e.text);
+      case Kind::Number:
+        return Val::ofNumber(e.number);
+      case Kind::Variable: {
+        const Value* v = vars_ ? vars_->find(e.text) : nullptr;
+        if (!v) fail(ErrorCode::UnboundVariable, u"Variable $" + e.text + u" is not bound");
+        switch (v->type()) {
+          case Value::Type::NodeSet:
+            return Val::ofNodes(v->nodeSet());
+          case Value::Type::String:
+            return Val::ofString(v->asString());
+          case Value::Type::Number:
+            return Val::ofNumber(v->asNumber());
+          case Value::Type::Boolean:
+            return Val::ofBool(v->asBoolean());
+        }
+        return {};
+      }
+      case Kind::Call:
+        return call(e, c);
+      case Kind::Or:
+      case Kind::And:
+      case Kind::Eq:
+      case Kind::Ne:
+      case Kind::Lt:
+      case Kind::Le:
+      case Kind::Gt:
+      case Kind::Ge:
+        return Val::ofBool(truth(e, c));
+      case Kind::Add:
+        return Val::ofNumber(num(*e.args[0], c) + num(*e.args[1], c));
+      case Kind::Sub:
+        return Val::ofNumber(num(*e.args[0], c) - num(*e.args[1], c));
+      case Kind::Mul:
+        return Val::ofNumber(num(*e.args[0], c) * num(*e.args[1], c));
+      case Kind::Div:
+        return Val::ofNumber(num(*e.args[0], c) / num(*e.args[1], c));
+      case Kind::Mod:
+        return Val::ofNumber(std::fmod(num(*e.args[0], c), num(*e.args[1], c)));
+      case Kind::Neg:
+        return Val::ofNumber(-num(*e.args[0], c));
+      case Kind::Union: {
+        Val a = eval(*e.args[0], c);
+        Val b = eval(*e.args[1], c);
+        if (a.type != Value::Type::NodeSet || b.type != Value::Type::NodeSet)
+          fail(ErrorCode::WrongType, u"The operands of '|' must be node-sets");
+        if (a.nodes.empty()) return b;
+        a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
+        sortDocumentOrder(a.nodes);
+        return a;
+      }
+      case Kind::Path:
+        return Val::ofNodes(path(e, c));
+    }
+    fail(ErrorCode::Internal, u"Unknown expression kind");
+  }
+
+  double num(const Expr& e, const Ctx& c) {
+    if (e.kind == Kind::Number) return e.number;
+    return toNum(eval(e, c));
+  }
+
+  std::u16string str(const Expr& e, const Ctx& c) {
+    if (e.kind == Kind::Literal) return e.text;
+    return toStr(eval(e, c));
+  }
+
+  // The boolean value of e, with shortcuts for the usual predicate forms.
+  bool truth(const Expr& e, const Ctx& c) {
+    switch (e.kind) {
+      case Kind::Or:
+        return truth(*e.args[0], c) || truth(*e.args[1], c);
+      case Kind::And:
+        return truth(*e.args[0], c) && truth(*e.args[1], c);
+      case Kind::Eq:
+      case Kind::Ne:
+      case Kind::Lt:
+      case Kind::Le:
+      case Kind::Gt:
+      case Kind::Ge: {
+        const Expr& l = *e.args[0];
+        const Expr& r = *e.args[1];
+        if (isEquality(e.kind)) {
+          if (isSimpleAttribute(l) && r.kind == Kind::Literal) return attributeEquals(e.kind, l, r.text, c);
+          if (isSimpleAttribute(r) && l.kind == Kind::Literal) return attributeEquals(e.kind, r, l.text, c);
+        }
+        return compare(e.kind, eval(l, c), eval(r, c));
+      }
+      case Kind::Call:
+        if (e.fn == Fn::Not) return !truth(*e.args[0], c);
+        if (e.fn == Fn::True) return true;
+        if (e.fn == Fn::False) return false;
+        if (e.fn == Fn::Boolean) return truth(*e.args[0], c);
+        return toBool(eval(e, c));
+      default:
+        return toBool(eval(e, c));
+    }
+  }
+
+  NodeVec path(const Expr& e, const Ctx& c) {
+    NodeVec cur;
+    bool flat = true;
+    if (e.filter) {
+      Val v = eval(*e.filter, c);
+      if (v.type != Value::Type::NodeSet) {
+        fail(ErrorCode::WrongType, e.filterPredicates.empty() ? u"A path step needs a node-set to start from"
+                                                              : u"A predicate needs a node-set to filter");
+      }
+      cur = std::move(v.nodes);
+      applyPredicates(e.filterPredicates, 0, cur);
+      flat = cur.size() <= 1;
+    } else {
+      DOMNode* n = need(c);
+      cur.push_back(e.absolute ? rootOf(n) : n);
+    }
+    for (const Step& s : e.steps) {
+      if (cur.empty()) break;
+      cur = step(s, cur, flat);
+    }
+    return cur;
+  }
+
+ private:
+  static DOMNode* need(const Ctx& c) {
+    if (!c.node) fail(ErrorCode::NoContext, u"The expression needs a context node");
+    return c.node;
+  }
+
+  // @name = 'literal' without building a node-set.
+  bool attributeEquals(Kind op, const Expr& attr, const std::u16string& lit, const Ctx& c) {
+    DOMNode* n = need(c);
+    if (n->getNodeType() != DOMNode::ELEMENT_NODE) return false;
+    DOMNamedNodeMap* attrs = n->getAttributes();
+    if (!attrs) return false;
+    const NodeTest& t = attr.steps[0].test;
+    XMLSize_t len = attrs->getLength();
+    for (XMLSize_t i = 0; i < len; ++i) {
+      DOMNode* a = attrs->item(i);
+      if (!matchName(t, a) || isXmlnsName(a->getNodeName())) continue;
+      const XMLCh* v = a->getNodeValue();
+      bool same = sameName(v, lit);
+      if (same == (op == Kind::Eq)) return true;
+    }
+    return false;
+  }
+
+  void applyPredicates(const std::vector<ExprPtr>& preds, size_t first, NodeVec& v) {
+    for (size_t i = first; i < preds.size() && !v.empty(); ++i) {
+      const Expr& p = *preds[i];
+      if (p.kind == Kind::Number) {
+        double k = p.number;
+        if (k >= 1 && k <= static_cast<double>(v.size()) && k == std::floor(k)) {
+          v[0] = v[static_cast<size_t>(k) - 1];
+          v.resize(1);
+        } else {
+          v.clear();
+        }
+        continue;
+      }
+      size_t size = v.size(), w = 0;
+      for (size_t j = 0; j < size; ++j) {
+        Ctx pc{v[j], j + 1, size};
+        if (keeps(p, pc)) v[w++] = v[j];
+      }
+      v.resize(w);
+    }
+  }
+
+  bool keeps(const Expr& p, const Ctx& c) {
+    switch (p.kind) {
+      case Kind::Or:
+      case Kind::And:
+      case Kind::Eq:
+      case Kind::Ne:
+      case Kind::Lt:
+      case Kind::Le:
+      case Kind::Gt:
+      case Kind::Ge:
+        return truth(p, c);
+      default: {
+        Val r = eval(p, c);
+        if (r.type == Value::Type::Number) return r.num == static_cast<double>(c.pos);
+        return toBool(r);
+      }
+    }
+  }
+
+  // Adds the nodes of the axis from n that pass the test, in axis order, at most limit of them.
+  void collect(const Step& s, DOMNode* n, NodeVec& out, size_t limit) {
+    const NodeTest& t = s.test;
+    const size_t base = out.size();
+    constexpr short E = DOMNode::ELEMENT_NODE;
+    auto take = [&](DOMNode* m, short type) {
+      if (matches(t, m, type, E)) {
+        out.push_back(m);
+        return out.size() - base >= limit;
+      }
+      return false;
+    };
+    short nt = n->getNodeType();
+    switch (s.axis) {
+      case Axis::Child:
+        if (!hasChildren(nt)) return;
+        for (DOMNode* c = firstChild(n); c; c = nextSibling(c))
+          if (take(c, c->getNodeType())) return;
+        return;
+      case Axis::Descendant:
+        walkDescendants(n, take);
+        return;
+      case Axis::DescendantOrSelf:
+        if (take(n, nt)) return;
+        walkDescendants(n, take);
+        return;
+      case Axis::Attribute: {
+        if (nt != E) return;
+        DOMNamedNodeMap* attrs = n->getAttributes();
+        if (!attrs) return;
+        XMLSize_t len = attrs->getLength();
+        for (XMLSize_t i = 0; i < len; ++i) {
+          DOMNode* a = attrs->item(i);
+          if (isXmlnsName(a->getNodeName())) continue;
+          if (matches(t, a, DOMNode::ATTRIBUTE_NODE, DOMNode::ATTRIBUTE_NODE)) {
+            out.push_back(a);
+            if (out.size() - base >= limit) return;
+          }
+        }
+        return;
+      }
+      case Axis::Self:
+        take(n, nt);
+        return;
+      case Axis::Parent:
+        if (DOMNode* p = parentOf(n)) take(p, p->getNodeType());
+        return;
+      case Axis::Ancestor:
+        for (DOMNode* p = parentOf(n); p; p = parentOf(p))
+          if (take(p, p->getNodeType())) return;
+        return;
+      case Axis::AncestorOrSelf:
+        for (DOMNode* p = n; p; p = parentOf(p))
+          if (take(p, p->getNodeType())) return;
+        return;
+      case Axis::FollowingSibling:
+        if (nt == DOMNode::ATTRIBUTE_NODE || !parentOf(n)) return;
+        for (DOMNode* c = nextSibling(n); c; c = nextSibling(c))
+          if (take(c, c->getNodeType())) return;
+        return;
+      case Axis::PrecedingSibling:
+        if (nt == DOMNode::ATTRIBUTE_NODE || !parentOf(n)) return;
+        for (DOMNode* c = previousSibling(n); c; c = previousSibling(c))
+          if (take(c, c->getNodeType())) return;
+        return;
+      case Axis::Following: {
+        DOMNode* start = n;
+        if (nt == DOMNode::ATTRIBUTE_NODE) {
+          start = parentOf(n);
+          if (!start || walkDescendants(start, take)) return;
+        }
+        for (DOMNode* m = start; m; m = parentOf(m)) {
+          if (!parentOf(m)) break;
+          for (DOMNode* sib = nextSibling(m); sib; sib = nextSibling(sib)) {
+            if (take(sib, sib->getNodeType())) return;
+            if (walkDescendants(sib, take)) return;
+          }
+        }
+        return;
+      }
+      case Axis::Preceding: {
+        DOMNode* start = nt == DOMNode::ATTRIBUTE_NODE ? parentOf(n) : n;
+        for (DOMNode* m = start; m; m = parentOf(m)) {
+          if (!parentOf(m)) break;
+          for (DOMNode* sib = previousSibling(m); sib; sib = previousSibling(sib))
+            if (walkSubtreeReverse(sib, take)) return;
+        }
+        return;
+      }
+      case Axis::Namespace:
+        return;
+    }
+  }
+
+  NodeVec step(const Step& s, const NodeVec& in, bool& flat) {
+    NodeVec out;
+    const bool single = in.size() == 1;
+    const bool descending = s.axis == Axis::Descendant || s.axis == Axis::DescendantOrSelf;
+    bool sorted = false;
+    bool newFlat = false;
+    switch (s.axis) {
+      case Axis::Child:
+        sorted = flat;
+        newFlat = flat;
+        break;
+      case Axis::Attribute:
+        sorted = true;
+        newFlat = true;
+        break;
+      case Axis::Self:
+        sorted = true;
+        newFlat = flat;
+        break;
+      case Axis::Descendant:
+      case Axis::DescendantOrSelf:
+        sorted = true;
+        break;
+      case Axis::Parent:
+      case Axis::FollowingSibling:
+      case Axis::PrecedingSibling:
+        sorted = single;
+        newFlat = single;
+        break;
+      default:
+        sorted = single;
+        break;
+    }
+
+    // Descendants of nested context nodes: only the outermost ones matter, and their subtrees
+    // come out in document order.
+    const NodeVec* src = &in;
+    NodeVec tops;
+    if (!descending || flat) {
+    } else if (!s.positionFree) {
+      sorted = false;  // positions count per context node: every context node is needed
+    } else {
+      DOMNode* last = nullptr;
+      for (DOMNode* n : in) {
+        if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
+          if (s.axis == Axis::Descendant) continue;
+          sorted = false;  // an attribute's self comes before its element's children
+        } else if (last && isAncestorOf(last, n)) {
+          continue;
+        } else {
+          last = n;
+        }
+        tops.push_back(n);
+      }
+      src = &tops;
+    }
+
+    size_t limit = SIZE_MAX;
+    if (s.constantPosition) {
+      double k = s.position;
+      if (!(k >= 1 && k == std::floor(k))) return out;
+      limit = k > 1e9 ? SIZE_MAX : static_cast<size_t>(k);
+    }
+    const bool reverse = isReverse(s.axis);
+    if (s.predicates.empty()) {
+      for (DOMNode* n : *src) {
+        size_t from = out.size();
+        collect(s, n, out, SIZE_MAX);
+        if (reverse) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+      }
+    } else {
+      NodeVec tmp;
+      for (DOMNode* n : *src) {
+        tmp.clear();
+        collect(s, n, tmp, limit);
+        size_t first = 0;
+        if (s.constantPosition) {
+          if (tmp.size() < limit) continue;
+          tmp[0] = tmp[limit - 1];
+          tmp.resize(1);
+          first = 1;
+        }
+        applyPredicates(s.predicates, first, tmp);
+        if (reverse)
+          out.insert(out.end(), tmp.rbegin(), tmp.rend());
+        else
+          out.insert(out.end(), tmp.begin(), tmp.end());
+      }
+    }
+    if (!sorted) sortDocumentOrder(out);
+    flat = newFlat || out.size() <= 1;
+    return out;
+  }
+
+  // ---- comparisons ----
+
+  bool compare(Kind op, const Val& a, const Val& b) {
+    using T = Value::Type;
+    if (a.type == T::NodeSet && b.type == T::NodeSet) return compareSets(op, a.nodes, b.nodes);
+    if (a.type == T::NodeSet) return compareSetWith(op, a, b);
+    if (b.type == T::NodeSet) return compareSetWith(mirror(op), b, a);
+    if (isEquality(op)) {
+      bool eq;
+      if (a.type == T::Boolean || b.type == T::Boolean)
+        eq = toBool(a) == toBool(b);
+      else if (a.type == T::Number || b.type == T::Number)
+        return cmpNum(op, toNum(a), toNum(b));
+      else
+        eq = toStr(a) == toStr(b);
+      return op == Kind::Eq ? eq : !eq;
+    }
+    return cmpNum(op, toNum(a), toNum(b));
+  }
+
+  bool compareSetWith(Kind op, const Val& set, const Val& other) {
+    using T = Value::Type;
+    std::u16string buf;
+    switch (other.type) {
+      case T::Boolean:
+        if (isEquality(op)) return (toBool(set) == other.b) == (op == Kind::Eq);
+        return cmpNum(op, toBool(set) ? 1 : 0, other.b ? 1 : 0);
+      case T::Number:
+        for (DOMNode* n : set.nodes)
+          if (cmpNum(op, stringToNumber(stringValue(n, buf)), other.num)) return true;
+        return false;
+      case T::String:
+        if (isEquality(op)) {
+          for (DOMNode* n : set.nodes)
+            if ((stringValue(n, buf) == other.str) == (op == Kind::Eq)) return true;
+          return false;
+        } else {
+          double d = stringToNumber(other.str);
+          for (DOMNode* n : set.nodes)
+            if (cmpNum(op, stringToNumber(stringValue(n, buf)), d)) return true;
+          return false;
+        }
+      case T::NodeSet:
+        break;
+    }
+    return false;
+  }
+
+  bool compareSets(Kind op, const NodeVec& a, const NodeVec& b) {
+    if (a.empty() || b.empty()) return false;
+    if (op == Kind::Eq) {
+      std::unordered_set<std::u16string> vals;
+      for (DOMNode* n : b) vals.insert(stringValue(n));
+      for (DOMNode* n : a)
+        if (vals.count(stringValue(n))) return true;
+      return false;
+    }
+    if (op == Kind::Ne) {
+      // Some pair differs unless every value on both sides is the same.
+      std::u16string first = stringValue(a.front());
+      std::u16string buf;
+      for (DOMNode* n : a)
+        if (stringValue(n, buf) != first) return true;
+      for (DOMNode* n : b)
+        if (stringValue(n, buf) != first) return true;
+      return false;
+    }
+    // Relational: compare the extremes of the numeric values.
+    auto range = [](const NodeVec& v, double& lo, double& hi) {
+      std::u16string buf;
+      lo = std::numeric_limits<double>::infinity();
+      hi = -lo;
+      bool any = false;
+      for (DOMNode* n : v) {
+        double d = stringToNumber(stringValue(n, buf));
+        if (std::isnan(d)) continue;
+        any = true;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+      return any;
+    };
+    double alo, ahi, blo, bhi;
+    if (!range(a, alo, ahi) || !range(b, blo, bhi)) return false;
+    switch (op) {
+      case Kind::Lt:
+        return alo < bhi;
+      case Kind::Le:
+        return alo <= bhi;
+      case Kind::Gt:
+        return ahi > blo;
+      case Kind::Ge:
+        return ahi >= blo;
+      default:
+        return false;
+    }
+  }
+
+  // ---- functions ----
+
+  NodeVec nodesArg(const Expr& e, const Ctx& c, const char16_t* fn) {
+    Val v = eval(e, c);
+    if (v.type != Value::Type::NodeSet)
+      fail(ErrorCode::WrongType, std::u16string(u"The argument of ") + fn + u"() must be a node-set");
+    return std::move(v.nodes);
+  }
+
+  // The node a name function looks at: the first of its argument, or the context node.
+  DOMNode* nameSubject(const Expr& e, const Ctx& c, const char16_t* fn) {
+    if (e.args.empty()) return need(c);
+    NodeVec v = nodesArg(*e.args[0], c, fn);
+    return v.empty() ? nullptr : v.front();
+  }
+
+  std::u16string contextString(const Expr& e, const Ctx& c) {
+    if (!e.args.empty()) return str(*e.args[0], c);
+    return stringValue(need(c));
+  }
+
+  Val call(const Expr& e, const Ctx& c) {
+    switch (e.fn) {
+      case Fn::Last:
+        return Val::ofNumber(static_cast<double>(c.size));
+      case Fn::Position:
+        return Val::ofNumber(static_cast<double>(c.pos));
+      case Fn::Count:
+        return Val::ofNumber(static_cast<double>(nodesArg(*e.args[0], c, u"count").size()));
+      case Fn::Id:
+        return Val::ofNodes(id(e, c));
+      case Fn::LocalName: {
+        DOMNode* n = nameSubject(e, c, u"local-name");
+        if (!n) return Val::ofString({});
+        short t = n->getNodeType();
+        if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ATTRIBUTE_NODE) {
+          const XMLCh* ln = n->getLocalName();
+          return Val::ofString(ln ? ln : n->getNodeName());
+        }
+        if (t == DOMNode::PROCESSING_INSTRUCTION_NODE) return Val::ofString(n->getNodeName());
+        return Val::ofString({});
+      }
+      case Fn::NamespaceUri: {
+        DOMNode* n = nameSubject(e, c, u"namespace-uri");
+        if (!n) return Val::ofString({});
+        short t = n->getNodeType();
+        const XMLCh* uri =
+            (t == DOMNode::ELEMENT_NODE || t == DOMNode::ATTRIBUTE_NODE) ? n->getNamespaceURI() : nullptr;
+        return Val::ofString(uri ? uri : u"");
+      }
+      case Fn::Name: {
+        DOMNode* n = nameSubject(e, c, u"name");
+        if (!n) return Val::ofString({});
+        short t = n->getNodeType();
+        if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ATTRIBUTE_NODE ||
+            t == DOMNode::PROCESSING_INSTRUCTION_NODE)
+          return Val::ofString(n->getNodeName());
+        return Val::ofString({});
+      }
+      case Fn::String:
+        return Val::ofString(contextString(e, c));
+      case Fn::Concat: {
+        std::u16string s;
+        for (auto& a : e.args) s += str(*a, c);
+        return Val::ofString(std::move(s));
+      }
+      case Fn::StartsWith:
+        return Val::ofBool(str(*e.args[0], c).starts_with(str(*e.args[1], c)));
+      case Fn::Contains:
+        return Val::ofBool(str(*e.args[0], c).find(str(*e.args[1], c)) != std::u16string::npos);
+      case Fn::SubstringBefore: {
+        std::u16string s = str(*e.args[0], c), t = str(*e.args[1], c);
+        size_t p = s.find(t);
+        return Val::ofString(p == std::u16string::npos ? std::u16string() : s.substr(0, p));
+      }
+      case Fn::SubstringAfter: {
+        std::u16string s = str(*e.args[0], c), t = str(*e.args[1], c);
+        size_t p = s.find(t);
+        return Val::ofString(p == std::u16string::npos ? std::u16string() : s.substr(p + t.size()));
+      }
+      case Fn::Substring: {
+        std::u32string s = toU32(str(*e.args[0], c));
+        double start = xround(num(*e.args[1], c));
+        double end =
+            e.args.size() > 2 ? start + xround(num(*e.args[2], c)) : std::numeric_limits<double>::infinity();
+        std::u16string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+          double p = static_cast<double>(i + 1);
+          if (p >= start && p < end) appendU32(out, s[i]);
+        }
+        return Val::ofString(std::move(out));
+      }
+      case Fn::StringLength:
+        return Val::ofNumber(static_cast<double>(toU32(contextString(e, c)).size()));
+      case Fn::NormalizeSpace: {
+        std::u16string s = contextString(e, c), out;
+        bool pending = false;
+        for (char16_t ch : s) {
+          if (isSpace(ch)) {
+            pending = !out.empty();
+          } else {
+            if (pending) out += u' ';
+            pending = false;
+            out += ch;
+          }
+        }
+        return Val::ofString(std::move(out));
+      }
+      case Fn::Translate: {
+        std::u32string s = toU32(str(*e.args[0], c));
+        std::u32string from = toU32(str(*e.args[1], c));
+        std::u32string to = toU32(str(*e.args[2], c));
+        std::u16string out;
+        for (char32_t ch : s) {
+          size_t p = from.find(ch);
+          if (p == std::u32string::npos)
+            appendU32(out, ch);
+          else if (p < to.size())
+            appendU32(out, to[p]);
+        }
+        return Val::ofString(std::move(out));
+      }
+      case Fn::Boolean:
+        return Val::ofBool(truth(*e.args[0], c));
+      case Fn::Not:
+        return Val::ofBool(!truth(*e.args[0], c));
+      case Fn::True:
+        return Val::ofBool(true);
+      case Fn::False:
+        return Val::ofBool(false);
+      case Fn::Lang:
+        return Val::ofBool(lang(str(*e.args[0], c), need(c)));
+      case Fn::Number:
+        if (e.args.empty()) {
+          std::u16string buf;
+          return Val::ofNumber(stringToNumber(stringValue(need(c), buf)));
+        }
+        return Val::ofNumber(num(*e.args[0], c));
+      case Fn::Sum: {
+        double s = 0;
+        std::u16string buf;
+        for (DOMNode* n : nodesArg(*e.args[0], c, u"sum")) s += stringToNumber(stringValue(n, buf));
+        return Val::ofNumber(s);
+      }
+      case Fn::Floor:
+        return Val::ofNumber(std::floor(num(*e.args[0], c)));
+      case Fn::Ceiling:
+        return Val::ofNumber(std::ceil(num(*e.args[0], c)));
+      case Fn::Round:
+        return Val::ofNumber(xround(num(*e.args[0], c)));
+    }
+    fail(ErrorCode::Internal, u"Unknown function");
+  }
+
+  NodeVec id(const Expr& e, const Ctx& c) {
+    DOMNode* n = need(c);
+    xercesc::DOMDocument* doc = n->getNodeType() == DOMNode::DOCUMENT_NODE
+                                    ? static_cast<xercesc::DOMDocument*>(n)
+                                    : n->getOwnerDocument();
+    Val arg = eval(*e.args[0], c);
+    std::vector<std::u16string> texts;
+    if (arg.type == Value::Type::NodeSet) {
+      for (DOMNode* m : arg.nodes) texts.push_back(stringValue(m));
+    } else {
+      texts.push_back(toStr(arg));
+    }
+    NodeVec out;
+    if (!doc) return out;
+    for (const std::u16string& t : texts) {
+      size_t i = 0;
+      while (i < t.size()) {
+        while (i < t.size() && isSpace(t[i])) ++i;
+        size_t b = i;
+        while (i < t.size() && !isSpace(t[i])) ++i;
+        if (i > b) {
+          std::u16string token = t.substr(b, i - b);
+          if (DOMNode* el = doc->getElementById(token.c_str())) out.push_back(el);
+        }
+      }
+    }
+    sortDocumentOrder(out);
+    return out;
+  }
+
+  static bool lang(const std::u16string& want, DOMNode* n) {
+    for (DOMNode* p = n; p; p = parentOf(p)) {
+      if (p->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+      DOMNamedNodeMap* attrs = p->getAttributes();
+      XMLSize_t len = attrs ? attrs->getLength() : 0;
+      for (XMLSize_t i = 0; i < len; ++i) {
+        DOMNode* a = attrs->item(i);
+        const XMLCh* ln = a->getLocalName();
+        bool isLang = ln ? (std::u16string_view(ln) == u"lang" && a->getNamespaceURI() &&
+                            std::u16string_view(a->getNamespaceURI()) == kXmlUri)
+                         : std::u16string_view(a->getNodeName()) == u"xml:lang";
+        if (!isLang) continue;
+        std::u16string_view have(a->getNodeValue());
+        if (have.size() < want.size()) return false;
+        for (size_t k = 0; k < want.size(); ++k) {
+          char16_t x = have[k], y = want[k];
+          if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+          if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+          if (x != y) return false;
+        }
+        return have.size() == want.size() || have[want.size()] == u'-';
+      }
+    }
+    return false;
+  }
+
+  const Variables* vars_;
+};
+
+Error toError(ErrorCode code, std::u16string msg) {
+  Error e;
+  e.code = code;
+  e.message = std::move(msg);
+  return e;
+}
+
+template <class F>
+bool guarded(Error* err, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const Failure& x) {
+    if (err) *err = toError(x.code, x.message);
+  } catch (const xercesc::DOMException& x) {
+    if (err)
+      *err = toError(ErrorCode::Internal,
+                     u"DOM error: " + std::u16string(x.getMessage() ? x.getMessage() : u""));
+  } catch (const xercesc::XMLException& x) {
+    if (err)
+      *err = toError(ErrorCode::Internal,
+                     u"XML error: " + std::u16string(x.getMessage() ? x.getMessage() : u""));
+  } catch (const std::bad_alloc&) {
+    if (err) *err = toError(ErrorCode::Internal, u"Out of memory");
+  } catch (...) {
+    if (err) *err = toError(ErrorCode::Internal, u"Unexpected failure");
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+Expression::Expression(std::unique_ptr<ExpressionImpl> impl) : impl_(std::move(impl)) {}
+Expression::~Expression() = default;
+Expression::Expression(Expression&&) noexcept = default;
+Expression& Expression::operator=(Expression&&) noexcept = default;
+
+std::optional<Expression> Expression::compile(std::u16string_view text, const NamespaceResolver& ns,
+                                              Error* err) {
+  std::unique_ptr<ExpressionImpl> impl;
+  bool ok = guarded(err, [&] {
+    impl = std::make_unique<ExpressionImpl>();
+    impl->root = parse(text, ns);
+  });
+  if (!ok) return std::nullopt;
+  if (err) *err = Error{};
+  return Expression(std::move(impl));
+}
+
+bool Expression::evaluate(const DOMNode* context, const Variables* vars, Value* out, Error* err) const {
+  bool ok = guarded(err, [&] {
+    if (!impl_ || !impl_->root) fail(ErrorCode::Internal, u"Empty expression");
+    Evaluator ev(vars);
+    Ctx c{const_cast<DOMNode*>(context), 1, 1};
+    Val v = ev.eval(*impl_->root, c);
+    Value r;
+    switch (v.type) {
+      case Value::Type::NodeSet:
+        r = ExpressionImpl::sortedNodes(std::move(v.nodes));
+        break;
+      case Value::Type::String:
+        r = Value::string(std::move(v.str));
+        break;
+      case Value::Type::Number:
+        r = Value::number(v.num);
+        break;
+      case Value::Type::Boolean:
+        r = Value::boolean(v.b);
+        break;
+    }
+    if (out) *out = std::move(r);
+  });
+  if (ok && err) *err = Error{};
+  return ok;
+}
+
+bool Expression::selectNodes(const DOMNode* context, const Variables* vars, std::vector<DOMNode*>* out,
+                             Error* err) const {
+  bool ok = guarded(err, [&] {
+    if (!impl_ || !impl_->root) fail(ErrorCode::Internal, u"Empty expression");
+    Evaluator ev(vars);
+    Ctx c{const_cast<DOMNode*>(context), 1, 1};
+    Val v = ev.eval(*impl_->root, c);
+    if (v.type != Value::Type::NodeSet) fail(ErrorCode::WrongType, u"The expression does not select nodes");
+    if (out) *out = std::move(v.nodes);
+  });
+  if (ok && err) *err = Error{};
+  return ok;
+}
+
+bool evaluate(std::u16string_view text, const DOMNode* context, const NamespaceResolver& ns,
+              const Variables* vars, Value* out, Error* err) {
+  auto e = Expression::compile(text, ns, err);
+  return e && e->evaluate(context, vars, out, err);
+}
+
+bool selectNodes(std::u16string_view text, const DOMNode* context, const NamespaceResolver& ns,
+                 const Variables* vars, std::vector<DOMNode*>* out, Error* err) {
+  auto e = Expression::compile(text, ns, err);
+  return e && e->selectNodes(context, vars, out, err);
+}
+
+}  // namespace qebo::xpath

@@ -1,0 +1,175 @@
+#pragma once
+// Engine internals: the compiled expression tree, the XPath view of the DOM, conversions.
+#include "xpath/xpath.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qebo::xpath::detail {
+
+using NodeVec = std::vector<DOMNode*>;
+
+// Thrown inside the engine only; the public entry points turn it into an Error.
+struct Failure {
+  ErrorCode code;
+  std::u16string message;
+};
+[[noreturn]] void fail(ErrorCode code, std::u16string message);
+std::u16string widen(std::string_view ascii);
+
+// ---- Conversions -------------------------------------------------------------------------
+bool isSpace(char16_t c);
+std::u16string numberToString(double d);
+double stringToNumber(std::u16string_view s);
+
+// ---- The DOM as XPath sees it --------------------------------------------------------------
+// Entity reference nodes are transparent (their children count as children of their parent),
+// document type nodes are not part of the tree, an attribute's parent is its owner element.
+bool isVisible(short type);
+bool isNamespaceDeclaration(const DOMNode* attr);
+DOMNode* firstChild(const DOMNode* n);
+DOMNode* lastChild(const DOMNode* n);
+DOMNode* nextSibling(const DOMNode* n);
+DOMNode* previousSibling(const DOMNode* n);
+DOMNode* parentOf(const DOMNode* n);
+DOMNode* rootOf(const DOMNode* n);
+
+// String-value. The view points into the DOM when the value is one stored string, otherwise
+// into buf.
+std::u16string_view stringValue(const DOMNode* n, std::u16string& buf);
+std::u16string stringValue(const DOMNode* n);
+
+// Sorts into document order and removes duplicates.
+void sortDocumentOrder(NodeVec& v);
+
+// ---- Compiled expressions -------------------------------------------------------------------
+enum class Axis {
+  Ancestor,
+  AncestorOrSelf,
+  Attribute,
+  Child,
+  Descendant,
+  DescendantOrSelf,
+  Following,
+  FollowingSibling,
+  Namespace,
+  Parent,
+  Preceding,
+  PrecedingSibling,
+  Self
+};
+inline bool isReverse(Axis a) {
+  return a == Axis::Ancestor || a == Axis::AncestorOrSelf || a == Axis::Preceding ||
+         a == Axis::PrecedingSibling;
+}
+
+enum class TestKind { Name, NamespaceAny, AnyName, Node, Text, Comment, PI };
+
+struct NodeTest {
+  TestKind kind = TestKind::Node;
+  std::u16string uri;    // Name, NamespaceAny: "" means no namespace
+  std::u16string local;  // Name: local part; PI: target (hasTarget)
+  bool hasTarget = false;
+};
+
+enum class Fn {
+  Last,
+  Position,
+  Count,
+  Id,
+  LocalName,
+  NamespaceUri,
+  Name,
+  String,
+  Concat,
+  StartsWith,
+  Contains,
+  SubstringBefore,
+  SubstringAfter,
+  Substring,
+  StringLength,
+  NormalizeSpace,
+  Translate,
+  Boolean,
+  Not,
+  True,
+  False,
+  Lang,
+  Number,
+  Sum,
+  Floor,
+  Ceiling,
+  Round
+};
+
+enum class Kind {
+  Literal,
+  Number,
+  Variable,
+  Call,
+  Or,
+  And,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Mod,
+  Neg,
+  Union,
+  Path
+};
+
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct Step {
+  Axis axis = Axis::Child;
+  NodeTest test;
+  std::vector<ExprPtr> predicates;
+  // The first predicate is a number literal ([3]): evaluation stops at that position.
+  bool constantPosition = false;
+  double position = 0;
+  // No predicate depends on the position of the node it filters: the step's result from a set
+  // of context nodes is then the union over any subset that covers the same nodes.
+  bool positionFree = true;
+};
+
+struct Expr {
+  Kind kind;
+  std::u16string text;        // Literal value, variable name
+  double number = 0;          // Number
+  Fn fn = Fn::Last;           // Call
+  std::vector<ExprPtr> args;  // operands or call arguments
+  // Path: a filter expression (optional) with its predicates, or an absolute / relative start,
+  // then the steps.
+  ExprPtr filter;
+  std::vector<ExprPtr> filterPredicates;
+  bool absolute = false;
+  std::vector<Step> steps;
+  explicit Expr(Kind k) : kind(k) {}
+};
+
+ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns);
+
+}  // namespace qebo::xpath::detail
+
+namespace qebo::xpath {
+class ExpressionImpl {
+ public:
+  detail::ExprPtr root;
+  // Wraps a node-set that is already in document order without sorting it again.
+  static Value sortedNodes(std::vector<DOMNode*> v) {
+    Value out;
+    out.nodes_ = std::move(v);
+    return out;
+  }
+};
+}  // namespace qebo::xpath

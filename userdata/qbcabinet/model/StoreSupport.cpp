@@ -1,0 +1,77 @@
+#include "StoreSupport.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "StoreClasses.h"
+
+namespace qebo::cabinet {
+
+HRESULT CreateStoreObject(std::u16string_view progId, IDispatch** object) {
+  *object = nullptr;
+  for (const auto& c : StoreClasses()) {
+    std::u16string_view versioned(c.progId);
+    std::u16string_view independent = versioned.substr(0, versioned.size() - 2);  // without ".1"
+    if (progId == versioned || progId == independent) {
+      *object = c.create();
+      return *object ? S_OK : E_OUTOFMEMORY;
+    }
+  }
+  return E_FAIL;
+}
+
+void ForgetParentOf(const VARIANT& child, IUnknown* parentIdentity) {
+  if (child.vt != VT_DISPATCH || !child.pdispVal) return;
+  Ptr<IStoreLink> link = Ptr<IDispatch>(child.pdispVal).As<IStoreLink>();
+  if (link) link->ForgetParent(parentIdentity);
+}
+
+std::u16string FolderOfFile(std::u16string_view fileName) {
+  if (fileName.empty()) return {};
+  size_t cut = fileName.find_last_of(u"\\/");
+  std::u16string folder(cut == std::u16string_view::npos ? std::u16string_view() : fileName.substr(0, cut));
+  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
+  return folder;
+}
+
+bool ReadUserText(std::u16string_view path, std::u16string& text) {
+  std::ifstream in(qebo::nativePath(path), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string s = bytes.str();
+  if (s.empty()) return false;
+  if (s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
+  auto wide = qebo::tryUtf8ToWide(s);
+  if (!wide) return false;
+  text = std::move(*wide);
+  return true;
+}
+
+bool LoadItemOnDemand(CLIItem* item) {
+  Bstr file, key;
+  item->get_FileName(file.out());
+  item->get_Key(key.out());
+  if (file.view().empty() || item->IsLoaded() != S_FALSE) return true;
+  std::u16string text;
+  if (!ReadUserText(file.view(), text)) return false;
+  Bstr xml(text);
+  item->FromXmlString(xml.get());
+  return true;
+}
+
+namespace {
+HRESULT (*readerFactory)(IDispatch**) = nullptr;
+}
+
+void SetResourceReaderFactory(HRESULT (*factory)(IDispatch**)) { readerFactory = factory; }
+
+HRESULT CreateResourceReader(IDispatch** reader) {
+  *reader = nullptr;
+  if (readerFactory) return readerFactory(reader);
+  return CreateStoreObject(u"pfj.CLCResourceReader.1", reader);
+}
+
+}  // namespace qebo::cabinet

@@ -1,0 +1,378 @@
+// CLIXTX members of the filing data document object.
+#include "CLCXTX.h"
+
+#include <cstring>
+
+#include "XtxLog.h"
+
+namespace qbfiling {
+
+namespace {
+
+std::u16string_view Text(BSTR b) {
+  return b ? std::u16string_view(b, SysStringLen(b)) : std::u16string_view();
+}
+
+BSTR Alloc(std::u16string_view s) { return SysAllocStringLen(s.data(), static_cast<UINT>(s.size())); }
+
+bool Missing(const VARIANT& v) {
+  return v.vt == VT_EMPTY || v.vt == VT_NULL || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND);
+}
+
+// A VARIANT's text (standard conversion); nullopt for empty, null or missing. False when the
+// value has no text.
+bool ToText(const VARIANT& v, OptText& out) {
+  out.reset();
+  if (Missing(v)) return true;
+  VARIANT tmp;
+  VariantInit(&tmp);
+  if (FAILED(VariantChangeType(&tmp, &v, 0, VT_BSTR))) return false;
+  out = std::u16string(Text(tmp.bstrVal));
+  VariantClear(&tmp);
+  return true;
+}
+
+void SetBstrVariant(VARIANT* v, std::u16string_view s) {
+  VariantInit(v);
+  v->vt = VT_BSTR;
+  v->bstrVal = Alloc(s);
+}
+
+void ReportError(std::u16string_view message) {
+  ICreateErrorInfo* create = nullptr;
+  if (FAILED(CreateErrorInfo(&create)) || !create) return;
+  std::u16string desc(message);
+  std::u16string source = QBFILING_PROGID_CLCXTX;
+  create->SetGUID(GUID_NULL);
+  create->SetSource(source.data());
+  create->SetDescription(desc.data());
+  IErrorInfo* info = nullptr;
+  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
+    SetErrorInfo(0, info);
+    info->Release();
+  }
+  create->Release();
+}
+
+const char16_t kMsgNullPointer[] = u"ポインタがNULLです。";
+
+}  // namespace
+
+std::atomic<long>& ModuleLockCount() {
+  static std::atomic<long> count{0};
+  return count;
+}
+
+CLCXTX::CLCXTX() { ++ModuleLockCount(); }
+CLCXTX::~CLCXTX() { --ModuleLockCount(); }
+
+STDMETHODIMP CLCXTX::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_CLIXTX) {
+    *ppv = static_cast<CLIXTX*>(this);
+  } else if (riid == IID_ISupportErrorInfo) {
+    *ppv = static_cast<ISupportErrorInfo*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) CLCXTX::AddRef() { return ++refs_; }
+
+STDMETHODIMP_(ULONG) CLCXTX::Release() {
+  ULONG n = --refs_;
+  if (n == 0) delete this;
+  return n;
+}
+
+STDMETHODIMP CLCXTX::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_CLIXTX ? S_OK : S_FALSE; }
+
+HRESULT CLCXTX::Done(const Status& s) {
+  if (!s.message.empty()) ReportError(s.message);
+  return static_cast<HRESULT>(s.hr);
+}
+
+HRESULT CLCXTX::NullOut(const char* member, int line, bool withMessage) {
+  LogEntry(5, 0);
+  LogInfo("CLCXTX", line, member, withMessage ? kMsgNullPointer : u"");
+  if (withMessage) ReportError(kMsgNullPointer);
+  return E_POINTER;
+}
+
+// Members of the forms, imports, signatures and XBRL parts of a filing come with the next
+// part of this library.
+HRESULT CLCXTX::NotYet() { return E_NOTIMPL; }
+
+// ------------------------------------------------------------------ creation, loading, saving
+
+STDMETHODIMP CLCXTX::Initialize() { return Done(doc_.Initialize()); }
+
+STDMETHODIMP CLCXTX::CreateXtx(BSTR bstrNamespace, BSTR bstrSchemaLocation, BSTR bstrProcId, BSTR bstrVersion,
+                               VARIANT vtITXml, VARIANT vtGeneralProcId) {
+  OptText it, pid;
+  if (!ToText(vtITXml, it) || !ToText(vtGeneralProcId, pid)) return E_INVALIDARG;
+  return Done(doc_.CreateXtx(Text(bstrNamespace), Text(bstrSchemaLocation), Text(bstrProcId),
+                             Text(bstrVersion), it, pid));
+}
+
+STDMETHODIMP CLCXTX::get_XTX(BSTR* pVal) {
+  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::get_XTX", __LINE__);
+  std::u16string s;
+  Status st = doc_.GetXTX(s);
+  if (st.hr == S_OK) *pVal = Alloc(s);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::Load(BSTR bstrFileName) { return Done(doc_.Load(Text(bstrFileName))); }
+
+STDMETHODIMP CLCXTX::Save(BSTR bstrFileName) { return Done(doc_.Save(Text(bstrFileName))); }
+
+STDMETHODIMP CLCXTX::LoadXml(BSTR bstrXtx) {
+  std::u16string text(Text(bstrXtx));
+  return Done(doc_.LoadXml(bstrXtx ? text.c_str() : nullptr));
+}
+
+STDMETHODIMP CLCXTX::LoadXml2(LPSTR lpszXtx) { return Done(doc_.LoadXml2(lpszXtx)); }
+
+STDMETHODIMP CLCXTX::CreateDoucmnet(BSTR bstrNamespace, BSTR bstrName) {
+  return Done(doc_.CreateDoucmnet(Text(bstrNamespace), Text(bstrName)));
+}
+
+STDMETHODIMP CLCXTX::GetXml(BSTR bstrExpression, BSTR* pVal) {
+  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::GetXml", __LINE__, false);
+  std::u16string s;
+  Status st = doc_.GetXml(Text(bstrExpression), s);
+  if (pVal && st.hr != E_FAIL) *pVal = Alloc(s);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::GetSaveFileSize(LONG* lSaveFileSize) {
+  long size = 0;
+  Status st = doc_.GetSaveFileSize(size);
+  if (st.hr == S_OK && !lSaveFileSize) return NullOut("CLCXTX::GetSaveFileSize", __LINE__);
+  if (st.hr == S_OK) *lSaveFileSize = static_cast<LONG>(size);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::ConvertSaveFormatXml(BSTR* bstrOutXml) {
+  if (doc_.Dom() && !bstrOutXml) return NullOut("CLCXTX::ConvertSaveFormatXml", __LINE__);
+  std::u16string s;
+  Status st = doc_.ConvertSaveFormatXml(s);
+  if (st.hr == S_OK) *bstrOutXml = Alloc(s);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::GetConvertXml(UINT* nLen, BYTE** lpbData) {
+  if (doc_.Dom() && (!nLen || !lpbData)) return NullOut("CLCXTX::GetConvertXml", __LINE__);
+  unsigned int len = 0;
+  unsigned char* data = nullptr;
+  Status st = doc_.GetConvertXml(len, data);
+  if (st.hr == S_OK) {
+    *nLen = len;
+    *lpbData = data;
+  }
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::ClearRootPrefix() { return Done(doc_.ClearRootPrefix()); }
+
+STDMETHODIMP CLCXTX::OutputDOM(LONG lState) { return Done(doc_.OutputDOM(lState)); }
+
+STDMETHODIMP CLCXTX::ValidateXml(BSTR bstrFileName, BSTR bstrNamespace, BSTR bstrSchemaLocation,
+                                 LONG* pStatus) {
+  long status = 0;
+  Status st = doc_.ValidateXml(Text(bstrFileName), Text(bstrNamespace), Text(bstrSchemaLocation), status);
+  if (st.hr == S_OK) {
+    if (!pStatus) return NullOut("CLCXTX::ValidateXml", __LINE__);
+    *pStatus = static_cast<LONG>(status);
+  }
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::ValidateXmlData(LPSTR lpszXmlData, BSTR bstrNamespace, BSTR bstrSchemaLocation,
+                                     LONG* pStatus) {
+  long status = 0;
+  Status st = doc_.ValidateXmlData(lpszXmlData, Text(bstrNamespace), Text(bstrSchemaLocation), status);
+  if (st.hr == S_OK) {
+    if (!pStatus) return NullOut("CLCXTX::ValidateXmlData", __LINE__);
+    *pStatus = static_cast<LONG>(status);
+  }
+  return Done(st);
+}
+
+// ------------------------------------------------------------------ properties and IT
+
+namespace {
+HRESULT CopyOut(const std::optional<std::u16string>& s, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = s ? Alloc(*s) : nullptr;
+  return S_OK;
+}
+}  // namespace
+
+STDMETHODIMP CLCXTX::get_SchemaPath(BSTR* pVal) { return CopyOut(doc_.SchemaPath(), pVal); }
+
+STDMETHODIMP CLCXTX::put_SchemaPath(BSTR value) {
+  doc_.SetSchemaPath(Text(value));
+  return S_OK;
+}
+
+STDMETHODIMP CLCXTX::get_BaseExpression(BSTR* pVal) { return CopyOut(doc_.BaseExpression(), pVal); }
+
+STDMETHODIMP CLCXTX::get_Namespace(BSTR* pVal) { return CopyOut(doc_.Namespace(), pVal); }
+
+STDMETHODIMP CLCXTX::get_IT(BSTR bstrName, VARIANT* pVal) {
+  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::get_IT", __LINE__);
+  OptText v;
+  Status st = doc_.GetIT(Text(bstrName), v);
+  if (pVal) {
+    VariantInit(pVal);
+    if (v) SetBstrVariant(pVal, *v);
+  }
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::put_IT(BSTR bstrName, VARIANT value) {
+  OptText v;
+  if (!ToText(value, v)) return E_INVALIDARG;
+  return Done(doc_.PutIT(Text(bstrName), v));
+}
+
+STDMETHODIMP CLCXTX::GetITDataPKG() { return Done(doc_.GetITDataPKG()); }
+
+// ------------------------------------------------------------------ XPath access
+
+STDMETHODIMP CLCXTX::GetXmlValue(BSTR bstrExpression, VARIANT* pVal) {
+  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::GetXmlValue", __LINE__);
+  OptText v;
+  Status st = doc_.GetXmlValue(Text(bstrExpression), v);
+  if (pVal) {
+    VariantInit(pVal);
+    if (v) SetBstrVariant(pVal, *v);
+  }
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::SetXmlValue(BSTR bstrExpression, VARIANT newVal) {
+  OptText v;
+  if (!ToText(newVal, v)) return E_INVALIDARG;
+  return Done(doc_.SetXmlValue(Text(bstrExpression), v));
+}
+
+STDMETHODIMP CLCXTX::SelectNode(BSTR bstrExpression) { return Done(doc_.SelectNode(Text(bstrExpression))); }
+
+STDMETHODIMP CLCXTX::SelectNodeAddPrifix(BSTR bstrExpression) {
+  return Done(doc_.SelectNodeAddPrifix(Text(bstrExpression)));
+}
+
+STDMETHODIMP CLCXTX::GetAttribute(BSTR bstrName, BSTR* pVal) {
+  if (doc_.Dom() && !pVal) return E_POINTER;
+  std::u16string s;
+  Status st = doc_.GetAttribute(Text(bstrName), s);
+  if (st.hr == S_OK) *pVal = Alloc(s);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::SetAttribute(BSTR bstrName, BSTR bstrValue) {
+  return Done(doc_.SetAttribute(Text(bstrName), Text(bstrValue)));
+}
+
+STDMETHODIMP CLCXTX::CreateElement(BSTR bstrName) { return Done(doc_.CreateElement(Text(bstrName))); }
+
+STDMETHODIMP CLCXTX::GetNodeCount(BSTR Expression, LONG* pVal) {
+  if (doc_.Dom() && !pVal) return E_POINTER;
+  long n = 0;
+  Status st = doc_.GetNodeCount(Text(Expression), n);
+  if (st.hr == S_OK) *pVal = static_cast<LONG>(n);
+  return Done(st);
+}
+
+HRESULT CLCXTX::NameMember(XtxDocument::NameKind kind, const VARIANT& expression, BSTR* pVal) {
+  if (doc_.Dom() && !pVal) return E_POINTER;
+  OptText expr;
+  if (!ToText(expression, expr)) return E_INVALIDARG;
+  std::u16string s;
+  Status st = doc_.GetNodeName(kind, expr, s);
+  if (st.hr == S_OK) *pVal = Alloc(s);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::GetNodeName(VARIANT Expression, BSTR* pVal) {
+  return NameMember(XtxDocument::NameKind::Qualified, Expression, pVal);
+}
+STDMETHODIMP CLCXTX::GetNodeLocalName(VARIANT Expression, BSTR* pVal) {
+  return NameMember(XtxDocument::NameKind::Local, Expression, pVal);
+}
+STDMETHODIMP CLCXTX::GetNodeNamespaceUri(VARIANT Expression, BSTR* pVal) {
+  return NameMember(XtxDocument::NameKind::NamespaceUri, Expression, pVal);
+}
+
+STDMETHODIMP CLCXTX::NodeWalk(CLCXTX_NODEWALK_TYPE WalkType, VARIANT_BOOL* pRet) {
+  if (doc_.Dom() && !pRet) return E_POINTER;
+  bool moved = false;
+  Status st = doc_.NodeWalk(WalkType, moved);
+  if (st.hr == S_OK) *pRet = moved ? 1 : 0;
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::MoveRootNode() { return Done(doc_.MoveRootNode()); }
+
+STDMETHODIMP CLCXTX::RemoveNode(BSTR Expression) {
+  return Done(doc_.Remove(XtxDocument::Removal::Node, Text(Expression)));
+}
+STDMETHODIMP CLCXTX::ForceRemoveNode(BSTR Expression) {
+  return Done(doc_.Remove(XtxDocument::Removal::Force, Text(Expression)));
+}
+STDMETHODIMP CLCXTX::RemoveChildren(BSTR bstrExpression) {
+  return Done(doc_.Remove(XtxDocument::Removal::Children, Text(bstrExpression)));
+}
+
+// ------------------------------------------------------------------ members of the next part
+
+STDMETHODIMP CLCXTX::ImportNodeByXml(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::AddReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, VARIANT, BSTR*) {
+  return NotYet();
+}
+STDMETHODIMP CLCXTX::DeleteSignature(VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::AddGeneralReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, BSTR*) {
+  return NotYet();
+}
+STDMETHODIMP CLCXTX::AddSendReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, BSTR*) { return NotYet(); }
+STDMETHODIMP CLCXTX::AddXbrlReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, BSTR*) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteReport(BSTR, BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteGeneralReport(BSTR, BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteSendReport(BSTR, BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::SortXTX(BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::PartialImportNodeByXml(BSTR, BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteEmptyNodes(BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteAttachmentSignature(VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR, VARIANT*) { return NotYet(); }
+STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::SortTenpuNode() { return NotYet(); }
+STDMETHODIMP CLCXTX::ExchangeTenpuIdAttr(LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::ReleaseXbrl() { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR, BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR, BSTR, LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::GetReportIdCount(BSTR, LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::ImportReportByXml(BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::ImportAttachedByXml(BSTR, LONG) { return NotYet(); }
+STDMETHODIMP CLCXTX::StructRdf() { return NotYet(); }
+STDMETHODIMP CLCXTX::NextReportPos(BSTR*, BSTR*, LONG*, LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::NextLeafPos(BSTR, LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::ResetReportPos() { return NotYet(); }
+STDMETHODIMP CLCXTX::SelectReportNode(LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT, LONG*) { return NotYet(); }
+STDMETHODIMP CLCXTX::ImportCsvByXml(BSTR, BSTR, LONG) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteReportEmptyNodes() { return NotYet(); }
+STDMETHODIMP CLCXTX::GetPid(BSTR*) { return NotYet(); }
+
+}  // namespace qbfiling
