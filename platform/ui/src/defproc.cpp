@@ -714,51 +714,20 @@ BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD, DWORD value) {
   return TRUE;
 }
 
-// Global memory blocks, as the clipboard hands them over.
-namespace {
-struct GlobalBlock {
-  std::vector<unsigned char> data;
-};
-std::map<HGLOBAL, std::unique_ptr<GlobalBlock>>& blocks() {
-  static auto* b = new std::map<HGLOBAL, std::unique_ptr<GlobalBlock>>;
-  return *b;
-}
-}  // namespace
-
-HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
-  Lock l(mutex());
-  auto h = reinterpret_cast<HGLOBAL>(newHandle());
-  auto b = std::make_unique<GlobalBlock>();
-  b->data.assign(bytes ? bytes : 1, 0);
-  blocks()[h] = std::move(b);
-  return h;
-}
-HGLOBAL GlobalFree(HGLOBAL mem) {
-  Lock l(mutex());
-  return blocks().erase(mem) ? nullptr : mem;
-}
-LPVOID GlobalLock(HGLOBAL mem) {
-  Lock l(mutex());
-  auto it = blocks().find(mem);
-  return it == blocks().end() ? nullptr : it->second->data.data();
-}
-BOOL GlobalUnlock(HGLOBAL) { return TRUE; }
-SIZE_T GlobalSize(HGLOBAL mem) {
-  Lock l(mutex());
-  auto it = blocks().find(mem);
-  return it == blocks().end() ? 0 : it->second->data.size();
-}
-
 // The clipboard: text, kept in the model (and handed to the display's clipboard when there is one).
 namespace {
 struct Clipboard {
   DWORD openedBy = 0;
   HWND owner = nullptr;
   std::map<UINT, HANDLE> data;
+  ~Clipboard() {
+    for (auto& [format, h] : data) GlobalFree(h);
+  }
 };
+// Made on first use, after the memory blocks' table, so it goes (freeing its blocks) first.
 Clipboard& clipboard() {
-  static auto* c = new Clipboard;
-  return *c;
+  static Clipboard c;
+  return c;
 }
 }  // namespace
 

@@ -1,5 +1,4 @@
 // The window model: classes, windows, the tree, geometry, visibility and destruction.
-#include <iconv.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -127,56 +126,10 @@ std::u16string upper(const std::u16string& text) {
   return out;
 }
 
-namespace {
-std::string convert(const char* to, const char* from, const char* data, size_t bytes) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == (iconv_t)-1) return {};
-  std::string out(bytes * 2 + 8, '\0');
-  char* in = const_cast<char*>(data);
-  size_t inLeft = bytes;
-  char* dst = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &dst, &outLeft) == (size_t)-1) {
-      if (errno == E2BIG) {
-        size_t used = dst - out.data();
-        out.resize(out.size() * 2);
-        dst = out.data() + used;
-        outLeft = out.size() - used;
-        continue;
-      }
-      // An unmappable character becomes '?', as the code page conversion does.
-      ++in;
-      --inLeft;
-      if (outLeft < 2) break;
-      if (std::strcmp(to, "UTF-16LE") == 0) {
-        *dst++ = '?';
-        *dst++ = 0;
-        outLeft -= 2;
-      } else {
-        *dst++ = '?';
-        --outLeft;
-      }
-    }
-  }
-  out.resize(dst - out.data());
-  iconv_close(cd);
-  return out;
-}
-}  // namespace
-
 // The "A" functions take text in the ANSI code page 932.
-std::u16string fromAnsi(const char* text) {
-  if (!text) return {};
-  std::string bytes = convert("UTF-16LE", "CP932", text, std::strlen(text));
-  std::u16string out(bytes.size() / 2, u'\0');
-  std::memcpy(out.data(), bytes.data(), out.size() * 2);
-  return out;
-}
+std::u16string fromAnsi(const char* text) { return text ? qebo::acpToWide(text) : std::u16string(); }
 
-std::string toAnsi(const std::u16string& text) {
-  return convert("CP932", "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2);
-}
+std::string toAnsi(const std::u16string& text) { return qebo::wideToAcp(text); }
 
 LRESULT callProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WNDPROC proc = nullptr;

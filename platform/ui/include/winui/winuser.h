@@ -2,6 +2,7 @@
 // Windows, messages, dialogs, focus, keyboard, hooks, resources, menus and system services.
 // The windows are a model that works without a display; the Qt surface shows top-level
 // windows when a display is present.
+#include "winapi/memoryapi.h"
 #include "winapi/wintypes.h"
 
 #ifndef ERROR_CANNOT_FIND_WND_CLASS
@@ -733,10 +734,6 @@ typedef struct tagACCEL {
 #define CF_DIB 8
 #define CF_UNICODETEXT 13
 #define CF_HDROP 15
-#define GMEM_FIXED 0x0000
-#define GMEM_MOVEABLE 0x0002
-#define GMEM_ZEROINIT 0x0040
-#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 
 // Cursors and icons.
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
@@ -1153,12 +1150,7 @@ QEBO_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 QEBO_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define MessageBox MessageBoxW
 
-// Clipboard (text), with the global memory blocks that carry it.
-QEBO_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
-QEBO_API HGLOBAL GlobalFree(HGLOBAL mem);
-QEBO_API LPVOID GlobalLock(HGLOBAL mem);
-QEBO_API BOOL GlobalUnlock(HGLOBAL mem);
-QEBO_API SIZE_T GlobalSize(HGLOBAL mem);
+// Clipboard (text); the data are global memory blocks (memoryapi.h).
 QEBO_API BOOL OpenClipboard(HWND owner);
 QEBO_API BOOL CloseClipboard(void);
 QEBO_API BOOL EmptyClipboard(void);
