@@ -146,6 +146,16 @@ void registerDialogClass() {
   RegisterClassExW(&wc);
 }
 
+const std::vector<MenuItem>* registeredMenu(HINSTANCE module, int id) {
+  auto* e = findResource(module, RT_MENU, id);
+  return e && e->menu ? e->menu.get() : nullptr;
+}
+
+const std::vector<ACCEL>* registeredAccelerators(HINSTANCE module, int id) {
+  auto* e = findResource(module, RT_ACCELERATOR, id);
+  return e && e->accels ? e->accels.get() : nullptr;
+}
+
 }  // namespace qebo::ui::detail
 
 using namespace qebo::ui::detail;

@@ -42,7 +42,7 @@ struct MenuItem {
   std::u16string text;  // empty with id 0: separator
   UINT id = 0;
   UINT flags = 0;  // MF_GRAYED, MF_CHECKED ...
-  std::vector<MenuItem> popup;
+  std::vector<MenuItem> popup{};
 };
 
 // Registers a library's resources by numeric id; FindResourceW, LoadStringW, LoadMenuW,
