@@ -1208,3 +1208,4 @@ QEBO_API BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD value);
 #include "winui/wingdi.h"
 #include "winui/uiextras.h"
 #include "winui/commctrl.h"
+#include "winui/commdlg.h"
