@@ -109,7 +109,6 @@ Encoded encode(const std::u16string& text, DWORD flags = 0, const char* defaultC
 }
 
 bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 }  // namespace
 
@@ -179,8 +178,8 @@ TEST(Cp932Table, PairsOutsideTheTableAreInvalid) {
   const auto& t = table();
   for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
     if (!isLead(lead)) continue;
-    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-      if (!isTrail(trail) || t.toWide.count((lead << 8) | trail)) continue;
+    for (unsigned trail = 0x01; trail <= 0xFF; ++trail) {
+      if (t.toWide.count((lead << 8) | trail)) continue;
       const std::string bytes = bytesOf((lead << 8) | trail);
       ASSERT_EQ(decode(bytes).text, u"\u30FB") << std::hex << lead << trail;
       ASSERT_EQ(decode(bytes, MB_ERR_INVALID_CHARS).error, DWORD(ERROR_NO_UNICODE_TRANSLATION));
@@ -251,11 +250,12 @@ TEST(Cp932, InvalidInput) {
     std::string bytes;
     std::u16string text;
   } cases[] = {
-      {"\x81", u"\u30FB"},      // lone lead byte at the end
-      {"\x81 a", u"\u30FB a"},  // the byte after a bad pair is not swallowed
-      {std::string("\x81\0", 2), std::u16string(u"\u30FB\0", 2)},
-      {"\x85\x40", u"\u30FB"},        // unassigned row
-      {"\xFF\xA0", u"\uF8F3\uF8F0"},  // undefined single bytes
+      {"\x81", u"\u30FB"},                // lone lead byte at the end
+      {"\x81 a", u"\u30FBa"},             // a lead byte takes the next byte, even one that cannot be a trail
+      {"\x81\x81\x81", u"\uFF1D\u30FB"},  // a pair, then a lone lead byte
+      {std::string("\x81\0", 2), std::u16string(u"\u30FB\0", 2)},  // but never a zero byte
+      {"\x85\x40", u"\u30FB"},                                     // unassigned row
+      {"\xFF\xA0", u"\uF8F3\uF8F0"},                               // undefined single bytes
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode(c.bytes).text, c.text);

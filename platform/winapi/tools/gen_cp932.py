@@ -2,7 +2,7 @@
 """Turns the CP932 best-fit table (data/cp932-windows-bestfit.txt) into src/nls/cp932_data.cpp.
 
 Run from platform/winapi:  python3 tools/gen_cp932.py
-The output lists the table's pairs; src/nls/cp932.cpp builds its lookup arrays from them.
+The output lists the table's pairs; src/nls/codepage.cpp builds its lookup arrays from them.
 """
 import pathlib
 import sys

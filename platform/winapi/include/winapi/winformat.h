@@ -1,5 +1,5 @@
 #pragma once
-// FormatMessage: message texts with inserts (%1..%99, printf-style !spec!), from a string or the
+// FormatMessage: message texts with inserts (%1..%99, printf-style !format!), from a string or the
 // system's message table.
 #include <cstdarg>
 #include <optional>
@@ -36,8 +36,8 @@ DWORD FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD d
 
 namespace qebo {
 
-// Expands a message text with string inserts: %n takes inserts[n-1], formatted by its !spec!
-// when that is a string spec (width, precision, '-'); an insert number beyond inserts.size() is
+// Expands a message text with string inserts: %n takes inserts[n-1], formatted by its !format!
+// when that is a string format (width, precision, '-'); an insert number beyond inserts.size() is
 // left in the output as it stands in the text ("%3", "%3!s!"). Escapes: %0 ends the text, %n a
 // line break (CR LF), %r CR, %t tab, %% %. %! and "% " the character itself.
 std::u16string formatMessage(std::u16string_view text, std::span<const std::u16string> inserts);

@@ -3,7 +3,7 @@
 #include "nls/codepage.h"
 
 #include <bitset>
-#include <memory>
+#include <type_traits>
 
 #include "nls/cp932_data.h"
 #include "winapi/winerror.h"
@@ -18,7 +18,6 @@ constexpr char16_t kReplacement = 0xFFFD;
 constexpr unsigned kFirstLead = 0x81;
 constexpr unsigned kLeadRows = 0xFC - kFirstLead + 1;
 
-constexpr bool isTrail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -62,9 +61,11 @@ struct Cp932Tables {
   }
 };
 
+// Trivially destructible, so conversions stay usable while other libraries shut down.
+static_assert(std::is_trivially_destructible_v<Cp932Tables>);
 const Cp932Tables& cp932() {
-  static const std::unique_ptr<Cp932Tables> tables = std::make_unique<Cp932Tables>();
-  return *tables;
+  static const Cp932Tables tables;
+  return tables;
 }
 
 // Output into a caller's buffer, or only counting when there is none.
@@ -102,7 +103,10 @@ ConvertResult decodeCp932(const unsigned char* s, std::size_t len, char16_t* out
       u = t.single[b];
       valid = t.singleValid[b];
       i += 1;
-    } else if (i + 1 < len && isTrail(s[i + 1])) {
+    } else if (i + 1 < len && s[i + 1] != 0) {
+      // A lead byte and the byte after it are one character, as in Windows' tables, which
+      // give every such pair a value: the default character where the table assigns none
+      // (including a second byte outside the trail ranges).
       const unsigned row = b - kFirstLead;
       const unsigned char trail = s[i + 1];
       u = t.dbl[row][trail];
@@ -110,8 +114,8 @@ ConvertResult decodeCp932(const unsigned char* s, std::size_t len, char16_t* out
       if (!u) u = kCp932UnicodeDefault;
       i += 2;
     } else {
-      // A lead byte at the end, or before a byte that cannot follow it: the lead byte alone
-      // becomes the default character; the next byte is read on its own and never swallowed.
+      // A lead byte at the end, or before a zero byte: the lead byte alone becomes the default
+      // character; a terminating zero is never swallowed.
       u = kCp932UnicodeDefault;
       valid = false;
       i += 1;

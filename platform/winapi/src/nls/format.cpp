@@ -29,8 +29,8 @@ std::u16string cFormat(const std::string& format, T value) {
   return std::u16string(out.begin(), out.end());
 }
 
-// The printf-style specification between the '!'s of an insert ("%1!-8.3s!").
-struct Spec {
+// The printf-style format between the '!'s of an insert ("%1!-8.3s!").
+struct FieldFormat {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -46,7 +46,7 @@ struct Spec {
   bool is64() const { return length == "ll" || length == "I64" || length == "I" || conv == 'p'; }
 };
 
-bool parseSpec(std::u16string_view s, Spec& spec) {
+bool parseFieldFormat(std::u16string_view s, FieldFormat& field) {
   std::size_t i = 0;
   auto digits = [&](int& value, bool& star) {
     if (i < s.size() && s[i] == u'*') {
@@ -59,24 +59,24 @@ bool parseSpec(std::u16string_view s, Spec& spec) {
       value = std::min(value * 10 + (s[i++] - u'0'), kMaxFieldWidth);
   };
   while (i < s.size() && std::u16string_view(u"-+0 #").find(s[i]) != std::u16string_view::npos)
-    spec.flags.push_back(char(s[i++]));
-  digits(spec.width, spec.widthStar);
+    field.flags.push_back(char(s[i++]));
+  digits(field.width, field.widthStar);
   if (i < s.size() && s[i] == u'.') {
     ++i;
-    spec.precision = 0;
-    digits(spec.precision, spec.precisionStar);
+    field.precision = 0;
+    digits(field.precision, field.precisionStar);
   }
   for (const char* prefix : {"I64", "I32", "ll", "I", "h", "l", "w"}) {
     const std::size_t n = std::strlen(prefix);
     if (s.size() - i > n && std::equal(prefix, prefix + n, s.begin() + i)) {
-      spec.length = prefix;
+      field.length = prefix;
       i += n;
       break;
     }
   }
   if (i + 1 != s.size() || s[i] == 0 || s[i] > 0x7F || !std::strchr("sScCdiuxXopeEfgGaA", char(s[i])))
     return false;
-  spec.conv = char(s[i]);
+  field.conv = char(s[i]);
   return true;
 }
 
@@ -86,21 +86,21 @@ struct Value {
   double real = 0;
 };
 
-void pad(std::u16string& text, const Spec& spec, int width) {
+void pad(std::u16string& text, const FieldFormat& field, int width) {
   if (width < 0 || std::size_t(width) <= text.size()) return;
   const std::u16string fill(width - text.size(), u' ');
-  text = spec.flags.find('-') != std::string::npos ? text + fill : fill + text;
+  text = field.flags.find('-') != std::string::npos ? text + fill : fill + text;
 }
 
 // Formats a typed argument. wideDefault: whether 's'/'c' mean wide text (the W entry point).
-std::u16string formatValue(const Spec& spec, const Value& v, bool wideDefault) {
-  const int width = spec.width, precision = spec.precision;
-  if (spec.isString() || spec.isChar()) {
-    bool wide = (spec.conv == 's' || spec.conv == 'c') == wideDefault;
-    if (spec.length == "h") wide = false;
-    if (spec.length == "l" || spec.length == "w") wide = true;
+std::u16string formatValue(const FieldFormat& field, const Value& v, bool wideDefault) {
+  const int width = field.width, precision = field.precision;
+  if (field.isString() || field.isChar()) {
+    bool wide = (field.conv == 's' || field.conv == 'c') == wideDefault;
+    if (field.length == "h") wide = false;
+    if (field.length == "l" || field.length == "w") wide = true;
     std::u16string text;
-    if (spec.isChar()) {
+    if (field.isChar()) {
       text = wide ? std::u16string(1, char16_t(v.bits)) : qebo::acpToWide(std::string(1, char(v.bits)));
     } else if (!v.bits) {
       text = u"(null)";
@@ -109,22 +109,22 @@ std::u16string formatValue(const Spec& spec, const Value& v, bool wideDefault) {
     } else {
       text = qebo::acpToWide(reinterpret_cast<const char*>(v.bits));
     }
-    if (spec.isString() && precision >= 0 && std::size_t(precision) < text.size()) text.resize(precision);
-    pad(text, spec, width);
+    if (field.isString() && precision >= 0 && std::size_t(precision) < text.size()) text.resize(precision);
+    pad(text, field, width);
     return text;
   }
-  std::string format = "%" + spec.flags;
+  std::string format = "%" + field.flags;
   if (width >= 0) format += std::to_string(width);
   if (precision >= 0) format += "." + std::to_string(precision);
-  if (spec.isFloat()) return cFormat(format + spec.conv, v.real);
-  if (spec.conv == 'p') return cFormat("%016llX", static_cast<unsigned long long>(v.bits));
-  if (spec.is64()) return cFormat(format + "ll" + spec.conv, static_cast<long long>(v.bits));
-  if (spec.length == "h") {
-    const bool isSigned = spec.conv == 'd' || spec.conv == 'i';
-    return cFormat(format + spec.conv, isSigned ? int(std::int16_t(v.bits)) : int(std::uint16_t(v.bits)));
+  if (field.isFloat()) return cFormat(format + field.conv, v.real);
+  if (field.conv == 'p') return cFormat("%016llX", static_cast<unsigned long long>(v.bits));
+  if (field.is64()) return cFormat(format + "ll" + field.conv, static_cast<long long>(v.bits));
+  if (field.length == "h") {
+    const bool isSigned = field.conv == 'd' || field.conv == 'i';
+    return cFormat(format + field.conv, isSigned ? int(std::int16_t(v.bits)) : int(std::uint16_t(v.bits)));
   }
   // int and long are 32 bits in the Windows API.
-  return cFormat(format + spec.conv, static_cast<std::uint32_t>(v.bits));
+  return cFormat(format + field.conv, static_cast<std::uint32_t>(v.bits));
 }
 
 // Collects the output; wraps lines when a maximum width is given.
@@ -175,7 +175,7 @@ class Output {
 };
 
 // An insert's value: the formatted text, or none to leave the insert as written.
-using InsertFetch = std::function<std::optional<std::u16string>(int index, const Spec& spec)>;
+using InsertFetch = std::function<std::optional<std::u16string>(int index, const FieldFormat& field)>;
 
 std::u16string expand(std::u16string_view t, bool ignoreInserts, unsigned maxWidth,
                       const InsertFetch& fetch) {
@@ -200,17 +200,17 @@ std::u16string expand(std::u16string_view t, bool ignoreInserts, unsigned maxWid
       std::size_t j = i + 2;
       int index = d - u'0';
       if (j < t.size() && t[j] >= u'0' && t[j] <= u'9') index = index * 10 + (t[j++] - u'0');
-      Spec spec;
+      FieldFormat field;
       if (j < t.size() && t[j] == u'!') {
         const std::size_t close = t.find(u'!', j + 1);
-        Spec parsed;
-        if (close != std::u16string_view::npos && parseSpec(t.substr(j + 1, close - j - 1), parsed)) {
-          spec = parsed;
+        FieldFormat parsed;
+        if (close != std::u16string_view::npos && parseFieldFormat(t.substr(j + 1, close - j - 1), parsed)) {
+          field = parsed;
           j = close + 1;
         }
       }
       std::optional<std::u16string> value;
-      if (!ignoreInserts) value = fetch(index, spec);
+      if (!ignoreInserts) value = fetch(index, field);
       out.put(value ? std::u16string_view(*value) : t.substr(i, j - i));
       i = j;
       continue;
@@ -233,16 +233,16 @@ std::u16string expand(std::u16string_view t, bool ignoreInserts, unsigned maxWid
   return out.take();
 }
 
-// The indices a text's inserts use, each with the spec that reads it (stars read ints).
-std::vector<Spec> argumentKinds(std::u16string_view text) {
-  std::vector<Spec> kinds;
-  expand(text, false, 0, [&](int index, const Spec& spec) -> std::optional<std::u16string> {
-    const int last = index + spec.stars();
-    if (last > int(kinds.size())) kinds.resize(last, Spec{});
-    Spec starValue;
+// The indices a text's inserts use, each with the format that reads it (stars read ints).
+std::vector<FieldFormat> argumentKinds(std::u16string_view text) {
+  std::vector<FieldFormat> kinds;
+  expand(text, false, 0, [&](int index, const FieldFormat& field) -> std::optional<std::u16string> {
+    const int last = index + field.stars();
+    if (last > int(kinds.size())) kinds.resize(last, FieldFormat{});
+    FieldFormat starValue;
     starValue.conv = 'd';
     for (int k = index; k < last; ++k) kinds[k - 1] = starValue;
-    kinds[last - 1] = spec;
+    kinds[last - 1] = field;
     return std::nullopt;
   });
   return kinds;
@@ -250,12 +250,12 @@ std::vector<Spec> argumentKinds(std::u16string_view text) {
 
 // The values of a va_list, read in order with the types the text gives them.
 std::vector<Value> readVaList(std::u16string_view text, va_list* arguments) {
-  const std::vector<Spec> kinds = argumentKinds(text);
+  const std::vector<FieldFormat> kinds = argumentKinds(text);
   std::vector<Value> values(kinds.size());
   va_list ap;
   va_copy(ap, *arguments);
   for (std::size_t k = 0; k < kinds.size(); ++k) {
-    const Spec& s = kinds[k];
+    const FieldFormat& s = kinds[k];
     if (s.isFloat())
       values[k].real = va_arg(ap, double);
     else if (s.isString() || s.conv == 'p')
@@ -320,19 +320,19 @@ std::optional<std::u16string> formatRequest(const Request& r, DWORD& error) {
     if (array) return Value{array[k - 1], std::bit_cast<double>(std::uint64_t(array[k - 1]))};
     return std::size_t(k) <= fromVaList.size() ? fromVaList[k - 1] : Value{};
   };
-  std::u16string result = expand(text, ignoreInserts, maxWidth, [&](int index, const Spec& spec) {
+  std::u16string result = expand(text, ignoreInserts, maxWidth, [&](int index, const FieldFormat& field) {
     if (!r.arguments) {
       missingArguments = true;
       return std::optional<std::u16string>();
     }
     // '*' takes the width or precision from the next argument; a negative width left-aligns.
-    Spec effective = spec;
+    FieldFormat effective = field;
     int k = index;
-    if (spec.widthStar) {
+    if (field.widthStar) {
       effective.width = clampField(std::int32_t(valueAt(k++).bits));
       if (effective.width < 0) effective.flags += '-', effective.width = -effective.width;
     }
-    if (spec.precisionStar) effective.precision = std::max(-1, clampField(std::int32_t(valueAt(k++).bits)));
+    if (field.precisionStar) effective.precision = std::max(-1, clampField(std::int32_t(valueAt(k++).bits)));
     if (k > kMaxInsert) return std::optional<std::u16string>();
     return std::optional<std::u16string>(formatValue(effective, valueAt(k), r.wide));
   });
@@ -401,12 +401,12 @@ DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD d
 namespace qebo {
 
 std::u16string formatMessage(std::u16string_view text, std::span<const std::u16string> inserts) {
-  return expand(text, false, 0, [&](int index, const Spec& spec) -> std::optional<std::u16string> {
+  return expand(text, false, 0, [&](int index, const FieldFormat& field) -> std::optional<std::u16string> {
     if (index < 1 || std::size_t(index) > inserts.size()) return std::nullopt;
     std::u16string value = inserts[index - 1];
-    if (spec.isString()) {
-      if (spec.precision >= 0 && std::size_t(spec.precision) < value.size()) value.resize(spec.precision);
-      pad(value, spec, spec.width);
+    if (field.isString()) {
+      if (field.precision >= 0 && std::size_t(field.precision) < value.size()) value.resize(field.precision);
+      pad(value, field, field.width);
     }
     return value;
   });
