@@ -109,6 +109,7 @@ struct Hook {
 struct ThreadQueue {
   DWORD thread = 0;
   std::deque<MSG> posted;
+  std::deque<MSG> input;  // keys and mouse: read after posted messages, as on Windows
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::vector<std::shared_ptr<SentMessage>> handling;  // sends being handled, innermost last
   std::condition_variable_any cv;
@@ -137,6 +138,8 @@ std::vector<HWND> threadWindows(DWORD thread);
 std::vector<HWND> topLevelWindows();
 uintptr_t newHandle();
 void wakeThread(DWORD thread);
+// Queues keyboard or mouse input for the window's thread.
+void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 HWND topLevelOf(HWND hwnd);
 // Window rectangle / client origin in screen coordinates.

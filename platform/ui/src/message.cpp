@@ -109,22 +109,28 @@ bool peekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
     processSentMessages();
     pumpDisplay();
     Lock l(mutex());
+    std::deque<MSG>* source = &q.posted;
     auto it = std::find_if(q.posted.begin(), q.posted.end(),
                            [&](const MSG& m) { return filterMatches(m, hwnd, lo, hi); });
-    if (it != q.posted.end()) {
+    if (it == q.posted.end()) {
+      source = &q.input;
+      it = std::find_if(q.input.begin(), q.input.end(),
+                        [&](const MSG& m) { return filterMatches(m, hwnd, lo, hi); });
+    }
+    if (it != source->end()) {
       MSG m = *it;
-      if (flags & PM_REMOVE) q.posted.erase(it);
+      if (flags & PM_REMOVE) source->erase(it);
       l.unlock();
       if (isKeyMessage(m.message) && m.message != WM_CHAR && m.message != WM_SYSCHAR &&
           m.message != WM_DEADCHAR && m.message != WM_UNICHAR) {
         if (callHooks(WH_KEYBOARD, (flags & PM_REMOVE) ? HC_ACTION : HC_NOREMOVE, m.wParam, m.lParam)) {
           if (!(flags & PM_REMOVE)) {
             Lock l2(mutex());
-            auto again = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& x) {
+            auto again = std::find_if(source->begin(), source->end(), [&](const MSG& x) {
               return x.hwnd == m.hwnd && x.message == m.message && x.wParam == m.wParam &&
                      x.lParam == m.lParam;
             });
-            if (again != q.posted.end()) q.posted.erase(again);
+            if (again != source->end()) source->erase(again);
           }
           continue;  // the hook swallowed the key
         }
@@ -171,7 +177,7 @@ bool peekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
 void waitForInput() {
   auto& q = queue();
   Lock l(mutex());
-  if (!q.sent.empty() || !q.posted.empty() || q.quit) return;
+  if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit) return;
   uint64_t now = nowMs();
   uint64_t wait = displayActive() ? 10 : 100;
   for (auto& t : q.timers) wait = std::min<uint64_t>(wait, t.due > now ? t.due - now : 0);
@@ -435,6 +441,18 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+void qebo::ui::detail::postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto w = find(hwnd);
+  if (!w) return;
+  auto target = queueOf(w->thread);
+  if (!target) return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  Lock l(mutex());
+  target->input.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(nowMs()), pt});
+  target->cv.notify_all();
+}
+
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return PostMessageW(hwnd, msg, wParam, lParam);
 }
@@ -475,7 +493,9 @@ DWORD GetQueueStatus(UINT flags) {
   auto& q = queue();
   Lock l(mutex());
   DWORD status = 0;
-  for (auto& m : q.posted) {
+  std::vector<MSG> all(q.posted.begin(), q.posted.end());
+  all.insert(all.end(), q.input.begin(), q.input.end());
+  for (auto& m : all) {
     if (isKeyMessage(m.message))
       status |= QS_KEY;
     else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
@@ -816,7 +836,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
   if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) lp |= 1 << 29;
   if (up) lp |= (1u << 30) | (1u << 31);
   if (target)
-    PostMessageW(target, msg, vk, lp);
+    postInput(target, msg, vk, lp);
   else {
     // No window takes the key; the key state still changes.
     MSG m{nullptr, msg, vk, lp, 0, {0, 0}};

@@ -139,7 +139,7 @@ class Surface : public QRasterWindow {
     HWND target;
     POINT pt;
     if (!locate(e->position().toPoint(), &target, &pt)) return;
-    PostMessageW(target, WM_MOUSEMOVE, buttons(e), MAKELPARAM(pt.x, pt.y));
+    postInput(target, WM_MOUSEMOVE, buttons(e), MAKELPARAM(pt.x, pt.y));
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::InputMethod) {
@@ -231,7 +231,7 @@ class Surface : public QRasterWindow {
         msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     }
     if (down && GetActiveWindow() != hwnd_) SetActiveWindow(hwnd_);
-    PostMessageW(target, msg, buttons(e), MAKELPARAM(pt.x, pt.y));
+    postInput(target, msg, buttons(e), MAKELPARAM(pt.x, pt.y));
   }
   void key(QKeyEvent* e, bool down) {
     UINT vk = vkFromQt(e->key());

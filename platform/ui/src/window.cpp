@@ -308,9 +308,10 @@ void freeWindow(HWND hwnd) {
   auto& sibs = siblingList(*w);
   sibs.erase(std::remove(sibs.begin(), sibs.end(), hwnd), sibs.end());
   // Posted messages for the window go with it.
-  auto& posted = q.posted;
-  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
-               posted.end());
+  for (auto* messages : {&q.posted, &q.input})
+    messages->erase(
+        std::remove_if(messages->begin(), messages->end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+        messages->end());
   for (auto& [h, t] : tables().windows) {
     if (t->owner == hwnd) t->owner = nullptr;
     if (t->lastActivePopup == hwnd) t->lastActivePopup = nullptr;

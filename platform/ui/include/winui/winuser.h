@@ -1209,3 +1209,4 @@ QEBO_API BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD value);
 #include "winui/uiextras.h"
 #include "winui/commctrl.h"
 #include "winui/commdlg.h"
+#include "winui/atlwin.h"
