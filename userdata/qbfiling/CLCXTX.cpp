@@ -1,9 +1,12 @@
 // CLIXTX members of the filing data document object.
+// The dispatch table's argument code leaves a helper unused for members without parameters.
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include "CLCXTX.h"
 
 #include <cstring>
 
 #include "XtxLog.h"
+#include "XtxText.h"
 
 namespace qbfiling {
 
@@ -38,68 +41,19 @@ void SetBstrVariant(VARIANT* v, std::u16string_view s) {
   v->bstrVal = Alloc(s);
 }
 
-void ReportError(std::u16string_view message) {
-  ICreateErrorInfo* create = nullptr;
-  if (FAILED(CreateErrorInfo(&create)) || !create) return;
-  std::u16string desc(message);
-  std::u16string source = QBFILING_PROGID_CLCXTX;
-  create->SetGUID(GUID_NULL);
-  create->SetSource(source.data());
-  create->SetDescription(desc.data());
-  IErrorInfo* info = nullptr;
-  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-    SetErrorInfo(0, info);
-    info->Release();
-  }
-  create->Release();
-}
-
 const char16_t kMsgNullPointer[] = u"ポインタがNULLです。";
 
 }  // namespace
 
-std::atomic<long>& ModuleLockCount() {
-  static std::atomic<long> count{0};
-  return count;
-}
-
-CLCXTX::CLCXTX() { ++ModuleLockCount(); }
-CLCXTX::~CLCXTX() { --ModuleLockCount(); }
-
-STDMETHODIMP CLCXTX::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_CLIXTX) {
-    *ppv = static_cast<CLIXTX*>(this);
-  } else if (riid == IID_ISupportErrorInfo) {
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP_(ULONG) CLCXTX::AddRef() { return ++refs_; }
-
-STDMETHODIMP_(ULONG) CLCXTX::Release() {
-  ULONG n = --refs_;
-  if (n == 0) delete this;
-  return n;
-}
-
-STDMETHODIMP CLCXTX::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_CLIXTX ? S_OK : S_FALSE; }
-
 HRESULT CLCXTX::Done(const Status& s) {
-  if (!s.message.empty()) ReportError(s.message);
+  if (!s.message.empty()) return Error(s.message, GUID_NULL, static_cast<HRESULT>(s.hr));
   return static_cast<HRESULT>(s.hr);
 }
 
 HRESULT CLCXTX::NullOut(const char* member, int line, bool withMessage) {
   LogEntry(5, 0);
   LogInfo("CLCXTX", line, member, withMessage ? kMsgNullPointer : u"");
-  if (withMessage) ReportError(kMsgNullPointer);
-  return E_POINTER;
+  return withMessage ? Error(kMsgNullPointer, GUID_NULL, E_POINTER) : E_POINTER;
 }
 
 // Members of the forms, imports, signatures and XBRL parts of a filing come with the next
@@ -374,5 +328,24 @@ STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT, LONG*) { return NotYet(); }
 STDMETHODIMP CLCXTX::ImportCsvByXml(BSTR, BSTR, LONG) { return NotYet(); }
 STDMETHODIMP CLCXTX::DeleteReportEmptyNodes() { return NotYet(); }
 STDMETHODIMP CLCXTX::GetPid(BSTR*) { return NotYet(); }
+
+// ------------------------------------------------------------------ late-bound forms
+
+HRESULT STDMETHODCALLTYPE CLCXTX::NodeWalkDispatch(LONG WalkType, VARIANT_BOOL* pRet) {
+  return NodeWalk(static_cast<CLCXTX_NODEWALK_TYPE>(WalkType), pRet);
+}
+
+HRESULT STDMETHODCALLTYPE CLCXTX::ValidateXmlDataDispatch(BSTR bstrXmlData, BSTR bstrNamespace,
+                                                          BSTR bstrSchemaLocation, LONG* pStatus) {
+  std::string bytes = ToUtf8(Text(bstrXmlData));
+  return ValidateXmlData(bstrXmlData ? bytes.data() : nullptr, bstrNamespace, bstrSchemaLocation, pStatus);
+}
+
+HRESULT STDMETHODCALLTYPE CLCXTX::LoadXml2Dispatch(BSTR bstrXtx) {
+  std::string bytes = ToUtf8(Text(bstrXtx));
+  return LoadXml2(bstrXtx ? bytes.data() : nullptr);
+}
+
+OBJECT_ENTRY_AUTO(CLSID_CLCXTX, CLCXTX)
 
 }  // namespace qbfiling

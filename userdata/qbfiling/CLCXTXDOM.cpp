@@ -26,6 +26,8 @@
 #include <windows.h>
 #include <winapi/qeboroot.h>
 
+#include <qbcommon.h>
+
 #include "XtxLog.h"
 #include "XtxParser.h"
 #include "XtxText.h"
@@ -479,6 +481,11 @@ bool CLCXTXDOM::Save(std::u16string_view path) {
   std::string bytes;
   if (!SaveToBytes(bytes)) {
     Fail(__LINE__, "CLCXTXDOM::Save", u"saved form not made");
+    return false;
+  }
+  // The utility library's write test (not read-only, not in use, folder present, room enough).
+  if (!CLCFileCoreInterFace::IsWriteFile(std::u16string(path).c_str(), static_cast<DWORD>(bytes.size()))) {
+    Fail(__LINE__, "CLCXTXDOM::Save", u"file may not be written");
     return false;
   }
   // Written beside the target and renamed over it, so a failed save leaves the old file whole.

@@ -5,6 +5,10 @@
 
 #include <xpath/xpath.h>
 
+#include <windows.h>
+
+#include <qbcommon.h>
+
 #include "CLCXTXDOM.h"
 #include "XtxLog.h"
 
@@ -466,6 +470,7 @@ bool CLCXTXDOM::SetText(std::u16string_view text, bool keepTags) {
   } catch (...) {
     Fail(__LINE__, "CLCXTXDOM::SetText", {}, errno);
   }
+  CLCLOG::OutputErrorMsg(nullptr);
   return false;
 }
 

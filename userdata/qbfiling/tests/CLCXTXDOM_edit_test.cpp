@@ -143,7 +143,7 @@ TEST_F(DomEdit, Attributes) {
 
 TEST_F(DomEdit, TextValues) {
   ASSERT_TRUE(dom.SelectNode(u"/abc:DATA/P1/CONTENTS/IT/NAME", false));
-  // CDATA sections stay sections; every other piece of markup in a value stays text.
+  // CDATA sections stay sections; all other markup in a value stays text.
   ASSERT_TRUE(dom.SetText(u"a<![CDATA[<t>]]>b<!--c--><?pi d?>x<b>y</b>", false));
   EXPECT_EQ(Xml(u"/abc:DATA/P1/CONTENTS/IT/NAME"),
             u"<NAME>a<![CDATA[<t>]]>b&lt;!--c--&gt;&lt;?pi d?&gt;x&lt;b&gt;y&lt;/b&gt;</NAME>");

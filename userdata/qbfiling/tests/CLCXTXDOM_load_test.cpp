@@ -170,6 +170,18 @@ TEST_F(DomLoad, FailedSaveKeepsTheExistingFile) {
   EXPECT_FALSE(dom.Save(U(dir / "missing" / "x.xtx")));
 }
 
+TEST_F(DomLoad, SaveRefusedByTheWriteCheckTouchesNothing) {
+  auto file = dir / "readonly.xtx";
+  WriteFile(file, "old content");
+  ::chmod(file.c_str(), 0444);
+  ASSERT_TRUE(dom.LoadXml(u"<DATA/>"));
+  LogCapture log;
+  EXPECT_FALSE(dom.Save(U(file)));
+  EXPECT_EQ(ReadFile(file), "old content");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  ::chmod(file.c_str(), 0644);
+}
+
 TEST_F(DomLoad, SaveReplacesFileKeepingItsMode) {
   auto file = dir / "mode.xtx";
   WriteFile(file, "old");

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <windows.h>
 
+#include <com/activation.h>
 #include <com/objbase.h>
 #include <com/oleauto.h>
 
@@ -66,6 +67,7 @@ ErrorText LastError() {
 class Module {
  public:
   Module() {
+    CoInitialize(nullptr);
     handle = dlopen(QBFILING_MODULE, RTLD_NOW);
     if (!handle) return;
     getClassObject = reinterpret_cast<decltype(getClassObject)>(dlsym(handle, "DllGetClassObject"));
@@ -202,6 +204,37 @@ TEST_F(XtxObject, MessagesOfEachFailure) {
   check(x->GetXmlValue(Bstr(u"/DATA"), nullptr), E_POINTER, u"ポインタがNULLです。");
   check(x->SelectNodeAddPrifix(Bstr(u"")), E_POINTER, u"引数が不正です。");
   check(x->CreateDoucmnet(Bstr(kNs), Bstr(u"")), E_INVALIDARG, u"不正な名称が指定されています。");
+}
+
+TEST_F(XtxObject, HostileInputs) {
+  NewFiling();
+  auto dir = test::Scratch("HostileInputs");
+  test::WriteFile(dir / "secret.txt", "SECRET-CONTENT");
+  const std::u16string xxe =
+      u"<!DOCTYPE DATA [<!ENTITY x SYSTEM \"" + U(dir / "secret.txt") + u"\">]><DATA>&x;</DATA>";
+  EXPECT_EQ(x->LoadXml(Bstr(xxe)), E_FAIL);
+  EXPECT_EQ(LastError().description, u"XMLの読込みに失敗しました。");
+  test::WriteFile(dir / "xxe.xtx", ToUtf8(xxe));
+  EXPECT_EQ(x->Load(Bstr(U(dir / "xxe.xtx"))), E_FAIL);
+  EXPECT_EQ(LastError().description, u"ファイルの読込みに失敗しました。");
+  // The filing made before is still the document.
+  Bstr xml;
+  ASSERT_EQ(x->get_XTX(&xml.b), S_OK);
+  EXPECT_EQ(xml.str().find(u"SECRET"), std::u16string::npos);
+  EXPECT_EQ(xml.str().substr(0, 10), u"<abc:DATA ");
+  // Markup in a value is saved as text; a quote in an id stays inside its predicate.
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(u"</NAME><EVIL/><!--x--><?pi y?>");
+  ASSERT_EQ(x->SetXmlValue(Bstr(u"/DATA/P1/CONTENTS/F[@id=\"a'b\"]/NAME"), v), S_OK);
+  VariantClear(&v);
+  ASSERT_EQ(x->Save(Bstr(U(dir / "out.xtx"))), S_OK);
+  const std::string saved = ReadFile(dir / "out.xtx");
+  EXPECT_NE(saved.find("<F id=\"a'b\">"), std::string::npos);
+  EXPECT_NE(saved.find("<NAME>&lt;/NAME&gt;&lt;EVIL/&gt;&lt;!--x--&gt;&lt;?pi y?&gt;</NAME>"),
+            std::string::npos);
+  EXPECT_EQ(saved.find("<EVIL"), std::string::npos);
 }
 
 TEST_F(XtxObject, DispatchNamesAndIds) {
@@ -345,6 +378,7 @@ TEST_F(XtxObject, ScriptsCallThroughInvoke) {
   EXPECT_EQ(std::u16string(ex.bstrDescription), u"不正なXPathが指定されています。");
   SysFreeString(ex.bstrDescription);
   SysFreeString(ex.bstrSource);
+  SysFreeString(ex.bstrHelpFile);
   for (auto* list : {&create, &set, &get, &put, &it, &count, &bad})
     for (VARIANT& v : *list) VariantClear(&v);
 }
@@ -377,7 +411,10 @@ TEST(XtxModule, UnloadOnlyWithoutObjectsAndRegistration) {
   EXPECT_EQ(read(clsid, nullptr), u"CLCXTX Class");
   EXPECT_EQ(read(clsid + u"\\ProgID", nullptr), u"pfj.CLCXTX.1");
   EXPECT_EQ(read(clsid + u"\\VersionIndependentProgID", nullptr), u"pfj.CLCXTX");
-  EXPECT_EQ(read(clsid + u"\\Programmable", nullptr), u"");
+  HKEY programmable = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (clsid + u"\\Programmable").c_str(), 0, KEY_READ, &programmable),
+            ERROR_SUCCESS);
+  RegCloseKey(programmable);
   EXPECT_EQ(read(clsid + u"\\InprocServer32", u"ThreadingModel"), u"Apartment");
   EXPECT_NE(read(clsid + u"\\InprocServer32", nullptr).find(u"qbfiling"), std::u16string::npos);
   EXPECT_EQ(read(clsid + u"\\TypeLib", nullptr), u"{A62A67F7-91C7-48A9-A1E9-043E282F6781}");
