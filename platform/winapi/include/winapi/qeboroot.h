@@ -24,6 +24,10 @@ std::filesystem::path dataRoot();
 // The per-user temporary folder in the data root, created (0700) if missing.
 std::filesystem::path tempFolder();
 
+// The Windows folder ("windows/" in the data root, created if missing): GetWindowsDirectory,
+// and the folder of profile files named without a folder.
+std::filesystem::path windowsFolder();
+
 // A Windows-style path (UTF-16) as a native UTF-8 path: separators turned to "/", a drive prefix
 // mapped into the data root, and existing components found case-insensitively.
 std::string nativePath(std::u16string_view windowsPath);

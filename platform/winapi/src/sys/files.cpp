@@ -203,6 +203,11 @@ std::shared_ptr<File> fileOf(HANDLE h) { return qebo::sys::handleAs<File>(h); }
 
 }  // namespace
 
+int qebo::sys::fileDescriptorOf(HANDLE h) {
+  auto f = fileOf(h);
+  return f ? f->fd : -1;
+}
+
 // ---- Opening, reading, writing -------------------------------------------------------------
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,

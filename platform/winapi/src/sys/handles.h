@@ -37,6 +37,9 @@ bool removeHandle(HANDLE h);
 std::mutex& waitLock();
 std::condition_variable& waitChanged();
 
+// The descriptor of a file handle (-1 if the handle is not a file).
+int fileDescriptorOf(HANDLE h);
+
 // The calling thread's id as GetCurrentThreadId gives it.
 DWORD currentThreadId();
 

@@ -46,6 +46,12 @@ fs::path tempFolder() {
   return t;
 }
 
+fs::path windowsFolder() {
+  fs::path w = dataRoot() / "windows";
+  makeFolder(w);
+  return w;
+}
+
 std::string resolvePathCase(const std::string& native) {
   if (native.empty()) return native;
   struct stat st;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -54,6 +55,11 @@ struct Hive {
   std::string raw;  // the file's bytes the tree was read from
   bool loaded = false;
   bool corrupt = false;
+  // The file read last, kept open: hive files are only ever replaced by a rename, never changed
+  // in place, so while its inode is the path's (it cannot be reused while open) the tree is
+  // current without reading the file again.
+  int fd = -1;
+  struct stat identity {};
 };
 
 // An open key: the hive, the path of names from the hive's root, and the access asked for.
@@ -74,8 +80,15 @@ std::unordered_map<HKEY, std::unique_ptr<OpenKey>> g_handles;
 
 constexpr std::string_view kMagic = "QEBOREG 1";
 
+bool plain(char16_t c) { return c > 0x20 && c < 0x7F && c != u'%' && c != u'\\' && c != u'='; }
+
 std::string escape(std::u16string_view name) {
   std::string out;
+  if (std::all_of(name.begin(), name.end(), plain)) {
+    out.reserve(name.size());
+    for (char16_t c : name) out += static_cast<char>(c);
+    return out;
+  }
   for (unsigned char c : toUtf8(name)) {
     if (c <= 0x20 || c == '%' || c == '\\' || c == '=' || c == 0x7F) {
       static const char* hex = "0123456789ABCDEF";
@@ -119,9 +132,11 @@ void serializeKey(const Key& key, std::string& path, std::string& out) {
   static const char* hex = "0123456789abcdef";
   for (const auto& v : key.values) {
     out += "V " + std::to_string(v.type) + " :" + escape(v.name) + " =";
+    size_t at = out.size();
+    out.resize(at + v.data.size() * 2);
     for (BYTE b : v.data) {
-      out += hex[b >> 4];
-      out += hex[b & 15];
+      out[at++] = hex[b >> 4];
+      out[at++] = hex[b & 15];
     }
     out += '\n';
   }
@@ -134,8 +149,10 @@ void serializeKey(const Key& key, std::string& path, std::string& out) {
   }
 }
 
-std::string serialize(const Key& root) {
-  std::string out(kMagic);
+std::string serialize(const Key& root, size_t sizeHint) {
+  std::string out;
+  out.reserve(sizeHint + 4096);
+  out += kMagic;
   out += '\n';
   std::string path;
   serializeKey(root, path, out);
@@ -205,43 +222,62 @@ bool parse(const std::string& text, Key& root) {
 
 std::string hiveFile(HiveId h) { return (qebo::dataRoot() / "registry" / kHiveNames[h]).string() + ".reg"; }
 
-std::string readWhole(const std::string& path, bool& ok) {
-  ok = true;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    ok = errno == ENOENT;
-    return {};
-  }
-  std::string out;
+bool readAll(int fd, std::string& out) {
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
-    if (n == 0) break;
+    if (n == 0) return true;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
-  return out;
 }
 
-// Brings the hive up to the newest committed file.
-void refresh(HiveId h) {
-  Hive& hive = g_hives[h];
-  bool ok;
-  std::string raw = readWhole(hiveFile(h), ok);
-  if (!ok) {
-    hive.corrupt = true;
-    return;
-  }
+void keepFile(Hive& hive, int fd) {
+  if (hive.fd >= 0) ::close(hive.fd);
+  hive.fd = fd;
+  if (fd >= 0) ::fstat(fd, &hive.identity);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+void takeText(Hive& hive, std::string raw) {
   if (hive.loaded && raw == hive.raw) return;
   hive.corrupt = !parse(raw, hive.root);
   if (hive.corrupt) hive.root = Key{};
   hive.raw = std::move(raw);
   hive.loaded = true;
+}
+
+// Brings the hive up to the newest committed file.
+void refresh(HiveId h) {
+  Hive& hive = g_hives[h];
+  std::string path = hiveFile(h);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      hive.corrupt = true;
+      return;
+    }
+    keepFile(hive, -1);
+    takeText(hive, std::string());
+    return;
+  }
+  if (hive.loaded && hive.fd >= 0 && sameFile(st, hive.identity)) return;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string raw;
+  if (fd < 0 || !readAll(fd, raw)) {
+    if (fd >= 0) ::close(fd);
+    hive.corrupt = true;
+    return;
+  }
+  keepFile(hive, fd);
+  takeText(hive, std::move(raw));
 }
 
 // The exclusive writer lock of one hive across processes, held while it lives.
@@ -270,10 +306,10 @@ class WriterLock {
 
 bool commit(HiveId h) {
   Hive& hive = g_hives[h];
-  std::string text = serialize(hive.root);
+  std::string text = serialize(hive.root, hive.raw.size());
   std::string path = hiveFile(h);
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {
@@ -284,12 +320,12 @@ bool commit(HiveId h) {
     }
     done += static_cast<size_t>(n);
   }
-  bool ok = done == text.size();
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (done != text.size() || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::close(fd);
     ::unlink(tmp.c_str());
     return false;
   }
+  keepFile(hive, fd);
   hive.raw = std::move(text);
   return true;
 }

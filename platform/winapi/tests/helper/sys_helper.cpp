@@ -2,10 +2,15 @@
 //   regwrite <subkey> <prefix> <count>  sets DWORD values <prefix>0..<prefix>count-1 under
 //                                       HKCU\<subkey>, one call each
 //   hold <path> <access> <share> <ready> <release>  keeps a file open (see hold())
+//   exit <code>  exits with that code;  sleep <ms>  sleeps, then exits 0
+//   report <file> [args...]  writes the current folder, the arguments and $QEBO_CHILD to <file>
+//   event <name> <ready> <release>  holds a named event (see event())
 //   regcheck <subkey> <name> <type> [hex]  exits 0 when that value has that type and bytes
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "windows.h"
 
@@ -77,12 +82,43 @@ int hold(const char* path, const std::string& access, const std::string& share, 
   return rc;
 }
 
+// Creates the named event <name>, says so through <ready>, holds it until <release> exists.
+// Exits 1 if the event already existed, 0 if this process made it.
+int event(const char* name, const char* ready, const char* release) {
+  HANDLE h = CreateEventW(nullptr, TRUE, FALSE, wide(name).c_str());
+  if (!h) return 2;
+  int rc = GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0;
+  signalAndWait(ready, release);
+  CloseHandle(h);
+  return rc;
+}
+
+// Writes the current folder, each argument and $QEBO_CHILD, one a line, to <file>.
+int report(int argc, char** argv) {
+  std::FILE* f = std::fopen(argv[2], "wb");
+  if (!f) return 2;
+  char cwd[4096];
+  std::fprintf(f, "%s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
+  for (int i = 3; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);
+  const char* child = std::getenv("QEBO_CHILD");
+  std::fprintf(f, "%s\n", child ? child : "(unset)");
+  std::fclose(f);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
   std::string cmd = argv[1];
   if (cmd == "regwrite" && argc == 5) return regWrite(argv[2], argv[3], std::atoi(argv[4]));
+  if (cmd == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (cmd == "sleep" && argc == 3) {
+    Sleep(static_cast<DWORD>(std::atoi(argv[2])));
+    return 0;
+  }
+  if (cmd == "report" && argc >= 3) return report(argc, argv);
+  if (cmd == "event" && argc == 5) return event(argv[2], argv[3], argv[4]);
   if (cmd == "hold" && argc == 7) return hold(argv[2], argv[3], argv[4], argv[5], argv[6]);
   if (cmd == "regcheck" && argc >= 5)
     return regCheck(argv[2], argv[3], std::atoi(argv[4]), argc > 5 ? argv[5] : "");
