@@ -383,6 +383,61 @@ TEST_F(XtxObject, ScriptsCallThroughInvoke) {
     for (VARIANT& v : *list) VariantClear(&v);
 }
 
+TEST_F(XtxObject, FormsThroughTheVtableAndInvoke) {
+  NewFiling();
+  Bstr id;
+  ASSERT_EQ(x->AddReport(Bstr(u"山田"), Bstr(u"S"), Bstr(u"2026-01-02"), Bstr(u"ABC001"), Bstr(u"1.0"),
+                         Long(1), Long(1), Missing(), &id.b),
+            S_OK);
+  EXPECT_EQ(id.str(), u"ABC001-1");
+  auto str = [](const char16_t* s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(s);
+    return v;
+  };
+  auto call = [&](DISPID dispid, std::vector<VARIANT> args, VARIANT* result) {
+    std::reverse(args.begin(), args.end());
+    DISPPARAMS p{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    HRESULT hr = x->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &p, result, nullptr, nullptr);
+    for (VARIANT& v : args) VariantClear(&v);
+    return hr;
+  };
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(call(18, {str(u""), str(u"S"), str(u"2026-01-02"), str(u"ABC001"), str(u"1.0"), Long(2)}, &r),
+            S_OK);
+  ASSERT_EQ(r.vt, VT_BSTR);
+  EXPECT_EQ(std::u16string(r.bstrVal), u"ABC001-2");
+  VariantClear(&r);
+  ASSERT_EQ(call(62, {str(u"ABC001")}, &r), S_OK);
+  EXPECT_EQ(r.vt, VT_I4);
+  EXPECT_EQ(r.lVal, 2);
+  ASSERT_EQ(call(31, {str(u"ABC001"), str(u"1.0"), Long(1)}, &r), S_OK);
+  LONG n = 0;
+  ASSERT_EQ(x->GetReportIdCount(Bstr(u"ABC001"), &n), S_OK);
+  EXPECT_EQ(n, 1);
+
+  // The walk through the vtable.
+  Bstr rid, ver;
+  LONG kind = 0, pos = -1;
+  ASSERT_EQ(x->ResetReportPos(), S_OK);
+  ASSERT_EQ(x->NextReportPos(&rid.b, &ver.b, &kind, &pos), S_OK);
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(rid.str(), u"ABC001");
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(x->NextReportPos(nullptr, &ver.b, &kind, &pos), E_INVALIDARG);
+
+  // Failures carry their message.
+  EXPECT_EQ(x->AddReport(Bstr(u""), Bstr(u""), Bstr(u""), Bstr(u""), Bstr(u"1.0"), Long(1), Missing(),
+                         Missing(), &id.b),
+            E_INVALIDARG);
+  EXPECT_EQ(LastError().description, u"不正な帳票IDが指定されています。");
+  ASSERT_EQ(call(75, {}, &r), S_OK);
+  EXPECT_EQ(r.lVal, 0);
+}
+
 TEST(XtxModule, UnloadOnlyWithoutObjectsAndRegistration) {
   Module& m = TheModule();
   ASSERT_NE(m.handle, nullptr);
