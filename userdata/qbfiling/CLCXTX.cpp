@@ -469,7 +469,7 @@ STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR, BSTR, VARIANT) { return NotY
 STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR, BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR, BSTR, LONG*) { return NotYet(); }
 STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::StructRdf() { return NotYet(); }
+STDMETHODIMP CLCXTX::StructRdf() { return Done(doc_.StructRdf()); }
 
 // ------------------------------------------------------------------ late-bound forms
 

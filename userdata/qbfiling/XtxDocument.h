@@ -88,6 +88,7 @@ class XtxDocument {
                  std::u16string_view page, long sideCount, std::u16string_view csvFile, std::u16string& id);
   Status DeleteForm(FormKind kind, std::u16string_view reportId, std::u16string_view version,
                     std::u16string_view page);
+  Status StructRdf();
   Status GetReportIdCount(std::u16string_view reportId, long& count);
   Status NextReportPos(std::u16string& id, std::u16string& version, long& kind, long& pos);
   Status NextLeafPos(std::u16string_view reportId, long& pos);

@@ -302,6 +302,112 @@ Status XtxDocument::DeleteForm(FormKind kind, std::u16string_view reportId, std:
   return Status::Ok();
 }
 
+// The catalogue is written anew from CONTENTS: every section's old entries go first, so that a
+// rebuild lists each form once. The sections it needs are all checked before anything changes.
+Status XtxDocument::StructRdf() {
+  const char* fn = "CLCXTX::StructRdf";
+  if (!dom_) return NotInitialised(fn, __LINE__);
+  auto logged = [&](int line, std::u16string_view msg) {
+    LogEntry(8, 0);
+    LogInfo(kFile, line, fn, msg);
+    return Status{kE_FAIL, {}};
+  };
+  if (!dom_->MoveContents()) return logged(__LINE__, kMsgNoContents);
+  DOMNode* contents = dom_->CurrentNode();
+  std::vector<std::u16string> forms, instances, taxonomies, linkbases;
+  std::u16string sofusho;
+  bool tenpu = false, attach = false, csv = false, xbrl21 = false;
+  for (DOMElement* c : ElementChildren(contents)) {
+    std::u16string l = Local(c);
+    if (l == u"IT") continue;
+    if (l == u"TENPU")
+      tenpu = true;
+    else if (l == u"ATTACH")
+      attach = true;
+    else if (l == u"CSV")
+      csv = true;
+    else if (l == u"SOFUSHO")
+      sofusho = Attr(c, u"id");
+    else if (l == u"XBRL" || l == u"XBRL2_1") {
+      xbrl21 = l == u"XBRL2_1";
+      for (DOMElement* k : ElementChildren(c)) {
+        std::u16string kl = Local(k);
+        if (kl == u"XBRL_INSTANCE" || kl == u"XBRL2_1_INSTANCE")
+          instances.push_back(Attr(k, u"id"));
+        else if (kl == u"XBRL_TAXONOMY" || kl == u"XBRL2_1_TAXONOMY")
+          taxonomies.push_back(Attr(k, u"id"));
+        else if (kl == u"XBRL_LINKBASE" || kl == u"XBRL2_1_LINKBASE")
+          linkbases.push_back(Attr(k, u"id"));
+      }
+    } else {
+      forms.push_back(Attr(c, u"id"));
+    }
+  }
+  taxonomies.insert(taxonomies.end(), linkbases.begin(), linkbases.end());
+
+  if (!dom_->MoveCatalog()) return logged(__LINE__, u"要素[FORM_SEC]の移動に失敗しました。");
+  DOMNode* top = dom_->CurrentNode();
+  DOMElement* formSec = ChildNamed(top, u"FORM_SEC");
+  if (!formSec) return logged(__LINE__, u"要素[FORM_SEC]の移動に失敗しました。");
+  DOMElement* formSeq = ChildNamed(formSec, u"Seq");
+  if (!formSeq) return logged(__LINE__, u"要素[FORM_SEC/Seq]の移動に失敗しました。");
+  struct Need {
+    const char16_t* name;
+    bool used;
+    const char16_t* message;
+  } needs[] = {
+      {u"TENPU_SEC", tenpu, u"要素[TENPU_SEC]の移動に失敗しました。"},
+      {u"SOFUSHO_SEC", !sofusho.empty(), u"要素[SOFUSHO_SEC]の移動に失敗しました。"},
+      {xbrl21 ? u"XBRL2_1_SEC" : u"XBRL_SEC", !instances.empty(), u"要素[XBRL_SEC]の移動に失敗しました。"},
+      {u"ATTACH_SEC", attach, u"要素[ATTACH_SEC]の移動に失敗しました。"},
+      {u"CSV_SEC", csv, u"要素[CSV_SEC]の移動に失敗しました。"},
+  };
+  for (const Need& n : needs)
+    if (n.used && !ChildNamed(top, n.name)) return logged(__LINE__, n.message);
+
+  DOMDocument* doc = dom_->Document();
+  const XMLCh* rdfNs = formSec->lookupNamespaceURI(u"rdf");
+  if (!rdfNs) rdfNs = FilingNamespaces::Default().rdf.c_str();
+  auto clear = [&](DOMNode* n) {
+    while (DOMNode* c = n ? n->getFirstChild() : nullptr) {
+      dom_->Forget(c);
+      n->removeChild(c)->release();
+    }
+  };
+  auto rdf = [&](DOMNode* parent, const char16_t* qname) {
+    return static_cast<DOMElement*>(parent->appendChild(doc->createElementNS(rdfNs, qname)));
+  };
+  auto entry = [&](DOMNode* parent, std::u16string_view id) {
+    rdf(parent, u"rdf:description")->setAttribute(u"about", (u"#" + std::u16string(id)).c_str());
+  };
+  auto listed = [&](DOMNode* parent, std::u16string_view id) { entry(rdf(parent, u"rdf:li"), id); };
+  try {
+    clear(formSeq);
+    for (const std::u16string& id : forms) listed(formSeq, id);
+    for (const char16_t* sec :
+         {u"TENPU_SEC", u"SOFUSHO_SEC", u"XBRL_SEC", u"XBRL2_1_SEC", u"ATTACH_SEC", u"CSV_SEC"})
+      clear(ChildNamed(top, sec));
+    if (tenpu) listed(rdf(ChildNamed(top, u"TENPU_SEC"), u"rdf:Seq"), u"TENPU");
+    if (!sofusho.empty()) entry(ChildNamed(top, u"SOFUSHO_SEC"), sofusho);
+    if (!instances.empty()) {
+      DOMElement* seq = rdf(ChildNamed(top, xbrl21 ? u"XBRL2_1_SEC" : u"XBRL_SEC"), u"rdf:Seq");
+      auto group = [&](const char16_t* name, const std::vector<std::u16string>& ids) {
+        DOMNode* d = rdf(rdf(seq, u"rdf:li"), u"rdf:description");
+        DOMNode* bag = rdf(d->appendChild(doc->createElementNS(nullptr, name)), u"rdf:Bag");
+        for (const std::u16string& id : ids) listed(bag, id);
+      };
+      group(u"Instance", instances);
+      if (!taxonomies.empty()) group(u"taxonomy", taxonomies);
+    }
+    if (attach) listed(rdf(ChildNamed(top, u"ATTACH_SEC"), u"rdf:Seq"), u"ATTACH");
+    if (csv) listed(rdf(ChildNamed(top, u"CSV_SEC"), u"rdf:Seq"), u"CSV");
+  } catch (const DOMException& e) {
+    return logged(__LINE__, Str(e.getMessage()));
+  }
+  dom_->SetCurrentNode(top);
+  return Status::Ok();
+}
+
 Status XtxDocument::GetReportIdCount(std::u16string_view reportId, long& count) {
   const char* fn = "CLCXTX::GetReportIdCount";
   if (!dom_) return NotInitialised(fn, __LINE__);

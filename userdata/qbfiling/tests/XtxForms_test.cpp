@@ -179,6 +179,34 @@ TEST_F(Forms, DeleteRemovesTheNamedFormAndItsEntryOnly) {
   EXPECT_EQ(Tree(), noEntry);
 }
 
+TEST_F(Forms, CatalogueRebuiltListsEachFormOnce) {
+  Load(
+      u"<A id=\"A-1\"/><A id=\"A-2\"/><TEK000 fid=\"G1\" id=\"G1-1\"/><TENPU id=\"TENPU\"><T/></TENPU>"
+      u"<SOFUSHO fid=\"S1\" id=\"S1-1\"/><CSV id=\"CSV\"/>"
+      u"<XBRL><XBRL_INSTANCE id=\"X1-1\"/><XBRL_LINKBASE id=\"L1\"/><XBRL_TAXONOMY id=\"T1\"/></XBRL>");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(doc.StructRdf().hr, kS_OK);
+    EXPECT_EQ(Catalogue(u"FORM_SEC"), (std::vector<std::u16string>{u"#A-1", u"#A-2", u"#G1-1"}));
+    EXPECT_EQ(Catalogue(u"TENPU_SEC"), std::vector<std::u16string>{u"#TENPU"});
+    EXPECT_EQ(Catalogue(u"SOFUSHO_SEC"), std::vector<std::u16string>{u"#S1-1"});
+    EXPECT_EQ(Catalogue(u"CSV_SEC"), std::vector<std::u16string>{u"#CSV"});
+    EXPECT_EQ(Catalogue(u"ATTACH_SEC"), std::vector<std::u16string>{});
+    EXPECT_EQ(
+        Xml(u"//XBRL_SEC"),
+        u"<XBRL_SEC><rdf:Seq><rdf:li><rdf:description><Instance><rdf:Bag>"
+        u"<rdf:li><rdf:description about=\"#X1-1\"/></rdf:li></rdf:Bag></Instance></rdf:description></rdf:li>"
+        u"<rdf:li><rdf:description><taxonomy><rdf:Bag>"
+        u"<rdf:li><rdf:description about=\"#T1\"/></rdf:li><rdf:li><rdf:description about=\"#L1\"/></rdf:li>"
+        u"</rdf:Bag></taxonomy></rdf:description></rdf:li></rdf:Seq></XBRL_SEC>");
+  }
+  // A section the contents need is missing: nothing changes.
+  ASSERT_TRUE(doc.Dom()->RemoveNode(u"//CSV_SEC"));
+  ASSERT_TRUE(doc.Dom()->RemoveNode(u"//FORM_SEC//*[@about='#A-1']"));
+  const std::u16string before = Tree();
+  EXPECT_EQ(doc.StructRdf().hr, kE_FAIL);
+  EXPECT_EQ(Tree(), before);
+}
+
 constexpr char16_t kReports[] =
     u"<A id=\"A-1\" VR=\"2.0\" page=\"1\"/><A id=\"A-2\" VR=\"2.0\" page=\"2\"/>"
     u"<TEK000 fid=\"G1\" VR=\"3.0\"/>"
