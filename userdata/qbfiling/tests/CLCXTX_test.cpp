@@ -182,8 +182,7 @@ TEST_F(XtxObject, FailuresCarryErrorInformation) {
   VARIANT_BOOL moved = 0;
   EXPECT_EQ(x->NodeWalk(static_cast<CLCXTX_NODEWALK_TYPE>(0), &moved), E_INVALIDARG);
   EXPECT_EQ(LastError().description, u"不正な移動種別が指定されています。");
-  // Members of the later part answer "not implemented" for now.
-  EXPECT_EQ(x->StructRdf(), E_NOTIMPL);
+  EXPECT_EQ(x->StructRdf(), S_OK);
 }
 
 TEST_F(XtxObject, MessagesOfEachFailure) {
