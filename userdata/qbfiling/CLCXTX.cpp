@@ -457,7 +457,9 @@ STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT vtHasSignature, LONG* pVal) {
   return Done(st);
 }
 
-STDMETHODIMP CLCXTX::SortXTX(BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::SortXTX(BSTR bstrSchemaFile, VARIANT varOption) {
+  return Done(doc_.SortXTX(Text(bstrSchemaFile), IsTrue(varOption)));
+}
 STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR, VARIANT) { return NotYet(); }
 STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR, VARIANT*) { return NotYet(); }
 STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR, BSTR) { return NotYet(); }
@@ -465,7 +467,11 @@ STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR, BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::ReleaseXbrl() { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR, BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR bstrRuleFile, BSTR bstrTargetExpression,
+                                              VARIANT varOption) {
+  return Done(
+      doc_.DeleteEmptyNodesInDirect(Text(bstrRuleFile), Text(bstrTargetExpression), IsTrue(varOption)));
+}
 STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR, BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR, BSTR, LONG*) { return NotYet(); }
 STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR, BSTR) { return NotYet(); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CLCXTXDOM.h"
 
@@ -89,6 +90,8 @@ class XtxDocument {
   Status DeleteForm(FormKind kind, std::u16string_view reportId, std::u16string_view version,
                     std::u16string_view page);
   Status StructRdf();
+  Status SortXTX(std::u16string_view schemaFile, bool prune);
+  Status DeleteEmptyNodesInDirect(std::u16string_view ruleFile, std::u16string_view target, bool pruneIt);
   Status GetReportIdCount(std::u16string_view reportId, long& count);
   Status NextReportPos(std::u16string& id, std::u16string& version, long& kind, long& pos);
   Status NextLeafPos(std::u16string_view reportId, long& pos);
@@ -125,6 +128,8 @@ class XtxDocument {
   void AdoptLoaded();
   // Gives the root element of `dom` a new id unique in this document.
   bool NewRootId(CLCXTXDOM& dom);
+  Status ProcedureReports(std::u16string_view file, CLCXTXDOM& rules, std::vector<DOMNode*>& reports,
+                          const char* fn);
 
   std::unique_ptr<CLCXTXDOM> dom_;
   std::optional<std::u16string> baseExpression_;

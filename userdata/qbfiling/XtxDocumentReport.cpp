@@ -9,12 +9,14 @@
 #include <qbcommon.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ctime>
 #include <random>
 #include <vector>
 
 #include "XtxDocument.h"
 #include "XtxLog.h"
+#include "XtxText.h"
 
 namespace qbfiling {
 
@@ -405,6 +407,65 @@ Status XtxDocument::StructRdf() {
     return logged(__LINE__, Str(e.getMessage()));
   }
   dom_->SetCurrentNode(top);
+  return Status::Ok();
+}
+
+// The report definitions of this filing's procedure in a procedure management file:
+// /procedure/proc[@id = the procedure element's id]/report, compared on the tree.
+Status XtxDocument::ProcedureReports(std::u16string_view file, CLCXTXDOM& rules,
+                                     std::vector<DOMNode*>& reports, const char* fn) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(ToSystemPath(file), ec))
+    return Failure(fn, __LINE__, kE_INVALIDARG, u"指定されたファイルが見つかりません。");
+  auto logged = [&](int line, std::u16string_view msg) {
+    LogEntry(8, 0);
+    LogInfo(kFile, line, fn, msg);
+    return Status{kE_FAIL, {}};
+  };
+  if (!rules.InitDOM() || !rules.Load(file)) return logged(__LINE__, u"定義ファイルの読込みに失敗しました。");
+  DOMNode* root = dom_->HasDocument() ? dom_->Document()->getDocumentElement() : nullptr;
+  std::vector<DOMElement*> top = ElementChildren(root);
+  if (top.empty()) return logged(__LINE__, u"手続きタグに移動できません。");
+  const std::u16string procId = Attr(top.front(), u"id");
+  DOMNode* procedure = rules.Document()->getDocumentElement();
+  if (Local(procedure) == u"procedure") {
+    for (DOMElement* proc : ElementChildren(procedure)) {
+      if (Local(proc) != u"proc" || Attr(proc, u"id") != procId) continue;
+      for (DOMElement* r : ElementChildren(proc))
+        if (Local(r) == u"report") reports.push_back(r);
+      break;
+    }
+  }
+  if (reports.empty()) return logged(__LINE__, u"帳票定義が見つかりません。");
+  return Status::Ok();
+}
+
+Status XtxDocument::SortXTX(std::u16string_view schemaFile, bool prune) {
+  const char* fn = "CLCXTX::SortXTX";
+  if (!dom_) return NotInitialised(fn, __LINE__);
+  CLCXTXDOM rules;
+  std::vector<DOMNode*> reports;
+  if (Status st = ProcedureReports(schemaFile, rules, reports, fn); st.hr != kS_OK) return st;
+  if (!dom_->SortReportNode(reports) || !dom_->MoveContents() || !dom_->MakeIDREFMap() ||
+      !dom_->DeleteEmptyNodes(u"/*[1]/*[1]/CONTENTS/IT", true))
+    return {kE_FAIL, {}};
+  if (prune && !dom_->DeleteReportEmptyNodes()) return {kE_FAIL, {}};
+  if (std::getenv("QEBO_QBFILING_OUTPUT")) dom_->OutputDOM(5);
+  return Status::Ok();
+}
+
+Status XtxDocument::DeleteEmptyNodesInDirect(std::u16string_view ruleFile, std::u16string_view target,
+                                             bool pruneIt) {
+  const char* fn = "CLCXTX::DeleteEmptyNodesInDirect";
+  if (!dom_) return NotInitialised(fn, __LINE__);
+  CLCXTXDOM rules;
+  std::vector<DOMNode*> reports;
+  if (Status st = ProcedureReports(ruleFile, rules, reports, fn); st.hr != kS_OK) return st;
+  if (!dom_->MoveContents() || !dom_->MakeIDREFMap()) return {kE_FAIL, {}};
+  if (pruneIt && !dom_->DeleteEmptyNodes(u"/*[1]/*[1]/CONTENTS/IT", true)) return {kE_FAIL, {}};
+  if (!(target.empty() ? dom_->DeleteReportEmptyNodes() : dom_->DeleteEmptyNodes(target, false)))
+    return {kE_FAIL, {}};
+  if (std::getenv("QEBO_QBFILING_OUTPUT")) dom_->OutputDOM(7);
   return Status::Ok();
 }
 

@@ -207,6 +207,41 @@ TEST_F(Forms, CatalogueRebuiltListsEachFormOnce) {
   EXPECT_EQ(Tree(), before);
 }
 
+TEST_F(Forms, SortPutsFormsIntoTheProcedureOrder) {
+  auto dir = test::Scratch("sort");
+  test::WriteFile(
+      dir / "rules.xml",
+      "<procedure><proc id=\"P0\"><report id=\"C\"/></proc>"
+      "<proc id=\"P1\"><report id=\"B\" nameSpace=\"urn:b\"/><report id=\"A\" nameSpace=\"\"/></proc>"
+      "</procedure>");
+  test::WriteFile(dir / "other.xml", "<procedure><proc id=\"P9\"><report id=\"A\"/></proc></procedure>");
+  Load(u"<A n=\"1\"><E/></A><C/><B><E/></B><A n=\"2\"/>");
+  const std::u16string before = Tree();
+  EXPECT_EQ(doc.SortXTX(test::U(dir / "other.xml"), false).hr, kE_FAIL);
+  Status missing = doc.SortXTX(test::U(dir / "none.xml"), false);
+  EXPECT_EQ(missing.hr, kE_INVALIDARG);
+  EXPECT_EQ(missing.message, u"指定されたファイルが見つかりません。");
+  EXPECT_EQ(Tree(), before);
+
+  ASSERT_EQ(doc.SortXTX(test::U(dir / "rules.xml"), false).hr, kS_OK);
+  EXPECT_EQ(Names(u"/abc:DATA/P1/CONTENTS/*"),
+            (std::vector<std::u16string>{u"IT#IT", u"C", u"B", u"A", u"A"}));
+  EXPECT_EQ(CLCXTXDOM::GetAttribute(doc.Dom()->SelectSingleNode(u"//B"), u"xmlns"), u"urn:b");
+  EXPECT_EQ(Xml(u"//A[1]"), u"<A n=\"1\"><E/></A>") << "no pruning without the option";
+  ASSERT_EQ(doc.SortXTX(test::U(dir / "rules.xml"), true).hr, kS_OK);
+  EXPECT_EQ(Xml(u"//A[1]"), u"<A n=\"1\"/>");
+
+  // Pruning on its own: a target expression, or every report.
+  Load(u"<A><E/></A><B><E/></B>");
+  ASSERT_EQ(doc.DeleteEmptyNodesInDirect(test::U(dir / "rules.xml"), u"/abc:DATA/P1/CONTENTS/B", false).hr,
+            kS_OK);
+  EXPECT_EQ(Xml(u"/abc:DATA/P1/CONTENTS"),
+            u"<CONTENTS id=\"CONTENTS\"><IT VR=\"1.5\" id=\"IT\"/><A><E/></A><B/></CONTENTS>");
+  ASSERT_EQ(doc.DeleteEmptyNodesInDirect(test::U(dir / "rules.xml"), u"", false).hr, kS_OK);
+  EXPECT_EQ(Xml(u"//A"), u"<A/>");
+  EXPECT_EQ(doc.DeleteEmptyNodesInDirect(test::U(dir / "other.xml"), u"", false).hr, kE_FAIL);
+}
+
 constexpr char16_t kReports[] =
     u"<A id=\"A-1\" VR=\"2.0\" page=\"1\"/><A id=\"A-2\" VR=\"2.0\" page=\"2\"/>"
     u"<TEK000 fid=\"G1\" VR=\"3.0\"/>"
