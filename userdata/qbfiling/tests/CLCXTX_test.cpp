@@ -437,6 +437,38 @@ TEST_F(XtxObject, FormsThroughTheVtableAndInvoke) {
   EXPECT_EQ(r.lVal, 0);
 }
 
+TEST(ProcReportListObject, NumberTermThroughTheVtableAndInvoke) {
+  ASSERT_NE(TheModule().handle, nullptr);
+  auto dir = test::Scratch("proclist-com");
+  test::WriteFile(dir / "l.xml",
+                  "<procedure><proc id=\"P1\" numberFlg=\"1\" numberTerm=\"4270401\"/></procedure>");
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(TheModule().getClassObject(CLSID_CLCProcReportList, IID_IClassFactory,
+                                       reinterpret_cast<void**>(&factory)),
+            S_OK);
+  CLIProcReportList* list = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_CLIProcReportList, reinterpret_cast<void**>(&list)), S_OK);
+  factory->Release();
+  LONG n = 0;
+  EXPECT_EQ(list->GetNumberFlg(Bstr(u"P1"), &n), E_FAIL);
+  EXPECT_EQ(LastError().description, u"手続き内帳票一覧ファイルが読み込まれていません。");
+  ASSERT_EQ(list->Load(Bstr(U(dir) + u"/"), Bstr(u"l.xml")), S_OK);
+  EXPECT_EQ(list->GetNumberFlg(Bstr(u"P1"), nullptr), E_POINTER);
+  Bstr term;
+  ASSERT_EQ(list->GetNumberTerm(Bstr(u"P1"), &term.b), S_OK);
+  EXPECT_EQ(term.str(), u"4270401");
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT r;
+  VariantInit(&r);
+  LONG parts[4] = {};
+  for (DISPID id = 7; id <= 10; ++id) {
+    ASSERT_EQ(list->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    parts[id - 7] = r.lVal;
+  }
+  EXPECT_EQ(std::vector<LONG>(parts, parts + 4), (std::vector<LONG>{4, 27, 4, 1}));
+  list->Release();
+}
+
 TEST(XtxModule, UnloadOnlyWithoutObjectsAndRegistration) {
   Module& m = TheModule();
   ASSERT_NE(m.handle, nullptr);
