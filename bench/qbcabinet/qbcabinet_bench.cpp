@@ -1,5 +1,6 @@
 // Writing and reading a large user file through the store, beside bare Xerces work on the
-// same bytes: a SAX parse with empty handlers and a DOM serialisation to a file.
+// same bytes: a SAX parse with empty handlers and a DOM serialisation to a file. Run it with
+// QEBO_ROOT set to the build's data root (<build>/qebo-root), where the reader is registered.
 #include <benchmark/benchmark.h>
 
 #include <xercesc/dom/DOM.hpp>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "CLCResourceReader.h"
 #include "CLCXmlWriterToFile.h"
 #include "StoreSupport.h"
 
@@ -95,7 +95,6 @@ struct Fixture {
   std::string bytes;
   std::u16string text;
   Fixture() {
-    SetResourceReaderFactory(&qebo::resdefs::CLCResourceReader::Create);
     xercesc::XMLPlatformUtils::Initialize();
     cabinet = BuildCabinet();
     Write(cabinet.get(), file);
@@ -157,7 +156,8 @@ void BM_XercesDomWrite(benchmark::State& state) {
       xercesc::DOMImplementationRegistry::getDOMImplementation(reinterpret_cast<const XMLCh*>(u"LS"));
   auto out = (f.folder / "dom.data").string();
   for (auto _ : state) {
-    xercesc::DOMLSSerializer* serializer = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
+    xercesc::DOMLSSerializer* serializer =
+        static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
     xercesc::DOMLSOutput* output = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSOutput();
     xercesc::LocalFileFormatTarget target(out.c_str());
     output->setByteStream(&target);

@@ -4,3 +4,4 @@
 #include "com/objbase.h"
 #include "com/activation.h"
 #include "com/typeinfo.h"
+#include "com/objidl.h"

@@ -420,7 +420,7 @@ HRESULT qebo::com::DispTableInvoke(IDispatch* self, const DispTable& table, DISP
   DispCall call{pDispParams, pVarResult, puArgErr, lcid, m->kind, m->flags, nullptr, 0};
   HRESULT hr;
   try {
-    hr = m->invoke(self, call);
+    hr = m->invoke(static_cast<void*>(self), call);
   } catch (const _com_error& e) {
     hr = e.Error();
     call.invoked = true;

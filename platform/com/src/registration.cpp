@@ -88,6 +88,8 @@ HRESULT qebo::com::RegisterClassKeys(const ClassRegistration& reg, LPCOLESTR mod
   auto step = [&](HRESULT h) {
     if (SUCCEEDED(hr) && FAILED(h)) hr = h;
   };
+  // The class key is written anew: whatever an earlier registration left under it goes.
+  step(removeTree(key));
   if (reg.progId) {
     step(setString(reg.progId, nullptr, desc));
     step(setString(std::u16string(reg.progId) + u"\\CLSID", nullptr, clsid));

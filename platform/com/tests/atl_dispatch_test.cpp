@@ -86,6 +86,16 @@ TEST_F(Dispatch, ArgumentsConvertAndRetvalComesBack) {
   EXPECT_TRUE(CComPtr<IUnknown>(calc_).IsEqualObject(r.pdispVal));
 }
 
+TEST_F(Dispatch, ObjectsConvertThroughTheirValueProperty) {
+  calc_->put_Name(CComBSTR(u"123"));
+  CComVariant object(disp_.p), out;
+  ASSERT_EQ(VariantChangeType(&out, &object, 0, VT_I4), S_OK);
+  EXPECT_EQ(out.lVal, 123);
+  ASSERT_EQ(VariantChangeType(&out, &object, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(text(out.bstrVal), u"123");
+  EXPECT_EQ(VariantChangeType(&out, &object, VARIANT_NOVALUEPROP, VT_BSTR), DISP_E_TYPEMISMATCH);
+}
+
 TEST_F(Dispatch, OptionalArgumentsArriveAsParamNotFound) {
   CComVariant r;
   ASSERT_EQ(call(u"Describe", DISPATCH_METHOD, Args{CComVariant(u"ab")}.params(), &r), S_OK);
@@ -194,7 +204,7 @@ TEST_F(Dispatch, TypeInformationFromTheTable) {
   ASSERT_EQ(ti->GetTypeAttr(&attr), S_OK);
   EXPECT_EQ(attr->guid, IID_ITestCalc);
   EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
-  EXPECT_EQ(attr->cFuncs, 14);
+  EXPECT_EQ(attr->cFuncs, 15);
   ti->ReleaseTypeAttr(attr);
 
   FUNCDESC* fd;
@@ -426,7 +436,7 @@ TEST(Module, CanUnloadOnlyWhenNothingLives) {
   cf->LockServer(FALSE);
   EXPECT_EQ(TestServer::get().canUnloadNow(), S_OK);
   CComPtr<IClassFactory> none;
-  EXPECT_EQ(TestServer::get().classObject(CLSID_NULL, &none), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(TestServer::get().classObject(CLSID_NULL, &none), REGDB_E_CLASSNOTREG);
 }
 
 TEST(VariantEnum, EnumeratesCopies) {

@@ -1,5 +1,6 @@
 #pragma once
-// The test server loaded directly, and small helpers for late-bound calls.
+// The test server, reached through the registry; its library is also opened directly for its
+// module exports. Small helpers for late-bound calls.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@ class TestServer {
     static TestServer server;
     return server;
   }
+  // Through the registry, as every caller reaches a server.
   HRESULT classObject(REFCLSID clsid, IClassFactory** cf) {
-    return getClassObject_(clsid, IID_IClassFactory, reinterpret_cast<void**>(cf));
+    return CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                            reinterpret_cast<void**>(cf));
   }
   template <class I>
   HRESULT create(REFCLSID clsid, I** out, IUnknown* outer = nullptr) {
@@ -33,13 +36,10 @@ class TestServer {
   TestServer() {
     handle_ = dlopen(QEBO_TESTSERVER_PATH, RTLD_NOW);
     if (!handle_) ADD_FAILURE() << dlerror();
-    getClassObject_ =
-        reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(dlsym(handle_, "DllGetClassObject"));
     canUnload_ = reinterpret_cast<HRESULT (*)()>(dlsym(handle_, "DllCanUnloadNow"));
     broken_ = reinterpret_cast<LONG (*)()>(dlsym(handle_, "QeboTestBrokenConstructions"));
   }
   void* handle_ = nullptr;
-  HRESULT (*getClassObject_)(REFCLSID, REFIID, void**) = nullptr;
   HRESULT (*canUnload_)() = nullptr;
   LONG (*broken_)() = nullptr;
 };

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include <com/comtypes.h>
+#include <comdef.h>
 
 // ---------------------------------------------------------------------------------------------
 // Error logging
@@ -47,15 +47,17 @@ enum ENUM_CLLOG_ERRORTYPE {
 // the message become blanks; the code is AddFileInfo's code, or the open entry's code when
 // that is 0, written in decimal, or as 0xXXXXXXXX when negative (an HRESULT).
 //
-// OutputErrorMsg: until the window layer shows message boxes, the text it would show is
-// written to the log (function "CLCLOG::OutputErrorMsg") and handed to the output hook.
+// OutputErrorMsg shows "処理中にエラーが発生しました。", the last message added (if any) and
+// "(エラー種別: <kind>, エラーコード: <code>)" on three lines. Until the window layer shows
+// message boxes, that text is written to the log (function "CLCLOG::OutputErrorMsg") and
+// handed to the output hook.
 class CLCLOG {
  public:
   // Starts logging for the process; true when the log folder is usable.
   static bool Initialize();
   // 1 records errors (the default), 0 records nothing.
   static void SetErrorInfo(int record);
-  // Ends logging; entries still pending are dropped.
+  // Ends logging; this thread's pending error is dropped.
   static void UnInitialize();
 
   // Opens this thread's error entry: kind and code (0, the last system error or an HRESULT).
@@ -120,10 +122,11 @@ class CLCUtil {
   // --- Message arguments ---
   // A VARIANT of type VT_ARRAY|VT_VARIANT, one dimension, lower bound 0: element 0 the message
   // code, then the inserts in order, each a VT_BSTR; the argument list ends with a null
-  // pointer. The caller owns the result and frees it with ReleaseArray (keep it in a VARIANT;
-  // to hand it to a _variant_t, Attach it). VT_EMPTY when it cannot be made.
-  static VARIANT CreateArray(const char* code, ...);
-  static VARIANT CreateArray(const WCHAR* code, ...);
+  // pointer. The result is a _variant_t, which clears itself when it goes: keep it in a
+  // _variant_t (ReleaseArray clears it earlier), never in a plain VARIANT. VT_EMPTY when it
+  // cannot be made.
+  static _variant_t CreateArray(const char* code, ...);
+  static _variant_t CreateArray(const WCHAR* code, ...);
   // Clears any VARIANT (an array of CreateArray, a string ...) and leaves it VT_EMPTY.
   static void ReleaseArray(VARIANT& array);
 
@@ -185,8 +188,9 @@ class CLCUtil {
   // name is taken below the data root ($QEBO_ROOT). Freed with Dealloc.
   static bool loadTableFile(const char* fileName, char** text);
   // Splits a text into rows at line feeds (a carriage return before one is dropped, empty
-  // lines are skipped) and each row into fields at commas (a field in double quotes may hold
-  // commas; "" is a quote). Freed with Dealloc.
+  // lines are skipped) and each row into fields at commas. A field that opens with a double
+  // quote may hold commas and line feeds up to its closing quote ("" is a quote); elsewhere a
+  // quote is an ordinary character. Freed with Dealloc.
   static bool convertList(const char* text, CLCTableList** list);
   // Splits a text at every occurrence of the separator; empty pieces are kept, an empty text
   // gives an empty list. Freed with Dealloc.
@@ -345,7 +349,8 @@ class CLCPrintUtil {
 // ---------------------------------------------------------------------------------------------
 
 // Shows the wait cursor while an object lives; the previous cursor comes back when the last
-// one ends. Until the window layer has cursors this only counts the live objects.
+// one of the thread ends. Until the window layer has cursors this counts the live objects and
+// tells the cursor hook when the wait cursor would be shown (true) and taken away (false).
 class CLCWaitCursor {
  public:
   CLCWaitCursor();
@@ -354,4 +359,6 @@ class CLCWaitCursor {
   CLCWaitCursor& operator=(const CLCWaitCursor&) = delete;
   // Number of wait cursors alive on this thread.
   static int ActiveCount();
+  // Receives the changes of the cursor (for tests and the window layer). Empty to remove.
+  static void SetCursorHook(std::function<void(bool waiting)> hook);
 };

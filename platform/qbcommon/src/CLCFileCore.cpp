@@ -15,10 +15,6 @@
 
 #include "internal.h"
 
-#if __has_include(<winapi/fileapi.h>)
-#define QBC_HAVE_FILEAPI 1
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,7 +40,9 @@ std::u16string absoluteOf(std::u16string_view path, std::u16string_view base) {
   if (hasDrive(path) || (!path.empty() && isSeparator(path[0]))) {
     full = path;
   } else {
-    std::u16string b = base.empty() ? qbc::wideFromNative(fs::current_path().string()) : std::u16string(base);
+    std::error_code ec;
+    std::u16string b =
+        base.empty() ? qbc::wideFromNative(fs::current_path(ec).string()) : std::u16string(base);
     full = b + u"\\" + std::u16string(path);
   }
   std::u16string root;
@@ -104,6 +102,15 @@ int checkPath(std::u16string_view path, std::u16string_view base, std::u16string
   return CLCFILE_OK;
 }
 
+// Open elsewhere: a write open that shares nothing fails with a sharing violation.
+bool inUse(const std::string& native) {
+  HANDLE h = CreateFileW(qbc::wideFromNative(native).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(h);
+  return false;
+}
+
 int writable(const std::string& native, DWORD size) {
   if (native.empty()) return 0;
   struct stat st {};
@@ -112,13 +119,7 @@ int writable(const std::string& native, DWORD size) {
   if (stat(native.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || isReadOnly(st, native)) return 0;
     current = st.st_size;
-#ifdef QBC_HAVE_FILEAPI
-    // In use by another open that denies writing (a sharing violation on Windows).
-    HANDLE h = CreateFileW(qbc::wideFromNative(native).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    CloseHandle(h);
-#endif
+    if (inUse(native)) return 0;
   } else {
     if (errno != ENOENT) return 0;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0)
@@ -160,7 +161,8 @@ namespace {
 bool writeWhole(const std::string& native, std::string_view bytes, bool readOnly) {
   fs::path target(native);
   struct stat st {};
-  if (stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || isReadOnly(st, native))) return false;
+  if (stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || isReadOnly(st, native) || inUse(native)))
+    return false;
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".qbtmp-XXXXXX")).string();
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
@@ -317,7 +319,11 @@ long CLCFileCoreInterFace::WriteFileData(const char* path, const BYTE* data, DWO
   if (!path || (!data && length) || length > 0x7FFFFFFF) return -1;
   if (qbc::checkPathSyntax(qbc::acpToWide(path)) != CLCFILE_OK) return -1;
   std::string_view bytes(reinterpret_cast<const char*>(data), length);
-  if (!writeWhole(qbc::nativeFromAnsi(path), bytes, (attributes & 0x1) != 0)) return -1;
+  std::string native = qbc::nativeFromAnsi(path);
+  if (!writeWhole(native, bytes, (attributes & FILE_ATTRIBUTE_READONLY) != 0)) return -1;
+  // The other attributes (hidden ...) as the file layer keeps them; the data are written.
+  if (attributes & ~(DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL))
+    SetFileAttributesW(qbc::wideFromNative(native).c_str(), attributes);
   return (long)length;
 }
 

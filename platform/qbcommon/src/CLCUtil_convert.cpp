@@ -68,6 +68,16 @@ bool arrayBytes(const VARIANT* v, const BYTE** data, size_t* length) {
   return *length == 0 || *data;
 }
 
+// The message array as a _variant_t that owns it.
+_variant_t arrayOf(const std::vector<std::u16string>& texts) {
+  _variant_t result;
+  if (!texts.empty()) {
+    VARIANT array = makeStringArray(texts);
+    result.Attach(array);
+  }
+  return result;
+}
+
 }  // namespace
 
 namespace qbc {
@@ -76,7 +86,7 @@ UINT bstrLen(BSTR text) { return SysStringLen(text); }
 void freeBstr(BSTR text) { SysFreeString(text); }
 }  // namespace qbc
 
-VARIANT CLCUtil::CreateArray(const char* code, ...) {
+_variant_t CLCUtil::CreateArray(const char* code, ...) {
   std::vector<std::u16string> texts;
   if (code) {
     texts.push_back(qbc::textToWide(code));
@@ -85,13 +95,10 @@ VARIANT CLCUtil::CreateArray(const char* code, ...) {
     while (const char* insert = va_arg(args, const char*)) texts.push_back(qbc::textToWide(insert));
     va_end(args);
   }
-  if (!texts.empty()) return makeStringArray(texts);
-  VARIANT empty{};
-  empty.vt = VT_EMPTY;
-  return empty;
+  return arrayOf(texts);
 }
 
-VARIANT CLCUtil::CreateArray(const WCHAR* code, ...) {
+_variant_t CLCUtil::CreateArray(const WCHAR* code, ...) {
   std::vector<std::u16string> texts;
   if (code) {
     texts.push_back(code);
@@ -100,10 +107,7 @@ VARIANT CLCUtil::CreateArray(const WCHAR* code, ...) {
     while (const WCHAR* insert = va_arg(args, const WCHAR*)) texts.push_back(insert);
     va_end(args);
   }
-  if (!texts.empty()) return makeStringArray(texts);
-  VARIANT empty{};
-  empty.vt = VT_EMPTY;
-  return empty;
+  return arrayOf(texts);
 }
 
 void CLCUtil::ReleaseArray(VARIANT& array) {

@@ -25,7 +25,7 @@ bool CLCUtil::convertList(const char* text, CLCTableList** list) {
   auto rows = std::make_unique<CLCTableList>();
   CLCStringList row;
   std::string field;
-  bool quoted = false, rowHasContent = false;
+  bool quoted = false, fieldQuoted = false, rowHasContent = false;
   auto endRow = [&] {
     if (rowHasContent) {
       row.push_back(std::move(field));
@@ -33,6 +33,7 @@ bool CLCUtil::convertList(const char* text, CLCTableList** list) {
     }
     row.clear();
     field.clear();
+    fieldQuoted = false;
     rowHasContent = false;
   };
   for (const char* p = text; *p; ++p) {
@@ -50,12 +51,13 @@ bool CLCUtil::convertList(const char* text, CLCTableList** list) {
       }
       continue;
     }
-    if (c == '"') {
-      quoted = true;
+    if (c == '"' && field.empty() && !fieldQuoted) {
+      quoted = fieldQuoted = true;  // only a quote that opens the field quotes it
       rowHasContent = true;
     } else if (c == ',') {
       row.push_back(std::move(field));
       field.clear();
+      fieldQuoted = false;
       rowHasContent = true;
     } else if (c == '\n') {
       endRow();

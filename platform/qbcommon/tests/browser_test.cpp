@@ -138,16 +138,19 @@ TEST(Printing, PlainTextJob) {
                                                     0, 0, 0, 0, 100, 0, 0, 1));
 }
 
-TEST(WaitCursor, LivesWithTheObject) {
-  EXPECT_EQ(CLCWaitCursor::ActiveCount(), 0);
+TEST(WaitCursor, ShownWhileAnObjectLives) {
+  std::vector<bool> changes;
+  CLCWaitCursor::SetCursorHook([&](bool waiting) { changes.push_back(waiting); });
   {
     CLCWaitCursor outer;
-    auto inner = std::make_unique<CLCWaitCursor>();
+    auto inner = std::make_unique<CLCWaitCursor>();  // nested: no second change
     EXPECT_EQ(CLCWaitCursor::ActiveCount(), 2);
     inner.reset();
-    EXPECT_EQ(CLCWaitCursor::ActiveCount(), 1);
+    EXPECT_EQ(changes, std::vector<bool>{true});
   }
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   EXPECT_EQ(CLCWaitCursor::ActiveCount(), 0);
+  CLCWaitCursor::SetCursorHook({});
 }
 
 }  // namespace

@@ -31,18 +31,18 @@ std::vector<std::u16string> arrayTexts(const VARIANT& v) {
 
 TEST(CreateArray, CodeThenInserts) {
   // Narrow texts: UTF-8 literals and Shift_JIS bytes give the same inserts.
-  VARIANT v = CLCUtil::CreateArray("HCL4100I", "利用者ファイル", "\x97\x98\x97\x70\x8e\xd2", nullptr);
+  _variant_t v = CLCUtil::CreateArray("HCL4100I", "利用者ファイル", "\x97\x98\x97\x70\x8e\xd2", nullptr);
   EXPECT_EQ(arrayTexts(v), (std::vector<std::u16string>{u"HCL4100I", u"利用者ファイル", u"利用者"}));
   CLCUtil::ReleaseArray(v);
   EXPECT_EQ(v.vt, VT_EMPTY);
 
-  VARIANT w = CLCUtil::CreateArray(u"HCL3410E", u"ファイル名", nullptr);
+  _variant_t w = CLCUtil::CreateArray(u"HCL3410E", u"ファイル名", nullptr);
   EXPECT_EQ(arrayTexts(w), (std::vector<std::u16string>{u"HCL3410E", u"ファイル名"}));
   CLCUtil::ReleaseArray(w);
 
-  VARIANT code = CLCUtil::CreateArray("HCL1590E", nullptr);
+  _variant_t code = CLCUtil::CreateArray("HCL1590E", nullptr);
   EXPECT_EQ(arrayTexts(code), std::vector<std::u16string>{u"HCL1590E"});
-  CLCUtil::ReleaseArray(code);
+  // Left to the _variant_t, as callers may: it frees the array itself.
 }
 
 TEST(ByteConversions, TextToBytesAndBack) {

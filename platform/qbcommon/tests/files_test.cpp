@@ -130,7 +130,6 @@ TEST_F(Files, IsWriteFile) {
   chmod((dir_ / "locked.txt").c_str(), 0444);
   EXPECT_EQ(CLCFileCoreInterFace::IsWriteFile(ansi("locked.txt").c_str(), 0), 0);
   EXPECT_EQ(CLCFileCoreInterFace::IsWriteFile(qbc::utf8ToWide(ansi("locked.txt")).c_str(), 0), 0);
-#if __has_include(<winapi/fileapi.h>)
   // Opened elsewhere without sharing: a sharing violation.
   HANDLE h = CreateFileW(qbc::utf8ToWide(ansi("free.txt")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -138,7 +137,6 @@ TEST_F(Files, IsWriteFile) {
   EXPECT_EQ(CLCFileCoreInterFace::IsWriteFile(ansi("free.txt").c_str(), 0), 0);
   CloseHandle(h);
   EXPECT_NE(CLCFileCoreInterFace::IsWriteFile(ansi("free.txt").c_str(), 0), 0);
-#endif
 }
 
 TEST_F(Files, MakeTempFile) {
@@ -181,7 +179,7 @@ TEST_F(Files, BackupPathAndRemoveFolder) {
 
 TEST_F(Files, ReadAndWriteWholeFiles) {
   const BYTE data[] = {0, 1, 2, 0xFF};
-  EXPECT_EQ(CLCFileCoreInterFace::WriteFileData(ansi("d.bin").c_str(), data, 4, 128), 4);
+  EXPECT_EQ(CLCFileCoreInterFace::WriteFileData(ansi("d.bin").c_str(), data, 4, FILE_ATTRIBUTE_NORMAL), 4);
   BYTE* block = nullptr;
   ASSERT_EQ(CLCFileCoreInterFace::ReadFileData(ansi("d.bin").c_str(), &block), 4);
   EXPECT_EQ(memcmp(block, data, 4), 0);
@@ -196,6 +194,18 @@ TEST_F(Files, ReadAndWriteWholeFiles) {
   write("empty.bin", "");
   EXPECT_EQ(CLCFileCoreInterFace::ReadFileData(ansi("empty.bin").c_str(), &block), 0);
   EXPECT_EQ(CLCFileCoreInterFace::WriteFileData(ansi("no/d.bin").c_str(), data, 4, 128), -1);
+
+  // A file open elsewhere without sharing is not replaced.
+  HANDLE h = CreateFileW(qbc::utf8ToWide(ansi("d.bin")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CLCFileCoreInterFace::WriteFileData(ansi("d.bin").c_str(), data, 4, 128), -1);
+  CloseHandle(h);
+  EXPECT_EQ(read(ansi("d.bin")).size(), 2u);
+
+  // Hidden goes through the file layer's attributes.
+  EXPECT_EQ(CLCFileCoreInterFace::WriteFileData(ansi("h.bin").c_str(), data, 4, FILE_ATTRIBUTE_HIDDEN), 4);
+  EXPECT_NE(GetFileAttributesW(qbc::utf8ToWide(ansi("h.bin")).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 
   // A read-only file is written read-only and is not overwritten afterwards.
   EXPECT_EQ(CLCFileCoreInterFace::WriteFileData(ansi("ro.bin").c_str(), data, 4, 1),

@@ -57,8 +57,8 @@ TEST(ErrorOutput, ShowsThePendingErrorOnce) {
   CLCLOG::OutputErrorMsg(owner);
   ASSERT_EQ(capture.calls, 1);
   EXPECT_EQ(capture.owner, owner);
-  EXPECT_NE(capture.text.find(u"detail"), std::u16string::npos);
-  EXPECT_NE(capture.text.find(u"0x80004005"), std::u16string::npos);
+  EXPECT_EQ(capture.text,
+            u"処理中にエラーが発生しました。\ndetail\n(エラー種別: 8, エラーコード: 0x80004005)");
   EXPECT_EQ(CLCLOG::LastOutputMessage(), capture.text);
 
   CLCLOG::OutputErrorMsg(nullptr);  // shown already
@@ -73,6 +73,7 @@ TEST(ErrorOutput, ShowsThePendingErrorOnce) {
   CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTest::Run", nullptr, 0);
   CLCLOG::OutputErrorMsg(nullptr);
   EXPECT_EQ(capture.calls, 2);
+  EXPECT_EQ(capture.text, u"処理中にエラーが発生しました。\n(エラー種別: 0, エラーコード: 0)");
 }
 
 std::vector<std::string> logLines() {

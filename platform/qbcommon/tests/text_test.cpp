@@ -61,6 +61,8 @@ TEST(ConvertList, RowsAndFields) {
   // Quoted fields keep commas, line feeds and doubled quotes.
   EXPECT_EQ(rowsOf("\"x,y\",\"say \"\"hi\"\"\",\"two\nlines\"\n\"\",z"),
             (CLCTableList{{"x,y", "say \"hi\"", "two\nlines"}, {"", "z"}}));
+  // A quote inside an unquoted field is an ordinary character.
+  EXPECT_EQ(rowsOf("12\"5,a\"b\"\n"), (CLCTableList{{"12\"5", "a\"b\""}}));
   // Shift_JIS text whose second bytes are not separators stays intact ("表" is 0x95 0x5C).
   EXPECT_EQ(rowsOf("\x95\x5C,\x83\x65\n"), (CLCTableList{{"\x95\x5C", "\x83\x65"}}));
   EXPECT_EQ(rowsOf(""), CLCTableList{});

@@ -61,10 +61,7 @@ DOMNode* backward(DOMNode* c) {
 }
 }  // namespace
 
-bool isVisible(short t) {
-  return t == DOMNode::ELEMENT_NODE || t == DOMNode::TEXT_NODE || t == DOMNode::CDATA_SECTION_NODE ||
-         t == DOMNode::COMMENT_NODE || t == DOMNode::PROCESSING_INSTRUCTION_NODE;
-}
+bool isVisible(short t) { return isVisibleType(t); }
 
 bool isNamespaceDeclaration(const DOMNode* attr) {
   const XMLCh* uri = attr->getNamespaceURI();
@@ -103,18 +100,15 @@ DOMNode* rootOf(const DOMNode* n) {
   return r;
 }
 
-namespace {
-void appendText(const DOMNode* n, std::u16string& out) {
-  for (DOMNode* c = firstChild(n); c; c = nextSibling(c)) {
-    short t = c->getNodeType();
-    if (t == DOMNode::TEXT_NODE || t == DOMNode::CDATA_SECTION_NODE) {
-      if (const XMLCh* v = c->getNodeValue()) out += v;
-    } else if (t == DOMNode::ELEMENT_NODE) {
-      appendText(c, out);
-    }
+std::u16string_view attributeValue(const DOMNode* attr) {
+  DOMNode* c = attr->getFirstChild();
+  if (c && !c->getNextSibling() && c->getNodeType() == DOMNode::TEXT_NODE) {
+    const XMLCh* v = c->getNodeValue();
+    return v ? std::u16string_view(v) : std::u16string_view();
   }
+  const XMLCh* v = attr->getNodeValue();
+  return v ? std::u16string_view(v) : std::u16string_view();
 }
-}  // namespace
 
 std::u16string_view stringValue(const DOMNode* n, std::u16string& buf) {
   switch (n->getNodeType()) {
@@ -122,18 +116,26 @@ std::u16string_view stringValue(const DOMNode* n, std::u16string& buf) {
     case DOMNode::DOCUMENT_NODE:
     case DOMNode::DOCUMENT_FRAGMENT_NODE: {
       // One text child: no copy.
-      DOMNode* c = firstChild(n);
-      if (c && !nextSibling(c)) {
-        short t = c->getNodeType();
-        if (t == DOMNode::TEXT_NODE || t == DOMNode::CDATA_SECTION_NODE) {
-          const XMLCh* v = c->getNodeValue();
-          return v ? std::u16string_view(v) : std::u16string_view();
-        }
+      Children ch(n);
+      DOMNode* c = ch.node();
+      if (!c) return {};
+      short t = ch.type();
+      ch.next();
+      if (!ch.node() && (t == DOMNode::TEXT_NODE || t == DOMNode::CDATA_SECTION_NODE)) {
+        const XMLCh* v = c->getNodeValue();
+        return v ? std::u16string_view(v) : std::u16string_view();
       }
       buf.clear();
-      appendText(n, buf);
+      walkDescendants(n, [&](DOMNode* d, short type) {
+        if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) {
+          if (const XMLCh* v = d->getNodeValue()) buf += v;
+        }
+        return false;
+      });
       return buf;
     }
+    case DOMNode::ATTRIBUTE_NODE:
+      return attributeValue(n);
     default: {
       const XMLCh* v = n->getNodeValue();
       return v ? std::u16string_view(v) : std::u16string_view();
@@ -174,7 +176,7 @@ class OrderKeys {
       for (XMLSize_t i = 0; i < n; ++i) idx_[attrs->item(i)] = static_cast<uint32_t>(i);
     } else {
       uint32_t i = 0x80000000u;
-      for (DOMNode* c = firstChild(parent); c; c = nextSibling(c)) idx_[c] = i++;
+      for (Children ch(parent); ch.node(); ch.next()) idx_[ch.node()] = i++;
     }
     it = idx_.find(child);
     return it != idx_.end() ? it->second : 0xFFFFFFFFu;

@@ -128,10 +128,6 @@ inline bool isXmlnsName(const XMLCh* name) {
          name[4] == u's' && (name[5] == 0 || name[5] == u':');
 }
 
-inline bool hasChildren(short t) {
-  return t == DOMNode::ELEMENT_NODE || t == DOMNode::DOCUMENT_NODE || t == DOMNode::DOCUMENT_FRAGMENT_NODE;
-}
-
 inline bool matchName(const NodeTest& t, const DOMNode* n) {
   const XMLCh* ln = n->getLocalName();
   if (!ln) return t.uri.empty() && sameName(n->getNodeName(), t.local);
@@ -156,32 +152,6 @@ inline bool matches(const NodeTest& t, const DOMNode* n, short type, short princ
       return type == principal && n->getLocalName() && sameName(n->getNamespaceURI(), t.uri);
     case TestKind::Name:
       return type == principal && matchName(t, n);
-  }
-  return false;
-}
-
-// Pre-order walk below root; f returns true to stop. Returns true when stopped.
-template <class F>
-bool walkDescendants(DOMNode* root, F&& f) {
-  if (!hasChildren(root->getNodeType())) return false;
-  DOMNode* c = firstChild(root);
-  while (c) {
-    short t = c->getNodeType();
-    if (f(c, t)) return true;
-    if (t == DOMNode::ELEMENT_NODE) {
-      if (DOMNode* k = firstChild(c)) {
-        c = k;
-        continue;
-      }
-    }
-    for (;;) {
-      if (DOMNode* s = nextSibling(c)) {
-        c = s;
-        break;
-      }
-      c = parentOf(c);
-      if (!c || c == root) return false;
-    }
   }
   return false;
 }
@@ -435,8 +405,7 @@ class Evaluator {
     for (XMLSize_t i = 0; i < len; ++i) {
       DOMNode* a = attrs->item(i);
       if (!matchName(t, a) || isXmlnsName(a->getNodeName())) continue;
-      const XMLCh* v = a->getNodeValue();
-      bool same = sameName(v, lit);
+      bool same = attributeValue(a) == lit;
       if (same == (op == Kind::Eq)) return true;
     }
     return false;
@@ -449,7 +418,7 @@ class Evaluator {
         double k = p.number;
         if (k >= 1 && k <= static_cast<double>(v.size()) && k == std::floor(k)) {
           v[0] = v[static_cast<size_t>(k) - 1];
-          v.resize(1);
+          v.erase(v.begin() + 1, v.end());
         } else {
           v.clear();
         }
@@ -460,7 +429,7 @@ class Evaluator {
         Ctx pc{v[j], j + 1, size};
         if (keeps(p, pc)) v[w++] = v[j];
       }
-      v.resize(w);
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(w), v.end());
     }
   }
 
@@ -499,8 +468,8 @@ class Evaluator {
     switch (s.axis) {
       case Axis::Child:
         if (!hasChildren(nt)) return;
-        for (DOMNode* c = firstChild(n); c; c = nextSibling(c))
-          if (take(c, c->getNodeType())) return;
+        for (Children ch(n); ch.node(); ch.next())
+          if (take(ch.node(), ch.type())) return;
         return;
       case Axis::Descendant:
         walkDescendants(n, take);
@@ -656,7 +625,7 @@ class Evaluator {
         if (s.constantPosition) {
           if (tmp.size() < limit) continue;
           tmp[0] = tmp[limit - 1];
-          tmp.resize(1);
+          tmp.erase(tmp.begin() + 1, tmp.end());
           first = 1;
         }
         applyPredicates(s.predicates, first, tmp);

@@ -36,6 +36,100 @@ DOMNode* previousSibling(const DOMNode* n);
 DOMNode* parentOf(const DOMNode* n);
 DOMNode* rootOf(const DOMNode* n);
 
+inline bool isVisibleType(short t) {
+  return t == DOMNode::ELEMENT_NODE || t == DOMNode::TEXT_NODE || t == DOMNode::CDATA_SECTION_NODE ||
+         t == DOMNode::COMMENT_NODE || t == DOMNode::PROCESSING_INSTRUCTION_NODE;
+}
+
+// The children of a node as XPath sees them, walked without asking the DOM for parents (which
+// is slow in Xerces-C): entity references entered are kept on a small stack.
+class Children {
+ public:
+  explicit Children(const DOMNode* parent) : cur_(settle(parent->getFirstChild())) {}
+  DOMNode* node() const { return cur_; }
+  short type() const { return type_; }
+  void next() { cur_ = settle(following_); }
+
+  // Walks are bound by memory latency: a DOM node spans up to three cache lines, all
+  // requested at once, and the next sibling is requested while the caller looks at this one.
+  static void prefetch(const DOMNode* n) {
+    __builtin_prefetch(n);
+    __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(n) + 128);
+  }
+
+ private:
+  DOMNode* settle(DOMNode* c) {
+    if (c) prefetch(c);
+    for (;;) {
+      if (!c) {
+        if (refs_.empty()) return nullptr;
+        c = refs_.back()->getNextSibling();
+        refs_.pop_back();
+        continue;
+      }
+      short t = c->getNodeType();
+      if (isVisibleType(t)) {
+        type_ = t;
+        following_ = c->getNextSibling();
+        if (following_) prefetch(following_);
+        return c;
+      }
+      if (t == DOMNode::ENTITY_REFERENCE_NODE) {
+        if (DOMNode* k = c->getFirstChild()) {
+          refs_.push_back(c);
+          c = k;
+          continue;
+        }
+      }
+      c = c->getNextSibling();
+    }
+  }
+  std::vector<DOMNode*> refs_;
+  short type_ = 0;
+  DOMNode* following_ = nullptr;
+  DOMNode* cur_;
+};
+
+inline bool hasChildren(short t) {
+  return t == DOMNode::ELEMENT_NODE || t == DOMNode::DOCUMENT_NODE || t == DOMNode::DOCUMENT_FRAGMENT_NODE;
+}
+
+// Pre-order walk below root; f(node, type) returns true to stop. Returns true when stopped.
+// Keeps its own stack of DOM parents (entity references included) instead of asking for them.
+template <class F>
+bool walkDescendants(const DOMNode* root, F&& f) {
+  if (!hasChildren(root->getNodeType())) return false;
+  DOMNode* c = root->getFirstChild();
+  if (!c) return false;
+  std::vector<DOMNode*> parents;
+  parents.reserve(32);
+  for (;;) {
+    while (!c) {
+      if (parents.empty()) return false;
+      c = parents.back()->getNextSibling();
+      parents.pop_back();
+    }
+    short t = c->getNodeType();
+    DOMNode* down = nullptr;
+    if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ENTITY_REFERENCE_NODE) {
+      down = c->getFirstChild();
+      if (down) Children::prefetch(down);
+    }
+    if (isVisibleType(t) && f(c, t)) return true;
+    if (down) {
+      parents.push_back(c);
+      c = down;
+    } else {
+      c = c->getNextSibling();
+      if (c) Children::prefetch(c);
+    }
+  }
+}
+
+// An attribute's value without the slow path of DOMAttr::getValue in the usual case.
+std::u16string_view attributeValue(const DOMNode* attr);
+
 // String-value. The view points into the DOM when the value is one stored string, otherwise
 // into buf.
 std::u16string_view stringValue(const DOMNode* n, std::u16string& buf);
@@ -154,6 +248,7 @@ struct Expr {
   std::vector<ExprPtr> filterPredicates;
   bool absolute = false;
   std::vector<Step> steps;
+  int height = 1;  // of the tree below, bounded so that evaluation cannot exhaust the stack
   explicit Expr(Kind k) : kind(k) {}
 };
 

@@ -1,6 +1,7 @@
 // Tokenizer and recursive-descent parser: expression text -> expression tree. Prefixes are
 // resolved here, so evaluation compares namespace URIs only.
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "internal.h"
@@ -487,16 +488,31 @@ class Parser {
 
   struct Depth {
     explicit Depth(int& d) : d_(d) {
-      if (++d_ > 500) fail(ErrorCode::Syntax, u"Expression nested too deeply");
+      if (++d_ > kMaxHeight) fail(ErrorCode::Syntax, u"Expression nested too deeply");
     }
     ~Depth() { --d_; }
     int& d_;
   };
 
+  static constexpr int kMaxHeight = 400;
+
+  // Records the height of e from its children; refuses trees too deep to evaluate safely.
+  static void measure(Expr& e) {
+    int h = 0;
+    for (auto& a : e.args) h = std::max(h, a->height);
+    if (e.filter) h = std::max(h, e.filter->height);
+    for (auto& p : e.filterPredicates) h = std::max(h, p->height);
+    for (auto& s : e.steps)
+      for (auto& p : s.predicates) h = std::max(h, p->height);
+    e.height = h + 1;
+    if (e.height > kMaxHeight) fail(ErrorCode::Syntax, u"Expression nested too deeply");
+  }
+
   ExprPtr binary(Kind k, ExprPtr l, ExprPtr r) {
     auto e = std::make_unique<Expr>(k);
     e->args.push_back(std::move(l));
     e->args.push_back(std::move(r));
+    measure(*e);
     return e;
   }
 
@@ -569,6 +585,7 @@ class Parser {
       Depth d(depth_);
       auto e = std::make_unique<Expr>(Kind::Neg);
       e->args.push_back(parseUnary());
+      measure(*e);
       return e;
     }
     ExprPtr l = parsePathExpr();
@@ -599,6 +616,7 @@ class Parser {
         parseRelativePath(e->steps);
       }
       simplifySteps(e->steps);
+      measure(*e);
       return e;
     }
     auto e = std::make_unique<Expr>(Kind::Path);
@@ -617,6 +635,7 @@ class Parser {
       syntax(u"Expected an expression");
     }
     simplifySteps(e->steps);
+    measure(*e);
     return e;
   }
 
@@ -771,6 +790,7 @@ class Parser {
         expect(Tok::Comma, u"',' or ')'");
       }
     }
+    measure(*e);
     int n = static_cast<int>(e->args.size());
     if (n < info->minArgs || (info->maxArgs >= 0 && n > info->maxArgs)) {
       fail(ErrorCode::BadArgument,

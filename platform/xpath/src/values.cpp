@@ -219,9 +219,19 @@ std::optional<std::u16string> NamespaceResolver::lookup(std::u16string_view pref
 }
 
 std::optional<std::u16string> quoteLiteral(std::u16string_view s) {
-  if (s.find(u'\'') == std::u16string_view::npos) return u"'" + std::u16string(s) + u"'";
-  if (s.find(u'"') == std::u16string_view::npos) return u"\"" + std::u16string(s) + u"\"";
-  return std::nullopt;
+  char16_t q;
+  if (s.find(u'\'') == std::u16string_view::npos)
+    q = u'\'';
+  else if (s.find(u'"') == std::u16string_view::npos)
+    q = u'"';
+  else
+    return std::nullopt;
+  std::u16string out;
+  out.reserve(s.size() + 2);
+  out += q;
+  out.append(s);
+  out += q;
+  return out;
 }
 
 }  // namespace qebo::xpath

@@ -68,7 +68,23 @@ class Gen {
 
   // ---- expressions ----
   std::string topExpression() {
-    switch (pick(20)) {
+    switch (pick(28)) {
+      case 20:
+        return "count(" + path(0) + ") * 2 - sum(" + path(0) + ") div 3";
+      case 21:
+        return "number(" + path(0) + ") mod 3";
+      case 22:
+        return "-number(" + path(0) + ") + ceiling(number(" + path(0) + "))";
+      case 23:
+        return "round(number(" + path(0) + ") * 10) div 10";
+      case 24:
+        return "string(count(" + path(0) + "))";
+      case 25:
+        return "substring-after(string(" + path(0) + "), 'b')";
+      case 26:
+        return "starts-with(normalize-space(" + path(0) + "), '" + any(kText) + "')";
+      case 27:
+        return "not(" + path(0) + ") or contains(string(" + path(0) + "), '1')";
       case 0:
         return "count(" + path(0) + ")";
       case 1:

@@ -211,6 +211,11 @@ TEST_F(Paths, DocumentOrderAcrossSteps) {
        "/p:DATA/P1[1]/CONTENTS/F1[2]; /p:DATA/P1[1]/CONTENTS/F1[2]/@fid; "
        "/p:DATA/P1[1]/CONTENTS/F1[2]/text()[1]; "
        "/p:DATA/P1[1]/CONTENTS/F1[2]/text()[2]"},
+      // Positions count per context node even when the context nodes nest.
+      {"//*/descendant::*[last()]",
+       "/p:DATA/P1[1]/CONTENTS/IT/g:zei; /p:DATA/P1[1]/CONTENTS/F2/X; /p:DATA/P1[2]"},
+      {"//IT/ancestor-or-self::*/descendant-or-self::*[2]",
+       "/p:DATA/P1[1]; /p:DATA/P1[1]/CONTENTS; /p:DATA/P1[1]/CONTENTS/IT; /p:DATA/P1[1]/CONTENTS/IT/NAME"},
       {"count(//node())", "21"},
       {"count(//@*)", "10"},
   };

@@ -440,3 +440,46 @@ TEST(ValuesApi, QuoteLiteral) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValuesApi, DeepExpressionsAreRefusedNotCrashed) {
+  DocPtr doc = parse("<r/>");
+  ASSERT_TRUE(doc);
+  NamespaceResolver ns;
+  std::string sum = "1";
+  for (int i = 0; i < 100; ++i) sum += "+1";
+  EXPECT_EQ(run(sum, doc.get(), ns), "101");
+  std::string longSum = "1";
+  for (int i = 0; i < 20000; ++i) longSum += "+1";
+  EXPECT_EQ(run(longSum, doc.get(), ns), "error:Syntax");
+  EXPECT_EQ(run(std::string(20000, '(') + "1" + std::string(20000, ')'), doc.get(), ns), "error:Syntax");
+  EXPECT_EQ(run(std::string(20000, '-') + "1", doc.get(), ns), "error:Syntax");
+  std::string preds = "/r";
+  for (int i = 0; i < 20000; ++i) preds += "[r";
+  EXPECT_EQ(run(preds, doc.get(), ns), "error:Syntax");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValuesApi, CompiledExpressionSeesLaterDomEdits) {
+  DocPtr doc = parse("<r><a n='1'/><a n='2'/></r>");
+  ASSERT_TRUE(doc);
+  Error err;
+  auto e = Expression::compile(u"/r/a[@n='3'] | /r/b", NamespaceResolver(), &err);
+  ASSERT_TRUE(e);
+  std::vector<DOMNode*> out;
+  ASSERT_TRUE(e->selectNodes(doc.get(), nullptr, &out, &err));
+  EXPECT_TRUE(out.empty());
+  auto* r = doc->getDocumentElement();
+  static_cast<xercesc::DOMElement*>(r->getFirstChild())->setAttribute(u"n", u"3");
+  r->insertBefore(doc->createElement(u"b"), r->getFirstChild());
+  ASSERT_TRUE(e->selectNodes(doc.get(), nullptr, &out, &err));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(describe(out[0]), "/r/b");
+  EXPECT_EQ(describe(out[1]), "/r/a[1]");
+}
+
+}  // namespace

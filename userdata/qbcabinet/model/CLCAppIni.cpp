@@ -24,7 +24,8 @@ class SettingsHandler : public xercesc::DefaultHandler {
  public:
   std::vector<CLCAppIni::Setting> settings;
 
-  void startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs) override {
+  void startElement(const XMLCh*, const XMLCh* localname, const XMLCh*,
+                    const xercesc::Attributes& attrs) override {
     EndText();
     if (std::u16string_view(reinterpret_cast<const char16_t*>(localname)) != u"param") return;
     auto attr = [&](const char16_t* n) {
@@ -61,33 +62,8 @@ class SettingsHandler : public xercesc::DefaultHandler {
 
 }  // namespace
 
-CLCAppIni::CLCAppIni() {
-  ++ModuleLockCount();
-  xercesc::XMLPlatformUtils::Initialize();
-}
-CLCAppIni::~CLCAppIni() {
-  xercesc::XMLPlatformUtils::Terminate();
-  --ModuleLockCount();
-}
-
-STDMETHODIMP CLCAppIni::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLIItem))
-    *ppv = static_cast<CLIItem*>(this);
-  else if (riid == __uuidof(CLIItem2))
-    *ppv = static_cast<CLIItem2*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCAppIni::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLIItem) || riid == __uuidof(CLIItem2) ? S_OK : S_FALSE;
-}
+CLCAppIni::CLCAppIni() { xercesc::XMLPlatformUtils::Initialize(); }
+CLCAppIni::~CLCAppIni() { xercesc::XMLPlatformUtils::Terminate(); }
 
 STDMETHODIMP CLCAppIni::FromXmlString(BSTR bstrXml) {
   document_.reset();
@@ -103,8 +79,8 @@ STDMETHODIMP CLCAppIni::FromXmlString(BSTR bstrXml) {
     reader->setErrorHandler(&handler);
     reader->setEntityResolver(&handler);
     // The text is parsed as the UTF-16 it is, so nothing is lost to a code page on the way.
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size() * 2, "pfjclient.ini",
-                                      false);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size() * 2,
+                                      "pfjclient.ini", false);
     source.setEncoding(reinterpret_cast<const XMLCh*>(u"UTF-16LE"));
     reader->parse(source);
     document_ = std::move(handler.settings);
@@ -137,7 +113,9 @@ HRESULT CLCAppIni::Find(std::u16string_view name, const std::u16string_view* ver
   return E_INVALIDARG;
 }
 
-STDMETHODIMP CLCAppIni::GetValue(BSTR bstrName, VARIANT* pValue) { return Find(View(bstrName), nullptr, pValue); }
+STDMETHODIMP CLCAppIni::GetValue(BSTR bstrName, VARIANT* pValue) {
+  return Find(View(bstrName), nullptr, pValue);
+}
 
 STDMETHODIMP CLCAppIni::GetValue(BSTR bstrName, BSTR bstrVersion, VARIANT* pValue) {
   std::u16string_view version = View(bstrVersion);

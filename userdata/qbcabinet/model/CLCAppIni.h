@@ -8,26 +8,22 @@
 
 namespace qebo::cabinet {
 
-class CLCAppIni final : public DispatchImpl<CLIItem>, public CLIItem2, public ISupportErrorInfo {
+class ATL_NO_VTABLE CLCAppIni : public CComObjectRootEx<CComSingleThreadModel>,
+                                public CComCoClass<CLCAppIni, &CLSID_CLCAppIni>,
+                                public IDispatchImpl<CLIItem, &IID_CLIItem, &LIBID_qbcabinet>,
+                                public IDispatchImpl<CLIItem2, &IID_CLIItem2, &LIBID_qbcabinet>,
+                                public ISupportErrorInfoImpl<&IID_CLIItem, &IID_CLIItem2> {
  public:
+  DECLARE_REGISTRY(CLCAppIni, u"pfj.CLCAppIni.1", u"pfj.CLCAppIni", u"CLCAppIni Class", THREADFLAGS_APARTMENT)
+  BEGIN_COM_MAP(CLCAppIni)
+  COM_INTERFACE_ENTRY(CLIItem)
+  COM_INTERFACE_ENTRY2(IDispatch, CLIItem)
+  COM_INTERFACE_ENTRY(CLIItem2)
+  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
+
   CLCAppIni();
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
-  // IDispatch answers for CLIItem.
-  STDMETHODIMP GetTypeInfoCount(UINT* p) override { return DispatchImpl<CLIItem>::GetTypeInfoCount(p); }
-  STDMETHODIMP GetTypeInfo(UINT i, LCID l, ITypeInfo** p) override { return DispatchImpl<CLIItem>::GetTypeInfo(i, l, p); }
-  STDMETHODIMP GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
-    return DispatchImpl<CLIItem>::GetIDsOfNames(r, n, c, l, d);
-  }
-  STDMETHODIMP Invoke(DISPID id, REFIID r, LCID l, WORD f, DISPPARAMS* p, VARIANT* v, EXCEPINFO* e, UINT* a) override {
-    return DispatchImpl<CLIItem>::Invoke(id, r, l, f, p, v, e, a);
-  }
+  ~CLCAppIni();
 
   STDMETHODIMP GetValue(BSTR bstrName, VARIANT* pValue) override;
   STDMETHODIMP GetValue(BSTR bstrName, BSTR bstrVersion, VARIANT* pValue) override;
@@ -39,8 +35,8 @@ class CLCAppIni final : public DispatchImpl<CLIItem>, public CLIItem2, public IS
   STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }
   STDMETHODIMP get_Key(BSTR*) override { return E_NOTIMPL; }
   STDMETHODIMP put_Key(BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP get_KeySave(long*) override { return E_NOTIMPL; }
-  STDMETHODIMP put_KeySave(long) override { return E_NOTIMPL; }
+  STDMETHODIMP get_KeySave(LONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP put_KeySave(LONG) override { return E_NOTIMPL; }
   STDMETHODIMP get_FileName(BSTR*) override { return E_NOTIMPL; }
   STDMETHODIMP put_FileName(BSTR) override { return E_NOTIMPL; }
   STDMETHODIMP SetComplete() override { return E_NOTIMPL; }
@@ -63,10 +59,8 @@ class CLCAppIni final : public DispatchImpl<CLIItem>, public CLIItem2, public IS
   };
 
  private:
-  ~CLCAppIni();
   HRESULT Find(std::u16string_view name, const std::u16string_view* version, VARIANT* pValue);
   std::optional<std::vector<Setting>> document_;
-  std::atomic<ULONG> refs_{0};
 };
 
 }  // namespace qebo::cabinet

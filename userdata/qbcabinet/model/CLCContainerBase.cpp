@@ -7,34 +7,16 @@ constexpr const char* kSource = "CLCContainerBase";
 
 CLCContainerCore::CLCContainerCore(std::u16string_view name, std::u16string_view progId,
                                    std::u16string_view childProgId, bool fileBacked, const char* className)
-    : name_(name), progId_(progId), childProgId_(childProgId), fileBacked_(fileBacked), className_(className) {
-  ++ModuleLockCount();
-}
+    : name_(name),
+      progId_(progId),
+      childProgId_(childProgId),
+      fileBacked_(fileBacked),
+      className_(className) {}
 
 CLCContainerCore::~CLCContainerCore() {
   if (children_)
     for (auto& [key, entry] : *children_) ForgetParentOf(entry.value.get(), Identity());
   if (selection_) ForgetParentOf(Variant::Object(selection_.get()).get(), Identity());
-  --ModuleLockCount();
-}
-
-STDMETHODIMP CLCContainerCore::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLIContainer))
-    *ppv = static_cast<CLIContainer*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else if (riid == __uuidof(IStoreLink))
-    *ppv = static_cast<IStoreLink*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCContainerCore::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLIContainer) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP_(void) CLCContainerCore::ForgetParent(IUnknown* parentIdentity) {
@@ -160,22 +142,22 @@ STDMETHODIMP CLCContainerCore::DeleteItem(BSTR bstrName) {
   });
 }
 
-STDMETHODIMP CLCContainerCore::get_Count(long* pVal) {
+STDMETHODIMP CLCContainerCore::get_Count(LONG* pVal) {
   if (!pVal) {
     CabinetLog(2, kSource, "CLCContainerBase::get_Count");
     return E_OUTOFMEMORY;
   }
-  *pVal = children_ ? static_cast<long>(children_->Count()) : 0;
+  *pVal = children_ ? static_cast<LONG>(children_->Count()) : 0;
   return S_OK;
 }
 
-STDMETHODIMP CLCContainerCore::Item(long nIndex, IDispatch** ppItem) {
+STDMETHODIMP CLCContainerCore::Item(LONG nIndex, IDispatch** ppItem) {
   if (!ppItem) {
     CabinetLog(5, kSource, "CLCContainerBase::Item");
     return E_POINTER;
   }
   *ppItem = nullptr;
-  long count = children_ ? static_cast<long>(children_->Count()) : 0;
+  LONG count = children_ ? static_cast<LONG>(children_->Count()) : 0;
   if (nIndex < 0 || nIndex >= count) {
     CabinetLog(3, kSource, "CLCContainerBase::Item");
     return E_INVALIDARG;
@@ -196,9 +178,16 @@ STDMETHODIMP CLCContainerCore::get__NewEnum(IUnknown** pVal) {
   *pVal = nullptr;
   return Guard(kSource, "CLCContainerBase::get___NewEnum", [&] {
     if (!children_) children_ = std::make_unique<ValueMap>();
-    std::vector<Variant> items;
-    for (auto& [key, entry] : *children_) items.push_back(entry.value);
-    return CLCEnumVARIANT::Create(std::move(items), pVal);
+    // A snapshot: children created or deleted later do not change it.
+    std::vector<VARIANT> items;
+    for (auto& [key, entry] : *children_) items.push_back(entry.value.get());
+    Ptr<IEnumVARIANT> e;
+    HRESULT hr = qebo::com::CreateVariantEnum(items.data(), items.size(), e.out());
+    if (FAILED(hr)) {
+      CabinetLog(2, kSource, "CLCContainerBase::get___NewEnum");
+      return E_OUTOFMEMORY;
+    }
+    return e->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(pVal));
   });
 }
 
@@ -220,7 +209,7 @@ CLCContainerCore::Entry CLCContainerCore::ReadEntry(const VARIANT& child) {
   e.item = (child.vt == VT_DISPATCH ? Ptr<IDispatch>(child.pdispVal) : Ptr<IDispatch>()).As<CLIItem>();
   if (!e.item) throw ComError{E_NOINTERFACE};
   Bstr name, key, file;
-  long keySave = 0;
+  LONG keySave = 0;
   Variant mode;
   e.item->get_Name(name.out());
   e.item->get_Key(key.out());
@@ -382,58 +371,6 @@ STDMETHODIMP CLCContainerCore::IsDirty(VARIANT* pVal) {
     }
   }
   return S_FALSE;
-}
-
-CLCEnumVARIANT::CLCEnumVARIANT(std::vector<Variant> items, size_t current)
-    : items_(std::move(items)), current_(current) {
-  ++ModuleLockCount();
-}
-CLCEnumVARIANT::~CLCEnumVARIANT() { --ModuleLockCount(); }
-
-HRESULT CLCEnumVARIANT::Create(std::vector<Variant> items, IUnknown** out) {
-  auto* e = new CLCEnumVARIANT(std::move(items));
-  return e->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(out));
-}
-
-STDMETHODIMP CLCEnumVARIANT::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid != __uuidof(IUnknown) && riid != __uuidof(IEnumVARIANT)) return E_NOINTERFACE;
-  *ppv = static_cast<IEnumVARIANT*>(this);
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCEnumVARIANT::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
-  if (!rgVar && celt) return E_POINTER;
-  ULONG n = 0;
-  for (; n < celt && current_ < items_.size(); ++n, ++current_) {
-    VariantInit(&rgVar[n]);
-    HRESULT hr = VariantCopy(&rgVar[n], &items_[current_].get());
-    if (FAILED(hr)) {
-      for (ULONG i = 0; i < celt; ++i) VariantClear(&rgVar[i]);
-      return hr;
-    }
-  }
-  if (pCeltFetched) *pCeltFetched = n;
-  return n == celt ? S_OK : S_FALSE;
-}
-STDMETHODIMP CLCEnumVARIANT::Skip(ULONG celt) {
-  current_ += celt;
-  if (current_ > items_.size()) {
-    current_ = items_.size();
-    return S_FALSE;
-  }
-  return S_OK;
-}
-STDMETHODIMP CLCEnumVARIANT::Reset() {
-  current_ = 0;
-  return S_OK;
-}
-STDMETHODIMP CLCEnumVARIANT::Clone(IEnumVARIANT** ppEnum) {
-  if (!ppEnum) return E_POINTER;
-  auto* e = new CLCEnumVARIANT(items_, current_);
-  return e->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void**>(ppEnum));
 }
 
 }  // namespace qebo::cabinet

@@ -10,16 +10,12 @@
 
 namespace qebo::cabinet {
 
-class CLCContainerCore : public DispatchImpl<CLIContainer>, public ISupportErrorInfo, public IStoreLink {
+// The shared part of every container; the classes add the object root and the interface map.
+class ATL_NO_VTABLE CLCContainerCore
+    : public IDispatchImpl<CLIContainer, &IID_CLIContainer, &LIBID_qbcabinet>,
+      public ISupportErrorInfoImpl<&IID_CLIContainer>,
+      public IStoreLink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
 
   STDMETHODIMP CreateItem(BSTR bstrName, IDispatch** ppItem) override;
@@ -27,8 +23,8 @@ class CLCContainerCore : public DispatchImpl<CLIContainer>, public ISupportError
   STDMETHODIMP SelectItem(BSTR bstrName) override;
   STDMETHODIMP GetSelectionItem(IDispatch** ppItem) override;
   STDMETHODIMP DeleteItem(BSTR bstrName) override;
-  STDMETHODIMP get_Count(long* pVal) override;
-  STDMETHODIMP Item(long nIndex, IDispatch** ppItem) override;
+  STDMETHODIMP get_Count(LONG* pVal) override;
+  STDMETHODIMP Item(LONG nIndex, IDispatch** ppItem) override;
   STDMETHODIMP get__NewEnum(IUnknown** pVal) override;
   STDMETHODIMP FromXmlString(BSTR bstrXml) override;
   STDMETHODIMP ToXmlString(BSTR* pXml) override;
@@ -67,38 +63,14 @@ class CLCContainerCore : public DispatchImpl<CLIContainer>, public ISupportError
   std::u16string name_, progId_, childProgId_;
   bool fileBacked_;
   const char* className_;
-  std::atomic<ULONG> refs_{0};
 };
 
 template <class T>
-class CLCContainerBase : public CLCContainerCore {
+class ATL_NO_VTABLE CLCContainerBase : public CComObjectRootEx<CComSingleThreadModel>,
+                                       public CLCContainerCore {
  protected:
   CLCContainerBase()
       : CLCContainerCore(T::kContainerName, T::kProgId, T::kChildProgId, T::kFileBacked, T::kClassName) {}
-};
-
-// The enumerator containers hand out: a snapshot of the children.
-class CLCEnumVARIANT final : public IEnumVARIANT {
- public:
-  explicit CLCEnumVARIANT(std::vector<Variant> items, size_t current = 0);
-  static HRESULT Create(std::vector<Variant> items, IUnknown** out);
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  STDMETHODIMP Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
-  STDMETHODIMP Skip(ULONG celt) override;
-  STDMETHODIMP Reset() override;
-  STDMETHODIMP Clone(IEnumVARIANT** ppEnum) override;
-
- private:
-  ~CLCEnumVARIANT();
-  std::vector<Variant> items_;
-  size_t current_;
-  std::atomic<ULONG> refs_{0};
 };
 
 }  // namespace qebo::cabinet

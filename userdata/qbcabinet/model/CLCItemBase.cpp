@@ -23,41 +23,18 @@ void WriteEscapedToFile(CLCXmlWriterToFile& writer, std::u16string_view text) {
   EscapeXmlTextTo(text, [&](std::u16string_view piece) { writer.WriteString(piece); });
 }
 
-CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view xmlProgId, const char* className)
+CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view xmlProgId,
+                         const char* className)
     : values_(std::make_unique<ValueMap>()),
       itemClassName_(itemClassName),
       xmlProgId_(xmlProgId),
-      className_(className) {
-  ++ModuleLockCount();
-}
+      className_(className) {}
 
-CLCItemCore::~CLCItemCore() {
-  ForgetChildren();
-  --ModuleLockCount();
-}
+CLCItemCore::~CLCItemCore() { ForgetChildren(); }
 
 void CLCItemCore::ForgetChildren() {
   if (!values_) return;
   for (auto& [key, entry] : *values_) ForgetParentOf(entry.value.get(), Identity());
-}
-
-STDMETHODIMP CLCItemCore::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLIItem))
-    *ppv = static_cast<CLIItem*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else if (riid == __uuidof(IStoreLink))
-    *ppv = static_cast<IStoreLink*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCItemCore::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLIItem) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP_(void) CLCItemCore::ForgetParent(IUnknown* parentIdentity) {
@@ -120,7 +97,8 @@ STDMETHODIMP CLCItemCore::SetValue(BSTR bstrName, VARIANT vtValue) {
     CabinetLog(3, kSource, "CLCItemBase::SetValue");
     return E_INVALIDARG;
   }
-  if (v->get().vt == VT_DISPATCH && !(copy.get().vt == VT_DISPATCH && copy.get().pdispVal == v->get().pdispVal))
+  if (v->get().vt == VT_DISPATCH &&
+      !(copy.get().vt == VT_DISPATCH && copy.get().pdispVal == v->get().pdispVal))
     ForgetParentOf(v->get(), Identity());
   *v = std::move(copy);
   dirty_ = true;
@@ -136,14 +114,14 @@ HRESULT CLCItemCore::LoadFromXml(BSTR bstrXml, Bstr* progId) {
   auto reader = unknown.As<CLIResourceReader>();
   if (!reader) throw ComError{E_POINTER};
   ThrowIfFailed(reader->put_Resource(Self()));
-  ThrowIfFailed(reader->LoadFromString(bstrXml));
-  if (progId) reader->get_ProgId(progId->out());
-  return S_OK;
+  HRESULT hr = reader->LoadFromString(bstrXml);
+  if (progId) reader->get_ProgId(progId->out());  // also after a failed load: the root's kind
+  return hr;
 }
 
 STDMETHODIMP CLCItemCore::FromXmlString(BSTR bstrXml) {
   return Guard(kSource, "CLCItemBase::FromXmlString", [&] {
-    LoadFromXml(bstrXml, nullptr);
+    ThrowIfFailed(LoadFromXml(bstrXml, nullptr));
     loaded_ = true;
     return S_OK;
   });
@@ -230,7 +208,7 @@ STDMETHODIMP CLCItemCore::put_Key(BSTR newVal) {
   key_ = StringOf(newVal);
   return S_OK;
 }
-STDMETHODIMP CLCItemCore::get_KeySave(long* pVal) {
+STDMETHODIMP CLCItemCore::get_KeySave(LONG* pVal) {
   if (!pVal) {
     CabinetLog(2, kSource, "CLCItemBase::get_KeySave");
     return E_OUTOFMEMORY;
@@ -238,7 +216,7 @@ STDMETHODIMP CLCItemCore::get_KeySave(long* pVal) {
   *pVal = keySave_ ? 1 : 0;
   return S_OK;
 }
-STDMETHODIMP CLCItemCore::put_KeySave(long newVal) {
+STDMETHODIMP CLCItemCore::put_KeySave(LONG newVal) {
   keySave_ = newVal != 0;
   return S_OK;
 }

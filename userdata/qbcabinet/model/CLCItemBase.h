@@ -12,7 +12,8 @@
 #include "CLCXmlWriter.h"
 #include "CLCXmlWriterToFile.h"
 #include "CabinetLog.h"
-#include "ComObject.h"
+#include "ComSupport.h"
+#include "DispatchTables.h"
 #include "StoreSupport.h"
 #include "ValueSets.h"
 #include "XmlEscape.h"
@@ -42,18 +43,11 @@ HRESULT Guard(const char* source, const char* where, F&& body) {
   }
 }
 
-class CLCItemCore : public DispatchImpl<CLIItem>, public ISupportErrorInfo, public IStoreLink {
+// The shared part of every item; the classes add the object root and the interface map.
+class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &LIBID_qbcabinet>,
+                                  public ISupportErrorInfoImpl<&IID_CLIItem>,
+                                  public IStoreLink {
  public:
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  // ISupportErrorInfo
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
   // IStoreLink
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
 
@@ -66,8 +60,8 @@ class CLCItemCore : public DispatchImpl<CLIItem>, public ISupportErrorInfo, publ
   STDMETHODIMP put_Name(BSTR newVal) override;
   STDMETHODIMP get_Key(BSTR* pVal) override;
   STDMETHODIMP put_Key(BSTR newVal) override;
-  STDMETHODIMP get_KeySave(long* pVal) override;
-  STDMETHODIMP put_KeySave(long newVal) override;
+  STDMETHODIMP get_KeySave(LONG* pVal) override;
+  STDMETHODIMP put_KeySave(LONG newVal) override;
   STDMETHODIMP get_FileName(BSTR* pVal) override;
   STDMETHODIMP put_FileName(BSTR newVal) override;
   STDMETHODIMP SetComplete() override;
@@ -129,14 +123,11 @@ class CLCItemCore : public DispatchImpl<CLIItem>, public ISupportErrorInfo, publ
   std::u16string itemClassName_;
   std::u16string xmlProgId_;
   const char* className_;
-
- private:
-  std::atomic<ULONG> refs_{0};
 };
 
 // The template over a class T, which gives its class constants and its InitValues.
 template <class T>
-class CLCItemBase : public CLCItemCore {
+class ATL_NO_VTABLE CLCItemBase : public CComObjectRootEx<CComSingleThreadModel>, public CLCItemCore {
  protected:
   CLCItemBase() : CLCItemCore(T::kItemClassName, T::kXmlProgId, T::kClassName) {}
 };
@@ -151,7 +142,7 @@ struct ChildLayout {
 };
 
 template <class T>
-class CLCParentItem : public CLCItemBase<T> {
+class ATL_NO_VTABLE CLCParentItem : public CLCItemBase<T> {
  protected:
   using CLCItemCore::ValueObject;
   bool IsChildItem(std::u16string_view n) const {
@@ -200,13 +191,15 @@ class CLCParentItem : public CLCItemBase<T> {
   }
   bool OnFileNameChanged() override {
     Bstr base(FolderOfFile(this->fileName_.value_or(u"")));
-    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->put_BasePath(base.get());
+    for (auto n : T::Layout().containers)
+      this->template ValueObject<CLIContainer>(n)->put_BasePath(base.get());
     return true;
   }
   bool AttachChildren() override {
     if (T::Layout().itemsAttached)
       for (auto n : T::Layout().items) this->template ValueObject<CLIItem>(n)->put_Parent(this->Self());
-    for (auto n : T::Layout().containers) this->template ValueObject<CLIContainer>(n)->put_Parent(this->Self());
+    for (auto n : T::Layout().containers)
+      this->template ValueObject<CLIContainer>(n)->put_Parent(this->Self());
     return true;
   }
   bool CompleteChildren() override {

@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kSource = "CLCNamingManager";
 constexpr const char* kWhere = "CLCNamingManager::CreateNamedItem";
 
-const char16_t* TableName(long type) {
+const char16_t* TableName(LONG type) {
   if (type & CL_CONTAINER_STATEMENT) return u"申告等名称管理";
   if (type & CL_CONTAINER_REPORT) return u"帳票名称管理";
   if (type & CL_CONTAINER_ATTACHMENT) return u"添付書類名称管理";
@@ -15,26 +15,6 @@ const char16_t* TableName(long type) {
   return nullptr;
 }
 }  // namespace
-
-CLCNamingManager::CLCNamingManager() { ++ModuleLockCount(); }
-CLCNamingManager::~CLCNamingManager() { --ModuleLockCount(); }
-
-STDMETHODIMP CLCNamingManager::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLINamingManager))
-    *ppv = static_cast<CLINamingManager*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCNamingManager::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLINamingManager) ? S_OK : S_FALSE;
-}
 
 STDMETHODIMP CLCNamingManager::Initialize(BSTR bsRev, IDispatch* pCabinet) {
   // The naming manager keeps its own reference; the caller releases its own as usual.
@@ -44,8 +24,8 @@ STDMETHODIMP CLCNamingManager::Initialize(BSTR bsRev, IDispatch* pCabinet) {
   return S_OK;
 }
 
-STDMETHODIMP CLCNamingManager::CreateNamedItem(BSTR bstrName, IDispatch* pContainer, CL_CONTAINER_TYPE ContainerType,
-                                               IDispatch** ppItem) {
+STDMETHODIMP CLCNamingManager::CreateNamedItem(BSTR bstrName, IDispatch* pContainer,
+                                               CL_CONTAINER_TYPE ContainerType, IDispatch** ppItem) {
   if (!ppItem || !bstrName || !pContainer) {
     CabinetLog(3, kSource, kWhere);
     return E_INVALIDARG;
@@ -67,7 +47,8 @@ STDMETHODIMP CLCNamingManager::CreateNamedItem(BSTR bstrName, IDispatch* pContai
       Ptr<IDispatch> parentDisp;
       container->get_Parent(parentDisp.out());
       Ptr<CLIItem> parent = parentDisp.As<CLIItem>();
-      if (!parentDisp && (ContainerType & (CL_CONTAINER_STATEMENT | CL_CONTAINER_TRASHBOX))) parent = cabinet_;
+      if (!parentDisp && (ContainerType & (CL_CONTAINER_STATEMENT | CL_CONTAINER_TRASHBOX)))
+        parent = cabinet_;
       if (parent) {
         Bstr n(tableName);
         Variant v;

@@ -5,27 +5,27 @@
 
 namespace qebo::cabinet {
 
-class CLCNamingManager final : public DispatchImpl<CLINamingManager>, public ISupportErrorInfo {
+class ATL_NO_VTABLE CLCNamingManager
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public CComCoClass<CLCNamingManager, &CLSID_CLCNamingManager>,
+      public IDispatchImpl<CLINamingManager, &IID_CLINamingManager, &LIBID_qbcabinet>,
+      public ISupportErrorInfoImpl<&IID_CLINamingManager> {
  public:
-  CLCNamingManager();
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
+  DECLARE_REGISTRY(CLCNamingManager, u"pfj.NamingManager.1", u"pfj.NamingManager", u"CLCNamingManager Class",
+                   THREADFLAGS_APARTMENT)
+  BEGIN_COM_MAP(CLCNamingManager)
+  COM_INTERFACE_ENTRY(CLINamingManager)
+  COM_INTERFACE_ENTRY(IDispatch)
+  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
 
   STDMETHODIMP CreateNamedItem(BSTR bstrName, IDispatch* pContainer, CL_CONTAINER_TYPE ContainerType,
                                IDispatch** ppItem) override;
   STDMETHODIMP Initialize(BSTR bsRev, IDispatch* pCabinet) override;
 
  private:
-  ~CLCNamingManager();
   Ptr<CLIItem> cabinet_;
   bool tables_ = false;
-  std::atomic<ULONG> refs_{0};
 };
 
 }  // namespace qebo::cabinet

@@ -17,7 +17,8 @@ inline void ThrowIfFailed(HRESULT hr) {
 }
 
 inline std::u16string_view View(BSTR b) {
-  return b ? std::u16string_view(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::u16string_view();
+  return b ? std::u16string_view(reinterpret_cast<const char16_t*>(b), SysStringLen(b))
+           : std::u16string_view();
 }
 
 // An owned BSTR.

@@ -18,7 +18,8 @@ struct FreeName {
 // Probes N(start), N(start + 1), ... with isTaken until one is free. Probing has no upper
 // bound (a container holds finitely many names) and names are never cut, so a free name is
 // always found. isTaken may throw; the caller decides.
-FreeName FindFreeName(std::u16string_view base, int32_t start, const std::function<bool(std::u16string_view)>& isTaken);
+FreeName FindFreeName(std::u16string_view base, int32_t start,
+                      const std::function<bool(std::u16string_view)>& isTaken);
 
 // The counter a name-table entry's "個数" text gives: the number + 1; false when the text is
 // no 32-bit decimal number.

@@ -34,9 +34,17 @@ bool CompareRevision(std::u16string_view a, std::u16string_view b, int& order) {
 STDMETHODIMP CLCCabinet::FromXmlString(BSTR bstrXml) {
   return Guard("CLCCabinet", "CLCItemBase::FromXmlString", [&]() -> HRESULT {
     Bstr progId;
-    LoadFromXml(bstrXml, &progId);
-    if (progId.view() != u"pfj.CLCCabinet.1" || !progId.get()) {
+    HRESULT hr = LoadFromXml(bstrXml, &progId);
+    // A text whose root names another class is not a user file, however far it read.
+    if (progId.get() && progId.view() != u"pfj.CLCCabinet.1") {
       // Not a user file: nothing of it is kept.
+      ForgetChildren();
+      values_ = std::make_unique<ValueMap>();
+      InitValues();
+      return STG_E_INVALIDHEADER;
+    }
+    ThrowIfFailed(hr);
+    if (!progId.get()) {
       ForgetChildren();
       values_ = std::make_unique<ValueMap>();
       InitValues();
@@ -80,31 +88,19 @@ namespace {
 template <class T>
 IDispatch* Make() {
   try {
-    auto* object = new T();
     IDispatch* d = nullptr;
-    object->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(&d));
+    T::template CreateInstance<IDispatch>(&d);
     return d;
   } catch (...) {
     return nullptr;
   }
 }
 
-// The cabinet's name is set once it is made.
-IDispatch* MakeCabinet() {
-  IDispatch* d = Make<CLCCabinet>();
-  if (d) {
-    Ptr<CLIItem> item = Ptr<IDispatch>(d).As<CLIItem>();
-    Bstr name(u"キャビネット");
-    item->put_Name(name.get());
-  }
-  return d;
-}
-
 }  // namespace
 
 std::span<const StoreClass> StoreClasses() {
   static const StoreClass classes[] = {
-      {"CLCCabinet", CLSID_CLCCabinet, u"pfj.CLCCabinet.1", &MakeCabinet},
+      {"CLCCabinet", CLSID_CLCCabinet, u"pfj.CLCCabinet.1", &Make<CLCCabinet>},
       {"CLCProfile", CLSID_CLCProfile, u"pfj.CLCProfile.1", &Make<CLCProfile>},
       {"CLCProfileContent", CLSID_CLCProfileContent, u"pfj.CLCProfileContent.1", &Make<CLCProfileContent>},
       {"CLCProfileContentForKS", CLSID_CLCProfileContentForKS, u"pfj.CLCProfileContentForKS.1",
@@ -120,10 +116,13 @@ std::span<const StoreClass> StoreClasses() {
       {"CLCItemName", CLSID_CLCItemName, u"pfj.CLCItemName.1", &Make<CLCItemName>},
       {"CLCMenuItem", CLSID_CLCMenuItem, u"pfj.CLCMenuItem.1", &Make<CLCMenuItem>},
       {"CLCProfileManager", CLSID_CLCProfileManager, u"pfj.CLCProfileManager.1", &Make<CLCProfileManager>},
-      {"CLCStatementManager", CLSID_CLCStatementManager, u"pfj.CLCStatementManager.1", &Make<CLCStatementManager>},
+      {"CLCStatementManager", CLSID_CLCStatementManager, u"pfj.CLCStatementManager.1",
+       &Make<CLCStatementManager>},
       {"CLCReportManager", CLSID_CLCReportManager, u"pfj.CLCReportManager.1", &Make<CLCReportManager>},
-      {"CLCAttachedManager", CLSID_CLCAttachedManager, u"pfj.CLCAttachedManager.1", &Make<CLCAttachedManager>},
-      {"CLCSignatureManager", CLSID_CLCSignatureManager, u"pfj.CLCSignatureManager.1", &Make<CLCSignatureManager>},
+      {"CLCAttachedManager", CLSID_CLCAttachedManager, u"pfj.CLCAttachedManager.1",
+       &Make<CLCAttachedManager>},
+      {"CLCSignatureManager", CLSID_CLCSignatureManager, u"pfj.CLCSignatureManager.1",
+       &Make<CLCSignatureManager>},
       {"CLCFolderManager", CLSID_CLCFolderManager, u"pfj.CLCFolderManager.1", &Make<CLCFolderManager>},
       {"CLCSubFolder", CLSID_CLCSubFolder, u"pfj.CLCSubFolder.1", &Make<CLCSubFolder>},
       {"CLCMailBox", CLSID_CLCMailBox, u"pfj.CLCMailBox.1", &Make<CLCMailBox>},

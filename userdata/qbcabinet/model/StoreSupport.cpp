@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "StoreClasses.h"
+#include "qbresdefs/qbresdefs.h"
 
 namespace qebo::cabinet {
 
@@ -19,7 +20,13 @@ HRESULT CreateStoreObject(std::u16string_view progId, IDispatch** object) {
       return *object ? S_OK : E_OUTOFMEMORY;
     }
   }
-  return E_FAIL;
+  // Any other class through COM; a ProgID nothing answers to fails.
+  CLSID clsid;
+  std::u16string id(progId);
+  if (FAILED(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(id.c_str()), &clsid))) return E_FAIL;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(object))))
+    return E_FAIL;
+  return S_OK;
 }
 
 void ForgetParentOf(const VARIANT& child, IUnknown* parentIdentity) {
@@ -62,16 +69,10 @@ bool LoadItemOnDemand(CLIItem* item) {
   return true;
 }
 
-namespace {
-HRESULT (*readerFactory)(IDispatch**) = nullptr;
-}
-
-void SetResourceReaderFactory(HRESULT (*factory)(IDispatch**)) { readerFactory = factory; }
-
 HRESULT CreateResourceReader(IDispatch** reader) {
   *reader = nullptr;
-  if (readerFactory) return readerFactory(reader);
-  return CreateStoreObject(u"pfj.CLCResourceReader.1", reader);
+  return CoCreateInstance(CLSID_CLCResourceReader, nullptr, CLSCTX_ALL, IID_IDispatch,
+                          reinterpret_cast<void**>(reader));
 }
 
 }  // namespace qebo::cabinet

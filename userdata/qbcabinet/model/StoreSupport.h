@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <objbase.h>
+
 #include "ComSupport.h"
 #include "qbcabinet/qbcabinet.h"
 
@@ -36,7 +38,5 @@ bool LoadItemOnDemand(CLIItem* item);
 
 // Creates the resource reader of qbresdefs.
 HRESULT CreateResourceReader(IDispatch** reader);
-// Until objects are created through the COM runtime, the reader's maker is handed in.
-void SetResourceReaderFactory(HRESULT (*factory)(IDispatch**));
 
 }  // namespace qebo::cabinet

@@ -423,14 +423,10 @@ const std::vector<ValueDef>& CLCSignatureValues() {
 
 const std::vector<ValueDef>& CLCCertificateValues() {
   static const std::vector<ValueDef> values = {
-      {u"受付番号", ValueKind::Empty},
-      {u"登録ステータス", ValueKind::Empty},
-      {u"発行先", ValueKind::Empty},
-      {u"発行元", ValueKind::Empty},
-      {u"有効期間自", ValueKind::Empty},
-      {u"有効期間至", ValueKind::Empty},
-      {u"発行番号", ValueKind::Empty},
-      {u"電子証明書本体", ValueKind::Empty},
+      {u"受付番号", ValueKind::Empty},   {u"登録ステータス", ValueKind::Empty},
+      {u"発行先", ValueKind::Empty},     {u"発行元", ValueKind::Empty},
+      {u"有効期間自", ValueKind::Empty}, {u"有効期間至", ValueKind::Empty},
+      {u"発行番号", ValueKind::Empty},   {u"電子証明書本体", ValueKind::Empty},
       {u"パスワード", ValueKind::Empty},
   };
   return values;
@@ -438,12 +434,9 @@ const std::vector<ValueDef>& CLCCertificateValues() {
 
 const std::vector<ValueDef>& CLCTrashItemValues() {
   static const std::vector<ValueDef> values = {
-      {u"アイテム名", ValueKind::Empty},
-      {u"アイテム種類", ValueKind::Empty},
-      {u"氏名又は名称", ValueKind::Empty},
-      {u"削除元パス", ValueKind::Empty},
-      {u"削除日", ValueKind::Empty},
-      {u"アイテム本体", ValueKind::Empty},
+      {u"アイテム名", ValueKind::Empty},   {u"アイテム種類", ValueKind::Empty},
+      {u"氏名又は名称", ValueKind::Empty}, {u"削除元パス", ValueKind::Empty},
+      {u"削除日", ValueKind::Empty},       {u"アイテム本体", ValueKind::Empty},
   };
   return values;
 }

@@ -11,8 +11,12 @@ constexpr size_t kPieceLimit = 1048575;
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsAsciiNameStart(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
-bool IsAsciiName(char16_t c) { return IsAsciiNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; }
+bool IsAsciiNameStart(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+bool IsAsciiName(char16_t c) {
+  return IsAsciiNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
 
 // Every character of the run is carried as itself: XML characters, paired surrogates, no CR.
 bool CarriedAsIs(std::u16string_view s) {
@@ -94,13 +98,26 @@ void EscapePlain(std::u16string_view s, std::u16string& out) {
   for (size_t i = 0; i < s.size(); ++i) {
     char16_t c = s[i];
     switch (c) {
-      case u'&': out += u"&amp;"; continue;
-      case u'<': out += u"&lt;"; continue;
-      case u'>': out += u"&gt;"; continue;
-      case u'"': out += u"&quot;"; continue;
-      case u'\'': out += u"&apos;"; continue;
-      case u'\r': out += u"&#13;"; continue;
-      default: break;
+      case u'&':
+        out += u"&amp;";
+        continue;
+      case u'<':
+        out += u"&lt;";
+        continue;
+      case u'>':
+        out += u"&gt;";
+        continue;
+      case u'"':
+        out += u"&quot;";
+        continue;
+      case u'\'':
+        out += u"&apos;";
+        continue;
+      case u'\r':
+        out += u"&#13;";
+        continue;
+      default:
+        break;
     }
     if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) {
       out += c;
@@ -171,15 +188,32 @@ std::optional<std::u16string> EscapeXmlAttribute(std::u16string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     char16_t c = s[i];
     switch (c) {
-      case u'&': out += u"&amp;"; continue;
-      case u'<': out += u"&lt;"; continue;
-      case u'>': out += u"&gt;"; continue;
-      case u'"': out += u"&quot;"; continue;
-      case u'\'': out += u"&apos;"; continue;
-      case u'\t': out += u"&#9;"; continue;
-      case u'\n': out += u"&#10;"; continue;
-      case u'\r': out += u"&#13;"; continue;
-      default: break;
+      case u'&':
+        out += u"&amp;";
+        continue;
+      case u'<':
+        out += u"&lt;";
+        continue;
+      case u'>':
+        out += u"&gt;";
+        continue;
+      case u'"':
+        out += u"&quot;";
+        continue;
+      case u'\'':
+        out += u"&apos;";
+        continue;
+      case u'\t':
+        out += u"&#9;";
+        continue;
+      case u'\n':
+        out += u"&#10;";
+        continue;
+      case u'\r':
+        out += u"&#13;";
+        continue;
+      default:
+        break;
     }
     if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) {
       out += c;

@@ -25,7 +25,9 @@ inline Ptr<IDispatch> Create(std::u16string_view progId) {
   return d;
 }
 inline Ptr<CLIItem> NewItem(std::u16string_view progId) { return Create(progId).As<CLIItem>(); }
-inline Ptr<CLIContainer> NewContainer(std::u16string_view progId) { return Create(progId).As<CLIContainer>(); }
+inline Ptr<CLIContainer> NewContainer(std::u16string_view progId) {
+  return Create(progId).As<CLIContainer>();
+}
 
 inline HRESULT Set(CLIItem* item, std::u16string_view name, const Variant& v) {
   Bstr n(name);

@@ -56,11 +56,12 @@ TEST(Cabinet, NewCabinet) {
   EXPECT_EQ(name.view(), u"キャビネット");
   EXPECT_EQ(GetText(cab.get(), u"リビジョン"), u"1.0.0.0");
   std::string xml = Utf8(ToXml(cab.get()));
-  EXPECT_TRUE(xml.starts_with("<itemclass name=\"キャビネット\" progId=\"pfj.CLCCabinet.1\">\n"
-                              "\t<param name=\"ごみ箱名称管理\"><container name=\"要素名称管理\" "
-                              "progId=\"pfj.CLCNameManager.1\"/>\n</param>\n"
-                              "\t<param name=\"ゴミ箱\"><container name=\"ゴミ箱\" progId=\"pfj.CLCTrashBox.1\"/>\n</param>\n"
-                              "\t<param name=\"リビジョン\">1.0.0.0</param>\n"))
+  EXPECT_TRUE(xml.starts_with(
+      "<itemclass name=\"キャビネット\" progId=\"pfj.CLCCabinet.1\">\n"
+      "\t<param name=\"ごみ箱名称管理\"><container name=\"要素名称管理\" "
+      "progId=\"pfj.CLCNameManager.1\"/>\n</param>\n"
+      "\t<param name=\"ゴミ箱\"><container name=\"ゴミ箱\" progId=\"pfj.CLCTrashBox.1\"/>\n</param>\n"
+      "\t<param name=\"リビジョン\">1.0.0.0</param>\n"))
       << xml;
   EXPECT_NE(xml.find("progId=\"pfj.CLCProfileContentFS.1\""), std::string::npos);
   EXPECT_TRUE(xml.ends_with("</param>\n</itemclass>\n"));
@@ -107,14 +108,21 @@ TEST(Cabinet, DirtyComesFromContainersNotTheProfile) {
 
 TEST(Cabinet, RootClassAndRevision) {
   auto cab = NewItem(u"pfj.CLCCabinet.1");
-  EXPECT_EQ(FromXml(cab.get(), u"<itemclass progId=\"pfj.CLCStatement.1\"><param name=\"リビジョン\">2.0.0.0</param></itemclass>"),
-            STG_E_INVALIDHEADER);
+  EXPECT_EQ(
+      FromXml(
+          cab.get(),
+          u"<itemclass progId=\"pfj.CLCStatement.1\"><param name=\"リビジョン\">2.0.0.0</param></itemclass>"),
+      STG_E_INVALIDHEADER);
   EXPECT_EQ(GetText(cab.get(), u"リビジョン"), u"1.0.0.0");
   struct Case {
     const char16_t* revision;
     HRESULT hr;
-  } cases[] = {{u"2.12.0.0", S_OK},           {u"2.11.9.9", S_OK},  {u"2.12.0.1", STG_E_NOTCURRENT},
-               {u"3.0.0.0", STG_E_NOTCURRENT}, {u"2.12", E_FAIL},    {u"a.b.c.d", E_FAIL}};
+  } cases[] = {{u"2.12.0.0", S_OK},
+               {u"2.11.9.9", S_OK},
+               {u"2.12.0.1", STG_E_NOTCURRENT},
+               {u"3.0.0.0", STG_E_NOTCURRENT},
+               {u"2.12", E_FAIL},
+               {u"a.b.c.d", E_FAIL}};
   for (const auto& c : cases) {
     auto cabinet = NewItem(u"pfj.CLCCabinet.1");
     std::u16string xml = u"<itemclass progId=\"pfj.CLCCabinet.1\"><param name=\"リビジョン\">" +
@@ -126,8 +134,10 @@ TEST(Cabinet, RootClassAndRevision) {
     }
   }
   auto doc = NewItem(u"pfj.CLCCabinet.1");
-  EXPECT_EQ(FromXml(doc.get(), u"<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/x.dtd\"><itemclass progId=\"pfj.CLCCabinet.1\"/>"),
-            E_FAIL);
+  EXPECT_EQ(
+      FromXml(doc.get(),
+              u"<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/x.dtd\"><itemclass progId=\"pfj.CLCCabinet.1\"/>"),
+      E_FAIL);
 }
 
 TEST(Statement, ValueSet) {
@@ -154,8 +164,10 @@ TEST(UserFile, WrittenAndReadBackByteExactly) {
   auto path = qebo::test::dataRoot() / "user.data";
   ASSERT_EQ(WriteUserFile(cab.get(), path), S_OK);
   std::string first = ReadBytes(path);
-  ASSERT_TRUE(first.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass name=\"キャビネット\""));
-  EXPECT_NE(first.find("\t\t\t\t<itemclass name=\"申告等\" progId=\"pfj.CLCStatement.1\">\n"), std::string::npos);
+  ASSERT_TRUE(
+      first.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass name=\"キャビネット\""));
+  EXPECT_NE(first.find("\t\t\t\t<itemclass name=\"申告等\" progId=\"pfj.CLCStatement.1\">\n"),
+            std::string::npos);
   EXPECT_NE(first.find("name=\"添付&lt;?x?&gt;\""), std::string::npos);
 
   std::u16string text;
@@ -177,9 +189,10 @@ TEST(UserFile, WrittenAndReadBackByteExactly) {
   Bstr a(u"帳票A");
   ASSERT_EQ(reports->GetItem(a.get(), d.out()), S_OK);
   EXPECT_EQ(GetText(d.As<CLIItem>().get(), u"帳票データ"), u"<R>\n  <V>1 &amp; 2</V>\r\n</R>");
-  EXPECT_EQ(GetText(Child<CLIItem>(Child<CLIItem>(back.get(), u"納税者等情報").get(), u"納税者等情報内容部").get(),
-                    u"氏名名称"),
-            u"国税 太郎 & 花子");
+  EXPECT_EQ(
+      GetText(Child<CLIItem>(Child<CLIItem>(back.get(), u"納税者等情報").get(), u"納税者等情報内容部").get(),
+              u"氏名名称"),
+      u"国税 太郎 & 花子");
   // The trash item's body restores the deleted statement as it was.
   auto trash = Child<CLIContainer>(back.get(), u"ゴミ箱");
   Bstr t(u"削除1");

@@ -9,7 +9,7 @@ std::u16string NameOf(IDispatch* d) {
   Ptr<IDispatch>(d).As<CLIItem>()->get_Name(n.out());
   return std::u16string(n.view());
 }
-std::u16string ItemName(CLIContainer* c, long i) {
+std::u16string ItemName(CLIContainer* c, LONG i) {
   Ptr<IDispatch> d;
   EXPECT_EQ(c->Item(i, d.out()), S_OK);
   return d ? NameOf(d.get()) : u"";
@@ -19,7 +19,7 @@ std::u16string ItemName(CLIContainer* c, long i) {
 TEST(Container, OrderByCp932Bytes) {
   auto c = NewContainer(u"pfj.CLCReportManager.1");
   for (auto n : {u"B", u"A", u"10", u"9"}) AddItem(c.get(), n);
-  long count = 0;
+  LONG count = 0;
   c->get_Count(&count);
   ASSERT_EQ(count, 4);
   EXPECT_EQ(ItemName(c.get(), 0), u"10");
@@ -57,7 +57,7 @@ TEST(Container, CreateSelectDelete) {
   ASSERT_EQ(c->get__NewEnum(enumUnk.out()), S_OK);
   EXPECT_EQ(c->DeleteItem(nameA.get()), S_OK);
   EXPECT_EQ(c->DeleteItem(nameA.get()), E_INVALIDARG);
-  long count = 0;
+  LONG count = 0;
   c->get_Count(&count);
   EXPECT_EQ(count, 1);
   Ptr<IDispatch> got;
@@ -81,7 +81,7 @@ TEST(Container, CreateSelectDelete) {
 
 TEST(Container, EmptyAndParentAndDirty) {
   auto c = NewContainer(u"pfj.CLCTrashBox.1");
-  long count = -1;
+  LONG count = -1;
   c->get_Count(&count);
   EXPECT_EQ(count, 0);
   Variant dirty;
@@ -109,7 +109,7 @@ TEST(Container, MailBoxCannotCreate) {
   HRESULT hr;
   AddItem(box.get(), u"M", &hr);
   EXPECT_EQ(hr, E_FAIL);
-  long count = -1;
+  LONG count = -1;
   box->get_Count(&count);
   EXPECT_EQ(count, 0);
 }
@@ -143,9 +143,11 @@ TEST(ContainerXml, ProfileManagerWithOwnFiles) {
   // Read back: file-backed children stay unloaded until asked for.
   auto root = qebo::test::dataRoot();
   std::ofstream(root / "P1.xml", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass><param name=\"利用者識別番号\">1234</param></itemclass>\n";
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass><param "
+         "name=\"利用者識別番号\">1234</param></itemclass>\n";
   std::string local = text;
-  for (size_t at; (at = local.find("D:\\data\\")) != std::string::npos;) local.replace(at, 8, root.string() + "/");
+  for (size_t at; (at = local.find("D:\\data\\")) != std::string::npos;)
+    local.replace(at, 8, root.string() + "/");
   auto back = NewContainer(u"pfj.CLCProfileManager.1");
   ASSERT_EQ(FromXml(back.get(), Wide(local)), S_OK);
   Ptr<IDispatch> first;
@@ -164,15 +166,17 @@ TEST(ContainerXml, EntryAttributesRoundTrip) {
   a->put_Key(key.get());
   a->put_Mode(Variant::Number(3).get());
   std::string xml = Utf8(ToXml(c.get()));
-  EXPECT_NE(xml.find("<item filename=\"\" key=\"k&quot;ey\" keysave=\"true\" mode=\"3\" name=\"R&amp;D &lt;1&gt;\">"),
-            std::string::npos);
+  EXPECT_NE(
+      xml.find(
+          "<item filename=\"\" key=\"k&quot;ey\" keysave=\"true\" mode=\"3\" name=\"R&amp;D &lt;1&gt;\">"),
+      std::string::npos);
   auto back = NewContainer(u"pfj.CLCAttachedManager.1");
   ASSERT_EQ(FromXml(back.get(), Wide(xml)), S_OK);
   Bstr name(u"R&D <1>");
   Ptr<IDispatch> d;
   ASSERT_EQ(back->GetItem(name.get(), d.out()), S_OK);
   auto item = d.As<CLIItem>();
-  long keySave = 0;
+  LONG keySave = 0;
   item->get_KeySave(&keySave);
   EXPECT_EQ(keySave, 1);
   Bstr k;
@@ -187,7 +191,7 @@ TEST(ContainerXml, EntryAttributesRoundTrip) {
 TEST(ContainerXml, DuplicateAndDamagedEntries) {
   auto c = NewContainer(u"pfj.CLCStatementManager.1");
   EXPECT_EQ(FromXml(c.get(), u"<container><item name=\"A\"/><item name=\"A\"/></container>"), E_INVALIDARG);
-  long count = 0;
+  LONG count = 0;
   c->get_Count(&count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(FromXml(c.get(), u"<container><item name=\"B\"/><item name=\"A\"/></container>"), E_INVALIDARG);
@@ -195,7 +199,8 @@ TEST(ContainerXml, DuplicateAndDamagedEntries) {
   EXPECT_EQ(count, 2);
   // An empty mode reads as 0; an entry without name is the empty name.
   auto d = NewContainer(u"pfj.CLCStatementManager.1");
-  EXPECT_EQ(FromXml(d.get(), u"<container name=\"他\" progId=\"pfj.X.1\"><item mode=\"\"/></container>"), S_OK);
+  EXPECT_EQ(FromXml(d.get(), u"<container name=\"他\" progId=\"pfj.X.1\"><item mode=\"\"/></container>"),
+            S_OK);
   Bstr empty(u"");
   Ptr<IDispatch> got;
   EXPECT_EQ(d->GetItem(empty.get(), got.out()), S_OK);

@@ -8,7 +8,7 @@ namespace {
 DISPID IdOf(IDispatch* d, const char16_t* name) {
   LPOLESTR names[] = {const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(name))};
   DISPID id = DISPID_UNKNOWN;
-  EXPECT_EQ(d->GetIDsOfNames(IID_IUnknown, names, 1, 0, &id), S_OK);
+  EXPECT_EQ(d->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
   return id;
 }
 
@@ -19,7 +19,7 @@ HRESULT Call(IDispatch* d, const char16_t* name, WORD flags, std::vector<Variant
   DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
                     static_cast<UINT>(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
   EXCEPINFO excep{};
-  return d->Invoke(IdOf(d, name), IID_IUnknown, 0, flags, &params, result ? result->out() : nullptr, &excep,
+  return d->Invoke(IdOf(d, name), IID_NULL, 0, flags, &params, result ? result->out() : nullptr, &excep,
                    nullptr);
 }
 
@@ -30,8 +30,9 @@ TEST(Dispatch, ItemMembers) {
   EXPECT_EQ(IdOf(d.get(), u"GetValue"), 1);
   EXPECT_EQ(IdOf(d.get(), u"tOxMLfILE"), 20);
   EXPECT_EQ(IdOf(d.get(), u"KeySave"), 7);
-  EXPECT_EQ(Call(d.get(), u"SetValue", DISPATCH_METHOD, {Variant::Text(u"署名者名"), Variant::Text(u"A")}, nullptr),
-            S_OK);
+  EXPECT_EQ(
+      Call(d.get(), u"SetValue", DISPATCH_METHOD, {Variant::Text(u"署名者名"), Variant::Text(u"A")}, nullptr),
+      S_OK);
   Variant r;
   EXPECT_EQ(Call(d.get(), u"GetValue", DISPATCH_METHOD, {Variant::Text(u"署名者名")}, &r), S_OK);
   EXPECT_EQ(View(r.get().bstrVal), u"A");

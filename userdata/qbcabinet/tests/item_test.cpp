@@ -1,13 +1,7 @@
 // The item template through CLIItem: values, states, the XML forms of one item.
 #include "StoreTestSupport.h"
-#include "CLCResourceReader.h"
 
 using namespace storetest;
-
-namespace {
-// Until the COM runtime creates objects by class id, the reader is handed in directly.
-const int kReaderFactory = (SetResourceReaderFactory(&qebo::resdefs::CLCResourceReader::Create), 0);
-}  // namespace
 
 TEST(Item, ValueSetIsFixed) {
   auto name = NewItem(u"pfj.CLCItemName.1");
@@ -59,7 +53,7 @@ TEST(Item, Properties) {
   EXPECT_EQ(sig->get_Name(s.out()), S_OK);
   EXPECT_EQ(s.get(), nullptr);
   EXPECT_EQ(sig->put_KeySave(7), S_OK);
-  long keySave = 0;
+  LONG keySave = 0;
   sig->get_KeySave(&keySave);
   EXPECT_EQ(keySave, 1);
   EXPECT_EQ(sig->put_Mode(Variant::Text(u"12").get()), S_OK);
@@ -160,8 +154,9 @@ TEST(ItemXml, EdgeCases) {
 
   // A value the class does not define fails the load after the values before it.
   auto sig = NewItem(u"pfj.CLCSignature.1");
-  EXPECT_EQ(FromXml(sig.get(), u"<itemclass><param name=\"署名者名\">a</param><param name=\"x\">b</param>"
-                               u"<param name=\"署名日時\">c</param></itemclass>"),
+  EXPECT_EQ(FromXml(sig.get(),
+                    u"<itemclass><param name=\"署名者名\">a</param><param name=\"x\">b</param>"
+                    u"<param name=\"署名日時\">c</param></itemclass>"),
             E_INVALIDARG);
   EXPECT_EQ(GetText(sig.get(), u"署名者名"), u"a");
   EXPECT_EQ(Get(sig.get(), u"署名日時").get().vt, VT_EMPTY);
@@ -179,7 +174,9 @@ TEST(ItemXml, EdgeCases) {
   auto named = NewItem(u"pfj.CLCSignature.1");
   Bstr key(u"K");
   named->put_Key(key.get());
-  ASSERT_EQ(FromXml(named.get(), u"<itemclass progId=\"pfj.CLCReport.1\"><param name=\"署名者名\">z</param></itemclass>"), S_OK);
+  ASSERT_EQ(FromXml(named.get(),
+                    u"<itemclass progId=\"pfj.CLCReport.1\"><param name=\"署名者名\">z</param></itemclass>"),
+            S_OK);
   Bstr k;
   named->get_Key(k.out());
   EXPECT_EQ(k.view(), u"K");

@@ -20,7 +20,8 @@ std::string Utf8(std::u16string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size())
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
     if (c < 0x80) {
       out += char(c);
     } else if (c < 0x800) {
@@ -47,13 +48,14 @@ std::string ReadFile(const std::filesystem::path& p) {
 TEST(PropertyMap, OrdersNamesByTheirCp932Bytes) {
   CLCPropertyMapT<int> map;
   // The cabinet's values in the order they are defined; the file lists them by CP932 bytes.
-  const char16_t* defined[] = {u"リビジョン", u"納税者等情報", u"申告等管理", u"添付書類管理",
+  const char16_t* defined[] = {u"リビジョン", u"納税者等情報",   u"申告等管理",       u"添付書類管理",
                                u"ゴミ箱",     u"申告等名称管理", u"添付書類名称管理", u"ごみ箱名称管理"};
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(map.Add(defined[i], i));
   std::vector<std::u16string> order;
   for (auto& [key, entry] : map) order.push_back(entry.name);
-  std::vector<std::u16string> expected = {u"ごみ箱名称管理", u"ゴミ箱",     u"リビジョン",     u"申告等管理",
-                                          u"申告等名称管理", u"添付書類管理", u"添付書類名称管理", u"納税者等情報"};
+  std::vector<std::u16string> expected = {u"ごみ箱名称管理",   u"ゴミ箱",         u"リビジョン",
+                                          u"申告等管理",       u"申告等名称管理", u"添付書類管理",
+                                          u"添付書類名称管理", u"納税者等情報"};
   EXPECT_EQ(order, expected);
 }
 
@@ -64,8 +66,9 @@ TEST(PropertyMap, ShorterPrefixFirstAndDigitsByByte) {
     map.Add(n, 0);
   std::vector<std::u16string> order;
   for (auto& [key, entry] : map) order.push_back(entry.name);
-  std::vector<std::u16string> expected = {u"10",       u"9",        u"A",          u"B",           u"署名者名",
-                                          u"署名日時", u"署名利用者識別番号", u"帳票データ", u"帳票データ２"};
+  std::vector<std::u16string> expected = {
+      u"10",         u"9",           u"A", u"B", u"署名者名", u"署名日時", u"署名利用者識別番号",
+      u"帳票データ", u"帳票データ２"};
   EXPECT_EQ(order, expected);
 }
 
@@ -146,7 +149,7 @@ TEST(XmlEscape, LargeTextGoesOutInPiecesAndRunsOnTheirOwn) {
   });
   ASSERT_GE(sizes.size(), 4u);
   for (size_t s : sizes) EXPECT_LE(s, 1048576u + 1024 * 18);  // the limit plus one escaped slice
-  EXPECT_EQ(sizes[sizes.size() - 2], 8u);  // the comment alone
+  EXPECT_EQ(sizes[sizes.size() - 2], 8u);                     // the comment alone
   EXPECT_EQ(joined, EscapeXmlText(text));
   EXPECT_EQ(joined.size(), 3u * 1048576 * 5 + 12);
 }
@@ -189,7 +192,8 @@ TEST(XmlWriter, NestedChildTextIsInsertedUnchanged) {
   w.AppendRaw(child.GetXml());
   w.EndElement(u"param");
   w.EndElement(u"itemclass");
-  EXPECT_EQ(Utf8(w.GetXml()), "<itemclass>\n\t<param name=\"p\"><container name=\"ゴミ箱\"/>\n</param>\n</itemclass>\n");
+  EXPECT_EQ(Utf8(w.GetXml()),
+            "<itemclass>\n\t<param name=\"p\"><container name=\"ゴミ箱\"/>\n</param>\n</itemclass>\n");
   CLCXmlWriter empty;
   empty.StartElement(u"itemclass");
   empty.AddAttribute(u"name", u"n");

@@ -7,7 +7,7 @@ namespace {
 
 struct Naming {
   Ptr<CLINamingManager> nm = Create(u"pfj.NamingManager.1").As<CLINamingManager>();
-  std::u16string Make(std::u16string_view wished, CLIContainer* c, long type, HRESULT* hr = nullptr) {
+  std::u16string Make(std::u16string_view wished, CLIContainer* c, LONG type, HRESULT* hr = nullptr) {
     Bstr n(wished);
     Ptr<IDispatch> item;
     HRESULT r = nm->CreateNamedItem(n.get(), c, type, item.out());
@@ -38,7 +38,8 @@ TEST(NamingManager, WithoutTables) {
   auto notContainer = NewItem(u"pfj.CLCReport.1");
   Bstr name(u"N");
   Ptr<IDispatch> out;
-  EXPECT_EQ(n.nm->CreateNamedItem(name.get(), notContainer.As<IDispatch>().get(), 1, out.out()), E_NOINTERFACE);
+  EXPECT_EQ(n.nm->CreateNamedItem(name.get(), notContainer.As<IDispatch>().get(), 1, out.out()),
+            E_NOINTERFACE);
   // A very long wished name keeps its number.
   std::u16string longName(1500, u'名');
   EXPECT_EQ(n.Make(longName, c.get(), CL_CONTAINER_UNKNOWN), longName);
@@ -93,13 +94,14 @@ TEST(AppIni, Lookups) {
   Variant v;
   EXPECT_EQ(ini->GetValue(key.get(), v.out()), S_OK);  // no document yet
   EXPECT_EQ(v.get().vt, VT_EMPTY);
-  ASSERT_EQ(FromXml(ini.get(), u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><root>"
-                               u"<param name=\"メインHTMLファイル名\">main.html</param>"
-                               u"<g><param name=\"メインHTMLファイル名\">second.html</param></g>"
-                               u"<param name=\"送付書法人\" VR=\"2.0\">a2</param>"
-                               u"<param name=\"送付書法人\" VR=\"3.0\">a3</param>"
-                               u"<param name=\"送付書法人\">none</param>"
-                               u"<param name=\"空\"/><param name=\"絵\">\U0001F600</param></root>"),
+  ASSERT_EQ(FromXml(ini.get(),
+                    u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><root>"
+                    u"<param name=\"メインHTMLファイル名\">main.html</param>"
+                    u"<g><param name=\"メインHTMLファイル名\">second.html</param></g>"
+                    u"<param name=\"送付書法人\" VR=\"2.0\">a2</param>"
+                    u"<param name=\"送付書法人\" VR=\"3.0\">a3</param>"
+                    u"<param name=\"送付書法人\">none</param>"
+                    u"<param name=\"空\"/><param name=\"絵\">\U0001F600</param></root>"),
             S_OK);
   struct Case {
     const char16_t* name;

@@ -12,7 +12,8 @@ namespace qebo::resdefs {
 namespace {
 
 std::u16string_view View(BSTR b) {
-  return b ? std::u16string_view(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::u16string_view();
+  return b ? std::u16string_view(reinterpret_cast<const char16_t*>(b), SysStringLen(b))
+           : std::u16string_view();
 }
 BSTR Alloc(std::u16string_view s) {
   return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.data()), static_cast<UINT>(s.size()));
@@ -176,143 +177,8 @@ void Log(int type, const char* where, const std::string& detail) {
 
 }  // namespace
 
-std::atomic<long>& CLCResourceReader::LockCount() {
-  static std::atomic<long> count{0};
-  return count;
-}
-
-CLCResourceReader::CLCResourceReader() { ++LockCount(); }
 CLCResourceReader::~CLCResourceReader() {
   if (resource_) resource_->Release();
-  --LockCount();
-}
-
-HRESULT CLCResourceReader::Create(IDispatch** reader) {
-  if (!reader) return E_POINTER;
-  *reader = nullptr;
-  auto* r = new (std::nothrow) CLCResourceReader();
-  if (!r) return E_OUTOFMEMORY;
-  return r->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(reader));
-}
-
-STDMETHODIMP_(ULONG) CLCResourceReader::Release() {
-  ULONG n = --refs_;
-  if (n == 0) delete this;
-  return n;
-}
-
-STDMETHODIMP CLCResourceReader::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(CLIResourceReader))
-    *ppv = static_cast<CLIResourceReader*>(this);
-  else if (riid == __uuidof(ISupportErrorInfo))
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP CLCResourceReader::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == __uuidof(CLIResourceReader) ? S_OK : S_FALSE;
-}
-
-STDMETHODIMP CLCResourceReader::GetTypeInfoCount(UINT* pctinfo) {
-  if (!pctinfo) return E_POINTER;
-  *pctinfo = 0;
-  return S_OK;
-}
-STDMETHODIMP CLCResourceReader::GetTypeInfo(UINT, LCID, ITypeInfo** pp) {
-  if (pp) *pp = nullptr;
-  return E_NOTIMPL;
-}
-
-namespace {
-struct Name {
-  const char16_t* name;
-  DISPID id;
-};
-constexpr Name kNames[] = {{u"Resource", 1}, {u"LoadFromFile", 2}, {u"LoadFromString", 3}, {u"ProgId", 4}};
-bool Same(const char16_t* a, const OLECHAR* b) {
-  for (; *a && *b; ++a, ++b) {
-    char16_t x = *a, y = *b;
-    if (x >= u'A' && x <= u'Z') x += 32;
-    if (y >= u'A' && y <= u'Z') y += 32;
-    if (x != y) return false;
-  }
-  return *a == 0 && *b == 0;
-}
-}  // namespace
-
-STDMETHODIMP CLCResourceReader::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-  if (!names || !ids) return E_POINTER;
-  HRESULT hr = S_OK;
-  for (UINT i = 0; i < count; ++i) {
-    ids[i] = DISPID_UNKNOWN;
-    for (const auto& n : kNames)
-      if (i == 0 && names[i] && Same(n.name, names[i])) ids[i] = n.id;
-    if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
-  }
-  return hr;
-}
-
-STDMETHODIMP CLCResourceReader::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                       EXCEPINFO* excep, UINT*) {
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  if (!params) params = &none;
-  if (result) VariantInit(result);
-  HRESULT hr = DISP_E_MEMBERNOTFOUND;
-  auto textArg = [&](BSTR& out, VariantHolder& holder) -> HRESULT {
-    if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-    return VariantChangeType(&holder.v, &params->rgvarg[0], 0, VT_BSTR) == S_OK ? (out = holder.v.bstrVal, S_OK)
-                                                                                : DISP_E_TYPEMISMATCH;
-  };
-  if (id == 1 && (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))) {
-    if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-    VARIANT* v = &params->rgvarg[0];
-    if (v->vt == VT_DISPATCH) {
-      hr = put_Resource(v->pdispVal);
-    } else if (v->vt == VT_UNKNOWN) {
-      Ref<IDispatch> d(Query<IDispatch>(v->punkVal));
-      if (!d.p) return DISP_E_TYPEMISMATCH;
-      hr = put_Resource(d.p);
-    } else {
-      return DISP_E_TYPEMISMATCH;
-    }
-  } else if (id == 1 && (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) {
-    IDispatch* d = nullptr;
-    hr = get_Resource(&d);
-    if (result) {
-      result->vt = VT_DISPATCH;
-      result->pdispVal = d;
-    } else if (d) {
-      d->Release();
-    }
-  } else if ((id == 2 || id == 3) && (flags & DISPATCH_METHOD)) {
-    VariantHolder holder;
-    BSTR text = nullptr;
-    hr = textArg(text, holder);
-    if (FAILED(hr)) return hr;
-    hr = id == 2 ? LoadFromFile(text) : LoadFromString(text);
-  } else if (id == 4 && (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) {
-    BSTR b = nullptr;
-    hr = get_ProgId(&b);
-    if (result) {
-      result->vt = VT_BSTR;
-      result->bstrVal = b;
-    } else {
-      SysFreeString(b);
-    }
-  } else {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-  if (FAILED(hr) && excep) {
-    std::memset(excep, 0, sizeof *excep);
-    excep->scode = hr;
-    return DISP_E_EXCEPTION;
-  }
-  return hr;
 }
 
 STDMETHODIMP CLCResourceReader::get_Resource(IDispatch** pVal) {

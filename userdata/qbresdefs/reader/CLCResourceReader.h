@@ -5,28 +5,35 @@
 #include <optional>
 #include <string>
 
-#include <oleauto.h>
+#include <com/atlcom.h>
 
 #include "qbresdefs/qbresdefs.h"
 
+BEGIN_DISPATCH_TABLE(CLIResourceReader)
+DISP_PROPGET(1, u"Resource", &CLIResourceReader::get_Resource)
+DISP_PROPPUT(1, u"Resource", &CLIResourceReader::put_Resource)
+DISP_METHOD(2, u"LoadFromFile", &CLIResourceReader::LoadFromFile)
+DISP_METHOD(3, u"LoadFromString", &CLIResourceReader::LoadFromString)
+DISP_PROPGET(4, u"ProgId", &CLIResourceReader::get_ProgId)
+END_DISPATCH_TABLE()
+
 namespace qebo::resdefs {
 
-class CLCResourceReader final : public CLIResourceReader, public ISupportErrorInfo {
+class ATL_NO_VTABLE CLCResourceReader
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public CComCoClass<CLCResourceReader, &CLSID_CLCResourceReader>,
+      public IDispatchImpl<CLIResourceReader, &IID_CLIResourceReader, &LIBID_qbresdefs>,
+      public ISupportErrorInfoImpl<&IID_CLIResourceReader> {
  public:
-  CLCResourceReader();
-  // A new reader with one reference.
-  static HRESULT Create(IDispatch** reader);
+  DECLARE_REGISTRY(CLCResourceReader, u"pfj.CLCResourceReader.1", u"pfj.CLCResourceReader",
+                   u"CLCResourceReader Class", THREADFLAGS_APARTMENT)
+  BEGIN_COM_MAP(CLCResourceReader)
+  COM_INTERFACE_ENTRY(CLIResourceReader)
+  COM_INTERFACE_ENTRY(IDispatch)
+  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
-
-  STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** pp) override;
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
-                      UINT*) override;
+  ~CLCResourceReader();
 
   STDMETHODIMP get_Resource(IDispatch** pVal) override;
   STDMETHODIMP put_Resource(IDispatch* newVal) override;
@@ -34,15 +41,10 @@ class CLCResourceReader final : public CLIResourceReader, public ISupportErrorIn
   STDMETHODIMP LoadFromString(BSTR bstrXml) override;
   STDMETHODIMP get_ProgId(BSTR* pVal) override;
 
-  // Objects alive; the library may unload at zero.
-  static std::atomic<long>& LockCount();
-
  private:
-  ~CLCResourceReader();
   template <class Parse>
   HRESULT Load(const char* where, Parse parse);
 
-  std::atomic<ULONG> refs_{0};
   IDispatch* resource_ = nullptr;  // counted
   std::optional<std::u16string> progId_;
 };

@@ -16,8 +16,8 @@ class ReaderContainer;
 struct EntryAttributes {
   std::u16string fileName;
   std::u16string key;
-  bool keySave = false;   // "keysave" is exactly "true"
-  std::u16string mode;    // applied as the mode number; empty means 0
+  bool keySave = false;  // "keysave" is exactly "true"
+  std::u16string mode;   // applied as the mode number; empty means 0
 };
 
 class ReaderItem {

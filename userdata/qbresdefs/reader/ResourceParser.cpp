@@ -91,8 +91,12 @@ class CLCContainerReaderHandler : public CLCReaderHandlerBase {
   class ItemView : public ReaderItem {
    public:
     explicit ItemView(ReaderItem* item) : item_(item) {}
-    HRESULT GetValueText(std::u16string_view n, std::u16string& t) override { return item_->GetValueText(n, t); }
-    HRESULT SetValueText(std::u16string_view n, std::u16string_view t) override { return item_->SetValueText(n, t); }
+    HRESULT GetValueText(std::u16string_view n, std::u16string& t) override {
+      return item_->GetValueText(n, t);
+    }
+    HRESULT SetValueText(std::u16string_view n, std::u16string_view t) override {
+      return item_->SetValueText(n, t);
+    }
     HRESULT ValueAsItem(std::u16string_view n, std::unique_ptr<ReaderItem>& c) override {
       return item_->ValueAsItem(n, c);
     }

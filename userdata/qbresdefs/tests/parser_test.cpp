@@ -76,7 +76,8 @@ HRESULT ItemTarget::ValueAsItem(std::u16string_view name, std::unique_ptr<Reader
 }
 HRESULT ItemTarget::ValueAsContainer(std::u16string_view name, std::unique_ptr<ReaderContainer>& child) {
   auto it = item->containers.find(std::u16string(name));
-  if (it == item->containers.end()) return item->values.count(std::u16string(name)) ? E_NOINTERFACE : E_INVALIDARG;
+  if (it == item->containers.end())
+    return item->values.count(std::u16string(name)) ? E_NOINTERFACE : E_INVALIDARG;
   child = std::make_unique<ContainerTarget>(it->second);
   return S_OK;
 }
@@ -136,7 +137,8 @@ TEST(ParamRules, ValueByRule) {
       {u"帳票データ２", u" y", u" y"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ValueToStore(RuleOf(c.name), c.text, cur), c.stored) << std::string(c.name.begin(), c.name.end());
+    EXPECT_EQ(ValueToStore(RuleOf(c.name), c.text, cur), c.stored)
+        << std::string(c.name.begin(), c.name.end());
   }
 }
 
@@ -173,8 +175,9 @@ TEST(ResourceParser, PiecesAreJoinedAndMarkupRebuilt) {
       {u"説明", u"a<![CDATA[<b>]]>c", u"a<![CDATA[<b>]]>c"},
       {u"説明", u"a<!-- c -->b", u"a<!-- c -->b"},
       {u"説明", u"<?pi d?><?q?>", u"<?pi d?><?q?>"},
-      {u"説明", u"a<?qebo-char 0001?>b", u"a\x01"
-                                           u"b"},
+      {u"説明", u"a<?qebo-char 0001?>b",
+       u"a\x01"
+       u"b"},
       {u"説明", u"a<?qebo-char zz?>", u"a<?qebo-char zz?>"},
       {u"説明", u"   ", u"old"},
       {u"作成者名", u" a&amp;b ", u"old a&b "},
@@ -248,7 +251,8 @@ TEST(ResourceParser, DamagedAndForeignTexts) {
        E_FAIL},
       {u"<!DOCTYPE itemclass SYSTEM \"http://127.0.0.1:9/x.dtd\"><itemclass/>", E_FAIL},
       // A value the item does not define.
-      {u"<itemclass><param name=\"a\">1</param><param name=\"zz\">2</param><param name=\"b\">3</param></itemclass>",
+      {u"<itemclass><param name=\"a\">1</param><param name=\"zz\">2</param><param "
+       u"name=\"b\">3</param></itemclass>",
        E_INVALIDARG},
       // A nested element where the value holds no object of that kind.
       {u"<itemclass><param name=\"a\"><container/></param></itemclass>", E_NOINTERFACE},
@@ -274,7 +278,8 @@ TEST(ResourceParser, DuplicateEntryIsAnError) {
   auto container = std::make_shared<FakeContainer>();
   Resource r;
   r.container = container;
-  auto result = ParseResourceString(u"<container><item name=\"A\"/><item name=\"A\"/><item name=\"B\"/></container>", r);
+  auto result = ParseResourceString(
+      u"<container><item name=\"A\"/><item name=\"A\"/><item name=\"B\"/></container>", r);
   EXPECT_EQ(result.hr, E_INVALIDARG);
   EXPECT_EQ(container->order, std::vector<std::u16string>{u"A"});
 }
@@ -282,13 +287,16 @@ TEST(ResourceParser, DuplicateEntryIsAnError) {
 TEST(ResourceParser, RootRulesDeclarationAndNul) {
   // A root of another name gives no ProgId; an itemclass inside it still fills the item.
   auto item = ItemWith({u"a"});
-  auto r = ParseItem(item, u"<root><itemclass progId=\"pfj.CLCCabinet.1\"><param name=\"a\">v</param></itemclass></root>");
+  auto r = ParseItem(
+      item, u"<root><itemclass progId=\"pfj.CLCCabinet.1\"><param name=\"a\">v</param></itemclass></root>");
   EXPECT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.progId, std::nullopt);
   EXPECT_EQ(item->values[u"a"], u"v");
   // The declaration's encoding is ignored; a NUL ends the text.
   item = ItemWith({u"a"});
-  std::u16string text = u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><itemclass progId=\"p\"><param name=\"a\">日本</param></itemclass>";
+  std::u16string text =
+      u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><itemclass progId=\"p\"><param "
+      u"name=\"a\">日本</param></itemclass>";
   text += u'\0';
   text += u"garbage<";
   r = ParseItem(item, text);
@@ -296,15 +304,17 @@ TEST(ResourceParser, RootRulesDeclarationAndNul) {
   EXPECT_EQ(item->values[u"a"], u"日本");
   // Text and elements outside params are ignored.
   item = ItemWith({u"a"});
-  r = ParseItem(item, u"<itemclass>stray<other>x</other><param name=\"a\">v<other/>w</param><!--c--></itemclass>");
+  r = ParseItem(item,
+                u"<itemclass>stray<other>x</other><param name=\"a\">v<other/>w</param><!--c--></itemclass>");
   EXPECT_EQ(r.hr, S_OK);
   EXPECT_EQ(item->values[u"a"], u"vw");
 }
 
 TEST(ResourceParser, ReadsAFileAsItDeclaresItself) {
   auto path = qebo::test::dataRoot() / "reader-file.xml";
-  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                           "<itemclass progId=\"pfj.CLCCabinet.1\"><param name=\"a\">\xE5\x80\xA4</param></itemclass>\n";
+  std::ofstream(path, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<itemclass progId=\"pfj.CLCCabinet.1\"><param name=\"a\">\xE5\x80\xA4</param></itemclass>\n";
   auto item = ItemWith({u"a"});
   Resource res;
   res.item = item;

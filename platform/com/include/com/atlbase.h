@@ -42,8 +42,11 @@ class CComPtr {
   operator T*() const noexcept { return p; }
   T* operator->() const noexcept { return p; }
   T& operator*() const noexcept { return *p; }
-  // The address of the (empty) pointer, for out-parameters.
-  T** operator&() noexcept { return &p; }
+  // The address of the pointer, for out-parameters; what it held is released first.
+  T** operator&() noexcept {
+    Release();
+    return &p;
+  }
   bool operator!() const noexcept { return p == nullptr; }
   bool operator==(std::nullptr_t) const noexcept { return p == nullptr; }
   bool operator==(T* q) const noexcept { return p == q; }
@@ -132,6 +135,13 @@ class CComBSTR {
   CComBSTR(int nSize) : m_str(SysAllocStringLen(nullptr, static_cast<UINT>(nSize))) {}
   CComBSTR(int nSize, LPCOLESTR sz) : m_str(SysAllocStringLen(sz, static_cast<UINT>(nSize))) {}
   CComBSTR(LPCOLESTR psz) : m_str(SysAllocString(psz)) {}
+  CComBSTR(LPCSTR psz) : m_str(qebo::com::AnsiToBstr(psz)) {}
+  // The text form of a GUID, "{XXXXXXXX-...}".
+  explicit CComBSTR(REFGUID guid) {
+    OLECHAR text[40];
+    StringFromGUID2(guid, text, 40);
+    m_str = SysAllocString(text);
+  }
   CComBSTR(const std::u16string& s) : m_str(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
   CComBSTR(const CComBSTR& o) : m_str(o.Copy()) {}
   CComBSTR(CComBSTR&& o) noexcept : m_str(std::exchange(o.m_str, nullptr)) {}
@@ -165,6 +175,8 @@ class CComBSTR {
     CComBSTR t(s);
     return *this == t;
   }
+  bool operator!=(const CComBSTR& o) const noexcept { return !(*this == o); }
+  bool operator<(const CComBSTR& o) const noexcept { return VarBstrCmp(m_str, o.m_str, 0, 0) == VARCMP_LT; }
   unsigned int Length() const noexcept { return SysStringLen(m_str); }
   unsigned int ByteLength() const noexcept { return SysStringByteLen(m_str); }
   BSTR Copy() const {
@@ -251,10 +263,26 @@ class CComVariant : public tagVARIANT {
     vt = t == VT_INT ? VT_INT : t == VT_ERROR ? VT_ERROR : VT_I4;
     lVal = n;
   }
+  // long is 64 bits here: a value that fits is VT_I4, as the system's code expects.
   CComVariant(long n) noexcept {
     VariantInit(this);
-    vt = VT_I8;
-    llVal = n;
+    if (n >= INT32_MIN && n <= INT32_MAX) {
+      vt = VT_I4;
+      lVal = static_cast<LONG>(n);
+    } else {
+      vt = VT_I8;
+      llVal = n;
+    }
+  }
+  CComVariant(unsigned long n) noexcept {
+    VariantInit(this);
+    if (n <= UINT32_MAX) {
+      vt = VT_UI4;
+      ulVal = static_cast<ULONG>(n);
+    } else {
+      vt = VT_UI8;
+      ullVal = n;
+    }
   }
   CComVariant(short n, VARTYPE t = VT_I2) noexcept {
     VariantInit(this);
@@ -353,3 +381,4 @@ class CComVariant : public tagVARIANT {
     return VariantChangeType(this, src ? src : this, 0, t);
   }
 };
+static_assert(sizeof(CComVariant) == sizeof(VARIANT), "CComVariant arrays are VARIANT arrays");

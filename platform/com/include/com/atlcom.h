@@ -45,6 +45,9 @@
 namespace qebo::com {
 
 QEBO_API HRESULT CreateVariantEnum(const VARIANT* items, size_t count, IEnumVARIANT** ppEnum);
+inline HRESULT CreateVariantEnum(const std::vector<CComVariant>& items, IEnumVARIANT** ppEnum) {
+  return CreateVariantEnum(items.data(), items.size(), ppEnum);
+}
 QEBO_API HRESULT CreateConnectionEnum(const CONNECTDATA* items, size_t count, IEnumConnections** ppEnum);
 QEBO_API HRESULT CreateConnectionPointEnum(IConnectionPoint* const* items, size_t count,
                                            IEnumConnectionPoints** ppEnum);
@@ -67,6 +70,7 @@ struct ModuleState {
   const GUID* libid = nullptr;
   WORD major = 1, minor = 0;
   const OLECHAR* description = nullptr;
+  std::vector<const DispTable*> dualInterfaces;  // registered under Interface\{IID}
   ~ModuleState();
 };
 
@@ -74,6 +78,15 @@ struct ModuleState {
 inline QEBO_MODULE_LOCAL ModuleState& moduleState() {
   static ModuleState state;
   return state;
+}
+
+// Records a dual interface of the library for its Interface key (once per table).
+inline QEBO_MODULE_LOCAL bool AddDualInterface(const DispTable& table) {
+  auto& list = moduleState().dualInterfaces;
+  for (const DispTable* t : list)
+    if (t == &table) return true;
+  list.push_back(&table);
+  return true;
 }
 inline QEBO_MODULE_LOCAL long ModuleLock() { return ++moduleState().locks; }
 inline QEBO_MODULE_LOCAL long ModuleUnlock() { return --moduleState().locks; }
@@ -585,7 +598,15 @@ inline QEBO_MODULE_LOCAL HRESULT ModuleRegister(bool bRegister) {
   ModuleState& m = moduleState();
   HRESULT hr = S_OK;
   if (m.libid) {
-    TypeLibRegistration lib{m.libid, m.major, m.minor, m.description, nullptr, nullptr};
+    std::vector<const IID*> iids;
+    std::vector<const OLECHAR*> names;
+    for (const DispTable* t : m.dualInterfaces) {
+      iids.push_back(t->iid);
+      names.push_back(t->name);
+    }
+    iids.push_back(nullptr);
+    names.push_back(nullptr);
+    TypeLibRegistration lib{m.libid, m.major, m.minor, m.description, iids.data(), names.data()};
     if (bRegister) {
       BSTR path = nullptr;
       hr = ThisModulePath(&path);
@@ -653,6 +674,10 @@ class CComCoClass {
 #define OBJECT_ENTRY_AUTO(clsid, cls)                                             \
   static ::qebo::com::atl::ObjectEntry QEBO_CONCAT(qebo_object_entry_, __LINE__)( \
       &(clsid), &::qebo::com::atl::GetClassObjectOf<cls>, &cls::UpdateRegistry);
+// The older form: an object map whose entries are the same one-line registrations.
+#define BEGIN_OBJECT_MAP(x) namespace {
+#define OBJECT_ENTRY(clsid, cls) OBJECT_ENTRY_AUTO(clsid, cls)
+#define END_OBJECT_MAP() }
 #define OBJECT_ENTRY_NON_CREATEABLE_EX_AUTO(clsid, cls)                                             \
   static ::qebo::com::atl::ObjectEntry QEBO_CONCAT(qebo_object_entry_, __LINE__)(&(clsid), nullptr, \
                                                                                  &cls::UpdateRegistry);
@@ -678,12 +703,17 @@ class ATL_NO_VTABLE ISupportErrorInfoImpl : public ISupportErrorInfo {
   }
 };
 
+// Type information comes from the member tables; the holder parameter is kept for the usual
+// spelling of IDispatchImpl and is not used.
+class CComTypeInfoHolder {};
+
 // IDispatch for the dual interface T from its table (QeboDispTable<T>).
 template <class T, const IID* piid = &__uuidof(T), const GUID* plibid = nullptr, WORD wMajor = 1,
-          WORD wMinor = 0>
+          WORD wMinor = 0, class tihclass = CComTypeInfoHolder>
 class ATL_NO_VTABLE IDispatchImpl : public T {
  public:
   typedef QeboDispTable<T> _DispTable;
+  IDispatchImpl() { (void)&s_registered; }
   STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override {
     if (!pctinfo) return E_POINTER;
     *pctinfo = 1;
@@ -705,6 +735,10 @@ class ATL_NO_VTABLE IDispatchImpl : public T {
     return qebo::com::DispTableInvoke(static_cast<IDispatch*>(this), _DispTable::get(), dispIdMember, lcid,
                                       wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   }
+
+ private:
+  // Made when the library loads, so that registration knows the library's dual interfaces.
+  static inline const bool s_registered = qebo::com::atl::AddDualInterface(_DispTable::get());
 };
 
 // Class information: the default interface and the source (event) interface, from their tables.
@@ -874,3 +908,169 @@ class ATL_NO_VTABLE IConnectionPointContainerImpl : public IConnectionPointConta
     return qebo::com::CreateConnectionPointEnum(points.data(), points.size(), ppEnum);
   }
 };
+
+// ---- event sinks -----------------------------------------------------------------------------
+//
+//   class CDlg : public IDispEventImpl<220, CDlg, &DIID_Events> {
+//     BEGIN_SINK_MAP(CDlg)
+//       SINK_ENTRY_EX(220, DIID_Events, 259, OnDocumentComplete)
+//     END_SINK_MAP()
+//     void STDMETHODCALLTYPE OnDocumentComplete(IDispatch* pDisp, VARIANT* URL);
+//   };
+//
+// The handler's parameters are converted from the event's arguments as for dual interfaces; a
+// pointer parameter is [in, out] (VARIANT_BOOL* Cancel reaches the caller's variable).
+
+namespace qebo::com::atl {
+
+inline constexpr IID qebo_iid_null{};
+
+struct SinkEntry {
+  UINT id;
+  const IID* piid;  // null: any event interface of the source
+  DISPID dispid;
+  HRESULT (*invoke)(void* owner, DispCall& call);
+  HRESULT (*advise)(void* owner, IUnknown* source, bool bAdvise);  // null without an interface
+};
+
+template <auto M>
+constexpr HRESULT (*sinkThunk())(void*, DispCall&) {
+  return &MemberInfo<M, false>::invoke;
+}
+
+}  // namespace qebo::com::atl
+
+template <UINT nID, class T, const IID* pdiid = &qebo::com::atl::qebo_iid_null>
+class IDispEventSimpleImpl {
+ public:
+  // The sink the source calls: part of its owner, which keeps it alive while advised.
+  class Sink final : public IDispatch {
+   public:
+    explicit Sink(T* owner) : owner_(owner) {}
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override {
+      if (!ppv) return E_POINTER;
+      if (riid == IID_IUnknown || riid == IID_IDispatch || riid == *pdiid) {
+        *ppv = static_cast<IDispatch*>(this);
+        return S_OK;
+      }
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override {
+      if (!pctinfo) return E_POINTER;
+      *pctinfo = 0;
+      return S_OK;
+    }
+    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo** pp) override {
+      if (pp) *pp = nullptr;
+      return E_NOTIMPL;
+    }
+    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHOD(Invoke)
+    (DISPID dispIdMember, REFIID, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+     EXCEPINFO*, UINT* puArgErr) override {
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      for (const auto* e = T::_GetSinkMap(); e->invoke; ++e) {
+        if (e->id != nID || e->dispid != dispIdMember || (e->piid && *e->piid != *pdiid)) continue;
+        qebo::com::DispCall call{pDispParams ? pDispParams : &none,
+                                 pVarResult,
+                                 puArgErr,
+                                 lcid,
+                                 static_cast<WORD>(wFlags & DISPATCH_METHOD ? DISPATCH_METHOD : wFlags),
+                                 DISPF_NORETVAL,
+                                 nullptr,
+                                 0};
+        try {
+          return e->invoke(owner_, call);
+        } catch (...) {
+          return E_UNEXPECTED;
+        }
+      }
+      return S_OK;  // an event without a handler
+    }
+
+   private:
+    T* owner_;
+  };
+
+  HRESULT DispEventAdvise(IUnknown* pUnk, const IID* piid = pdiid) {
+    if (!pUnk) return E_INVALIDARG;
+    CComPtr<IConnectionPointContainer> cpc;
+    HRESULT hr = pUnk->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc.p));
+    if (FAILED(hr)) return hr;
+    CComPtr<IConnectionPoint> cp;
+    hr = cpc->FindConnectionPoint(*piid, &cp.p);
+    if (FAILED(hr)) return hr;
+    return cp->Advise(&m_sink, &m_dwEventCookie);
+  }
+  HRESULT DispEventUnadvise(IUnknown* pUnk, const IID* piid = pdiid) {
+    if (!pUnk) return E_INVALIDARG;
+    CComPtr<IConnectionPointContainer> cpc;
+    HRESULT hr = pUnk->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc.p));
+    if (FAILED(hr)) return hr;
+    CComPtr<IConnectionPoint> cp;
+    hr = cpc->FindConnectionPoint(*piid, &cp.p);
+    if (FAILED(hr)) return hr;
+    hr = cp->Unadvise(m_dwEventCookie);
+    if (SUCCEEDED(hr)) m_dwEventCookie = 0xFEFEFEFE;
+    return hr;
+  }
+
+  Sink m_sink{static_cast<T*>(this)};
+  DWORD m_dwEventCookie = 0xFEFEFEFE;
+};
+
+template <UINT nID, class T, const IID* pdiid = &qebo::com::atl::qebo_iid_null, const GUID* plibid = nullptr,
+          WORD wMajor = 0, WORD wMinor = 0, class tihclass = CComTypeInfoHolder>
+class IDispEventImpl : public IDispEventSimpleImpl<nID, T, pdiid> {};
+
+struct _ATL_FUNC_INFO {
+  int cc;
+  VARTYPE vtReturn;
+  SHORT nParams;
+  VARTYPE pVarTypes[8];
+};
+
+#define BEGIN_SINK_MAP(x)                                   \
+  typedef x _atl_event_classtype;                           \
+  static const ::qebo::com::atl::SinkEntry* _GetSinkMap() { \
+    static const ::qebo::com::atl::SinkEntry _entries[] = {
+#define SINK_ENTRY_EX(id, iid, dispid, fn)                                                             \
+  {id, &(iid), dispid, ::qebo::com::atl::sinkThunk<&_atl_event_classtype::fn>(),                       \
+   [](void* owner, IUnknown* source, bool bAdvise) -> HRESULT {                                        \
+     auto* base = static_cast<IDispEventSimpleImpl<id, _atl_event_classtype, &(iid)>*>(                \
+         static_cast<_atl_event_classtype*>(owner));                                                   \
+     return bAdvise ? base->DispEventAdvise(source, &(iid)) : base->DispEventUnadvise(source, &(iid)); \
+   }},
+#define SINK_ENTRY_INFO(id, iid, dispid, fn, info) SINK_ENTRY_EX(id, iid, dispid, fn)
+#define SINK_ENTRY(id, dispid, fn) \
+  {id, nullptr, dispid, ::qebo::com::atl::sinkThunk<&_atl_event_classtype::fn>(), nullptr},
+#define END_SINK_MAP()                \
+  { 0, nullptr, 0, nullptr, nullptr } \
+  }                                   \
+  ;                                   \
+  return _entries;                    \
+  }
+
+// Advises (or unadvises) every sink of the map with the control of its id; the owner supplies
+// GetDlgControl(id, IID_IUnknown, void**), as a dialog hosting controls does.
+template <class T>
+HRESULT AtlAdviseSinkMap(T* pT, bool bAdvise) {
+  HRESULT result = S_OK;
+  const qebo::com::atl::SinkEntry* map = T::_GetSinkMap();
+  for (const auto* e = map; e->invoke; ++e) {
+    if (!e->advise) continue;
+    bool seen = false;
+    for (const auto* p = map; p != e; ++p)
+      seen = seen || (p->advise && p->id == e->id && *p->piid == *e->piid);
+    if (seen) continue;
+    CComPtr<IUnknown> control;
+    HRESULT hr =
+        pT->GetDlgControl(static_cast<int>(e->id), IID_IUnknown, reinterpret_cast<void**>(&control.p));
+    if (SUCCEEDED(hr) && control) hr = e->advise(static_cast<void*>(pT), control, bAdvise);
+    if (FAILED(hr)) result = hr;
+  }
+  return result;
+}

@@ -14,9 +14,6 @@
 namespace qebo::com {
 // Text of an HRESULT as the system shows it; empty when there is none.
 QEBO_API std::u16string* HResultMessage(HRESULT hr);
-// ANSI (code page 932) to UTF-16 and back; a null source gives a null result.
-QEBO_API BSTR AnsiToBstr(const char* s);
-QEBO_API char* BstrToAnsi(const OLECHAR* s, UINT len);  // delete[] the result
 }  // namespace qebo::com
 
 class _bstr_t;
@@ -41,7 +38,8 @@ class _com_error {
     }
     return *this;
   }
-  virtual ~_com_error() {
+  // Not polymorphic: handlers catch it by value.
+  ~_com_error() {
     if (info_) info_->Release();
   }
 
@@ -487,7 +485,7 @@ class _com_ptr_t {
   }
   _com_ptr_t& operator=(const _com_ptr_t& o) noexcept { return *this = o.p_; }
   _com_ptr_t& operator=(_com_ptr_t&& o) noexcept {
-    if (this != &o) {
+    if (this != std::addressof(o)) {
       reset(o.p_);
       o.p_ = nullptr;
     }

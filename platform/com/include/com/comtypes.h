@@ -308,16 +308,12 @@ constexpr GUID qebo_guid(const char* s) {
   return g;
 }
 
-template <class T>
-struct __qebo_iid_of;  // specialised by QEBO_DEFINE_IID
-
-#define __uuidof(T) (::__qebo_iid_of<std::remove_cv_t<std::remove_pointer_t<T>>>::value)
-#define QEBO_DEFINE_IID(I, str)                   \
-  template <>                                     \
-  struct __qebo_iid_of<I> {                       \
-    static constexpr GUID value = qebo_guid(str); \
-  };                                              \
-  inline constexpr IID IID_##I = __qebo_iid_of<I>::value
+// The IID of an interface is found by argument-dependent lookup, so interfaces may be declared
+// in any namespace.
+#define __uuidof(T) (__qebo_iid_for(static_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(nullptr)))
+#define QEBO_DEFINE_IID(I, str)                  \
+  inline constexpr IID IID_##I = qebo_guid(str); \
+  constexpr const IID& __qebo_iid_for(I*) { return IID_##I; }
 // A class id constant from its text.
 #define QEBO_DEFINE_CLSID(name, str) inline constexpr CLSID name = qebo_guid(str)
 

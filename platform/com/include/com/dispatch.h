@@ -54,7 +54,7 @@ struct DispMember {
   const OLECHAR* name;
   WORD kind;  // DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF
   WORD flags;
-  HRESULT (*invoke)(IDispatch* self, DispCall& call);  // null for a member only described
+  HRESULT (*invoke)(void* self, DispCall& call);  // self: the IDispatch*; null: a member only described
   const ParamSig* params;
   USHORT paramCount;
 };
@@ -172,7 +172,7 @@ struct ValueOps<BSTR> {
     }
     VARIANT tmp;
     VariantInit(&tmp);
-    HRESULT hr = VariantChangeTypeEx(&tmp, &src, lcid, VARIANT_ALPHABOOL, VT_BSTR);
+    HRESULT hr = VariantChangeTypeEx(&tmp, &src, lcid, 0, VT_BSTR);
     if (FAILED(hr)) return hr;
     out = tmp.bstrVal;
     return S_OK;
@@ -370,7 +370,7 @@ requires isValueType<U> &&(!isBstr<U*>)class Param<U*> {
       return S_OK;
     } else {
       if (!arg) return DISP_E_PARAMNOTOPTIONAL;
-      if (arg->vt == (VT_BYREF | vt_) && arg->byref) {
+      if (arg->byref && (arg->vt == (VT_BYREF | vt_) || sameStorage(arg->vt & ~VT_BYREF, vt_))) {
         ptr_ = static_cast<U*>(arg->byref);
         return S_OK;
       }
@@ -394,6 +394,28 @@ requires isValueType<U> &&(!isBstr<U*>)class Param<U*> {
     ownTemp_ = true;
   }
   U* get() { return ptr_; }
+  // Types C++ cannot tell apart share their storage (VARIANT_BOOL is a SHORT, DATE a double).
+  static bool sameStorage(VARTYPE a, VARTYPE b) {
+    auto cls = [](VARTYPE t) {
+      switch (t) {
+        case VT_I2:
+        case VT_BOOL:
+          return 1;
+        case VT_R8:
+        case VT_DATE:
+          return 2;
+        case VT_I4:
+        case VT_INT:
+          return 3;
+        case VT_UI4:
+        case VT_UINT:
+          return 4;
+        default:
+          return 0;
+      }
+    };
+    return cls(a) != 0 && cls(a) == cls(b);
+  }
   // After the call: a value written for a VARIANT reference goes into it.
   void finish(bool ok) {
     if constexpr (!std::is_same_v<U, VARIANT>) {
@@ -422,9 +444,10 @@ requires isValueType<U> &&(!isBstr<U*>)class Param<U*> {
 
 template <class M>
 struct MemberTraits;
-template <class C, class... A>
-struct MemberTraits<HRESULT (STDMETHODCALLTYPE C::*)(A...)> {
+template <class R, class C, class... A>
+struct MemberTraits<R (STDMETHODCALLTYPE C::*)(A...)> {
   using Class = C;
+  using Result = R;
   using Args = std::tuple<A...>;
   static constexpr size_t count = sizeof...(A);
 };
@@ -438,7 +461,9 @@ constexpr ParamSig paramSig() {
     return ParamSig{defaultVt<T>(), false, std::is_same_v<T, VARIANT>};
 }
 
-template <auto M, VARTYPE... Vts>
+// Calls the member M with the arguments of a call. Dual interface members are reached from the
+// object's IDispatch*; event handlers (ViaDispatch false) from a pointer to their own class.
+template <auto M, bool ViaDispatch, VARTYPE... Vts>
 struct MemberInfo {
   using Traits = MemberTraits<decltype(M)>;
   using Args = typename Traits::Args;
@@ -457,12 +482,12 @@ struct MemberInfo {
   }
   static constexpr std::array<ParamSig, N + 1> sigs = makeSigs(std::make_index_sequence<N>{});
 
-  static HRESULT invoke(IDispatch* self, DispCall& call) {
+  static HRESULT invoke(void* self, DispCall& call) {
     return invokeImpl(self, call, std::make_index_sequence<N>{});
   }
 
   template <size_t... K>
-  static HRESULT invokeImpl(IDispatch* self, DispCall& call, std::index_sequence<K...>) {
+  static HRESULT invokeImpl(void* self, DispCall& call, std::index_sequence<K...>) {
     using C = typename Traits::Class;
     DISPPARAMS& dp = *call.params;
     const bool isPut = call.kind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
@@ -519,8 +544,17 @@ struct MemberInfo {
     if (FAILED(hr)) return hr;
 
     call.invoked = true;
-    C* obj = static_cast<C*>(self);
-    hr = (obj->*M)(std::get<K>(params).get()...);
+    C* obj;
+    if constexpr (ViaDispatch)
+      obj = static_cast<C*>(static_cast<IDispatch*>(self));
+    else
+      obj = static_cast<C*>(self);
+    if constexpr (std::is_void_v<typename Traits::Result>) {
+      (obj->*M)(std::get<K>(params).get()...);
+      hr = S_OK;
+    } else {
+      hr = (obj->*M)(std::get<K>(params).get()...);
+    }
     (std::get<K>(params).finish(SUCCEEDED(hr)), ...);
     if constexpr (N > 0) {
       if (retval && SUCCEEDED(hr)) {
@@ -534,7 +568,7 @@ struct MemberInfo {
 
 template <auto M, VARTYPE... Vts>
 constexpr DispMember dispMember(DISPID id, const OLECHAR* name, WORD kind, WORD flags) {
-  using Info = MemberInfo<M, Vts...>;
+  using Info = MemberInfo<M, true, Vts...>;
   return DispMember{id, name, kind, flags, &Info::invoke, Info::sigs.data(), static_cast<USHORT>(Info::N)};
 }
 

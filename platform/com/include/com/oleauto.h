@@ -85,3 +85,9 @@ QEBO_API HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew);
 QEBO_API HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo);
 QEBO_API HRESULT GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo);
 QEBO_API HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo);
+
+namespace qebo::com {
+// ANSI (code page 932) to UTF-16 and back; a null source gives a null result.
+QEBO_API BSTR AnsiToBstr(const char* s);
+QEBO_API char* BstrToAnsi(const OLECHAR* s, UINT len);  // delete[] the result
+}  // namespace qebo::com

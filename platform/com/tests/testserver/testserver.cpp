@@ -6,7 +6,7 @@
 class ATL_NO_VTABLE CQeboTestCalc
     : public CComObjectRootEx<CComSingleThreadModel>,
       public CComCoClass<CQeboTestCalc, &CLSID_QeboTestCalc>,
-      public IDispatchImpl<ITestCalc, &IID_ITestCalc, &LIBID_QeboTestLib>,
+      public IDispatchImpl<ITestCalc, &IID_ITestCalc, &LIBID_QeboTestLib, 1, 0, CComTypeInfoHolder>,
       public ISupportErrorInfoImpl<&IID_ITestCalc>,
       public IProvideClassInfo2Impl<&CLSID_QeboTestCalc, ITestCalc, _ITestCalcEvents>,
       public IConnectionPointContainerImpl<CQeboTestCalc>,

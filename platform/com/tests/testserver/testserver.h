@@ -52,6 +52,7 @@ DISP_METHOD(8, u"Notify", &ITestCalc::Notify)
 DISP_METHOD(9, u"Echo", &ITestCalc::Echo)
 DISP_PROPGET(10, u"Self", &ITestCalc::get_Self)
 DISP_METHOD(11, u"Bytes", &ITestCalc::Bytes)
+DISP_PROPGET(DISPID_VALUE, u"Value", &ITestCalc::get_Name)  // the default property
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(_ITestCalcEvents)

@@ -2,6 +2,18 @@
 // XPath 1.0 over the Xerces-C DOM: compile an expression once, evaluate it many times against
 // context nodes. Outside values reach an expression as bound variables ($name), never pasted
 // into its text. No exception leaves this library.
+//
+// How the DOM appears to expressions:
+// - Name tests are strict: an unprefixed name matches only nodes in no namespace. A node made
+//   without namespace processing has no namespace and its node name as local name.
+// - Namespace declarations (xmlns, xmlns:p, also a plain "xmlns" set by setAttribute) are not
+//   attributes. The namespace axis is always empty: the DOM has no namespace nodes.
+// - Node-sets are in document order; an element's attributes follow it and precede its
+//   children, in the order of the DOM's attribute map (Xerces-C keeps it sorted by name).
+// - Each DOM text or CDATA node is a node of its own (text() selects each one), while the
+//   string-value of an element is the whole of its text content.
+// - Entity reference nodes are transparent; document type nodes are not part of the tree.
+// - A prefixed variable ($p:name) needs a declared prefix and is looked up as "p:name".
 #include <xercesc/dom/DOM.hpp>
 
 #include <map>

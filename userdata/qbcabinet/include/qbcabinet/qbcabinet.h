@@ -12,8 +12,8 @@ struct CLIItem : IDispatch {
   STDMETHOD(put_Name)(BSTR newVal) PURE;
   STDMETHOD(get_Key)(BSTR* pVal) PURE;
   STDMETHOD(put_Key)(BSTR newVal) PURE;
-  STDMETHOD(get_KeySave)(long* pVal) PURE;
-  STDMETHOD(put_KeySave)(long newVal) PURE;
+  STDMETHOD(get_KeySave)(LONG* pVal) PURE;
+  STDMETHOD(put_KeySave)(LONG newVal) PURE;
   STDMETHOD(get_FileName)(BSTR* pVal) PURE;
   STDMETHOD(put_FileName)(BSTR newVal) PURE;
   STDMETHOD(SetComplete)() PURE;
@@ -41,31 +41,31 @@ QEBO_DEFINE_IID(CLIItem2, "2FC60370-182C-44FB-B336-58085A9C6230");
 
 // Dual interface of every container of the user file.
 struct CLIContainer : IDispatch {
-  STDMETHOD(CreateItem)(BSTR bstrName, IDispatch** ppItem) PURE;                  // id 1
-  STDMETHOD(GetItem)(BSTR bstrName, IDispatch** ppItem) PURE;                     // id 2
-  STDMETHOD(SelectItem)(BSTR bstrName) PURE;                                      // id 3
-  STDMETHOD(GetSelectionItem)(IDispatch** ppItem) PURE;                           // id 4
-  STDMETHOD(DeleteItem)(BSTR bstrName) PURE;                                      // id 5
-  STDMETHOD(get_Count)(long* pVal) PURE;                                          // id 6
-  STDMETHOD(Item)(long nIndex, IDispatch** ppItem) PURE;                          // id 7
-  STDMETHOD(get__NewEnum)(IUnknown** pVal) PURE;                                  // id -4
-  STDMETHOD(FromXmlString)(BSTR bstrXml) PURE;                                    // id 8
-  STDMETHOD(ToXmlString)(BSTR* pXml) PURE;                                        // id 9
-  STDMETHOD(get_BasePath)(BSTR* pVal) PURE;                                       // id 10
-  STDMETHOD(put_BasePath)(BSTR newVal) PURE;                                      // id 10
-  STDMETHOD(get_Parent)(IDispatch** pVal) PURE;                                   // id 11
-  STDMETHOD(put_Parent)(IDispatch* newVal) PURE;                                  // id 11
-  STDMETHOD(get_Name)(BSTR* pVal) PURE;                                           // id 12
-  STDMETHOD(SetComplete)() PURE;                                                  // id 13
-  STDMETHOD(SetAbort)() PURE;                                                     // id 14
-  STDMETHOD(IsDirty)(VARIANT* pVal) PURE;                                         // id 15
-  STDMETHOD(ToXmlFile)() PURE;                                                    // id 16
+  STDMETHOD(CreateItem)(BSTR bstrName, IDispatch** ppItem) PURE;  // id 1
+  STDMETHOD(GetItem)(BSTR bstrName, IDispatch** ppItem) PURE;     // id 2
+  STDMETHOD(SelectItem)(BSTR bstrName) PURE;                      // id 3
+  STDMETHOD(GetSelectionItem)(IDispatch** ppItem) PURE;           // id 4
+  STDMETHOD(DeleteItem)(BSTR bstrName) PURE;                      // id 5
+  STDMETHOD(get_Count)(LONG* pVal) PURE;                          // id 6
+  STDMETHOD(Item)(LONG nIndex, IDispatch** ppItem) PURE;          // id 7
+  STDMETHOD(get__NewEnum)(IUnknown** pVal) PURE;                  // id -4
+  STDMETHOD(FromXmlString)(BSTR bstrXml) PURE;                    // id 8
+  STDMETHOD(ToXmlString)(BSTR* pXml) PURE;                        // id 9
+  STDMETHOD(get_BasePath)(BSTR* pVal) PURE;                       // id 10
+  STDMETHOD(put_BasePath)(BSTR newVal) PURE;                      // id 10
+  STDMETHOD(get_Parent)(IDispatch** pVal) PURE;                   // id 11
+  STDMETHOD(put_Parent)(IDispatch* newVal) PURE;                  // id 11
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;                           // id 12
+  STDMETHOD(SetComplete)() PURE;                                  // id 13
+  STDMETHOD(SetAbort)() PURE;                                     // id 14
+  STDMETHOD(IsDirty)(VARIANT* pVal) PURE;                         // id 15
+  STDMETHOD(ToXmlFile)() PURE;                                    // id 16
 };
 QEBO_DEFINE_IID(CLIContainer, "B6B72E5A-114D-43FA-A26A-F2BB5C4B58B1");
 
 // Container kinds for the naming manager (a set of bits).
-typedef long CL_CONTAINER_TYPE;
-enum : long {
+typedef LONG CL_CONTAINER_TYPE;
+enum : LONG {
   CL_CONTAINER_STATEMENT = 1,
   CL_CONTAINER_REPORT = 2,
   CL_CONTAINER_ATTACHMENT = 4,
@@ -74,8 +74,8 @@ enum : long {
 };
 
 struct CLINamingManager : IDispatch {
-  STDMETHOD(CreateNamedItem)(BSTR bstrName, IDispatch* pContainer, CL_CONTAINER_TYPE ContainerType,
-                             IDispatch** ppItem) PURE;
+  STDMETHOD(CreateNamedItem)
+  (BSTR bstrName, IDispatch* pContainer, CL_CONTAINER_TYPE ContainerType, IDispatch** ppItem) PURE;
   STDMETHOD(Initialize)(BSTR bsRev, IDispatch* pCabinet) PURE;
 };
 QEBO_DEFINE_IID(CLINamingManager, "84255579-4A93-4B72-9C3F-54E536E4AEB4");
