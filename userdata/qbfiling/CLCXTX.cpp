@@ -463,8 +463,10 @@ STDMETHODIMP CLCXTX::SortXTX(BSTR bstrSchemaFile, VARIANT varOption) {
 STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR, VARIANT) { return NotYet(); }
 STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR, VARIANT*) { return NotYet(); }
 STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR bstrExpression, BSTR bstrXml) {
+  return Done(doc_.ImportXbrlExt(Text(bstrExpression), Text(bstrXml)));
+}
+STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR Expression) { return Done(doc_.RemoveXbrlExt(Text(Expression))); }
 STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::ReleaseXbrl() { return NotYet(); }
 STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR bstrRuleFile, BSTR bstrTargetExpression,

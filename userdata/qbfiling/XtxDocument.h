@@ -109,6 +109,8 @@ class XtxDocument {
   Status ImportCsvByXml(std::u16string_view xml, std::u16string_view tag, long page);
   Status ExchangeTenpuIdAttr(long& status);
   Status DeleteSignature(const OptText& signId, bool attachment);
+  Status ImportXbrlExt(std::u16string_view expression, std::u16string_view xml);
+  Status RemoveXbrlExt(std::u16string_view expression);
   Status GetSignatureCount(bool stopAtFirst, long& count);
 
   // Properties.
@@ -128,6 +130,7 @@ class XtxDocument {
   void AdoptLoaded();
   // Gives the root element of `dom` a new id unique in this document.
   bool NewRootId(CLCXTXDOM& dom);
+  xercesc::DOMElement* XbrlOfInstance(std::u16string_view expression);
   Status ProcedureReports(std::u16string_view file, CLCXTXDOM& rules, std::vector<DOMNode*>& reports,
                           const char* fn);
 

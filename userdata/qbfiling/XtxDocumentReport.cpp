@@ -661,6 +661,95 @@ Status XtxDocument::ExchangeTenpuIdAttr(long& status) {
   return Status::Ok();
 }
 
+// ------------------------------------------------------------------ XBRL taxonomies
+
+// The XBRL element that holds the instance an expression selects (tried as given, then with the
+// root prefix rule).
+DOMElement* XtxDocument::XbrlOfInstance(std::u16string_view expression) {
+  std::u16string prefixed;
+  bool found = dom_->SelectNode(expression, false);
+  if (!found && ApplyPrefix(expression, prefixed)) found = dom_->SelectNode(prefixed, false);
+  if (!found || !dom_->CurrentNode()) return nullptr;
+  DOMNode* parent = dom_->CurrentNode()->getParentNode();
+  return IsElement(parent) && Local(parent) == u"XBRL" ? static_cast<DOMElement*>(parent) : nullptr;
+}
+
+Status XtxDocument::ImportXbrlExt(std::u16string_view expression, std::u16string_view xml) {
+  const char* fn = "CLCXTX::ImportXbrlExt";
+  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (expression.find(u"XBRL_INSTANCE") == std::u16string_view::npos) return Status::Ok();
+  DOMElement* xbrl = XbrlOfInstance(expression);
+  if (!xbrl) {
+    LogInfo(kFile, __LINE__, fn, u"XBRL要素が見つかりません");
+    return {kE_FAIL, {}};
+  }
+  CLCXTXDOM temp;
+  std::u16string wrapped = xml.empty() ? u"<xbrl />" : u"<xbrl>" + std::u16string(xml) + u"</xbrl>";
+  if (!temp.InitDOM() || !temp.LoadXml(wrapped)) {
+    LogInfo(kFile, __LINE__, fn, u"Xmlデータ読み込み失敗");
+    return {kE_FAIL, {}};
+  }
+  if (!temp.SelectSingleNode(u"/xbrl/*")) return Status::Ok();
+  // The catalogue list is checked before anything is copied.
+  DOMNode* sec = dom_->SelectSingleNode(u"//XBRL_SEC");
+  DOMNode* seq = sec ? ElementChildren(sec).empty() ? nullptr : ElementChildren(sec).front() : nullptr;
+  if (!seq) return Failure(fn, __LINE__, kE_FAIL, u"要素[XBRL_SEC]の選択に失敗しました。");
+  dom_->SetCurrentNode(xbrl);
+  if (!dom_->AppendChild(temp, u"/xbrl/*")) return {kE_FAIL, {}};
+
+  std::vector<std::u16string> ids;
+  for (const char16_t* path : {u"//CONTENTS/XBRL/XBRL_TAXONOMY/@id", u"//CONTENTS/XBRL/XBRL_LINKBASE/@id"}) {
+    std::vector<DOMNode*> nodes;
+    dom_->SelectNodes(path, nodes);
+    for (DOMNode* n : nodes) ids.push_back(Str(n->getNodeValue()));
+  }
+  DOMDocument* doc = dom_->Document();
+  const XMLCh* rdfNs = sec->lookupNamespaceURI(u"rdf");
+  if (!rdfNs) rdfNs = FilingNamespaces::Default().rdf.c_str();
+  try {
+    // The taxonomy list is written anew.
+    for (DOMElement* li : ElementChildren(seq)) {
+      DOMElement* d = ChildNamed(li, u"description");
+      if (d && ChildNamed(d, u"taxonomy")) {
+        dom_->Forget(li);
+        seq->removeChild(li)->release();
+      }
+    }
+    if (!ids.empty()) {
+      auto rdf = [&](DOMNode* parent, const char16_t* qname) {
+        return parent->appendChild(doc->createElementNS(rdfNs, qname));
+      };
+      DOMNode* d = rdf(rdf(seq, u"rdf:li"), u"rdf:description");
+      DOMNode* bag = rdf(d->appendChild(doc->createElementNS(nullptr, u"taxonomy")), u"rdf:Bag");
+      for (const std::u16string& id : ids)
+        static_cast<DOMElement*>(rdf(rdf(bag, u"rdf:li"), u"rdf:description"))
+            ->setAttribute(u"about", (u"#" + id).c_str());
+    }
+  } catch (const DOMException&) {
+    return Failure(fn, __LINE__, kE_FAIL, u"要素[taxonomy]が作成できません。");
+  }
+  return Status::Ok();
+}
+
+Status XtxDocument::RemoveXbrlExt(std::u16string_view expression) {
+  const char* fn = "CLCXTX::RemoveXbrlExt";
+  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (expression.find(u"XBRL_INSTANCE") == std::u16string_view::npos) return Status::Ok();
+  DOMElement* xbrl = XbrlOfInstance(expression);
+  if (!xbrl) {
+    LogInfo(kFile, __LINE__, fn, u"XBRL要素が見つかりません");
+    return {kE_FAIL, {}};
+  }
+  for (DOMElement* c : ElementChildren(xbrl)) {
+    if (Local(c) == u"XBRL_TAXONOMY" || Local(c) == u"XBRL_LINKBASE") {
+      dom_->Forget(c);
+      xbrl->removeChild(c)->release();
+    }
+  }
+  dom_->SetCurrentNode(nullptr);
+  return Status::Ok();
+}
+
 // ------------------------------------------------------------------ signatures
 
 // Without an id: DeleteSignature removes the signatures at the end of the root element,

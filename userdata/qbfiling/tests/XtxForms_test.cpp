@@ -242,6 +242,31 @@ TEST_F(Forms, SortPutsFormsIntoTheProcedureOrder) {
   EXPECT_EQ(doc.DeleteEmptyNodesInDirect(test::U(dir / "other.xml"), u"", false).hr, kE_FAIL);
 }
 
+TEST_F(Forms, TaxonomiesAddedToAnXbrlStatementAndItsCatalogue) {
+  std::u16string id;
+  ASSERT_EQ(Add(K::Xbrl, u"X1", u"1", 0, id).hr, kS_OK);
+  const char16_t* inst = u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE";
+  const std::u16string before = Tree();
+  EXPECT_EQ(doc.ImportXbrlExt(inst, u"").hr, kS_OK);
+  EXPECT_EQ(doc.ImportXbrlExt(u"/DATA/P1/CONTENTS/XBRL", u"<XBRL_TAXONOMY id=\"T0\"/>").hr, kS_OK);
+  EXPECT_EQ(doc.ImportXbrlExt(inst, u"<XBRL_TAXONOMY").hr, kE_FAIL);
+  EXPECT_EQ(doc.ImportXbrlExt(u"/DATA/P1/CONTENTS/IT/XBRL_INSTANCE", u"<XBRL_TAXONOMY id=\"T0\"/>").hr,
+            kE_FAIL);
+  EXPECT_EQ(Tree(), before);
+
+  ASSERT_EQ(doc.ImportXbrlExt(inst, u"<XBRL_TAXONOMY id=\"T1\"/><XBRL_LINKBASE id=\"L1\"/>").hr, kS_OK);
+  ASSERT_EQ(doc.ImportXbrlExt(inst, u"<XBRL_TAXONOMY id=\"T2\"/>").hr, kS_OK);
+  EXPECT_EQ(Names(u"//XBRL/*"), (std::vector<std::u16string>{u"XBRL_INSTANCE#X1-1", u"XBRL_TAXONOMY#T1",
+                                                             u"XBRL_LINKBASE#L1", u"XBRL_TAXONOMY#T2"}));
+  EXPECT_EQ(Catalogue(u"XBRL_SEC"), (std::vector<std::u16string>{u"#X1-1", u"#T1", u"#T2", u"#L1"}));
+  EXPECT_EQ(Names(u"//XBRL_SEC/*/*"), (std::vector<std::u16string>{u"rdf:li", u"rdf:li"}))
+      << "one taxonomy list";
+
+  ASSERT_EQ(doc.RemoveXbrlExt(inst).hr, kS_OK);
+  EXPECT_EQ(Names(u"//XBRL/*"), std::vector<std::u16string>{u"XBRL_INSTANCE#X1-1"});
+  EXPECT_EQ(doc.RemoveXbrlExt(u"/DATA/P1/CONTENTS/IT").hr, kS_OK) << "not an instance: nothing to do";
+}
+
 constexpr char16_t kReports[] =
     u"<A id=\"A-1\" VR=\"2.0\" page=\"1\"/><A id=\"A-2\" VR=\"2.0\" page=\"2\"/>"
     u"<TEK000 fid=\"G1\" VR=\"3.0\"/>"
