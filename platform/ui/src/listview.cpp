@@ -1,0 +1,887 @@
+// Common controls: the list view in report mode and the progress bar.
+#include <algorithm>
+#include <cstring>
+
+#include "internal.h"
+
+namespace qebo::ui::detail {
+
+namespace {
+
+DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+
+int lineHeightOf(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return tm.tmHeight;
+}
+
+struct LVRow {
+  std::vector<std::u16string> texts;
+  LPARAM param = 0;
+  UINT state = 0;
+  int image = 0;
+  int indent = 0;
+};
+
+struct LVColumnData {
+  int fmt = LVCFMT_LEFT;
+  int cx = 50;
+  std::u16string text;
+  int subItem = 0;
+};
+
+struct ListViewState : ControlState {
+  std::vector<LVRow> rows;
+  std::vector<LVColumnData> columns;
+  std::vector<int> order;  // display order of columns
+  DWORD exStyle = 0;
+  HFONT font = nullptr;
+  int top = 0;
+  int mark = -1;
+  COLORREF bk = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT),
+           textBk = GetSysColor(COLOR_WINDOW);
+  bool focused = false;
+};
+
+ListViewState* lvState(HWND hwnd) {
+  auto w = find(hwnd);
+  return w ? dynamic_cast<ListViewState*>(w->control.get()) : nullptr;
+}
+
+HFONT lvFont(ListViewState* s) {
+  return s->font ? s->font : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+int rowHeight(ListViewState* s) { return lineHeightOf(lvFont(s)) + 4; }
+int headerHeight(HWND hwnd, ListViewState* s) {
+  return (styleOf(hwnd) & LVS_NOCOLUMNHEADER) ? 0 : lineHeightOf(lvFont(s)) + 8;
+}
+
+LRESULT notify(HWND hwnd, NMHDR* hdr, UINT code) {
+  hdr->hwndFrom = hwnd;
+  hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+  hdr->code = code;
+  HWND parent = GetParent(hwnd);
+  return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
+}
+
+// Changes an item's state, with LVN_ITEMCHANGING (which may refuse) and LVN_ITEMCHANGED.
+bool setState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask) {
+  if (i < 0 || i >= static_cast<int>(s->rows.size())) return false;
+  UINT old = s->rows[i].state;
+  UINT now = (old & ~mask) | (state & mask);
+  if (now == old) return true;
+  NMLISTVIEW nm{};
+  nm.iItem = i;
+  nm.uNewState = now;
+  nm.uOldState = old;
+  nm.uChanged = LVIF_STATE;
+  nm.lParam = s->rows[i].param;
+  if (notify(hwnd, &nm.hdr, LVN_ITEMCHANGING)) return false;
+  s = lvState(hwnd);
+  if (!s || i >= static_cast<int>(s->rows.size())) return false;
+  s->rows[i].state = now;
+  // One item at a time holds the focus; a single-selection list has one selected item.
+  if ((now & LVIS_FOCUSED) && !(old & LVIS_FOCUSED))
+    for (int j = 0; j < static_cast<int>(s->rows.size()); ++j)
+      if (j != i && (s->rows[j].state & LVIS_FOCUSED)) setState(hwnd, s, j, 0, LVIS_FOCUSED);
+  if ((now & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (styleOf(hwnd) & LVS_SINGLESEL))
+    for (int j = 0; j < static_cast<int>(s->rows.size()); ++j)
+      if (j != i && (s->rows[j].state & LVIS_SELECTED)) setState(hwnd, s, j, 0, LVIS_SELECTED);
+  s->rows[i].state = now;
+  nm.hdr = NMHDR{};
+  notify(hwnd, &nm.hdr, LVN_ITEMCHANGED);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return true;
+}
+
+void setAllState(HWND hwnd, ListViewState* s, UINT state, UINT mask) {
+  for (int i = 0; i < static_cast<int>(s->rows.size()); ++i) setState(hwnd, s, i, state, mask);
+}
+
+int columnLeft(ListViewState* s, int col) {
+  int x = 0;
+  for (int c : s->order) {
+    if (c == col) return x;
+    x += s->columns[c].cx;
+  }
+  return x;
+}
+
+void ensureVisible(HWND hwnd, ListViewState* s, int i) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int per = std::max(1, (r.bottom - headerHeight(hwnd, s)) / rowHeight(s));
+  if (i < s->top) s->top = i;
+  if (i >= s->top + per) s->top = i - per + 1;
+}
+
+int hitTest(HWND hwnd, ListViewState* s, POINT p, UINT* flags, int* sub) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int hh = headerHeight(hwnd, s);
+  *flags = LVHT_NOWHERE;
+  *sub = -1;
+  if (p.y < hh) {
+    *flags = p.y < 0 ? LVHT_ABOVE : LVHT_NOWHERE;
+    return -1;
+  }
+  int i = s->top + (p.y - hh) / rowHeight(s);
+  if (i >= static_cast<int>(s->rows.size())) {
+    *flags = LVHT_NOWHERE;
+    return -1;
+  }
+  int x = 0;
+  for (int c : s->order) {
+    if (p.x >= x && p.x < x + s->columns[c].cx) *sub = c;
+    x += s->columns[c].cx;
+  }
+  bool onFirst = *sub == 0 || (s->columns.empty() && p.x >= 0);
+  if (onFirst || ((s->exStyle & LVS_EX_FULLROWSELECT) && *sub >= 0)) {
+    bool onCheck = (s->exStyle & LVS_EX_CHECKBOXES) && onFirst && p.x - columnLeft(s, 0) < 16;
+    *flags = onCheck ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+    return i;
+  }
+  *flags = LVHT_NOWHERE;
+  return -1;
+}
+
+void paintListView(HWND hwnd, HDC hdc, ListViewState* s) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH bk = CreateSolidBrush(s->bk);
+  FillRect(hdc, &r, bk);
+  DeleteObject(bk);
+  HGDIOBJ old = SelectObject(hdc, lvFont(s));
+  SetBkMode(hdc, TRANSPARENT);
+  int hh = headerHeight(hwnd, s);
+  if (hh) {
+    int x = 0;
+    for (int c : s->order) {
+      RECT h{x, 0, x + s->columns[c].cx, hh};
+      DrawFrameControl(hdc, &h, DFC_BUTTON, DFCS_BUTTONPUSH);
+      RECT t{h.left + 5, h.top, h.right - 5, h.bottom};
+      UINT fmt = s->columns[c].fmt & LVCFMT_JUSTIFYMASK;
+      SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+      DrawTextW(hdc, s->columns[c].text.c_str(), -1, &t,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
+                    (fmt == LVCFMT_RIGHT    ? DT_RIGHT
+                     : fmt == LVCFMT_CENTER ? DT_CENTER
+                                            : DT_LEFT));
+      x += s->columns[c].cx;
+    }
+    RECT rest{x, 0, r.right, hh};
+    if (rest.left < rest.right) DrawFrameControl(hdc, &rest, DFC_BUTTON, DFCS_BUTTONPUSH);
+  }
+  int rh = rowHeight(s);
+  bool showSel = s->focused || (styleOf(hwnd) & LVS_SHOWSELALWAYS);
+  int total = 0;
+  for (auto& c : s->columns) total += c.cx;
+  for (int i = s->top, y = hh; i < static_cast<int>(s->rows.size()) && y < r.bottom; ++i, y += rh) {
+    auto& row = s->rows[i];
+    bool sel = (row.state & LVIS_SELECTED) && showSel;
+    if (sel) {
+      RECT hr = (s->exStyle & LVS_EX_FULLROWSELECT)
+                    ? RECT{0, y, total, y + rh}
+                    : RECT{columnLeft(s, 0), y,
+                           columnLeft(s, 0) + (s->columns.empty() ? r.right : s->columns[0].cx), y + rh};
+      FillRect(hdc, &hr, GetSysColorBrush(s->focused ? COLOR_HIGHLIGHT : COLOR_3DFACE));
+    }
+    for (int c : s->order) {
+      int x = columnLeft(s, c);
+      RECT cell{x + 6, y, x + s->columns[c].cx - 6, y + rh};
+      if (c == 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
+        RECT box{x + 2, y + 1, x + 15, y + rh - 1};
+        UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
+        DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
+        cell.left += 16;
+      }
+      bool white = sel && s->focused && (c == 0 || (s->exStyle & LVS_EX_FULLROWSELECT));
+      SetTextColor(hdc, white ? GetSysColor(COLOR_HIGHLIGHTTEXT) : s->text);
+      const std::u16string& t = c < static_cast<int>(row.texts.size()) ? row.texts[c] : std::u16string();
+      UINT fmt = s->columns[c].fmt & LVCFMT_JUSTIFYMASK;
+      DrawTextW(hdc, t.c_str(), -1, &cell,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
+                    (fmt == LVCFMT_RIGHT    ? DT_RIGHT
+                     : fmt == LVCFMT_CENTER ? DT_CENTER
+                                            : DT_LEFT));
+    }
+    if ((row.state & LVIS_FOCUSED) && s->focused) {
+      RECT fr{0, y, std::max(total, 1), y + rh};
+      DrawFocusRect(hdc, &fr);
+    }
+    if (s->exStyle & LVS_EX_GRIDLINES) {
+      RECT line{0, y + rh - 1, total, y + rh};
+      FillRect(hdc, &line, GetSysColorBrush(COLOR_3DLIGHT));
+    }
+  }
+  SelectObject(hdc, old);
+}
+
+void clickItem(HWND hwnd, ListViewState* s, POINT p, bool dbl, bool right) {
+  UINT flags;
+  int sub;
+  int i = hitTest(hwnd, s, p, &flags, &sub);
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (!dbl) {
+    if (i >= 0 && flags == LVHT_ONITEMSTATEICON) {
+      UINT image = (s->rows[i].state & LVIS_STATEIMAGEMASK) >> 12;
+      setState(hwnd, s, i, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+    } else if (i >= 0) {
+      if (ctrl && !(styleOf(hwnd) & LVS_SINGLESEL)) {
+        setState(hwnd, s, i, (s->rows[i].state & LVIS_SELECTED) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+      } else {
+        for (int j = 0; j < static_cast<int>(s->rows.size()); ++j)
+          if (j != i) setState(hwnd, s, j, 0, LVIS_SELECTED);
+        setState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED);
+      }
+      setState(hwnd, s, i, LVIS_FOCUSED, LVIS_FOCUSED);
+      s->mark = i;
+    } else if (!ctrl && !right) {
+      setAllState(hwnd, s, 0, LVIS_SELECTED);
+    }
+  }
+  NMITEMACTIVATE nm{};
+  nm.iItem = i;
+  nm.iSubItem = std::max(sub, 0);
+  nm.ptAction = p;
+  nm.uKeyFlags = ctrl ? 0x0001 : 0;
+  notify(hwnd, &nm.hdr, right ? (dbl ? NM_RDBLCLK : NM_RCLICK) : (dbl ? NM_DBLCLK : NM_CLICK));
+}
+
+LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto w = find(hwnd);
+    w->control = std::make_unique<ListViewState>();
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  auto s = lvState(hwnd);
+  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  int count = static_cast<int>(s->rows.size());
+  switch (msg) {
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LVM_GETITEMCOUNT:
+      return count;
+    case LVM_SETITEMCOUNT:
+      s->rows.reserve(wParam);
+      return TRUE;
+    case LVM_INSERTCOLUMNW: {
+      auto c = reinterpret_cast<const LVCOLUMNW*>(lParam);
+      if (!c) return -1;
+      int i = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(s->columns.size()));
+      LVColumnData col;
+      if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+      if (c->mask & LVCF_WIDTH) col.cx = c->cx;
+      if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+      col.subItem = (c->mask & LVCF_SUBITEM) ? c->iSubItem : i;
+      s->columns.insert(s->columns.begin() + i, col);
+      for (auto& o : s->order)
+        if (o >= i) ++o;
+      int pos = (c->mask & LVCF_ORDER) ? std::clamp(c->iOrder, 0, static_cast<int>(s->order.size()))
+                                       : static_cast<int>(s->order.size());
+      s->order.insert(s->order.begin() + pos, i);
+      // Sub-item texts move with their column.
+      for (auto& row : s->rows)
+        if (i > 0 && static_cast<int>(row.texts.size()) > i) row.texts.insert(row.texts.begin() + i, u"");
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return i;
+    }
+    case LVM_DELETECOLUMN: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      s->columns.erase(s->columns.begin() + i);
+      s->order.erase(std::remove(s->order.begin(), s->order.end(), i), s->order.end());
+      for (auto& o : s->order)
+        if (o > i) --o;
+      for (auto& row : s->rows)
+        if (static_cast<int>(row.texts.size()) > i) row.texts.erase(row.texts.begin() + i);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNW:
+    case LVM_SETCOLUMNW: {
+      int i = static_cast<int>(wParam);
+      auto c = reinterpret_cast<LVCOLUMNW*>(lParam);
+      if (!c || i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      auto& col = s->columns[i];
+      if (msg == LVM_SETCOLUMNW) {
+        if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+        if (c->mask & LVCF_WIDTH) col.cx = c->cx;
+        if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      } else {
+        if (c->mask & LVCF_FMT) c->fmt = col.fmt;
+        if (c->mask & LVCF_WIDTH) c->cx = col.cx;
+        if (c->mask & LVCF_SUBITEM) c->iSubItem = col.subItem;
+        if (c->mask & LVCF_ORDER)
+          c->iOrder = static_cast<int>(std::find(s->order.begin(), s->order.end(), i) - s->order.begin());
+        if ((c->mask & LVCF_TEXT) && c->pszText && c->cchTextMax > 0) {
+          int n = std::min<int>(col.text.size(), c->cchTextMax - 1);
+          std::copy_n(col.text.data(), n, c->pszText);
+          c->pszText[n] = 0;
+        }
+      }
+      return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH: {
+      int i = static_cast<int>(wParam);
+      return i >= 0 && i < static_cast<int>(s->columns.size()) ? s->columns[i].cx : 0;
+    }
+    case LVM_SETCOLUMNWIDTH: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      int cx = static_cast<int>(static_cast<SHORT>(LOWORD(lParam)));
+      if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, lvFont(s));
+        int w = 0;
+        auto measure = [&](const std::u16string& t) {
+          SIZE sz{};
+          GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &sz);
+          w = std::max<int>(w, sz.cx);
+        };
+        for (auto& row : s->rows)
+          if (i < static_cast<int>(row.texts.size())) measure(row.texts[i]);
+        if (cx == LVSCW_AUTOSIZE_USEHEADER) measure(s->columns[i].text);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        cx = w + 12;
+      }
+      s->columns[i].cx = cx;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_SETCOLUMNORDERARRAY: {
+      int n = static_cast<int>(wParam);
+      if (n != static_cast<int>(s->columns.size())) return FALSE;
+      auto a = reinterpret_cast<const int*>(lParam);
+      s->order.assign(a, a + n);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNORDERARRAY: {
+      int n = std::min<int>(static_cast<int>(wParam), s->order.size());
+      std::copy_n(s->order.begin(), n, reinterpret_cast<int*>(lParam));
+      return TRUE;
+    }
+    case LVM_INSERTITEMW: {
+      auto it = reinterpret_cast<const LVITEMW*>(lParam);
+      if (!it || it->iSubItem != 0) return -1;
+      LVRow row;
+      row.texts.resize(1);
+      if ((it->mask & LVIF_TEXT) && it->pszText && it->pszText != LPSTR_TEXTCALLBACKW)
+        row.texts[0] = it->pszText;
+      if (it->mask & LVIF_PARAM) row.param = it->lParam;
+      if (it->mask & LVIF_IMAGE) row.image = it->iImage;
+      if (it->mask & LVIF_INDENT) row.indent = it->iIndent;
+      if (it->mask & LVIF_STATE) row.state = it->state & it->stateMask;
+      if ((s->exStyle & LVS_EX_CHECKBOXES) && !(row.state & LVIS_STATEIMAGEMASK))
+        row.state |= INDEXTOSTATEIMAGEMASK(1);
+      int i = std::clamp(it->iItem, 0, count);
+      DWORD style = styleOf(hwnd);
+      if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+        i = 0;
+        while (i < count && ((style & LVS_SORTASCENDING) ? s->rows[i].texts[0] <= row.texts[0]
+                                                         : s->rows[i].texts[0] >= row.texts[0]))
+          ++i;
+      }
+      s->rows.insert(s->rows.begin() + i, row);
+      if (s->mark >= i) ++s->mark;
+      NMLISTVIEW nm{};
+      nm.iItem = i;
+      nm.lParam = row.param;
+      notify(hwnd, &nm.hdr, LVN_INSERTITEM);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return i;
+    }
+    case LVM_SETITEMW:
+    case LVM_SETITEMTEXTW:
+    case LVM_SETITEMSTATE: {
+      auto it = reinterpret_cast<const LVITEMW*>(lParam);
+      if (!it) return FALSE;
+      int i = msg == LVM_SETITEMW ? it->iItem : static_cast<int>(static_cast<LONG>(wParam));
+      UINT mask = msg == LVM_SETITEMW ? it->mask : msg == LVM_SETITEMTEXTW ? LVIF_TEXT : LVIF_STATE;
+      if (msg == LVM_SETITEMSTATE && i == -1) {
+        setAllState(hwnd, s, it->state, it->stateMask);
+        return TRUE;
+      }
+      if (i < 0 || i >= count) return FALSE;
+      int sub = msg == LVM_SETITEMSTATE ? 0 : it->iSubItem;
+      if (sub < 0 || (sub > 0 && sub >= static_cast<int>(std::max<size_t>(s->columns.size(), 1))))
+        return FALSE;
+      if (mask & LVIF_TEXT) {
+        auto& texts = s->rows[i].texts;
+        if (static_cast<int>(texts.size()) <= sub) texts.resize(sub + 1);
+        texts[sub] = it->pszText && it->pszText != LPSTR_TEXTCALLBACKW ? it->pszText : u"";
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      if (sub == 0) {
+        if (mask & LVIF_PARAM) s->rows[i].param = it->lParam;
+        if (mask & LVIF_IMAGE) s->rows[i].image = it->iImage;
+        if (mask & LVIF_INDENT) s->rows[i].indent = it->iIndent;
+        if (mask & LVIF_STATE) return setState(hwnd, s, i, it->state, it->stateMask);
+      }
+      return TRUE;
+    }
+    case LVM_GETITEMW:
+    case LVM_GETITEMTEXTW: {
+      auto it = reinterpret_cast<LVITEMW*>(lParam);
+      if (!it) return FALSE;
+      int i = msg == LVM_GETITEMW ? it->iItem : static_cast<int>(wParam);
+      if (i < 0 || i >= count) return msg == LVM_GETITEMW ? FALSE : 0;
+      UINT mask = msg == LVM_GETITEMW ? it->mask : LVIF_TEXT;
+      auto& row = s->rows[i];
+      int copied = 0;
+      if ((mask & LVIF_TEXT) && it->pszText && it->cchTextMax > 0) {
+        const std::u16string& t = it->iSubItem < static_cast<int>(row.texts.size()) && it->iSubItem >= 0
+                                      ? row.texts[it->iSubItem]
+                                      : std::u16string();
+        copied = std::min<int>(t.size(), it->cchTextMax - 1);
+        std::copy_n(t.data(), copied, it->pszText);
+        it->pszText[copied] = 0;
+      }
+      if (msg == LVM_GETITEMTEXTW) return copied;
+      if (mask & LVIF_PARAM) it->lParam = row.param;
+      if (mask & LVIF_IMAGE) it->iImage = row.image;
+      if (mask & LVIF_INDENT) it->iIndent = row.indent;
+      if (mask & LVIF_STATE) it->state = row.state & it->stateMask;
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= count) return 0;
+      return s->rows[i].state & static_cast<UINT>(lParam);
+    }
+    case LVM_DELETEITEM: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= count) return FALSE;
+      NMLISTVIEW nm{};
+      nm.iItem = i;
+      nm.lParam = s->rows[i].param;
+      notify(hwnd, &nm.hdr, LVN_DELETEITEM);
+      s = lvState(hwnd);
+      if (!s || i >= static_cast<int>(s->rows.size())) return FALSE;
+      s->rows.erase(s->rows.begin() + i);
+      if (s->mark == i)
+        s->mark = -1;
+      else if (s->mark > i)
+        --s->mark;
+      if (s->top > 0 && s->top >= static_cast<int>(s->rows.size()))
+        s->top = std::max(0, static_cast<int>(s->rows.size()) - 1);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_DELETEALLITEMS: {
+      NMLISTVIEW nm{};
+      nm.iItem = -1;
+      bool quiet = notify(hwnd, &nm.hdr, LVN_DELETEALLITEMS) != 0;
+      s = lvState(hwnd);
+      if (!s) return FALSE;
+      if (!quiet) {
+        for (int i = 0; i < static_cast<int>(s->rows.size()); ++i) {
+          NMLISTVIEW d{};
+          d.iItem = i;
+          d.lParam = s->rows[i].param;
+          notify(hwnd, &d.hdr, LVN_DELETEITEM);
+        }
+      }
+      s->rows.clear();
+      s->top = 0;
+      s->mark = -1;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETNEXTITEM: {
+      int start = static_cast<int>(static_cast<LONG>(wParam));
+      UINT flags = LOWORD(lParam);
+      UINT want = (flags & LVNI_SELECTED ? LVIS_SELECTED : 0) | (flags & LVNI_FOCUSED ? LVIS_FOCUSED : 0) |
+                  (flags & LVNI_CUT ? LVIS_CUT : 0) | (flags & LVNI_DROPHILITED ? LVIS_DROPHILITED : 0);
+      bool up = flags & LVNI_ABOVE;
+      for (int i = up ? start - 1 : start + 1; i >= 0 && i < count; i += up ? -1 : 1)
+        if ((s->rows[i].state & want) == want) return i;
+      return -1;
+    }
+    case LVM_GETSELECTEDCOUNT:
+      return std::count_if(s->rows.begin(), s->rows.end(),
+                           [](const LVRow& r) { return r.state & LVIS_SELECTED; });
+    case LVM_GETSELECTIONMARK:
+      return s->mark;
+    case LVM_SETSELECTIONMARK: {
+      int old = s->mark;
+      s->mark = static_cast<int>(lParam);
+      return old;
+    }
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX: {
+      auto cmp = reinterpret_cast<PFNLVCOMPARE>(lParam);
+      if (!cmp) return FALSE;
+      LPARAM data = static_cast<LPARAM>(wParam);
+      if (msg == LVM_SORTITEMS) {
+        std::stable_sort(s->rows.begin(), s->rows.end(),
+                         [&](const LVRow& a, const LVRow& b) { return cmp(a.param, b.param, data) < 0; });
+      } else {
+        // The callback receives the items' current indices.
+        std::vector<int> idx(count);
+        for (int i = 0; i < count; ++i) idx[i] = i;
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return cmp(a, b, data) < 0; });
+        std::vector<LVRow> sorted;
+        for (int i : idx) sorted.push_back(s->rows[i]);
+        s->rows = std::move(sorted);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_FINDITEMW: {
+      auto fi = reinterpret_cast<const LVFINDINFOW*>(lParam);
+      if (!fi) return -1;
+      int start = static_cast<int>(static_cast<LONG>(wParam)) + 1;
+      for (int k = 0; k < count; ++k) {
+        int i = start + k;
+        if (i >= count) {
+          if (!(fi->flags & LVFI_WRAP)) break;
+          i -= count;
+        }
+        auto& row = s->rows[i];
+        if (fi->flags & LVFI_PARAM) {
+          if (row.param == fi->lParam) return i;
+        } else if ((fi->flags & (LVFI_STRING | LVFI_PARTIAL)) && fi->psz) {
+          std::u16string key = upper(fi->psz), t = upper(row.texts[0]);
+          if ((fi->flags & LVFI_PARTIAL) ? t.compare(0, key.size(), key) == 0 : t == key) return i;
+        }
+      }
+      return -1;
+    }
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: {
+      auto ht = reinterpret_cast<LVHITTESTINFO*>(lParam);
+      if (!ht) return -1;
+      UINT flags;
+      int sub;
+      int i = hitTest(hwnd, s, ht->pt, &flags, &sub);
+      if (msg == LVM_SUBITEMHITTEST && i < 0 && sub >= 0 && ht->pt.y >= headerHeight(hwnd, s)) {
+        int row = s->top + (ht->pt.y - headerHeight(hwnd, s)) / rowHeight(s);
+        if (row < count) {
+          i = row;
+          flags = LVHT_ONITEMLABEL;
+        }
+      }
+      ht->flags = flags;
+      ht->iItem = i;
+      ht->iSubItem = std::max(sub, 0);
+      return i;
+    }
+    case LVM_GETITEMRECT:
+    case LVM_GETSUBITEMRECT: {
+      auto rc = reinterpret_cast<RECT*>(lParam);
+      int i = static_cast<int>(wParam);
+      if (!rc || i < 0 || i >= count) return FALSE;
+      int code = msg == LVM_GETITEMRECT ? rc->left : rc->left;
+      int sub = msg == LVM_GETSUBITEMRECT ? rc->top : 0;
+      int y = headerHeight(hwnd, s) + (i - s->top) * rowHeight(s);
+      int total = 0;
+      for (auto& c : s->columns) total += c.cx;
+      if (msg == LVM_GETITEMRECT && code == LVIR_BOUNDS) {
+        *rc = RECT{0, y, total, y + rowHeight(s)};
+      } else {
+        int x = columnLeft(s, sub);
+        *rc = RECT{x, y, x + (s->columns.empty() ? total : s->columns[sub].cx), y + rowHeight(s)};
+      }
+      return TRUE;
+    }
+    case LVM_ENSUREVISIBLE:
+      ensureVisible(hwnd, s, static_cast<int>(wParam));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETTOPINDEX:
+      return s->top;
+    case LVM_GETCOUNTPERPAGE: {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      return std::max(0, (r.bottom - headerHeight(hwnd, s)) / rowHeight(s));
+    }
+    case LVM_REDRAWITEMS:
+    case LVM_UPDATE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = s->exStyle;
+      DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+      s->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      if ((s->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+        for (auto& r : s->rows)
+          if (!(r.state & LVIS_STATEIMAGEMASK)) r.state |= INDEXTOSTATEIMAGEMASK(1);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return s->exStyle;
+    case LVM_SETBKCOLOR:
+      s->bk = static_cast<COLORREF>(lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETBKCOLOR:
+      return s->bk;
+    case LVM_SETTEXTCOLOR:
+      s->text = static_cast<COLORREF>(lParam);
+      return TRUE;
+    case LVM_GETTEXTCOLOR:
+      return s->text;
+    case LVM_SETTEXTBKCOLOR:
+      s->textBk = static_cast<COLORREF>(lParam);
+      return TRUE;
+    case LVM_GETTEXTBKCOLOR:
+      return s->textBk;
+    case LVM_GETHEADER:
+    case LVM_GETIMAGELIST:
+    case LVM_SETIMAGELIST:
+      return 0;
+    case WM_KEYDOWN: {
+      NMLVKEYDOWN kd{};
+      kd.wVKey = static_cast<WORD>(wParam);
+      notify(hwnd, &kd.hdr, LVN_KEYDOWN);
+      s = lvState(hwnd);
+      if (!s || s->rows.empty()) return 0;
+      count = static_cast<int>(s->rows.size());
+      int focus = -1;
+      for (int i = 0; i < count; ++i)
+        if (s->rows[i].state & LVIS_FOCUSED) focus = i;
+      int to = focus;
+      RECT r;
+      GetClientRect(hwnd, &r);
+      int page = std::max(1, (r.bottom - headerHeight(hwnd, s)) / rowHeight(s));
+      switch (wParam) {
+        case VK_UP:
+          to = std::max(0, focus - 1);
+          break;
+        case VK_DOWN:
+          to = std::min(count - 1, focus + 1);
+          break;
+        case VK_HOME:
+          to = 0;
+          break;
+        case VK_END:
+          to = count - 1;
+          break;
+        case VK_PRIOR:
+          to = std::max(0, focus - page);
+          break;
+        case VK_NEXT:
+          to = std::min(count - 1, focus + page);
+          break;
+        case VK_SPACE:
+          if (focus >= 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
+            UINT image = (s->rows[focus].state & LVIS_STATEIMAGEMASK) >> 12;
+            setState(hwnd, s, focus, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+          }
+          return 0;
+        case VK_RETURN: {
+          NMHDR h{};
+          notify(hwnd, &h, NM_RETURN);
+          return 0;
+        }
+        default:
+          return 0;
+      }
+      if (to < 0) to = 0;
+      for (int i = 0; i < count; ++i)
+        if (i != to) setState(hwnd, s, i, 0, LVIS_SELECTED);
+      setState(hwnd, s, to, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      s->mark = to;
+      ensureVisible(hwnd, s, to);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      SetFocus(hwnd);
+      s = lvState(hwnd);
+      if (!s) return 0;
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      int hh = headerHeight(hwnd, s);
+      if (p.y < hh && msg == WM_LBUTTONDOWN) {
+        int x = 0;
+        for (int c : s->order) {
+          if (p.x >= x && p.x < x + s->columns[c].cx) {
+            if (!(styleOf(hwnd) & LVS_NOSORTHEADER)) {
+              NMLISTVIEW nm{};
+              nm.iItem = -1;
+              nm.iSubItem = c;
+              nm.ptAction = p;
+              notify(hwnd, &nm.hdr, LVN_COLUMNCLICK);
+            }
+            break;
+          }
+          x += s->columns[c].cx;
+        }
+        return 0;
+      }
+      clickItem(hwnd, s, p, msg == WM_LBUTTONDBLCLK, msg == WM_RBUTTONDOWN);
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      s->focused = msg == WM_SETFOCUS;
+      NMHDR h{};
+      notify(hwnd, &h, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      if (hdc) paintListView(hwnd, hdc, s);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Progress bar.
+struct ProgressState : ControlState {
+  int low = 0, high = 100, pos = 0, step = 10;
+  COLORREF bar = CLR_INVALID, bk = CLR_INVALID;
+};
+
+LRESULT CALLBACK progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    find(hwnd)->control = std::make_unique<ProgressState>();
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  auto w = find(hwnd);
+  auto s = w ? dynamic_cast<ProgressState*>(w->control.get()) : nullptr;
+  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  auto setPos = [&](int p) {
+    int old = s->pos;
+    s->pos = std::clamp(p, std::min(s->low, s->high), std::max(s->low, s->high));
+    if (s->pos != old) InvalidateRect(hwnd, nullptr, FALSE);
+    return old;
+  };
+  switch (msg) {
+    case PBM_SETRANGE: {
+      LRESULT old = MAKELRESULT(s->low, s->high);
+      s->low = static_cast<int>(static_cast<SHORT>(LOWORD(lParam)));
+      s->high = static_cast<int>(static_cast<SHORT>(HIWORD(lParam)));
+      setPos(s->pos);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case PBM_SETRANGE32: {
+      LRESULT old = MAKELRESULT(s->low, s->high);
+      s->low = static_cast<int>(wParam);
+      s->high = static_cast<int>(lParam);
+      setPos(s->pos);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case PBM_GETRANGE: {
+      if (lParam) *reinterpret_cast<PBRANGE*>(lParam) = PBRANGE{s->low, s->high};
+      return wParam ? s->low : s->high;
+    }
+    case PBM_SETPOS:
+      return setPos(static_cast<int>(wParam));
+    case PBM_DELTAPOS:
+      return setPos(s->pos + static_cast<int>(wParam));
+    case PBM_GETPOS:
+      return s->pos;
+    case PBM_SETSTEP: {
+      int old = s->step;
+      s->step = static_cast<int>(wParam);
+      return old;
+    }
+    case PBM_STEPIT: {
+      int old = s->pos;
+      int next = s->pos + s->step;
+      // Past the end the bar starts again from the beginning.
+      if (next > s->high) next = s->low + (next - s->high);
+      if (next < s->low) next = s->high - (s->low - next);
+      s->pos = std::clamp(next, s->low, s->high);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case PBM_SETBARCOLOR: {
+      COLORREF old = s->bar;
+      s->bar = static_cast<COLORREF>(lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case PBM_SETBKCOLOR: {
+      COLORREF old = s->bk;
+      s->bk = static_cast<COLORREF>(lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      if (hdc) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HBRUSH bk = CreateSolidBrush(s->bk == CLR_INVALID ? GetSysColor(COLOR_3DFACE) : s->bk);
+        FillRect(hdc, &r, bk);
+        DeleteObject(bk);
+        DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        InflateRect(&r, -1, -1);
+        int range = std::max(1, s->high - s->low);
+        bool vertical = styleOf(hwnd) & PBS_VERTICAL;
+        int length = vertical ? r.bottom - r.top : r.right - r.left;
+        int filled = MulDiv(length, s->pos - s->low, range);
+        HBRUSH bar = CreateSolidBrush(s->bar == CLR_INVALID ? GetSysColor(COLOR_HIGHLIGHT) : s->bar);
+        if (styleOf(hwnd) & PBS_SMOOTH || vertical) {
+          RECT f = vertical ? RECT{r.left, r.bottom - filled, r.right, r.bottom}
+                            : RECT{r.left, r.top, r.left + filled, r.bottom};
+          FillRect(hdc, &f, bar);
+        } else {
+          int block = std::max(2, (r.bottom - r.top) * 2 / 3);
+          for (int x = 0; x < filled; x += block + 2) {
+            RECT f{r.left + x, r.top, std::min<LONG>(r.left + x + block, r.left + filled), r.bottom};
+            FillRect(hdc, &f, bar);
+          }
+        }
+        DeleteObject(bar);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void registerCommonControlClasses() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = listViewProc;
+  wc.lpszClassName = WC_LISTVIEWW;
+  RegisterClassExW(&wc);
+  wc.lpfnWndProc = progressProc;
+  wc.lpszClassName = PROGRESS_CLASSW;
+  RegisterClassExW(&wc);
+}
+
+}  // namespace qebo::ui::detail
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
+  if (!icc || icc->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  qebo::ui::detail::ensureBuiltinClasses();
+  return TRUE;
+}
+
+void InitCommonControls(void) { qebo::ui::detail::ensureBuiltinClasses(); }

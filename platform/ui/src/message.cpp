@@ -1,0 +1,877 @@
+// Message queues: sent and posted messages across threads, the message loop, timers, hooks,
+// focus and activation, keyboard state, and the default window procedure.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <unordered_map>
+
+#include "internal.h"
+
+namespace qebo::ui::detail {
+
+namespace {
+std::vector<Hook>& hooks() {
+  static std::vector<Hook>* h = new std::vector<Hook>;
+  return *h;
+}
+std::map<std::u16string, UINT>& registeredMessages() {
+  static std::map<std::u16string, UINT>* m = new std::map<std::u16string, UINT>;
+  return *m;
+}
+std::atomic<HWND> foreground{nullptr};
+std::atomic<UINT_PTR> nextTimerId{0x7000};
+thread_local std::vector<std::function<void(HWND)>> modalHandlers;
+
+std::vector<Hook> chainFor(int type) {
+  Lock l(mutex());
+  std::vector<Hook> out;
+  DWORD me = currentThread();
+  for (auto it = hooks().rbegin(); it != hooks().rend(); ++it)
+    if (it->type == type && it->thread == me) out.push_back(*it);
+  return out;
+}
+
+bool filterMatches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+  if (hwnd == reinterpret_cast<HWND>(-1)) {
+    if (m.hwnd) return false;
+  } else if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) {
+    return false;
+  }
+  if (lo == 0 && hi == 0) return true;
+  return m.message >= lo && m.message <= hi;
+}
+
+bool isKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+
+void updateKeyState(ThreadQueue& q, const MSG& m) {
+  auto set = [&](BYTE vk, bool down) {
+    if (down) {
+      if (!(q.keys[vk] & 0x80)) q.keys[vk] ^= 0x01;  // toggle on each press
+      q.keys[vk] |= 0x80;
+    } else {
+      q.keys[vk] &= ~0x80;
+    }
+  };
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+      BYTE vk = static_cast<BYTE>(m.wParam);
+      set(vk, down);
+      if (vk == VK_LSHIFT || vk == VK_RSHIFT) set(VK_SHIFT, down);
+      if (vk == VK_LCONTROL || vk == VK_RCONTROL) set(VK_CONTROL, down);
+      if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU, down);
+      break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      set(VK_LBUTTON, m.message == WM_LBUTTONDOWN);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      set(VK_RBUTTON, m.message == WM_RBUTTONDOWN);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      set(VK_MBUTTON, m.message == WM_MBUTTONDOWN);
+      break;
+  }
+}
+
+// A window of this thread that needs painting.
+HWND findPaintWindow(HWND filter) {
+  std::vector<HWND> list;
+  std::function<void(HWND)> walk = [&](HWND h) {
+    auto w = find(h);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    list.push_back(h);
+    for (HWND k : w->children) walk(k);
+  };
+  {
+    Lock l(mutex());
+    for (HWND h : topLevelWindows())
+      if (auto w = find(h); w && w->thread == currentThread()) walk(h);
+    for (HWND h : list) {
+      auto w = find(h);
+      if (!w || w->destroying) continue;
+      if (filter && filter != reinterpret_cast<HWND>(-1) && h != filter && !IsChild(filter, h)) continue;
+      if (!w->update.isEmpty() || w->internalPaint || w->frameDirty) return h;
+    }
+  }
+  return nullptr;
+}
+
+bool peekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
+  auto& q = queue();
+  for (;;) {
+    processSentMessages();
+    pumpDisplay();
+    Lock l(mutex());
+    std::deque<MSG>* source = &q.posted;
+    auto it = std::find_if(q.posted.begin(), q.posted.end(),
+                           [&](const MSG& m) { return filterMatches(m, hwnd, lo, hi); });
+    if (it == q.posted.end()) {
+      source = &q.input;
+      it = std::find_if(q.input.begin(), q.input.end(),
+                        [&](const MSG& m) { return filterMatches(m, hwnd, lo, hi); });
+    }
+    if (it != source->end()) {
+      MSG m = *it;
+      if (flags & PM_REMOVE) source->erase(it);
+      l.unlock();
+      if (isKeyMessage(m.message) && m.message != WM_CHAR && m.message != WM_SYSCHAR &&
+          m.message != WM_DEADCHAR && m.message != WM_UNICHAR) {
+        if (callHooks(WH_KEYBOARD, (flags & PM_REMOVE) ? HC_ACTION : HC_NOREMOVE, m.wParam, m.lParam)) {
+          if (!(flags & PM_REMOVE)) {
+            Lock l2(mutex());
+            auto again = std::find_if(source->begin(), source->end(), [&](const MSG& x) {
+              return x.hwnd == m.hwnd && x.message == m.message && x.wParam == m.wParam &&
+                     x.lParam == m.lParam;
+            });
+            if (again != source->end()) source->erase(again);
+          }
+          continue;  // the hook swallowed the key
+        }
+      }
+      if (flags & PM_REMOVE) updateKeyState(q, m);
+      q.last = m;
+      callHooks(WH_GETMESSAGE, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(&m));
+      *out = m;
+      return true;
+    }
+    bool wantQuit = (lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi);
+    if (q.quit && wantQuit && (hwnd == nullptr || hwnd == reinterpret_cast<HWND>(-1))) {
+      MSG m{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(nowMs()), {0, 0}};
+      if (flags & PM_REMOVE) q.quit = false;
+      *out = m;
+      return true;
+    }
+    l.unlock();
+    bool wantPaint = (lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi);
+    if (wantPaint) {
+      if (HWND p = findPaintWindow(hwnd)) {
+        *out = MSG{p, WM_PAINT, 0, 0, static_cast<DWORD>(nowMs()), {0, 0}};
+        return true;
+      }
+    }
+    bool wantTimer = (lo == 0 && hi == 0) || (WM_TIMER >= lo && WM_TIMER <= hi);
+    if (wantTimer) {
+      Lock l2(mutex());
+      uint64_t now = nowMs();
+      for (auto& t : q.timers) {
+        if (t.due > now) continue;
+        if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && t.hwnd != hwnd && !IsChild(hwnd, t.hwnd)) continue;
+        MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now), {0, 0}};
+        if (flags & PM_REMOVE) t.due = now + t.interval;
+        *out = m;
+        return true;
+      }
+    }
+    return false;
+  }
+}
+
+// Waits until something may have arrived for this thread.
+void waitForInput() {
+  auto& q = queue();
+  Lock l(mutex());
+  if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit) return;
+  uint64_t now = nowMs();
+  uint64_t wait = displayActive() ? 10 : 100;
+  for (auto& t : q.timers) wait = std::min<uint64_t>(wait, t.due > now ? t.due - now : 0);
+  if (wait == 0) return;
+  q.cv.wait_for(l, std::chrono::milliseconds(wait));
+}
+
+char16_t charFromKey(const ThreadQueue& q, UINT vk) {
+  bool shift = (q.keys[VK_SHIFT] & 0x80) != 0;
+  bool ctrl = (q.keys[VK_CONTROL] & 0x80) != 0;
+  bool caps = (q.keys[VK_CAPITAL] & 0x01) != 0;
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return static_cast<char16_t>(vk - 'A' + 1);
+    return static_cast<char16_t>((shift != caps) ? vk : vk + 32);
+  }
+  if (ctrl) return 0;
+  if (vk >= '0' && vk <= '9') {
+    static const char16_t shifted[] = u")!@#$%^&*(";
+    return shift ? shifted[vk - '0'] : static_cast<char16_t>(vk);
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char16_t>('0' + vk - VK_NUMPAD0);
+  switch (vk) {
+    case VK_SPACE:
+      return u' ';
+    case VK_RETURN:
+      return u'\r';
+    case VK_BACK:
+      return 8;
+    case VK_TAB:
+      return u'\t';
+    case VK_ESCAPE:
+      return 27;
+    case VK_MULTIPLY:
+      return u'*';
+    case VK_ADD:
+      return u'+';
+    case VK_SUBTRACT:
+      return u'-';
+    case VK_DECIMAL:
+      return u'.';
+    case VK_DIVIDE:
+      return u'/';
+    case 0xBA:
+      return shift ? u':' : u';';
+    case 0xBB:
+      return shift ? u'+' : u'=';
+    case 0xBC:
+      return shift ? u'<' : u',';
+    case 0xBD:
+      return shift ? u'_' : u'-';
+    case 0xBE:
+      return shift ? u'>' : u'.';
+    case 0xBF:
+      return shift ? u'?' : u'/';
+    case 0xC0:
+      return shift ? u'~' : u'`';
+    case 0xDB:
+      return shift ? u'{' : u'[';
+    case 0xDC:
+      return shift ? u'|' : u'\\';
+    case 0xDD:
+      return shift ? u'}' : u']';
+    case 0xDE:
+      return shift ? u'"' : u'\'';
+  }
+  return 0;
+}
+
+}  // namespace
+
+LRESULT callHooks(int type, int code, WPARAM wParam, LPARAM lParam, bool* called) {
+  auto chain = chainFor(type);
+  if (called) *called = !chain.empty();
+  if (chain.empty()) return 0;
+  return chain.front().proc(code, wParam, lParam);
+}
+
+void removeTimersOf(HWND hwnd) {
+  auto& q = queue();
+  Lock l(mutex());
+  q.timers.erase(
+      std::remove_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+      q.timers.end());
+}
+
+void processSentMessages() {
+  auto& q = queue();
+  for (;;) {
+    std::shared_ptr<SentMessage> sm;
+    {
+      Lock l(mutex());
+      if (q.sent.empty()) return;
+      sm = q.sent.front();
+      q.sent.pop_front();
+      q.handling.push_back(sm);
+    }
+    LRESULT r = IsWindow(sm->hwnd) ? callProc(sm->hwnd, sm->msg, sm->wParam, sm->lParam) : 0;
+    Lock l(mutex());
+    q.handling.pop_back();
+    if (!sm->replied) {
+      sm->result = r;
+      sm->done = true;
+    }
+    if (!sm->notify) wakeThread(sm->sender);
+  }
+}
+
+void onModalStarted(HWND modal) {
+  if (modalHandlers.empty()) return;
+  auto handler = std::move(modalHandlers.front());
+  modalHandlers.erase(modalHandlers.begin());
+  handler(modal);
+}
+
+// The loop of a modal window: runs messages until `done` says so; false when WM_QUIT came,
+// which is posted again for the outer loop.
+bool runModalLoop(HWND dialog, const std::function<bool()>& done) {
+  auto& q = queue();
+  ++q.modalDepth;
+  bool first = true;
+  bool quit = false;
+  while (!done()) {
+    if (first) {
+      first = false;
+      onModalStarted(dialog);
+      continue;
+    }
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      quit = true;
+      break;
+    }
+    if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
+    if (!IsWindow(dialog) || !IsDialogMessageW(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  --q.modalDepth;
+  return !quit;
+}
+
+}  // namespace qebo::ui::detail
+
+using namespace qebo::ui::detail;
+
+namespace qebo::ui {
+void onNextModal(std::function<void(HWND)> handler) { modalHandlers.push_back(std::move(handler)); }
+}  // namespace qebo::ui
+
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND h : topLevelWindows()) SendMessageW(h, msg, wParam, lParam);
+    return 0;
+  }
+  auto w = find(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (w->thread == currentThread()) {
+    CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
+    callHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
+    return callProc(hwnd, msg, wParam, lParam);
+  }
+  // Another thread's window: queue the message there and wait, handling messages sent to
+  // this thread meanwhile so that two threads sending to each other do not lock up.
+  auto target = queueOf(w->thread);
+  if (!target) return 0;
+  auto sm = std::make_shared<SentMessage>();
+  *sm = SentMessage{hwnd, msg, wParam, lParam};
+  sm->sender = currentThread();
+  auto& me = queue();
+  Lock l(mutex());
+  target->sent.push_back(sm);
+  target->cv.notify_all();
+  while (!sm->done) {
+    if (!me.sent.empty()) {
+      l.unlock();
+      processSentMessages();
+      l.lock();
+      continue;
+    }
+    if (!IsWindow(hwnd)) break;
+    me.cv.wait_for(l, std::chrono::milliseconds(100));
+  }
+  return sm->result;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Text-carrying messages convert between the code page and UTF-16.
+  if (msg == WM_SETTEXT) {
+    std::u16string w = fromAnsi(reinterpret_cast<const char*>(lParam));
+    return SendMessageW(hwnd, msg, wParam, reinterpret_cast<LPARAM>(lParam ? w.c_str() : nullptr));
+  }
+  if (msg == WM_GETTEXT) {
+    int len = GetWindowTextLengthW(hwnd);
+    std::u16string w(len + 1, u'\0');
+    SendMessageW(hwnd, WM_GETTEXT, len + 1, reinterpret_cast<LPARAM>(w.data()));
+    w.resize(std::char_traits<char16_t>::length(w.c_str()));
+    std::string a = toAnsi(w);
+    size_t max = wParam;
+    if (!max) return 0;
+    size_t n = std::min(a.size(), max - 1);
+    std::memcpy(reinterpret_cast<char*>(lParam), a.data(), n);
+    reinterpret_cast<char*>(lParam)[n] = 0;
+    return static_cast<LRESULT>(n);
+  }
+  return SendMessageW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT,
+                            DWORD_PTR* result) {
+  if (!IsWindow(hwnd)) return 0;
+  LRESULT r = SendMessageW(hwnd, msg, wParam, lParam);
+  if (result) *result = static_cast<DWORD_PTR>(r);
+  return 1;
+}
+
+BOOL SendNotifyMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto w = find(hwnd);
+  if (!w) return FALSE;
+  if (w->thread == currentThread()) {
+    SendMessageW(hwnd, msg, wParam, lParam);
+    return TRUE;
+  }
+  auto target = queueOf(w->thread);
+  if (!target) return FALSE;
+  auto sm = std::make_shared<SentMessage>();
+  *sm = SentMessage{hwnd, msg, wParam, lParam};
+  sm->notify = true;
+  Lock l(mutex());
+  target->sent.push_back(sm);
+  target->cv.notify_all();
+  return TRUE;
+}
+
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND h : topLevelWindows()) PostMessageW(h, msg, wParam, lParam);
+    return TRUE;
+  }
+  if (!hwnd) return PostThreadMessageW(currentThread(), msg, wParam, lParam);
+  auto w = find(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  auto target = queueOf(w->thread);
+  if (!target) return FALSE;
+  POINT pt{};
+  GetCursorPos(&pt);
+  Lock l(mutex());
+  target->posted.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(nowMs()), pt});
+  target->cv.notify_all();
+  return TRUE;
+}
+
+void qebo::ui::detail::postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto w = find(hwnd);
+  if (!w) return;
+  auto target = queueOf(w->thread);
+  if (!target) return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  Lock l(mutex());
+  target->input.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(nowMs()), pt});
+  target->cv.notify_all();
+}
+
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return PostMessageW(hwnd, msg, wParam, lParam);
+}
+
+BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (threadId == currentThread()) queue();
+  auto target = queueOf(threadId);
+  if (!target) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  Lock l(mutex());
+  target->posted.push_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(nowMs()), {0, 0}});
+  target->cv.notify_all();
+  return TRUE;
+}
+
+BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  MSG m{};
+  if (!peekOnce(&m, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE)) return FALSE;
+  if (msg) *msg = m;
+  return TRUE;
+}
+
+BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  MSG m{};
+  while (!peekOnce(&m, hwnd, filterMin, filterMax, PM_REMOVE)) waitForInput();
+  if (msg) *msg = m;
+  return m.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WaitMessage(void) {
+  waitForInput();
+  return TRUE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  auto& q = queue();
+  Lock l(mutex());
+  DWORD status = 0;
+  std::vector<MSG> all(q.posted.begin(), q.posted.end());
+  all.insert(all.end(), q.input.begin(), q.input.end());
+  for (auto& m : all) {
+    if (isKeyMessage(m.message))
+      status |= QS_KEY;
+    else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+      status |= m.message == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+    else
+      status |= QS_POSTMESSAGE;
+  }
+  if (!q.sent.empty()) status |= QS_SENDMESSAGE;
+  uint64_t now = nowMs();
+  for (auto& t : q.timers)
+    if (t.due <= now) status |= QS_TIMER;
+  l.unlock();
+  if (findPaintWindow(nullptr)) status |= QS_PAINT;
+  return (status & flags) << 16 | (status & flags);
+}
+
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE*, DWORD milliseconds, DWORD wakeMask, DWORD) {
+  // Waiting on kernel objects needs the thread library's wait functions; here only the queue
+  // and the time-out are watched.
+  uint64_t end = milliseconds == INFINITE ? UINT64_MAX : nowMs() + milliseconds;
+  for (;;) {
+    processSentMessages();
+    if (HIWORD(GetQueueStatus(wakeMask)) || LOWORD(GetQueueStatus(wakeMask))) return 0 + count;
+    if (nowMs() >= end) return 258;  // WAIT_TIMEOUT
+    waitForInput();
+  }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD milliseconds,
+                                DWORD wakeMask) {
+  return MsgWaitForMultipleObjectsEx(count, handles, milliseconds, wakeMask, 0);
+}
+
+BOOL InSendMessage(void) {
+  auto& q = queue();
+  Lock l(mutex());
+  return !q.handling.empty() && !q.handling.back()->replied;
+}
+
+DWORD InSendMessageEx(LPVOID) {
+  auto& q = queue();
+  Lock l(mutex());
+  if (q.handling.empty()) return ISMEX_NOSEND;
+  return ISMEX_SEND | (q.handling.back()->replied ? 0x00000008 : 0);
+}
+
+BOOL ReplyMessage(LRESULT result) {
+  auto& q = queue();
+  Lock l(mutex());
+  if (q.handling.empty() || q.handling.back()->replied) return FALSE;
+  auto sm = q.handling.back();
+  sm->result = result;
+  sm->replied = true;
+  sm->done = true;
+  wakeThread(sm->sender);
+  return TRUE;
+}
+
+DWORD GetMessageTime(void) { return queue().last.time; }
+DWORD GetMessagePos(void) {
+  auto& m = queue().last;
+  return MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y));
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) {
+    return msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;
+  }
+  char16_t c = charFromKey(queue(), static_cast<UINT>(msg->wParam));
+  if (c) PostMessageW(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, c, msg->lParam);
+  return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(nowMs()));
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  auto w = find(msg->hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (w->thread != currentThread()) return 0;
+  LRESULT r = callProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message == WM_PAINT) {
+    // A window that did not paint is validated so that the loop does not spin.
+    if (auto again = find(msg->hwnd)) {
+      Lock l(mutex());
+      again->internalPaint = false;
+      if (!again->update.isEmpty() || again->frameDirty) {
+        l.unlock();
+        PAINTSTRUCT ps;
+        BeginPaint(msg->hwnd, &ps);
+        EndPaint(msg->hwnd, &ps);
+      }
+    }
+  }
+  return r;
+}
+
+void PostQuitMessage(int exitCode) {
+  auto& q = queue();
+  Lock l(mutex());
+  q.quit = true;
+  q.quitCode = exitCode;
+  q.cv.notify_all();
+}
+
+UINT RegisterWindowMessageW(LPCWSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Lock l(mutex());
+  auto& m = registeredMessages();
+  std::u16string key = upper(name);
+  auto it = m.find(key);
+  if (it != m.end()) return it->second;
+  UINT id = 0xC000 + static_cast<UINT>(m.size());
+  if (id > 0xFFFF) return 0;
+  m[key] = id;
+  return id;
+}
+
+UINT RegisterWindowMessageA(LPCSTR name) {
+  std::u16string w = fromAnsi(name);
+  return RegisterWindowMessageW(w.c_str());
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (hwnd) {
+    auto w = find(hwnd);
+    if (!w || w->thread != currentThread()) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+  }
+  elapse = std::max<UINT>(elapse, 10);
+  auto& q = queue();
+  Lock l(mutex());
+  if (!hwnd) {
+    // Thread timers get a fresh id unless an existing thread timer is named.
+    bool exists = id && std::any_of(q.timers.begin(), q.timers.end(),
+                                    [&](const Timer& t) { return !t.hwnd && t.id == id; });
+    if (!exists) id = nextTimerId++;
+  }
+  for (auto& t : q.timers) {
+    if (t.hwnd == hwnd && t.id == id) {
+      t.interval = elapse;
+      t.proc = proc;
+      t.due = nowMs() + elapse;
+      return hwnd ? (id ? id : 1) : id;
+    }
+  }
+  q.timers.push_back(Timer{hwnd, id, elapse, proc, nowMs() + elapse});
+  q.cv.notify_all();
+  return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  auto& q = queue();
+  Lock l(mutex());
+  auto it = std::find_if(q.timers.begin(), q.timers.end(),
+                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == q.timers.end()) return FALSE;
+  q.timers.erase(it);
+  // A WM_TIMER already in the queue goes too.
+  q.posted.erase(
+      std::remove_if(q.posted.begin(), q.posted.end(),
+                     [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id; }),
+      q.posted.end());
+  return TRUE;
+}
+
+// Hooks.
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+  if (!proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Lock l(mutex());
+  HHOOK h = reinterpret_cast<HHOOK>(newHandle());
+  hooks().push_back(Hook{h, idHook, proc, threadId ? threadId : currentThread()});
+  return h;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+  Lock l(mutex());
+  auto& hs = hooks();
+  auto it = std::find_if(hs.begin(), hs.end(), [&](const Hook& h) { return h.handle == hook; });
+  if (it == hs.end()) {
+    SetLastError(ERROR_INVALID_HOOK_HANDLE);
+    return FALSE;
+  }
+  hs.erase(it);
+  return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  std::vector<Hook> chain;
+  {
+    Lock l(mutex());
+    auto& hs = hooks();
+    auto it = std::find_if(hs.begin(), hs.end(), [&](const Hook& h) { return h.handle == hook; });
+    if (it == hs.end()) return 0;
+    chain = chainFor(it->type);
+  }
+  auto pos = std::find_if(chain.begin(), chain.end(), [&](const Hook& h) { return h.handle == hook; });
+  if (pos == chain.end() || pos + 1 == chain.end()) return 0;
+  return (pos + 1)->proc(code, wParam, lParam);
+}
+
+BOOL CallMsgFilterW(LPMSG msg, int code) {
+  return callHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
+}
+
+// Focus and activation.
+HWND SetFocus(HWND hwnd) {
+  auto& q = queue();
+  HWND old = q.focus;
+  if (hwnd) {
+    auto w = find(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    if (w->thread != currentThread()) return nullptr;
+    if (callHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old)))
+      return nullptr;
+    HWND top = topLevelOf(hwnd);
+    if (q.active != top) {
+      SetActiveWindow(top);
+      if (!IsWindow(hwnd)) return nullptr;
+      old = q.focus;
+    }
+  } else if (callHooks(WH_CBT, HCBT_SETFOCUS, 0, reinterpret_cast<LPARAM>(old))) {
+    return nullptr;
+  }
+  if (old == hwnd) return old;
+  q.focus = hwnd;
+  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (hwnd && q.focus == hwnd && IsWindow(hwnd))
+    SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetFocus(void) { return queue().focus; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  auto& q = queue();
+  HWND old = q.active;
+  if (hwnd) {
+    hwnd = topLevelOf(hwnd);
+    auto w = find(hwnd);
+    if (!w || w->thread != currentThread()) return nullptr;
+    if (old == hwnd) return old;
+    CBTACTIVATESTRUCT cbt{FALSE, old};
+    if (callHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
+      return nullptr;
+  } else if (!old) {
+    return nullptr;
+  }
+  q.active = hwnd;
+  if (hwnd) foreground = hwnd;
+  if (old && IsWindow(old)) {
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(hwnd));
+    if (auto ow = find(old)) {
+      Lock l(mutex());
+      ow->frameDirty = true;
+    }
+  }
+  if (hwnd && q.active == hwnd) {
+    if (auto w = find(hwnd)) {
+      HWND root = GetAncestor(hwnd, GA_ROOTOWNER);
+      if (auto r = find(root)) r->lastActivePopup = hwnd;
+      Lock l(mutex());
+      w->frameDirty = true;
+    }
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
+  } else if (!hwnd && q.focus) {
+    SetFocus(nullptr);
+  }
+  return old;
+}
+
+HWND GetActiveWindow(void) { return queue().active; }
+HWND GetForegroundWindow(void) {
+  HWND f = foreground;
+  return IsWindow(f) ? f : nullptr;
+}
+BOOL SetForegroundWindow(HWND hwnd) {
+  auto w = find(hwnd);
+  if (!w) return FALSE;
+  if (w->thread == currentThread()) SetActiveWindow(hwnd);
+  foreground = topLevelOf(hwnd);
+  return TRUE;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+  auto w = find(hwnd);
+  if (!w) return nullptr;
+  HWND p = w->lastActivePopup;
+  if (p && IsWindow(p) && IsWindowVisible(p) && IsWindowEnabled(p)) return p;
+  return hwnd;
+}
+
+SHORT GetKeyState(int vkey) {
+  BYTE s = queue().keys[vkey & 0xFF];
+  return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+}
+
+SHORT GetAsyncKeyState(int vkey) { return static_cast<SHORT>(GetKeyState(vkey) & 0x8000); }
+
+BOOL GetKeyboardState(PBYTE state) {
+  if (!state) return FALSE;
+  std::memcpy(state, queue().keys, 256);
+  return TRUE;
+}
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
+  auto& q = queue();
+  HWND target = q.focus ? q.focus : q.active;
+  bool up = flags & KEYEVENTF_KEYUP;
+  bool alt = (q.keys[VK_MENU] & 0x80) || vk == VK_MENU;
+  bool altDown = alt && !(vk == VK_MENU && up);
+  UINT msg = (altDown || (alt && vk != VK_MENU)) && !(q.keys[VK_CONTROL] & 0x80)
+                 ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN)
+                 : (up ? WM_KEYUP : WM_KEYDOWN);
+  LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | ((flags & KEYEVENTF_EXTENDEDKEY) ? (1 << 24) : 0);
+  if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) lp |= 1 << 29;
+  if (up) lp |= (1u << 30) | (1u << 31);
+  if (target)
+    postInput(target, msg, vk, lp);
+  else {
+    // No window takes the key; the key state still changes.
+    MSG m{nullptr, msg, vk, lp, 0, {0, 0}};
+    updateKeyState(q, m);
+  }
+}
+
+HWND SetCapture(HWND hwnd) {
+  auto& q = queue();
+  HWND old = q.capture;
+  q.capture = hwnd;
+  if (old && old != hwnd) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return old;
+}
+
+BOOL ReleaseCapture(void) {
+  auto& q = queue();
+  HWND old = q.capture;
+  q.capture = nullptr;
+  if (old) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture(void) { return queue().capture; }
+
+namespace {
+POINT cursorPos{0, 0};
+}
+BOOL GetCursorPos(LPPOINT point) {
+  if (!point) return FALSE;
+  *point = cursorPos;
+  return TRUE;
+}
+BOOL SetCursorPos(int x, int y) {
+  cursorPos = POINT{x, y};
+  return TRUE;
+}
+UINT GetDoubleClickTime(void) { return 500; }

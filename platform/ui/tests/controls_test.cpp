@@ -1,0 +1,404 @@
+// Standard and common controls driven by messages: list view, combo box, list box, edit and
+// progress bar, with the notifications their parent receives.
+#include <gtest/gtest.h>
+#include <winui/uiextras.h>
+
+#include "testwindows.h"
+
+using namespace qebo::ui;
+
+namespace {
+
+struct Notice {
+  UINT code;
+  int id;
+  int item = -1;
+  int sub = -1;
+  UINT newState = 0, oldState = 0;
+};
+std::vector<Notice> notices;
+bool vetoChanging = false;
+
+LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND && lParam) {
+    notices.push_back({HIWORD(wParam), LOWORD(wParam)});
+    return 0;
+  }
+  if (msg == WM_NOTIFY) {
+    auto hdr = reinterpret_cast<NMHDR*>(lParam);
+    Notice n{hdr->code, static_cast<int>(hdr->idFrom)};
+    if (hdr->code == LVN_ITEMCHANGED || hdr->code == LVN_ITEMCHANGING || hdr->code == LVN_COLUMNCLICK ||
+        hdr->code == LVN_DELETEITEM || hdr->code == LVN_INSERTITEM) {
+      auto nm = reinterpret_cast<NMLISTVIEW*>(lParam);
+      n.item = nm->iItem;
+      n.sub = nm->iSubItem;
+      n.newState = nm->uNewState;
+      n.oldState = nm->uOldState;
+      if (hdr->code == LVN_ITEMCHANGING && vetoChanging) {
+        notices.push_back(n);
+        return TRUE;
+      }
+    } else if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK) {
+      n.item = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
+    } else if (hdr->code == LVN_KEYDOWN) {
+      n.item = reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey;
+    }
+    notices.push_back(n);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int countOf(UINT code) {
+  return static_cast<int>(
+      std::count_if(notices.begin(), notices.end(), [&](const Notice& n) { return n.code == code; }));
+}
+
+struct ControlFixture : ::testing::Test {
+  HWND parent = nullptr;
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = parentProc;
+      wc.lpszClassName = u"QeboControlParent";
+      RegisterClassExW(&wc);
+      registered = true;
+    }
+    InitCommonControls();
+    parent = CreateWindowExW(0, u"QeboControlParent", u"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
+                             400, nullptr, nullptr, nullptr, nullptr);
+    notices.clear();
+    vetoChanging = false;
+  }
+  void TearDown() override { DestroyWindow(parent); }
+  HWND make(const char16_t* cls, DWORD style, int id, int cx = 300, int cy = 200,
+            const char16_t* text = u"") {
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, cx, cy, parent,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  }
+};
+
+struct Filing {
+  int id;
+  const char16_t* name;
+  const char16_t* year;
+};
+
+int CALLBACK byIdDescending(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }
+
+struct ListViewFixture : ControlFixture {
+  HWND lv = nullptr;
+  void SetUp() override {
+    ControlFixture::SetUp();
+    lv = make(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS, 900);
+    SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    const char16_t* heads[] = {u"番号", u"申告書", u"年分"};
+    for (int c = 0; c < 3; ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.cx = 80;
+      col.pszText = const_cast<LPWSTR>(heads[c]);
+      EXPECT_EQ(ListView_InsertColumn(lv, c, &col), c);
+    }
+    Filing rows[] = {{3, u"所得税", u"令和5"},
+                     {1, u"消費税", u"令和4"},
+                     {5, u"贈与税", u"令和5"},
+                     {2, u"法人税", u"令和3"}};
+    for (auto& r : rows) {
+      std::u16string num(1, static_cast<char16_t>(u'0' + r.id));
+      LVITEMW it{};
+      it.mask = LVIF_TEXT | LVIF_PARAM;
+      it.iItem = ListView_GetItemCount(lv);
+      it.pszText = num.data();
+      it.lParam = r.id;
+      int i = ListView_InsertItem(lv, &it);
+      it.iSubItem = 1;
+      it.pszText = const_cast<LPWSTR>(r.name);
+      SendMessageW(lv, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&it));
+      it.iSubItem = 2;
+      it.pszText = const_cast<LPWSTR>(r.year);
+      SendMessageW(lv, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&it));
+    }
+    notices.clear();
+  }
+  std::u16string text(int item, int sub) {
+    char16_t buf[32];
+    LVITEMW it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = 32;
+    SendMessageW(lv, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&it));
+    return buf;
+  }
+  void select(int i) {
+    LVITEMW it{};
+    it.state = it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(lv, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&it));
+  }
+  RECT rowRect(int i) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(lv, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+};
+
+TEST_F(ListViewFixture, FilledSortedAndRead) {
+  EXPECT_EQ(ListView_GetItemCount(lv), 4);
+  EXPECT_EQ(text(2, 1), u"贈与税");
+  ASSERT_TRUE(ListView_SortItems(lv, byIdDescending, 0));
+  std::vector<std::u16string> firsts;
+  for (int i = 0; i < 4; ++i) firsts.push_back(text(i, 0));
+  EXPECT_EQ(firsts, (std::vector<std::u16string>{u"5", u"3", u"2", u"1"}));
+  EXPECT_EQ(text(0, 2), u"令和5");  // sub-items travel with their item
+  LVITEMW it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = 3;
+  SendMessageW(lv, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(it.lParam, 1);
+  LVFINDINFOW fi{};
+  fi.flags = LVFI_PARAM;
+  fi.lParam = 2;
+  EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 2);
+  EXPECT_TRUE(ListView_DeleteItem(lv, 0));
+  ASSERT_EQ(countOf(LVN_DELETEITEM), 1);
+  EXPECT_EQ(ListView_GetItemCount(lv), 3);
+  EXPECT_FALSE(ListView_DeleteItem(lv, 7));
+}
+
+TEST_F(ListViewFixture, SelectionNotifiesAndCanBeRefused) {
+  select(1);
+  ASSERT_EQ(countOf(LVN_ITEMCHANGING), 1);
+  ASSERT_EQ(countOf(LVN_ITEMCHANGED), 1);
+  auto changed =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == LVN_ITEMCHANGED; });
+  EXPECT_EQ(changed->item, 1);
+  EXPECT_EQ(changed->id, 900);
+  EXPECT_EQ(changed->newState & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+  EXPECT_EQ(changed->oldState & LVIS_SELECTED, 0u);
+  select(3);
+  EXPECT_EQ(ListView_GetSelectedCount(lv), 2u);
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_SELECTED), 1);
+  EXPECT_EQ(ListView_GetNextItem(lv, 1, LVNI_SELECTED), 3);
+  EXPECT_EQ(ListView_GetNextItem(lv, 3, LVNI_SELECTED), -1);
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_FOCUSED), 3);  // one focused item
+  vetoChanging = true;
+  notices.clear();
+  select(0);
+  EXPECT_EQ(countOf(LVN_ITEMCHANGED), 0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0);
+  vetoChanging = false;
+  SetWindowLongW(lv, GWL_STYLE, GetWindowLongW(lv, GWL_STYLE) | LVS_SINGLESEL);
+  select(0);
+  EXPECT_EQ(ListView_GetSelectedCount(lv), 1u);
+}
+
+TEST_F(ListViewFixture, MouseAndKeyboard) {
+  RECT r1 = rowRect(1);
+  POINT inRow{(r1.left + r1.right) / 2 + 60, (r1.top + r1.bottom) / 2};  // on the third column
+  LVHITTESTINFO ht{};
+  ht.pt = inRow;
+  EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), -1);  // only the label hits
+  ListView_SetExtendedListViewStyle(lv, LVS_EX_FULLROWSELECT);
+  EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 1);
+  EXPECT_EQ(ht.flags, static_cast<UINT>(LVHT_ONITEMLABEL));
+
+  SendMessageW(lv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inRow.x, inRow.y));
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_SELECTED), 1);
+  ASSERT_EQ(countOf(NM_CLICK), 1);
+  EXPECT_EQ(
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == NM_CLICK; })->item,
+      1);
+  // The click's selection change comes before NM_CLICK.
+  auto changed =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == LVN_ITEMCHANGED; });
+  auto click =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == NM_CLICK; });
+  EXPECT_LT(changed - notices.begin(), click - notices.begin());
+  SendMessageW(lv, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(inRow.x, inRow.y));
+  EXPECT_EQ(countOf(NM_DBLCLK), 1);
+
+  notices.clear();
+  SendMessageW(lv, WM_KEYDOWN, VK_DOWN, 0);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.front().code, static_cast<UINT>(LVN_KEYDOWN));
+  EXPECT_EQ(notices.front().item, VK_DOWN);
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_SELECTED), 2);
+  EXPECT_EQ(ListView_GetSelectedCount(lv), 1u);
+
+  notices.clear();
+  SendMessageW(lv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));  // the header's second column
+  ASSERT_EQ(countOf(LVN_COLUMNCLICK), 1);
+  EXPECT_EQ(notices.back().sub, 1);
+}
+
+TEST_F(ControlFixture, DropDownListComboBox) {
+  HWND cb = make(u"ComboBox", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 700, 150, 200);
+  RECT wr;
+  GetWindowRect(cb, &wr);
+  EXPECT_LT(wr.bottom - wr.top, 40);  // the list's height is not the window's
+  for (auto s : {u"東京", u"大阪", u"Aomori", u"aichi"})
+    SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessageW(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"AICHI")),
+            0);
+  EXPECT_EQ(
+      SendMessageW(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"名古屋")),
+      CB_ERR);
+  EXPECT_EQ(SendMessageW(cb, CB_SETITEMDATA, 1, 77), CB_OKAY);
+  EXPECT_EQ(SendMessageW(cb, CB_GETITEMDATA, 1, 0), 77);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(cb, CB_SETCURSEL, 1, 0), 1);
+  char16_t buf[16];
+  EXPECT_EQ(SendMessageW(cb, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(buf)), 6);
+  EXPECT_EQ(std::u16string(buf), u"Aomori");
+  GetWindowTextW(cb, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"Aomori");
+  EXPECT_EQ(notices.size(), 0u);  // messages from the program do not notify
+
+  SendMessageW(cb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(countOf(CBN_SELCHANGE), 1);
+
+  notices.clear();
+  SendMessageW(cb, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_TRUE(SendMessageW(cb, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageW(cb, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(cb, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(SendMessageW(cb, CB_GETDROPPEDSTATE, 0, 0));
+  std::vector<UINT> codes;
+  for (auto& n : notices) codes.push_back(n.code);
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+
+  notices.clear();
+  SendMessageW(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  SendMessageW(cb, WM_KEYDOWN, VK_UP, 0);
+  SendMessageW(cb, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 3);  // cancelled: the old choice stays
+  EXPECT_EQ(countOf(CBN_SELENDCANCEL), 1);
+  EXPECT_EQ(SendMessageW(cb, CB_SETDROPPEDWIDTH, 400, 0), 400);
+  EXPECT_EQ(SendMessageW(cb, CB_SETDROPPEDWIDTH, 20, 0), 150);  // never narrower than the box
+  EXPECT_EQ(SendMessageW(cb, CB_DELETESTRING, 3, 0), 3);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  SendMessageW(cb, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(ControlFixture, DropDownComboBoxEditsText) {
+  HWND cb = make(u"ComboBox", CBS_DROPDOWN, 701, 150, 200);
+  SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"一般"));
+  SetFocus(cb);
+  HWND edit = GetFocus();
+  EXPECT_TRUE(IsChild(cb, edit));
+  EXPECT_EQ(countOf(CBN_SETFOCUS), 1);
+  SendMessageW(edit, WM_CHAR, u'x', 0);
+  EXPECT_EQ(countOf(CBN_EDITCHANGE), 1);
+  char16_t buf[16];
+  GetWindowTextW(cb, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"x");
+  SendMessageW(cb, CB_SETCURSEL, 0, 0);
+  GetWindowTextW(cb, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"一般");
+}
+
+TEST_F(ControlFixture, ListBoxSortedSingleAndMultiple) {
+  HWND lb = make(u"ListBox", LBS_SORT | LBS_NOTIFY, 600);
+  for (auto s : {u"c", u"A", u"b"}) SendMessageW(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  char16_t buf[8];
+  SendMessageW(lb, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
+  EXPECT_EQ(std::u16string(buf), u"A");
+  EXPECT_EQ(SendMessageW(lb, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"B")), 1);
+  EXPECT_EQ(SendMessageW(lb, LB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(SendMessageW(lb, LB_SETCURSEL, 5, 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+  SendMessageW(lb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(countOf(LBN_SELCHANGE), 1);
+  EXPECT_EQ(SendMessageW(lb, LB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+
+  HWND multi = make(u"ListBox", LBS_MULTIPLESEL, 601);
+  for (auto s : {u"1", u"2", u"3"}) SendMessageW(multi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(multi, LB_SETSEL, TRUE, 0);
+  SendMessageW(multi, LB_SETSEL, TRUE, 2);
+  int sel[3] = {};
+  EXPECT_EQ(SendMessageW(multi, LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(multi, LB_GETSELITEMS, 3, reinterpret_cast<LPARAM>(sel)), 2);
+  EXPECT_EQ(sel[1], 2);
+  EXPECT_EQ(SendMessageW(multi, LB_SETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(ControlFixture, EditSelectionClipboardPasswordAndReadOnly) {
+  HWND e = make(u"Edit", ES_AUTOHSCROLL, 800, 200, 24, u"申告書を作成");
+  SendMessageW(e, EM_SETSEL, 2, 3);
+  SendMessageW(e, WM_COPY, 0, 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto text = static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  EXPECT_EQ(std::u16string(text), u"書");
+  auto ansi = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+  EXPECT_EQ(std::string(ansi), "\x8f\x91");  // the same text in code page 932
+  CloseClipboard();
+  SendMessageW(e, EM_SETSEL, 0, -1);
+  SendMessageW(e, WM_PASTE, 0, 0);
+  char16_t buf[32];
+  GetWindowTextW(e, buf, 32);
+  EXPECT_EQ(std::u16string(buf), u"書");
+  SendMessageW(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"類\r\n二行目"));  // one line only
+  GetWindowTextW(e, buf, 32);
+  EXPECT_EQ(std::u16string(buf), u"書類");
+  EXPECT_TRUE(SendMessageW(e, EM_CANUNDO, 0, 0));
+  SendMessageW(e, WM_UNDO, 0, 0);
+  GetWindowTextW(e, buf, 32);
+  EXPECT_EQ(std::u16string(buf), u"書");
+
+  SendMessageW(e, EM_SETPASSWORDCHAR, u'*', 0);
+  SendMessageW(e, EM_SETSEL, 0, -1);
+  SendMessageW(e, WM_COPY, 0, 0);  // a password is never copied
+  OpenClipboard(nullptr);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)))),
+            u"書");
+  CloseClipboard();
+  EXPECT_EQ(SendMessageW(e, EM_GETPASSWORDCHAR, 0, 0), u'*');
+
+  SendMessageW(e, EM_SETREADONLY, TRUE, 0);
+  notices.clear();
+  SendMessageW(e, WM_CHAR, u'a', 0);
+  SendMessageW(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(countOf(EN_CHANGE), 0);
+  SetWindowTextW(e, u"set by program");  // a program can still set the text
+  EXPECT_EQ(countOf(EN_CHANGE), 1);
+  EXPECT_FALSE(SendMessageW(e, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(ControlFixture, MultiLineEditLines) {
+  HWND e = make(u"Edit", ES_MULTILINE | ES_WANTRETURN, 801, 200, 100, u"一行目\r\n二行目\r\n3");
+  EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(e, EM_LINEINDEX, 1, 0), 5);
+  EXPECT_EQ(SendMessageW(e, EM_LINELENGTH, 5, 0), 3);
+  EXPECT_EQ(SendMessageW(e, EM_LINEFROMCHAR, 11, 0), 2);
+  SendMessageW(e, EM_SETSEL, 3, 3);
+  SendMessageW(e, WM_CHAR, u'\r', 0);
+  EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 4);
+  SendMessageW(e, WM_CHAR, 8, 0);  // backspace takes the whole line break
+  EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(GetWindowTextLengthW(e), 11);
+}
+
+TEST_F(ControlFixture, ProgressBarRangeStepAndWrap) {
+  HWND pb = make(PROGRESS_CLASSW, 0, 500, 200, 16);
+  EXPECT_EQ(SendMessageW(pb, PBM_SETRANGE, 0, MAKELPARAM(10, 20)), MAKELRESULT(0, 100));
+  EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 10);  // the position follows the range
+  EXPECT_EQ(SendMessageW(pb, PBM_SETPOS, 50, 0), 10);
+  EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 20);
+  EXPECT_EQ(SendMessageW(pb, PBM_SETSTEP, 4, 0), 10);
+  SendMessageW(pb, PBM_SETPOS, 18, 0);
+  EXPECT_EQ(SendMessageW(pb, PBM_STEPIT, 0, 0), 18);
+  EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 12);  // past the end it starts again
+  PBRANGE range;
+  EXPECT_EQ(SendMessageW(pb, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range)), 10);
+  EXPECT_EQ(range.iHigh, 20);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// Message queues, the loop, timers, threads, focus and activation, keyboard, hooks and the
+// input method.
+#include <gtest/gtest.h>
+#include <winui/uiextras.h>
+
+#include <atomic>
+#include <thread>
+
+#include "testwindows.h"
+
+using namespace uitest;
+
+namespace {
+
+void drain() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+TEST(Messages, PostedMessagesWithFiltersAndQuitLast) {
+  HWND a = topLevel(), b = topLevel();
+  drain();
+  PostMessageW(a, WM_APP + 1, 1, 0);
+  PostMessageW(b, WM_APP + 2, 2, 0);
+  PostMessageW(a, WM_USER + 5, 3, 0);
+  PostQuitMessage(7);
+  MSG m;
+  // Peeking without removing leaves the message.
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 1));
+  // A window filter and a range filter.
+  ASSERT_TRUE(PeekMessageW(&m, b, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 2));
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 3u);
+  // WM_QUIT comes only when nothing else is waiting.
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 1));
+  EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(m.wParam, 7u);
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  DestroyWindow(a);
+  DestroyWindow(b);
+  EXPECT_FALSE(PostMessageW(a, WM_APP, 0, 0));
+}
+
+TEST(Messages, ThreadMessagesAndRegisteredMessages) {
+  drain();
+  ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(topLevel(), nullptr), WM_APP + 9, 4, 5));
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, nullptr);
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 9));
+  EXPECT_FALSE(PostThreadMessageW(0x7FFFFFF0, WM_APP, 0, 0));
+
+  UINT a = RegisterWindowMessageW(u"WM_NAVIGATE");
+  UINT b = RegisterWindowMessageW(u"wm_navigate");
+  UINT c = RegisterWindowMessageA("WM_QBDESK_NOTIFY");
+  EXPECT_GE(a, 0xC000u);
+  EXPECT_LE(a, 0xFFFFu);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
+}
+
+TEST(Messages, TimersRepeatUntilKilled) {
+  HWND w = topLevel();
+  drain();
+  log().clear();
+  ASSERT_EQ(SetTimer(w, 5, 15, nullptr), 5u);
+  static int procCalls = 0;
+  UINT_PTR threadTimer = SetTimer(nullptr, 0, 15, [](HWND, UINT, UINT_PTR, DWORD) { ++procCalls; });
+  ASSERT_NE(threadTimer, 0u);
+  ASSERT_TRUE(qebo::ui::pumpUntil([] { return only(WM_TIMER).size() >= 3 && procCalls >= 2; }));
+  for (auto& t : only(WM_TIMER)) EXPECT_EQ(t.wParam, 5u);
+  EXPECT_TRUE(KillTimer(w, 5));
+  EXPECT_FALSE(KillTimer(w, 5));
+  KillTimer(nullptr, threadTimer);
+  size_t seen = only(WM_TIMER).size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  drain();
+  EXPECT_EQ(only(WM_TIMER).size(), seen);
+  DestroyWindow(w);
+}
+
+TEST(Messages, SendFromWorkerThreadRunsOnWindowThread) {
+  static std::atomic<DWORD> handledOn{0};
+  static std::atomic<bool> inSend{false};
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpszClassName = u"QeboThreaded";
+  wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == WM_APP) {
+      handledOn = GetWindowThreadProcessId(h, nullptr) == 0 ? 0 : static_cast<DWORD>(gettid());
+      inSend = InSendMessage();
+      return static_cast<LRESULT>(wp * 2);
+    }
+    if (msg == WM_APP + 1) {
+      PostQuitMessage(static_cast<int>(wp));
+      return 0;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  };
+  RegisterClassExW(&wc);
+  HWND w = CreateWindowExW(0, u"QeboThreaded", u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
+  std::atomic<LRESULT> result{0};
+  std::thread worker([&] {
+    result = SendMessageW(w, WM_APP, 21, 0);
+    PostMessageW(w, WM_APP + 1, 3, 0);
+  });
+  MSG m;
+  int code = -1;
+  while (GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);
+  code = static_cast<int>(m.wParam);
+  worker.join();
+  EXPECT_EQ(result.load(), 42);
+  EXPECT_EQ(handledOn.load(), static_cast<DWORD>(gettid()));
+  EXPECT_TRUE(inSend.load());
+  EXPECT_EQ(code, 3);
+  EXPECT_FALSE(InSendMessage());
+  DestroyWindow(w);
+}
+
+TEST(Focus, SetFocusSendsKillThenSet) {
+  HWND top = topLevel();
+  ShowWindow(top, SW_SHOW);
+  HWND a = child(top, 1), b = child(top, 2);
+  SetFocus(a);
+  log().clear();
+  EXPECT_EQ(SetFocus(b), a);
+  ASSERT_GE(log().size(), 2u);
+  EXPECT_EQ(log()[0].msg, static_cast<UINT>(WM_KILLFOCUS));
+  EXPECT_EQ(log()[0].hwnd, a);
+  EXPECT_EQ(reinterpret_cast<HWND>(log()[0].wParam), b);
+  EXPECT_EQ(log()[1].msg, static_cast<UINT>(WM_SETFOCUS));
+  EXPECT_EQ(log()[1].hwnd, b);
+  EXPECT_EQ(reinterpret_cast<HWND>(log()[1].wParam), a);
+  EXPECT_EQ(GetFocus(), b);
+  DestroyWindow(b);
+  EXPECT_EQ(GetFocus(), nullptr);
+  DestroyWindow(top);
+}
+
+TEST(Focus, ActivationBetweenWindowsAndPopups) {
+  HWND main = topLevel(u"main");
+  ShowWindow(main, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), main);
+  HWND popup = CreateWindowExW(0, recordingClass(), u"popup", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, main,
+                               nullptr, nullptr, nullptr);
+  log().clear();
+  ShowWindow(popup, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  EXPECT_EQ(GetForegroundWindow(), popup);
+  auto acts = only(WM_ACTIVATE);
+  ASSERT_EQ(acts.size(), 2u);
+  EXPECT_EQ(acts[0].hwnd, main);
+  EXPECT_EQ(LOWORD(acts[0].wParam), WA_INACTIVE);
+  EXPECT_EQ(acts[1].hwnd, popup);
+  EXPECT_EQ(LOWORD(acts[1].wParam), WA_ACTIVE);
+  EXPECT_EQ(reinterpret_cast<HWND>(acts[1].lParam), main);
+  EXPECT_EQ(GetLastActivePopup(main), popup);
+  EXPECT_EQ(GetFocus(), popup);
+  ShowWindow(main, SW_SHOWNOACTIVATE);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  DestroyWindow(popup);
+  EXPECT_EQ(GetActiveWindow(), main);  // activation goes back to the owner
+  EXPECT_EQ(GetLastActivePopup(main), main);
+  DestroyWindow(main);
+}
+
+TEST(Keyboard, TranslateMakesCharactersAndKeyStateFollows) {
+  HWND top = topLevel();
+  ShowWindow(top, SW_SHOW);
+  SetFocus(top);
+  drain();
+  log().clear();
+  static SHORT shiftDuringKey = 0;
+  HHOOK hook = SetWindowsHookExW(
+      WH_GETMESSAGE,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto m = reinterpret_cast<MSG*>(lp);
+        if (m->message == WM_KEYDOWN && m->wParam == 'A') shiftDuringKey = GetKeyState(VK_SHIFT);
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      nullptr, 0);
+  qebo::ui::typeText(u"aB1 ");
+  drain();
+  UnhookWindowsHookEx(hook);
+  std::u16string chars;
+  for (auto& c : only(WM_CHAR)) chars.push_back(static_cast<char16_t>(c.wParam));
+  EXPECT_EQ(chars, u"aB1 ");
+  EXPECT_EQ(only(WM_KEYDOWN).size(), only(WM_KEYUP).size());
+  EXPECT_GE(shiftDuringKey, 0);  // "a" was typed without shift
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  qebo::ui::pressKey('C', false, true);
+  drain();
+  EXPECT_EQ(only(WM_CHAR).back().wParam, 3u);  // Ctrl+C
+  keybd_event(VK_CAPITAL, 0, 0, 0);
+  keybd_event(VK_CAPITAL, 0, KEYEVENTF_KEYUP, 0);
+  drain();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+  qebo::ui::pressKey('Q');
+  drain();
+  EXPECT_EQ(only(WM_CHAR).back().wParam, u'Q');
+  keybd_event(VK_CAPITAL, 0, 0, 0);
+  keybd_event(VK_CAPITAL, 0, KEYEVENTF_KEYUP, 0);
+  drain();
+  DestroyWindow(top);
+}
+
+TEST(Keyboard, HookSwallowsAKeyAndChainsTheRest) {
+  HWND top = topLevel();
+  ShowWindow(top, SW_SHOW);
+  SetFocus(top);
+  drain();
+  static int secondHookCalls = 0;
+  HHOOK first = SetWindowsHookExW(
+      WH_KEYBOARD,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        ++secondHookCalls;
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      nullptr, 0);
+  static HHOOK swallowing;
+  swallowing = SetWindowsHookExW(
+      WH_KEYBOARD,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (code == HC_ACTION && wp == VK_F5) return 1;
+        return CallNextHookEx(swallowing, code, wp, lp);
+      },
+      nullptr, 0);
+  log().clear();
+  qebo::ui::pressKey(VK_F5);
+  qebo::ui::pressKey(VK_F6);
+  drain();
+  auto downs = only(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_F6));
+  EXPECT_EQ(secondHookCalls, 2);  // F6 down and up went down the chain
+  UnhookWindowsHookEx(swallowing);
+  UnhookWindowsHookEx(first);
+  EXPECT_FALSE(UnhookWindowsHookEx(first));
+  log().clear();
+  qebo::ui::pressKey(VK_F5);
+  drain();
+  EXPECT_EQ(only(WM_KEYDOWN).size(), 1u);
+  DestroyWindow(top);
+}
+
+TEST(InputMethod, CompositionEndsInCharacters) {
+  HWND top = topLevel();
+  static std::u16string preeditSeen;
+  log().clear();
+  HWND target = top;
+  WNDPROC old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(target, GWLP_WNDPROC));
+  static WNDPROC previous;
+  previous = old;
+  SetWindowLongPtrW(target, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+                      if (msg == WM_IME_COMPOSITION && (lp & GCS_COMPSTR)) {
+                        HIMC imc = ImmGetContext(h);
+                        char16_t buf[32] = {};
+                        LONG bytes = ImmGetCompositionStringW(imc, GCS_COMPSTR, buf, sizeof buf);
+                        preeditSeen = std::u16string(buf, bytes / 2);
+                        ImmReleaseContext(h, imc);
+                      }
+                      return CallWindowProcW(previous, h, msg, wp, lp);
+                    }));
+  qebo::ui::compose(top, {u"に", u"にほ", u"にほん"}, u"日本");
+  EXPECT_EQ(preeditSeen, u"にほん");
+  std::vector<UINT> order;
+  for (auto& l : log())
+    if (l.msg == WM_IME_STARTCOMPOSITION || l.msg == WM_IME_ENDCOMPOSITION || l.msg == WM_IME_CHAR)
+      order.push_back(l.msg);
+  EXPECT_EQ(order,
+            (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_CHAR, WM_IME_CHAR, WM_IME_ENDCOMPOSITION}));
+  std::u16string chars;
+  for (auto& c : only(WM_CHAR)) chars.push_back(static_cast<char16_t>(c.wParam));
+  EXPECT_EQ(chars, u"日本");
+  DestroyWindow(top);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// A window class that records the messages it receives, for the window tests.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+struct Logged {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+inline std::vector<Logged>& log() {
+  static std::vector<Logged> l;
+  return l;
+}
+
+inline LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  log().push_back({hwnd, msg, wParam, lParam});
+  if (msg == WM_CREATE &&
+      reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams == reinterpret_cast<void*>(-1))
+    return -1;
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+inline const char16_t* recordingClass() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = recordingProc;
+    wc.lpszClassName = u"QeboRecording";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassExW(&wc);
+    registered = true;
+  }
+  return u"QeboRecording";
+}
+
+// Messages of one kind, in order.
+inline std::vector<Logged> only(UINT msg) {
+  std::vector<Logged> out;
+  for (auto& l : log())
+    if (l.msg == msg) out.push_back(l);
+  return out;
+}
+
+inline HWND topLevel(const char16_t* title = u"top", DWORD style = WS_OVERLAPPEDWINDOW) {
+  return CreateWindowExW(0, recordingClass(), title, style, 100, 50, 300, 200, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+inline HWND child(HWND parent, int id, int x = 10, int y = 20, int cx = 50, int cy = 30,
+                  DWORD style = WS_VISIBLE) {
+  return CreateWindowExW(0, recordingClass(), u"", WS_CHILD | style, x, y, cx, cy, parent,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
+}  // namespace uitest
