@@ -129,6 +129,11 @@ inline bool isXmlnsName(const XMLCh* name) {
 }
 
 inline bool matchName(const NodeTest& t, const DOMNode* n) {
+  if (isXercesElement(n)) {
+    auto* e = static_cast<const xercesc::DOMElementNSImpl*>(n);
+    return sameName(e->xercesc::DOMElementNSImpl::getLocalName(), t.local) &&
+           sameName(e->xercesc::DOMElementNSImpl::getNamespaceURI(), t.uri);
+  }
   const XMLCh* ln = n->getLocalName();
   if (!ln) return t.uri.empty() && sameName(n->getNodeName(), t.local);
   return sameName(ln, t.local) && sameName(n->getNamespaceURI(), t.uri);

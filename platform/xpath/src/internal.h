@@ -1,11 +1,15 @@
 #pragma once
 // Engine internals: the compiled expression tree, the XPath view of the DOM, conversions.
-#include "xpath/xpath.h"
+#include <xercesc/dom/impl/DOMElementNSImpl.hpp>
+#include <xercesc/dom/impl/DOMTextImpl.hpp>
 
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xpath/xpath.h"
 
 namespace qebo::xpath::detail {
 
@@ -41,6 +45,17 @@ inline bool isVisibleType(short t) {
          t == DOMNode::COMMENT_NODE || t == DOMNode::PROCESSING_INSTRUCTION_NODE;
 }
 
+// Nodes whose dynamic type is exactly Xerces's own element (namespace-aware parse) or text
+// class: their sibling link is read from the object instead of through three virtual calls.
+// Any other class, a subclass included, takes the general path.
+inline bool isXercesElement(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMElementNSImpl); }
+inline bool isXercesText(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMTextImpl); }
+inline DOMNode* nextSiblingOf(const DOMNode* n) {
+  if (isXercesElement(n)) return static_cast<const xercesc::DOMElementNSImpl*>(n)->fChild.nextSibling;
+  if (isXercesText(n)) return static_cast<const xercesc::DOMTextImpl*>(n)->fChild.nextSibling;
+  return n->getNextSibling();
+}
+
 // The children of a node as XPath sees them, walked without asking the DOM for parents (which
 // is slow in Xerces-C): entity references entered are kept on a small stack.
 class Children {
@@ -67,6 +82,18 @@ class Children {
         c = refs_.back()->getNextSibling();
         refs_.pop_back();
         continue;
+      }
+      if (isXercesElement(c)) {
+        type_ = DOMNode::ELEMENT_NODE;
+        following_ = static_cast<const xercesc::DOMElementNSImpl*>(c)->fChild.nextSibling;
+        if (following_) prefetch(following_);
+        return c;
+      }
+      if (isXercesText(c)) {
+        type_ = DOMNode::TEXT_NODE;
+        following_ = static_cast<const xercesc::DOMTextImpl*>(c)->fChild.nextSibling;
+        if (following_) prefetch(following_);
+        return c;
       }
       short t = c->getNodeType();
       if (isVisibleType(t)) {
@@ -107,21 +134,27 @@ bool walkDescendants(const DOMNode* root, F&& f) {
   for (;;) {
     while (!c) {
       if (parents.empty()) return false;
-      c = parents.back()->getNextSibling();
+      c = nextSiblingOf(parents.back());
       parents.pop_back();
     }
-    short t = c->getNodeType();
+    short t;
     DOMNode* down = nullptr;
-    if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ENTITY_REFERENCE_NODE) {
-      down = c->getFirstChild();
-      if (down) Children::prefetch(down);
+    if (isXercesElement(c)) {
+      t = DOMNode::ELEMENT_NODE;
+      down = static_cast<const xercesc::DOMElementNSImpl*>(c)->fParent.fFirstChild;
+    } else if (isXercesText(c)) {
+      t = DOMNode::TEXT_NODE;
+    } else {
+      t = c->getNodeType();
+      if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ENTITY_REFERENCE_NODE) down = c->getFirstChild();
     }
+    if (down) Children::prefetch(down);
     if (isVisibleType(t) && f(c, t)) return true;
     if (down) {
       parents.push_back(c);
       c = down;
     } else {
-      c = c->getNextSibling();
+      c = nextSiblingOf(c);
       if (c) Children::prefetch(c);
     }
   }

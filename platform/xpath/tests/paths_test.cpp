@@ -257,6 +257,51 @@ TEST(PathsDom, PlainXmlnsAttributeSetByCodeIsNoAttribute) {
   EXPECT_EQ(run("count(//@xmlns)", doc.get(), ns), "0");
 }
 
+// One compiled expression evaluated again after each kind of edit, including renames in place
+// and nodes of the DOM's other classes (elements made without namespace, CDATA) among parsed ones.
+TEST(PathsDom, CompiledExpressionSeesEditsBetweenEvaluations) {
+  DocPtr doc = parse("<r xmlns:p='urn:p'><a>1</a><b>2</b><a>3</a></r>");
+  ASSERT_TRUE(doc);
+  NamespaceResolver ns = NamespaceResolver::fromElement(doc->getDocumentElement());
+  auto children = qebo::xpath::Expression::compile(u"/r/a", ns, nullptr);
+  auto deep = qebo::xpath::Expression::compile(u"count(//a) * 100 + sum(//a)", ns, nullptr);
+  auto second = qebo::xpath::Expression::compile(u"string(/r/*[2])", ns, nullptr);
+  ASSERT_TRUE(children && deep && second);
+  auto render = [&] {
+    qebo::xpath::Value v, d, s;
+    EXPECT_TRUE(children->evaluate(doc.get(), nullptr, &v, nullptr));
+    EXPECT_TRUE(deep->evaluate(doc.get(), nullptr, &d, nullptr));
+    EXPECT_TRUE(second->evaluate(doc.get(), nullptr, &s, nullptr));
+    std::string out;
+    for (DOMNode* n : v.nodeSet()) out += describe(n) + " ";
+    return out + "| " + u8(d.asString()) + " | " + u8(s.asString());
+  };
+  xercesc::DOMElement* r = doc->getDocumentElement();
+  auto* b = r->getFirstChild()->getNextSibling();
+  EXPECT_EQ(render(), "/r/a[1] /r/a[2] | 204 | 2");
+
+  doc->renameNode(b, nullptr, u"a");  // in place: the node keeps its identity
+  EXPECT_EQ(render(), "/r/a[1] /r/a[2] /r/a[3] | 306 | 2");
+
+  doc->renameNode(b, u"urn:p", u"p:a");
+  EXPECT_EQ(render(), "/r/a[1] /r/a[2] | 204 | 2");
+
+  r->removeChild(r->getFirstChild())->release();
+  EXPECT_EQ(render(), "/r/a | 103 | 3");
+
+  xercesc::DOMElement* plain = doc->createElement(u"a");  // no namespace information
+  plain->appendChild(doc->createCDATASection(u"40"));
+  r->insertBefore(plain, r->getFirstChild());
+  EXPECT_EQ(render(), "/r/a[1] /r/a[2] | 243 | 2");
+
+  static_cast<xercesc::DOMText*>(plain->getFirstChild())->setData(u"50");
+  plain->appendChild(doc->createTextNode(u"0"));
+  EXPECT_EQ(render(), "/r/a[1] /r/a[2] | 703 | 2");
+
+  r->replaceChild(doc->createElementNS(nullptr, u"c"), plain)->release();
+  EXPECT_EQ(render(), "/r/a | 103 | 2");
+}
+
 TEST(PathsDom, ResolverTakesInScopeDeclarations) {
   DocPtr doc = parse("<a xmlns:x='urn:1'><b xmlns:x='urn:2' xmlns:y='urn:3'><c/></b></a>");
   ASSERT_TRUE(doc);
