@@ -437,8 +437,32 @@ class ATL_NO_VTABLE CLCStyleManager
     if (*pExport) (*pExport)->AddRef();
     return S_OK;
   }
-  STDMETHODIMP GetHoteichoshoCsv(BSTR, BSTR, CLIStyleHoteichoshoCsv**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetHoteichoshoCsv");
+  STDMETHODIMP GetHoteichoshoCsv(BSTR bsProcId, BSTR bsProcVersion,
+                                 CLIStyleHoteichoshoCsv** pHoteichoshoCsv) override {
+    if (!pHoteichoshoCsv) {
+      Log(kSource, 5, E_POINTER, "CLCStyleManager::GetHoteichoshoCsv");
+      return E_POINTER;
+    }
+    *pHoteichoshoCsv = nullptr;
+    if (!hoteichosho_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStyleHoteichoshoCsv, nullptr, CLSCTX_ALL,
+                                    IID_CLIStyleHoteichoshoCsv, reinterpret_cast<void**>(&hoteichosho_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, "CLCStyleManager::GetHoteichoshoCsv");
+        return hr;
+      }
+    }
+    LONG found = 0;
+    HRESULT hr = hoteichosho_->GetHoteichoshoCsv(bsProcId, bsProcVersion, &found);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, "CLCStyleManager::GetHoteichoshoCsv");
+      return hr;
+    }
+    if (found == 1) {
+      *pHoteichoshoCsv = hoteichosho_;
+      (*pHoteichoshoCsv)->AddRef();
+    }
+    return S_OK;
   }
   STDMETHODIMP IsSouzokuStartDateCheckTargetReport(LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::IsSouzokuStartDateCheckTargetReport");
@@ -599,6 +623,7 @@ class ATL_NO_VTABLE CLCStyleManager
   bool patternLoaded_ = false;
   CComPtr<CLIStyleExport> export_;
   CComPtr<CLIStyleFinanceCSV> finance_;
+  CComPtr<CLIStyleHoteichoshoCsv> hoteichosho_;
 };
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 

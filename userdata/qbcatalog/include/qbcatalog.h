@@ -20,7 +20,15 @@ struct CLIStyleReport : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
 struct CLIStylePrePrint : IDispatch {};
 QEBO_DEFINE_IID(CLIStylePrePrint, "2CFC7C1D-BFDB-4ADD-A83E-4AC3143FC548");
-struct CLIStyleHoteichoshoCsv : IDispatch {};
+// Statutory-records CSV rules.
+struct CLIStyleHoteichoshoCsv : IDispatch {
+  STDMETHOD(get_SikibetsuCode)(BSTR* pVal) PURE;
+  STDMETHOD(GetHoteichoshoCsv)(BSTR bsProcId, BSTR bsProcVersion, LONG* pVal) PURE;
+  STDMETHOD(IsImpotableReport)(BSTR bsReportId, BSTR bsReportVersion, LONG* pVal) PURE;
+  STDMETHOD(get_Nenbuntou)(BSTR* pVal) PURE;
+  STDMETHOD(get_Jogen)(LONG* pVal) PURE;
+  STDMETHOD(GetHontenFlg)(LONG* lHontenFlg) PURE;
+};
 QEBO_DEFINE_IID(CLIStyleHoteichoshoCsv, "F25F198C-A3A6-4B3B-A242-AF7BCC82741C");
 // Financial-institution CSV rules.
 struct CLIStyleFinanceCSV : IDispatch {
@@ -245,6 +253,7 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A57296BB7");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
@@ -418,4 +427,13 @@ DISP_METHOD(1, u"IsFinanceProcId", &CLIStyleFinanceCSV::IsFinanceProcId)
 DISP_METHOD(2, u"CheckFinanceProc", &CLIStyleFinanceCSV::CheckFinanceProc)
 DISP_METHOD(3, u"CheckFinanceProcNonVersionCheck", &CLIStyleFinanceCSV::CheckFinanceProcNonVersionCheck)
 DISP_METHOD(4, u"CheckFinanceProcWithNoDispCheck", &CLIStyleFinanceCSV::CheckFinanceProcWithNoDispCheck)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleHoteichoshoCsv)
+DISP_PROPGET(1, u"SikibetsuCode", &CLIStyleHoteichoshoCsv::get_SikibetsuCode)
+DISP_METHOD(2, u"GetHoteichoshoCsv", &CLIStyleHoteichoshoCsv::GetHoteichoshoCsv)
+DISP_METHOD(3, u"IsImpotableReport", &CLIStyleHoteichoshoCsv::IsImpotableReport)
+DISP_PROPGET(4, u"Nenbuntou", &CLIStyleHoteichoshoCsv::get_Nenbuntou)
+DISP_PROPGET(5, u"Jogen", &CLIStyleHoteichoshoCsv::get_Jogen)
+DISP_METHOD(6, u"GetHontenFlg", &CLIStyleHoteichoshoCsv::GetHontenFlg)
 END_DISPATCH_TABLE()

@@ -544,3 +544,55 @@ TEST_F(Catalog, FinanceCsvRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalog, StatutoryRecordsCsvRules) {
+  CComPtr<CLIStyleHoteichoshoCsv> csv;
+  // The rule of the newest minimum version the procedure reaches.
+  ASSERT_EQ(mgr_->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"4.5"), &csv), S_OK);
+  ASSERT_TRUE(csv);
+  LONG flag = 0, v = 0;
+  ASSERT_EQ(csv->GetHontenFlg(&flag), S_OK);
+  EXPECT_EQ(flag, 0);  // absent
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA110"), CComBSTR(u"1.0"), &v), S_OK);
+  EXPECT_EQ(v, 1);
+  CComBSTR code, year;
+  csv->get_SikibetsuCode(&code);
+  csv->get_Nenbuntou(&year);
+  EXPECT_EQ(Text(code), u"S4");
+  EXPECT_EQ(Text(year), u"R4");
+  EXPECT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA120"), CComBSTR(u"1.0"), &v), E_FAIL);  // no minver
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA999"), CComBSTR(u"1.0"), &v), S_OK);
+  EXPECT_EQ(v, 0);
+
+  LONG found = 0;
+  ASSERT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"5.10"), &found), S_OK);
+  EXPECT_EQ(found, 1);
+  ASSERT_EQ(csv->GetHontenFlg(&flag), S_OK);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA110"), CComBSTR(u"1.9"), &v), S_OK);
+  EXPECT_EQ(v, 0);  // the report is too old for this rule
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA110"), CComBSTR(u"2.0"), &v), S_OK);
+  EXPECT_EQ(v, 1);
+  csv->get_Jogen(&v);
+  EXPECT_EQ(v, 30);
+
+  ASSERT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"3.9"), &found), S_OK);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(csv->GetHontenFlg(&flag), E_FAIL);
+  EXPECT_EQ(flag, -1);
+  EXPECT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"UNKNOWN"), CComBSTR(u"1.0"), &found), S_FALSE);
+  EXPECT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"BAD01"), CComBSTR(u"1.0"), &found), E_FAIL);
+  CComPtr<CLIStyleHoteichoshoCsv> none;
+  ASSERT_EQ(mgr_->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"3.0"), &none), S_OK);
+  EXPECT_EQ(none.p, nullptr);
+
+  // Without the file the lookup is refused.
+  const fs::path empty = qebo::test::dataRoot() / "nohoteichosho";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  EXPECT_EQ(Create()->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"4.5"), &none), E_ACCESSDENIED);
+}
+
+}  // namespace
