@@ -354,8 +354,32 @@ class ATL_NO_VTABLE CLCStyleManager
     return S_OK;
   }
 
-  STDMETHODIMP IsBrowseOnlyProc(BSTR, VARIANT, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::IsBrowseOnlyProc");
+  STDMETHODIMP IsBrowseOnlyProc(BSTR bsProcId, VARIANT vtReserved, LONG* pVal) override {
+    const char* m = "CLCStyleManager::IsBrowseOnlyProc";
+    if (!pVal) {
+      Log(kSource, 5, E_POINTER, m);
+      return E_POINTER;
+    }
+    if (Text(bsProcId).empty()) {
+      Log(kSource, 3, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    if (!browseOnly_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStyleBrowseOnlyProcInfo, nullptr, CLSCTX_ALL,
+                                    IID_CLIStyleBrowseOnlyProcInfo, reinterpret_cast<void**>(&browseOnly_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, m);
+        return hr;
+      }
+    }
+    LONG result = 0;
+    HRESULT hr = browseOnly_->IsBrowseOnlyProc(bsProcId, vtReserved, &result);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, m);
+      return hr;
+    }
+    *pVal = result;
+    return S_OK;
   }
   STDMETHODIMP SetSouzokuShinkokuProcParam(BSTR, BSTR, LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::SetSouzokuShinkokuProcParam");
@@ -624,6 +648,7 @@ class ATL_NO_VTABLE CLCStyleManager
   CComPtr<CLIStyleExport> export_;
   CComPtr<CLIStyleFinanceCSV> finance_;
   CComPtr<CLIStyleHoteichoshoCsv> hoteichosho_;
+  CComPtr<CLIStyleBrowseOnlyProcInfo> browseOnly_;
 };
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 

@@ -42,6 +42,13 @@ QEBO_DEFINE_IID(CLIStyleFinanceCSV, "1126C4D5-C6F8-4C9E-91A9-66BD00B6A25F");
 
 struct CLIStyleTax;
 
+// Procedures whose forms may be shown but not edited.
+struct CLIStyleBrowseOnlyProcInfo : IDispatch {
+  STDMETHOD(IsBrowseOnlyProc)(BSTR bsProcId, VARIANT vtReserved, LONG* pVal) PURE;
+  STDMETHOD(get_ProcCount)(LONG* pVal) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleBrowseOnlyProcInfo, "1CE8903F-56E2-4C44-BA1F-7ACA0111EFBF");
+
 // Export rules of a procedure version.
 struct CLIStyleExport : IDispatch {
   STDMETHOD(get_ProcVersion)(BSTR* pVal) PURE;
@@ -254,6 +261,7 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A57296BB7");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleBrowseOnlyProcInfo, "E8AB3400-53B1-4D79-AC50-EC20331B08D1");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
@@ -436,4 +444,9 @@ DISP_METHOD(3, u"IsImpotableReport", &CLIStyleHoteichoshoCsv::IsImpotableReport)
 DISP_PROPGET(4, u"Nenbuntou", &CLIStyleHoteichoshoCsv::get_Nenbuntou)
 DISP_PROPGET(5, u"Jogen", &CLIStyleHoteichoshoCsv::get_Jogen)
 DISP_METHOD(6, u"GetHontenFlg", &CLIStyleHoteichoshoCsv::GetHontenFlg)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleBrowseOnlyProcInfo)
+DISP_METHOD(1, u"IsBrowseOnlyProc", &CLIStyleBrowseOnlyProcInfo::IsBrowseOnlyProc)
+DISP_PROPGET(2, u"ProcCount", &CLIStyleBrowseOnlyProcInfo::get_ProcCount)
 END_DISPATCH_TABLE()

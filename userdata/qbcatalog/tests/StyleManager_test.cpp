@@ -596,3 +596,47 @@ TEST_F(Catalog, StatutoryRecordsCsvRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalog, BrowseOnlyProcedures) {
+  VARIANT omitted;
+  VariantInit(&omitted);
+  omitted.vt = VT_ERROR;
+  omitted.scode = DISP_E_PARAMNOTFOUND;
+  struct Case {
+    const char16_t* id;
+    LONG result;
+  } cases[] = {{u"RSH0090", 1}, {u"RSH0091", 1}, {u"rsh0090", 0}, {u"RSH0010", 0}, {u"x' or '1'='1", 0}};
+  for (const Case& c : cases) {
+    LONG r = -1;
+    ASSERT_EQ(mgr_->IsBrowseOnlyProc(CComBSTR(c.id), omitted, &r), S_OK);
+    EXPECT_EQ(r, c.result) << qebo::wideToUtf8(c.id);
+  }
+  LONG r = 7;
+  EXPECT_EQ(mgr_->IsBrowseOnlyProc(CComBSTR(u""), omitted, &r), E_INVALIDARG);
+  EXPECT_EQ(r, 7);
+
+  CComPtr<CLIStyleBrowseOnlyProcInfo> info;
+  ASSERT_EQ(CoCreateInstance(CLSID_CLCStyleBrowseOnlyProcInfo, nullptr, CLSCTX_ALL,
+                             IID_CLIStyleBrowseOnlyProcInfo, reinterpret_cast<void**>(&info)),
+            S_OK);
+  LONG count = -1;
+  info->get_ProcCount(&count);
+  EXPECT_EQ(count, 0);  // nothing read yet
+  ASSERT_EQ(info->IsBrowseOnlyProc(CComBSTR(u"RSH0091"), omitted, &r), S_OK);
+  info->get_ProcCount(&count);
+  EXPECT_EQ(count, 3);  // duplicates count
+
+  const fs::path empty = qebo::test::dataRoot() / "nobrowse";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  CComPtr<CLIStyleManager> other = Create();
+  for (int k = 0; k < 2; ++k) {
+    r = 7;
+    EXPECT_EQ(other->IsBrowseOnlyProc(CComBSTR(u"RSH0090"), omitted, &r), E_FAIL);
+    EXPECT_EQ(r, 7);
+  }
+}
+
+}  // namespace
