@@ -253,8 +253,36 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetGroupByLastVR(BSTR, BSTR, CLIStyleGroup**) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByLastVR");
   }
-  STDMETHODIMP GetPrePrintInfo(BSTR, BSTR, BSTR, CLIStylePrePrint**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetPrePrintInfo");
+  STDMETHODIMP GetPrePrintInfo(BSTR bsID, BSTR bsVR, BSTR bsAOA, CLIStylePrePrint** ppPrePrint) override {
+    const char* m = "CLCStyleManager::GetPrePrintInfo";
+    if (!ppPrePrint) {
+      Log(kSource, 5, E_POINTER, m);
+      return E_POINTER;
+    }
+    if (Text(bsID).empty() || Text(bsVR).empty() || Text(bsAOA).empty()) {
+      Log(kSource, 3, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    if (!prePrint_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStylePrePrint, nullptr, CLSCTX_ALL, IID_CLIStylePrePrint,
+                                    reinterpret_cast<void**>(&prePrint_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, m);
+        return hr;
+      }
+    }
+    LONG states = -1;
+    HRESULT hr = prePrint_->LoadPrePrintInfo(bsID, bsVR, bsAOA, &states);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, m);
+      return hr;
+    }
+    *ppPrePrint = nullptr;
+    if (states == 0) {
+      *ppPrePrint = prePrint_;
+      (*ppPrePrint)->AddRef();
+    }
+    return S_OK;
   }
 
   STDMETHODIMP GetBeforeVersion(BSTR TaxCode, BSTR CheckVR, BSTR* pVal) override {
@@ -649,6 +677,7 @@ class ATL_NO_VTABLE CLCStyleManager
   CComPtr<CLIStyleFinanceCSV> finance_;
   CComPtr<CLIStyleHoteichoshoCsv> hoteichosho_;
   CComPtr<CLIStyleBrowseOnlyProcInfo> browseOnly_;
+  CComPtr<CLIStylePrePrint> prePrint_;
 };
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 

@@ -18,7 +18,19 @@ struct CLIStyleProcedure : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
 struct CLIStyleReport : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
-struct CLIStylePrePrint : IDispatch {};
+// Pre-print information of a pre-print id, version and foreign flag.
+struct CLIStylePrePrint : IDispatch {
+  STDMETHOD(get_Id)(BSTR* pVal) PURE;
+  STDMETHOD(get_TaxCode)(BSTR* pVal) PURE;
+  STDMETHOD(get_ProcId)(BSTR* pVal) PURE;
+  STDMETHOD(get_ReportId)(BSTR* pVal) PURE;
+  STDMETHOD(get_MinVR)(BSTR* pVal) PURE;
+  STDMETHOD(LoadPrePrintInfo)(BSTR bsID, BSTR bsVR, BSTR bsAOA, LONG* lpStates) PURE;
+  STDMETHOD(get_NumTerm)(BSTR* pVal) PURE;
+  STDMETHOD(get_NumVR)(BSTR* pVal) PURE;
+  STDMETHOD(get_VR)(BSTR* pVal) PURE;
+  STDMETHOD(get_AOA)(BSTR* pVal) PURE;
+};
 QEBO_DEFINE_IID(CLIStylePrePrint, "2CFC7C1D-BFDB-4ADD-A83E-4AC3143FC548");
 // Statutory-records CSV rules.
 struct CLIStyleHoteichoshoCsv : IDispatch {
@@ -262,6 +274,7 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A57296BB7");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleBrowseOnlyProcInfo, "E8AB3400-53B1-4D79-AC50-EC20331B08D1");
+QEBO_DEFINE_CLSID(CLSID_CLCStylePrePrint, "39593664-40E4-4D32-849D-39E0E210297A");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
@@ -449,4 +462,17 @@ END_DISPATCH_TABLE()
 BEGIN_DISPATCH_TABLE(CLIStyleBrowseOnlyProcInfo)
 DISP_METHOD(1, u"IsBrowseOnlyProc", &CLIStyleBrowseOnlyProcInfo::IsBrowseOnlyProc)
 DISP_PROPGET(2, u"ProcCount", &CLIStyleBrowseOnlyProcInfo::get_ProcCount)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStylePrePrint)
+DISP_PROPGET(1, u"Id", &CLIStylePrePrint::get_Id)
+DISP_PROPGET(2, u"TaxCode", &CLIStylePrePrint::get_TaxCode)
+DISP_PROPGET(3, u"ProcId", &CLIStylePrePrint::get_ProcId)
+DISP_PROPGET(4, u"ReportId", &CLIStylePrePrint::get_ReportId)
+DISP_PROPGET(5, u"MinVR", &CLIStylePrePrint::get_MinVR)
+DISP_METHOD(6, u"LoadPrePrintInfo", &CLIStylePrePrint::LoadPrePrintInfo)
+DISP_PROPGET(7, u"NumTerm", &CLIStylePrePrint::get_NumTerm)
+DISP_PROPGET(8, u"NumVR", &CLIStylePrePrint::get_NumVR)
+DISP_PROPGET(9, u"VR", &CLIStylePrePrint::get_VR)
+DISP_PROPGET(10, u"AOA", &CLIStylePrePrint::get_AOA)
 END_DISPATCH_TABLE()

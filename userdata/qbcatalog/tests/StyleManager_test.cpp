@@ -640,3 +640,36 @@ TEST_F(Catalog, BrowseOnlyProcedures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalog, PrePrintInformation) {
+  CComPtr<CLIStylePrePrint> pp;
+  // Absent version and foreign flag read as "1.0" and "0".
+  ASSERT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u"1.0"), CComBSTR(u"0"), &pp), S_OK);
+  ASSERT_TRUE(pp);
+  CComBSTR b;
+  pp->get_ReportId(&b);
+  EXPECT_EQ(Text(b), u"ABA010");
+  b.Empty();
+  pp->get_NumVR(&b);
+  EXPECT_EQ(Text(b), u"N1");
+  pp.Release();
+  ASSERT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u"2.0"), CComBSTR(u"1"), &pp), S_OK);
+  b.Empty();
+  pp->get_ProcId(&b);
+  EXPECT_EQ(Text(b), u"RSH0011");
+  // No match: no object, and the held one keeps the last entry found.
+  CComPtr<CLIStylePrePrint> none;
+  ASSERT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u"2.0"), CComBSTR(u"0"), &none), S_OK);
+  EXPECT_EQ(none.p, nullptr);
+  LONG states = 0;
+  ASSERT_EQ(pp->LoadPrePrintInfo(CComBSTR(u"pp01"), CComBSTR(u"1.0"), CComBSTR(u"0"), &states), S_OK);
+  EXPECT_EQ(states, -1);
+  b.Empty();
+  pp->get_TaxCode(&b);
+  EXPECT_EQ(Text(b), u"021");
+  EXPECT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u""), CComBSTR(u"0"), &none), E_INVALIDARG);
+}
+
+}  // namespace
