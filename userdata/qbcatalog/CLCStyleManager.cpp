@@ -684,8 +684,10 @@ OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 }  // namespace qbcatalog
 
 using qbcatalog::CLCStyleGroup;
+using qbcatalog::CLCStyleProcedure;
 using qbcatalog::CLCStyleTax;
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleTax, CLCStyleTax)
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleGroup, CLCStyleGroup)
+OBJECT_ENTRY_AUTO(CLSID_CLCStyleProcedure, CLCStyleProcedure)
 
 QEBO_COM_MODULE(&LIBID_QBCATALOGLib, 1, 0, u"QBCATALOGLib")

@@ -312,3 +312,154 @@ STDMETHODIMP CLCStyleTax::OutputStyle(BSTR bsTilte) {
 }
 
 }  // namespace qbcatalog
+
+namespace qbcatalog {
+
+// ---- procedure entry ---------------------------------------------------------------------------
+
+HRESULT CLCStyleProcedure::Get(const std::u16string& v, BSTR* p, const char* method) {
+  if (!p) {
+    Log("CLCStyleProcedure", 3, E_INVALIDARG, method);
+    return E_INVALIDARG;
+  }
+  return CopyOut(v, p);
+}
+
+HRESULT CLCStyleProcedure::GetN(LONG v, LONG* p, const char* method) {
+  if (!p) {
+    Log("CLCStyleProcedure", 3, E_INVALIDARG, method);
+    return E_INVALIDARG;
+  }
+  *p = v;
+  return S_OK;
+}
+
+STDMETHODIMP CLCStyleProcedure::GetReport(BSTR, BSTR, CLIStyleReport** ppReport) {
+  // A procedure entry hands out no reports; the tax entry's lookups do.
+  if (!ppReport || !tax_) {
+    Log("CLCStyleProcedure", 3, E_INVALIDARG, "CLCStyleProcedure::GetReport");
+    return E_INVALIDARG;
+  }
+  *ppReport = nullptr;
+  return S_OK;
+}
+
+STDMETHODIMP CLCStyleProcedure::OutputStyle(BSTR bsTitle) {
+  std::u16string t = u"[CLCStyleProcedure]\n";
+  t += Line(u" ＸＰＡＴＨ（m_bstrBaseExpression）：", location_);
+  t += Line(u" ⅰｄ（m_bstrId）：", id_);
+  t += Line(u" 名称（m_bstrName）：", name_);
+  t += Line(u" 手続き名（m_bstrProcName）：", procName_);
+  t += Line(u" 手続きＩＤ（m_bstrProcId）：", procId_);
+  t += Line(u" 手続き種別（m_bstrProcPattern）：", procPattern_);
+  t += Line(u" 手続きタイプ（m_bstrProcType）：", procType_);
+  t += Line(u" ＶＲ（m_bstrVersion）：", version_);
+  t += Line(u" 順序（m_nOrder）：", order_);
+  t += Line(u" ネームスペース（m_bstrNameSpace）：", nameSpace_);
+  t += Line(u" ファイル（m_bstrHref）：", href_);
+  t += Line(u" 提出先区分（m_nSubmitType）：", submitType_);
+  t += Line(u" 税目コード（m_bstrTaxCode）：", taxCode_);
+  t += Line(u" スキーマファイル（m_bstrXsdFileName）：", xsd_);
+  t += Line(u" スクリプトファイル（m_bstrVerify）：", verify_);
+  t += Line(u" 複数提出先（m_nMulti）：", multi_);
+  t += Line(u" 複数利用者（m_nMultiUser）：", multiUser_);
+  t += Line(u" 署名不要（m_bNoSign）：", noSign_);
+  t += Line(u" 親法人による送信対象（m_bstrOyaSend）：", oyaSend_);
+  StyleOutput(Text(bsTitle), t);
+  return S_OK;
+}
+
+// ---- procedure lookups of the tax entry --------------------------------------------------------
+
+STDMETHODIMP CLCStyleTax::GetProcedure(BSTR ProcId, BSTR Version, CLIStyleProcedure** ppProcedure) {
+  if (!ppProcedure) {
+    Log("CLCStyleTax", 3, E_INVALIDARG, "CLCStyleTax::GetProcedure");
+    return E_INVALIDARG;
+  }
+  return _InternalGetProcedure(CComBSTR(u"/tax"), ProcId, Version, ppProcedure);
+}
+
+STDMETHODIMP CLCStyleTax::_InternalGetProcedure(BSTR BaseExpression, BSTR ProcId, BSTR,
+                                                CLIStyleProcedure** ppProcedure) {
+  const char* m = "CLCStyleTax::_InternalGetProcedure";
+  if (!ppProcedure) {
+    Log("CLCStyleTax", 3, E_INVALIDARG, m);
+    return E_INVALIDARG;
+  }
+  *ppProcedure = nullptr;
+  HRESULT hr = EnsureLoaded(m);
+  if (FAILED(hr)) return hr;
+  const std::u16string id = Text(ProcId);
+  // The id is matched through a variable; the entry's location spells it as a literal, which
+  // an apostrophe would end, so such an id names no procedure.
+  if (id.find(u'\'') != std::u16string::npos) {
+    Log("CLCStyleTax", 3, E_INVALIDARG, m, u"手続きIDが正しくありません：" + id);
+    return E_INVALIDARG;
+  }
+  const std::u16string base = Text(BaseExpression);
+  qebo::xpath::Variables vars;
+  vars.set(u"id", qebo::xpath::Value::string(id));
+  if (!doc_.SelectNode(Acp(base + u"/descendant::item[(@id='PROC') and (@procId=$id)]"), &vars)) {
+    Log("CLCStyleTax", 3, E_INVALIDARG, m, u"手続きが見つかりません：" + id);
+    return E_INVALIDARG;
+  }
+  return ReadProcedure(base + u"/descendant::item[(@id='PROC') and (@procId='" + id + u"')]", id,
+                       ppProcedure);
+}
+
+STDMETHODIMP CLCStyleTax::GetProcedureByLocation(BSTR ProcId, BSTR Version, BSTR BaseExpression,
+                                                 CLIStyleProcedure** ppProcedure) {
+  const char* m = "CLCStyleTax::GetProcedureByLocation";
+  const std::u16string base = Text(BaseExpression);
+  if (base.empty()) return _InternalGetProcedure(CComBSTR(u"/tax"), ProcId, Version, ppProcedure);
+  if (!ppProcedure) {
+    Log("CLCStyleTax", 3, E_INVALIDARG, m);
+    return E_INVALIDARG;
+  }
+  *ppProcedure = nullptr;
+  HRESULT hr = EnsureLoaded(m);
+  if (FAILED(hr)) return hr;
+  if (!doc_.SelectNode(Acp(base))) {
+    Log("CLCStyleTax", 3, E_INVALIDARG, m, u"手続きが見つかりません：" + base);
+    return E_INVALIDARG;
+  }
+  hr = ReadProcedure(base, Text(ProcId), ppProcedure);
+  if (SUCCEEDED(hr) && StyleOutputOn()) (*ppProcedure)->OutputStyle(CComBSTR(u"GetProcedureByLocation関数"));
+  return hr;
+}
+
+HRESULT CLCStyleTax::ReadProcedure(const std::u16string& location, const std::u16string& procId,
+                                   CLIStyleProcedure** out) {
+  auto text = [&](const char* name) { return CComBSTR(doc_.GetAttribute(name).c_str()); };
+  auto number = [&](const char* name) -> LONG { return LeadingInt(doc_.GetAttribute(name)); };
+  CComPtr<CLIStyleProcedure> proc;
+  HRESULT hr = CLCStyleProcedure::CreateInstance(&proc);
+  if (FAILED(hr)) {
+    Log("CLCStyleTax", 8, hr, "CLCStyleTax::ReadProcedure");
+    CLCLOG::OutputErrorMsg(nullptr);
+    return hr;
+  }
+  proc->Initialize(this, CComBSTR(location.c_str()));
+  proc->put_Id(text("id"));
+  proc->put_Name(text("name"));
+  proc->put_Order(number("order"));
+  proc->put_ProcName(text("procName"));
+  proc->put_ProcId(CComBSTR(procId.c_str()));
+  proc->put_ProcType(text("procType"));
+  proc->put_Multi(number("multi"));
+  proc->put_NameSpace(text("nameSpace"));
+  proc->put_SubmitType(number("submitType"));
+  proc->put_Href(text("href"));
+  proc->put_TaxCode(text("taxCode"));
+  proc->put_XsdFileName(text("xsd"));
+  proc->put_Version(text("version"));
+  proc->put_Verify(text("verify"));
+  proc->put_MultiUser(number("multiUser"));
+  proc->put_ProcPattern(text("procPattern"));
+  proc->put_NoSign(doc_.GetAttribute("noSign") == u"true" ? 1 : 0);
+  proc->put_OyaSend(text("oyaSend"));
+  *out = proc.Detach();
+  return S_OK;
+}
+
+}  // namespace qbcatalog

@@ -101,6 +101,73 @@ class ATL_NO_VTABLE CLCStyleGroup
        kindManage_ = -1;
 };
 
+// One procedure item of a form-set file, filled by the tax entry's procedure lookups.
+class ATL_NO_VTABLE CLCStyleProcedure
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public CComCoClass<CLCStyleProcedure, &CLSID_CLCStyleProcedure>,
+      public IDispatchImpl<CLIStyleProcedure, &IID_CLIStyleProcedure, &LIBID_QBCATALOGLib>,
+      public ISupportErrorInfoImpl<&IID_CLIStyleProcedure> {
+ public:
+  DECLARE_REGISTRY(CLCStyleProcedure, u"pfj.CLCStyleProcedure.1", u"pfj.CLCStyleProcedure",
+                   u"CLCStyleProcedure Class", THREADFLAGS_APARTMENT)
+  BEGIN_COM_MAP(CLCStyleProcedure)
+  COM_INTERFACE_ENTRY(CLIStyleProcedure)
+  COM_INTERFACE_ENTRY(IDispatch)
+  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
+
+#define QBCATALOG_TEXT_PROP(Name, member)                                                               \
+  STDMETHODIMP get_##Name(BSTR* p) override { return Get(member, p, "CLCStyleProcedure::get_" #Name); } \
+  STDMETHODIMP put_##Name(BSTR v) override {                                                            \
+    member = Text(v);                                                                                   \
+    return S_OK;                                                                                        \
+  }
+#define QBCATALOG_LONG_PROP(Name, member)                                                                \
+  STDMETHODIMP get_##Name(LONG* p) override { return GetN(member, p, "CLCStyleProcedure::get_" #Name); } \
+  STDMETHODIMP put_##Name(LONG v) override {                                                             \
+    member = v;                                                                                          \
+    return S_OK;                                                                                         \
+  }
+  STDMETHODIMP Load(BSTR) override { return S_OK; }
+  QBCATALOG_TEXT_PROP(ProcId, procId_)
+  QBCATALOG_TEXT_PROP(Version, version_)
+  QBCATALOG_TEXT_PROP(Name, name_)
+  QBCATALOG_TEXT_PROP(NameSpace, nameSpace_)
+  QBCATALOG_TEXT_PROP(XsdFileName, xsd_)
+  QBCATALOG_LONG_PROP(SubmitType, submitType_)
+  QBCATALOG_LONG_PROP(Multi, multi_)
+  QBCATALOG_LONG_PROP(Order, order_)
+  QBCATALOG_TEXT_PROP(ProcName, procName_)
+  QBCATALOG_TEXT_PROP(ProcType, procType_)
+  QBCATALOG_TEXT_PROP(Href, href_)
+  QBCATALOG_TEXT_PROP(TaxCode, taxCode_)
+  QBCATALOG_TEXT_PROP(Verify, verify_)
+  STDMETHODIMP Initialize(CLIStyleTax* pTax, BSTR BaseException) override {
+    tax_ = pTax;
+    location_ = Text(BaseException);
+    return S_OK;
+  }
+  QBCATALOG_TEXT_PROP(Id, id_)
+  QBCATALOG_LONG_PROP(MultiUser, multiUser_)
+  QBCATALOG_TEXT_PROP(ProcPattern, procPattern_)
+  STDMETHODIMP GetLocation(BSTR* p) override { return Get(location_, p, "CLCStyleProcedure::GetLocation"); }
+  STDMETHODIMP GetReport(BSTR ReportId, BSTR Version, CLIStyleReport** ppReport) override;
+  QBCATALOG_LONG_PROP(NoSign, noSign_)
+  STDMETHODIMP OutputStyle(BSTR bsTitle) override;
+  QBCATALOG_TEXT_PROP(OyaSend, oyaSend_)
+#undef QBCATALOG_TEXT_PROP
+#undef QBCATALOG_LONG_PROP
+
+ private:
+  static HRESULT Get(const std::u16string& v, BSTR* p, const char* method);
+  static HRESULT GetN(LONG v, LONG* p, const char* method);
+
+  CComPtr<CLIStyleTax> tax_;
+  std::u16string location_, id_, name_, procName_, procId_, procType_, nameSpace_, href_, taxCode_, xsd_,
+      version_, verify_, procPattern_, oyaSend_;
+  LONG order_ = -1, multi_ = 0, submitType_ = 0, multiUser_ = 1, noSign_ = 0;
+};
+
 class ATL_NO_VTABLE CLCStyleTax : public CComObjectRootEx<CComSingleThreadModel>,
                                   public CComCoClass<CLCStyleTax, &CLSID_CLCStyleTax>,
                                   public IDispatchImpl<CLIStyleTax, &IID_CLIStyleTax, &LIBID_QBCATALOGLib>,
@@ -141,12 +208,9 @@ class ATL_NO_VTABLE CLCStyleTax : public CComObjectRootEx<CComSingleThreadModel>
   STDMETHODIMP put_Kind(BSTR v) override { return Put(kind_, v); }
   STDMETHODIMP get_Order(BSTR* p) override { return Get(order_, p, "CLCStyleTax::get_Order"); }
   STDMETHODIMP put_Order(BSTR v) override { return Put(order_, v); }
-  STDMETHODIMP GetProcedure(BSTR, BSTR, CLIStyleProcedure**) override {
-    QBCATALOG_NOT_BUILT("CLCStyleTax", "CLCStyleTax::GetProcedure");
-  }
-  STDMETHODIMP _InternalGetProcedure(BSTR, BSTR, BSTR, CLIStyleProcedure**) override {
-    QBCATALOG_NOT_BUILT("CLCStyleTax", "CLCStyleTax::_InternalGetProcedure");
-  }
+  STDMETHODIMP GetProcedure(BSTR ProcId, BSTR Version, CLIStyleProcedure** ppProcedure) override;
+  STDMETHODIMP _InternalGetProcedure(BSTR BaseExpression, BSTR ProcId, BSTR Version,
+                                     CLIStyleProcedure** ppProcedure) override;
   STDMETHODIMP GetReport(BSTR, BSTR, CLIStyleReport**) override {
     QBCATALOG_NOT_BUILT("CLCStyleTax", "CLCStyleTax::GetReport");
   }
@@ -156,9 +220,8 @@ class ATL_NO_VTABLE CLCStyleTax : public CComObjectRootEx<CComSingleThreadModel>
   STDMETHODIMP GetReportByLocation(BSTR, BSTR, BSTR, CLIStyleReport**) override {
     QBCATALOG_NOT_BUILT("CLCStyleTax", "CLCStyleTax::GetReportByLocation");
   }
-  STDMETHODIMP GetProcedureByLocation(BSTR, BSTR, BSTR, CLIStyleProcedure**) override {
-    QBCATALOG_NOT_BUILT("CLCStyleTax", "CLCStyleTax::GetProcedureByLocation");
-  }
+  STDMETHODIMP GetProcedureByLocation(BSTR ProcId, BSTR Version, BSTR BaseExpression,
+                                      CLIStyleProcedure** ppProcedure) override;
   STDMETHODIMP get_TermDefault(BSTR* p) override {
     return Get(termDefault_, p, "CLCStyleTax::get_TermDefault");
   }
@@ -187,6 +250,9 @@ class ATL_NO_VTABLE CLCStyleTax : public CComObjectRootEx<CComSingleThreadModel>
   HRESULT ReadItem(const std::u16string& location, bool withKinds, const std::u16string& leafType,
                    CLIStyleGroup** out);
   // Depth-first search for the item with the procedure id; 1 found, 0 not found, -1 failed.
+  // Fills a new procedure entry from the item under the cursor.
+  HRESULT ReadProcedure(const std::u16string& location, const std::u16string& procId,
+                        CLIStyleProcedure** out);
   int Search(const std::u16string& procId, const std::u16string& location, CLCStyleGroup* group);
 
   CLCXTXDOM doc_;

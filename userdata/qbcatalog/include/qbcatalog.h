@@ -1,23 +1,61 @@
 #pragma once
 // The procedure and form catalogue: interfaces, identifiers and dispatch tables of the qbcatalog
 // server.
-// The dispatch templates warn about an unused helper for members without parameters (Load,
-// LoadProcPattern); silenced here until the runtime's header is mended.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include <atlcom.h>
-#pragma GCC diagnostic pop
 
 // Taxpayer kind and procedure kind (32-bit values in the interfaces).
 enum CLCSTYLES_TYPE : LONG { CLSTYLE_NONE = 0, CLSTYLE_KOJIN = 1, CLSTYLE_HOJIN = 2 };
 enum CLCSTYLES_PROC : LONG { CLSTYLE_PROC_NONE = 0, CLSTYLE_PROC_SHINKOKU = 1, CLSTYLE_PROC_SHINSEI = 2 };
 
-// Entries and rule objects that this server does not build yet; their pointers cross the
-// manager's and the tax entry's interfaces.
-struct CLIStyleProcedure : IDispatch {};
-QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
+struct CLIStyleTax;
 struct CLIStyleReport : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
+
+// One procedure item of a form-set file.
+struct CLIStyleProcedure : IDispatch {
+  STDMETHOD(Load)(BSTR LoadFileName) PURE;
+  STDMETHOD(get_ProcId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcId)(BSTR value) PURE;
+  STDMETHOD(get_Version)(BSTR* pVal) PURE;
+  STDMETHOD(put_Version)(BSTR value) PURE;
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;
+  STDMETHOD(put_Name)(BSTR value) PURE;
+  STDMETHOD(get_NameSpace)(BSTR* pVal) PURE;
+  STDMETHOD(put_NameSpace)(BSTR value) PURE;
+  STDMETHOD(get_XsdFileName)(BSTR* pVal) PURE;
+  STDMETHOD(put_XsdFileName)(BSTR value) PURE;
+  STDMETHOD(get_SubmitType)(LONG* pVal) PURE;
+  STDMETHOD(put_SubmitType)(LONG value) PURE;
+  STDMETHOD(get_Multi)(LONG* pVal) PURE;
+  STDMETHOD(put_Multi)(LONG value) PURE;
+  STDMETHOD(get_Order)(LONG* pVal) PURE;
+  STDMETHOD(put_Order)(LONG value) PURE;
+  STDMETHOD(get_ProcName)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcName)(BSTR value) PURE;
+  STDMETHOD(get_ProcType)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcType)(BSTR value) PURE;
+  STDMETHOD(get_Href)(BSTR* pVal) PURE;
+  STDMETHOD(put_Href)(BSTR value) PURE;
+  STDMETHOD(get_TaxCode)(BSTR* pVal) PURE;
+  STDMETHOD(put_TaxCode)(BSTR value) PURE;
+  STDMETHOD(get_Verify)(BSTR* pVal) PURE;
+  STDMETHOD(put_Verify)(BSTR value) PURE;
+  STDMETHOD(Initialize)(CLIStyleTax* pTax, BSTR BaseException) PURE;
+  STDMETHOD(get_Id)(BSTR* pVal) PURE;
+  STDMETHOD(put_Id)(BSTR value) PURE;
+  STDMETHOD(get_MultiUser)(LONG* pVal) PURE;
+  STDMETHOD(put_MultiUser)(LONG value) PURE;
+  STDMETHOD(get_ProcPattern)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcPattern)(BSTR value) PURE;
+  STDMETHOD(GetLocation)(BSTR* pVal) PURE;
+  STDMETHOD(GetReport)(BSTR ReportId, BSTR Version, CLIStyleReport** ppReport) PURE;
+  STDMETHOD(get_NoSign)(LONG* pVal) PURE;
+  STDMETHOD(put_NoSign)(LONG value) PURE;
+  STDMETHOD(OutputStyle)(BSTR bsTitle) PURE;
+  STDMETHOD(get_OyaSend)(BSTR* pVal) PURE;
+  STDMETHOD(put_OyaSend)(BSTR value) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
 // Pre-print information of a pre-print id, version and foreign flag.
 struct CLIStylePrePrint : IDispatch {
   STDMETHOD(get_Id)(BSTR* pVal) PURE;
@@ -269,6 +307,7 @@ QEBO_DEFINE_IID(CLIStyleManager, "B28BB988-55FA-4E0D-BB2F-28DD4DD46303");
 
 QEBO_DEFINE_CLSID(CLSID_CLCStyleManager, "5FDAF61E-AE9D-40ED-A9BA-B8F7F7D16DAB");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleProcedure, "0E6B3C55-7A41-4F4B-9C2D-5B8E1F6A2D13");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
@@ -276,6 +315,50 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A572
 QEBO_DEFINE_CLSID(CLSID_CLCStyleBrowseOnlyProcInfo, "E8AB3400-53B1-4D79-AC50-EC20331B08D1");
 QEBO_DEFINE_CLSID(CLSID_CLCStylePrePrint, "39593664-40E4-4D32-849D-39E0E210297A");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
+
+BEGIN_DISPATCH_TABLE(CLIStyleProcedure)
+DISP_METHOD(1, u"Load", &CLIStyleProcedure::Load)
+DISP_PROPGET(2, u"ProcId", &CLIStyleProcedure::get_ProcId)
+DISP_PROPPUT(2, u"ProcId", &CLIStyleProcedure::put_ProcId)
+DISP_PROPGET(3, u"Version", &CLIStyleProcedure::get_Version)
+DISP_PROPPUT(3, u"Version", &CLIStyleProcedure::put_Version)
+DISP_PROPGET(4, u"Name", &CLIStyleProcedure::get_Name)
+DISP_PROPPUT(4, u"Name", &CLIStyleProcedure::put_Name)
+DISP_PROPGET(5, u"NameSpace", &CLIStyleProcedure::get_NameSpace)
+DISP_PROPPUT(5, u"NameSpace", &CLIStyleProcedure::put_NameSpace)
+DISP_PROPGET(6, u"XsdFileName", &CLIStyleProcedure::get_XsdFileName)
+DISP_PROPPUT(6, u"XsdFileName", &CLIStyleProcedure::put_XsdFileName)
+DISP_PROPGET(7, u"SubmitType", &CLIStyleProcedure::get_SubmitType)
+DISP_PROPPUT(7, u"SubmitType", &CLIStyleProcedure::put_SubmitType)
+DISP_PROPGET(8, u"Multi", &CLIStyleProcedure::get_Multi)
+DISP_PROPPUT(8, u"Multi", &CLIStyleProcedure::put_Multi)
+DISP_PROPGET(9, u"Order", &CLIStyleProcedure::get_Order)
+DISP_PROPPUT(9, u"Order", &CLIStyleProcedure::put_Order)
+DISP_PROPGET(10, u"ProcName", &CLIStyleProcedure::get_ProcName)
+DISP_PROPPUT(10, u"ProcName", &CLIStyleProcedure::put_ProcName)
+DISP_PROPGET(11, u"ProcType", &CLIStyleProcedure::get_ProcType)
+DISP_PROPPUT(11, u"ProcType", &CLIStyleProcedure::put_ProcType)
+DISP_PROPGET(12, u"Href", &CLIStyleProcedure::get_Href)
+DISP_PROPPUT(12, u"Href", &CLIStyleProcedure::put_Href)
+DISP_PROPGET(13, u"TaxCode", &CLIStyleProcedure::get_TaxCode)
+DISP_PROPPUT(13, u"TaxCode", &CLIStyleProcedure::put_TaxCode)
+DISP_PROPGET(14, u"Verify", &CLIStyleProcedure::get_Verify)
+DISP_PROPPUT(14, u"Verify", &CLIStyleProcedure::put_Verify)
+DISP_METHOD(15, u"Initialize", &CLIStyleProcedure::Initialize)
+DISP_PROPGET(16, u"Id", &CLIStyleProcedure::get_Id)
+DISP_PROPPUT(16, u"Id", &CLIStyleProcedure::put_Id)
+DISP_PROPGET(17, u"MultiUser", &CLIStyleProcedure::get_MultiUser)
+DISP_PROPPUT(17, u"MultiUser", &CLIStyleProcedure::put_MultiUser)
+DISP_PROPGET(18, u"ProcPattern", &CLIStyleProcedure::get_ProcPattern)
+DISP_PROPPUT(18, u"ProcPattern", &CLIStyleProcedure::put_ProcPattern)
+DISP_METHOD(19, u"GetLocation", &CLIStyleProcedure::GetLocation)
+DISP_METHOD(20, u"GetReport", &CLIStyleProcedure::GetReport)
+DISP_PROPGET(21, u"NoSign", &CLIStyleProcedure::get_NoSign)
+DISP_PROPPUT(21, u"NoSign", &CLIStyleProcedure::put_NoSign)
+DISP_METHOD(22, u"OutputStyle", &CLIStyleProcedure::OutputStyle)
+DISP_PROPGET(23, u"OyaSend", &CLIStyleProcedure::get_OyaSend)
+DISP_PROPPUT(23, u"OyaSend", &CLIStyleProcedure::put_OyaSend)
+END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
 DISP_PROPGET(1, u"Count", &CLIStyleGroup::get_Count)

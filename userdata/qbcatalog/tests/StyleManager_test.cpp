@@ -86,8 +86,6 @@ TEST_F(Catalog, TaxesOfEachKind) {
   CComPtr<CLIStyleExport> ex;
   EXPECT_EQ(mgr_->get_Export(&ex), S_OK);
   EXPECT_EQ(ex.p, nullptr);
-  CComPtr<CLIStyleProcedure> proc;
-  EXPECT_EQ(mgr_->GetProcedure(nullptr, nullptr, nullptr, &proc), E_NOTIMPL);
 }
 
 TEST_F(Catalog, TaxEntryPicksItsVersion) {
@@ -673,3 +671,137 @@ TEST_F(Catalog, PrePrintInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string Str(CLIStyleProcedure* p, HRESULT (STDMETHODCALLTYPE CLIStyleProcedure::*get)(BSTR*)) {
+  CComBSTR b;
+  EXPECT_EQ((p->*get)(&b), S_OK);
+  return Text(b);
+}
+LONG Num(CLIStyleProcedure* p, HRESULT (STDMETHODCALLTYPE CLIStyleProcedure::*get)(LONG*)) {
+  LONG v = -99;
+  EXPECT_EQ((p->*get)(&v), S_OK);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Catalog, ProcedureLookupsOfATax) {
+  Load();
+  CComPtr<CLIStyleTax> tax = Tax(u"020", u"4.0");
+  ASSERT_TRUE(tax);
+  CComPtr<CLIStyleProcedure> p;
+  // The version asked for plays no part.
+  ASSERT_EQ(tax->GetProcedure(CComBSTR(u"RSH0010"), CComBSTR(u"9.9"), &p), S_OK);
+  using P = CLIStyleProcedure;
+  EXPECT_EQ(Str(p, &P::get_Id), u"PROC");
+  EXPECT_EQ(Str(p, &P::get_Name), u"所得税申告");
+  EXPECT_EQ(Str(p, &P::get_ProcName), u"所得税申告");
+  EXPECT_EQ(Str(p, &P::get_ProcId), u"RSH0010");
+  EXPECT_EQ(Str(p, &P::get_ProcType), u"01");
+  EXPECT_EQ(Str(p, &P::get_NameSpace), u"http://example.invalid/rsh");
+  EXPECT_EQ(Str(p, &P::get_Href), u"RSH0010.xml");
+  EXPECT_EQ(Str(p, &P::get_TaxCode), u"020");
+  EXPECT_EQ(Str(p, &P::get_XsdFileName), u"RSH0010.xsd");
+  EXPECT_EQ(Str(p, &P::get_Version), u"4.0");
+  EXPECT_EQ(Str(p, &P::get_Verify), u"RSH0010.js");
+  EXPECT_EQ(Str(p, &P::get_ProcPattern), u"P1");
+  EXPECT_EQ(Str(p, &P::get_OyaSend), u"1");
+  EXPECT_EQ(Num(p, &P::get_Order), 2);
+  EXPECT_EQ(Num(p, &P::get_Multi), 1);
+  EXPECT_EQ(Num(p, &P::get_SubmitType), 2);
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 3);
+  EXPECT_EQ(Num(p, &P::get_NoSign), 1);
+  // The location names the item again.
+  CComPtr<CLIStyleGroup> g;
+  ASSERT_EQ(tax->GetItemByLocation(CComBSTR(Str(p, &P::GetLocation).c_str()), &g), S_OK);
+  CComBSTR procId;
+  g->get_ProcId(&procId);
+  EXPECT_EQ(Text(procId), u"RSH0010");
+  CComPtr<CLIStyleReport> none;
+  EXPECT_EQ(p->GetReport(CComBSTR(u"ABA010"), nullptr, &none), S_OK);
+  EXPECT_EQ(none.p, nullptr);
+
+  // Two items share an id: the first in document order (the one below a report), whatever the
+  // version; absent numbers read as 0 and only "true" means no signature.
+  p.Release();
+  ASSERT_EQ(tax->GetProcedure(CComBSTR(u"RSH0020"), CComBSTR(u"4.0"), &p), S_OK);
+  EXPECT_EQ(Str(p, &P::get_Version), u"3.0");
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 0);
+  EXPECT_EQ(Num(p, &P::get_Order), 0);
+  EXPECT_EQ(Num(p, &P::get_NoSign), 0);
+  // Below a base only the items under it count.
+  p.Release();
+  EXPECT_EQ(tax->_InternalGetProcedure(CComBSTR(u"/tax/item[1]"), CComBSTR(u"RSH0020"), nullptr, &p),
+            E_INVALIDARG);
+  ASSERT_EQ(tax->_InternalGetProcedure(CComBSTR(u"/tax/item[1]"), CComBSTR(u"RSH0010"), nullptr, &p), S_OK);
+  EXPECT_EQ(Str(p, &P::GetLocation), u"/tax/item[1]/descendant::item[(@id='PROC') and (@procId='RSH0010')]");
+
+  // By location: empty means the whole file; a report item fills the entry all the same.
+  p.Release();
+  ASSERT_EQ(tax->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u""), &p), S_OK);
+  EXPECT_EQ(Str(p, &P::get_Href), u"RSH0010.xml");
+  p.Release();
+  ASSERT_EQ(
+      tax->GetProcedureByLocation(CComBSTR(u"ANY"), nullptr, CComBSTR(u"/tax/item[1]/item[1]/item[1]"), &p),
+      S_OK);
+  EXPECT_EQ(Str(p, &P::get_Id), u"REPORT");
+  EXPECT_EQ(Str(p, &P::get_ProcId), u"ANY");
+  EXPECT_EQ(Str(p, &P::GetLocation), u"/tax/item[1]/item[1]/item[1]");
+
+  // Unknown ids and locations, ids that would break out of the query, missing out pointers.
+  for (const char16_t* id : {u"NOPE", u"", u"x' or '1'='1", u"RSH0010']|//item[@id='PROC"}) {
+    CComPtr<CLIStyleProcedure> q;
+    EXPECT_EQ(tax->GetProcedure(CComBSTR(id), nullptr, &q), E_INVALIDARG) << qebo::wideToUtf8(id);
+    EXPECT_EQ(q.p, nullptr);
+  }
+  CComPtr<CLIStyleProcedure> q;
+  EXPECT_EQ(tax->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u"/tax/item[9]"), &q),
+            E_INVALIDARG);
+  EXPECT_EQ(tax->GetProcedure(CComBSTR(u"RSH0010"), nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(tax->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u"/tax"), nullptr),
+            E_INVALIDARG);
+
+  // A form-set file that cannot be read.
+  CComPtr<CLIStyleTax> broken;
+  ASSERT_EQ(mgr_->GetTaxByFileName(CComBSTR(u"020"), CComBSTR(u"SHOTOKU_2.xml"), &broken), S_OK);
+  EXPECT_EQ(broken->GetProcedure(CComBSTR(u"RSH0010"), nullptr, &q), E_FAIL);
+  EXPECT_EQ(broken->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u"/tax/item[1]"), &q),
+            E_FAIL);
+}
+
+TEST_F(Catalog, FreshProcedureEntry) {
+  CComPtr<CLIStyleProcedure> p;
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"pfj.CLCStyleProcedure", &clsid), S_OK);
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_CLIStyleProcedure, reinterpret_cast<void**>(&p)),
+            S_OK);
+  using P = CLIStyleProcedure;
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 1);
+  EXPECT_EQ(Num(p, &P::get_Order), -1);
+  EXPECT_EQ(p->Load(CComBSTR(u"whatever.xml")), S_OK);
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 1);
+  CComPtr<CLIStyleReport> r;
+  EXPECT_EQ(p->GetReport(nullptr, nullptr, &r), E_INVALIDARG);  // no tax entry
+  EXPECT_EQ(p->get_Name(nullptr), E_INVALIDARG);
+  EXPECT_EQ(p->get_NoSign(nullptr), E_INVALIDARG);
+
+  // Late-bound: put and get through dispatch ids.
+  CComPtr<IDispatch> d;
+  ASSERT_EQ(p->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK);
+  OLECHAR* name = const_cast<OLECHAR*>(u"OyaSend");
+  DISPID id = 0;
+  ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+  EXPECT_EQ(id, 23);
+  CComVariant v(u"1");
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS pp{&v, &put, 1, 1};
+  ASSERT_EQ(d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &pp, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Str(p, &P::get_OyaSend), u"1");
+  CComVariant multiUser;
+  DISPPARAMS none{};
+  ASSERT_EQ(d->Invoke(17, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &multiUser, nullptr, nullptr), S_OK);
+  EXPECT_EQ(multiUser.vt, VT_I4);
+  EXPECT_EQ(multiUser.lVal, 1);
+}
