@@ -133,8 +133,27 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetGroupByProcID(BSTR, BSTR, CLIStyleGroup**) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByProcID");
   }
-  STDMETHODIMP GetAttachments(VARIANT, CLIStyleReport**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetAttachments");
+  // A new report entry over the attachments list of the data folder; every call makes its own.
+  STDMETHODIMP GetAttachments(VARIANT, CLIStyleReport** ppReport) override {
+    const char* m = "CLCStyleManager::GetAttachments";
+    if (!ppReport) {
+      Log(kSource, 5, 0, m);
+      return E_POINTER;
+    }
+    const std::u16string path = basePath_ + u"attachments.xml";
+    if (!FileExists(path)) {
+      Log(kSource, 8, 0, m, u"ファイルが見つかりません：" + path);
+      return E_FAIL;
+    }
+    CComPtr<CLIStyleReport> report;
+    HRESULT hr = CLCStyleReport::CreateInstance(&report);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, m);
+      return hr;
+    }
+    report->Load(CComBSTR(path.c_str()));
+    *ppReport = report.Detach();
+    return S_OK;
   }
 
   STDMETHODIMP GetTaxFileName(BSTR TaxCode, BSTR Version, BSTR* pVal) override {
@@ -685,9 +704,11 @@ OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 
 using qbcatalog::CLCStyleGroup;
 using qbcatalog::CLCStyleProcedure;
+using qbcatalog::CLCStyleReport;
 using qbcatalog::CLCStyleTax;
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleTax, CLCStyleTax)
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleGroup, CLCStyleGroup)
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleProcedure, CLCStyleProcedure)
+OBJECT_ENTRY_AUTO(CLSID_CLCStyleReport, CLCStyleReport)
 
 QEBO_COM_MODULE(&LIBID_QBCATALOGLib, 1, 0, u"QBCATALOGLib")
