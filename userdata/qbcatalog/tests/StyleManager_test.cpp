@@ -1080,3 +1080,116 @@ TEST_F(Catalog, AttachmentsList) {
   }
   EXPECT_EQ(r->GetOrderByIndex(0, nullptr), E_INVALIDARG);
 }
+
+TEST_F(Catalog, GroupLookups) {
+  Load();
+  struct Case {
+    const char* what;
+    std::function<HRESULT(CLIStyleGroup**)> call;
+    HRESULT expect;
+    const char16_t* version;  // of the group found
+  } cases[] = {
+      {"by id 4.0",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), g); },
+       S_OK, u"4.0"},
+      {"by id 3.1",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"3.1"), g); },
+       S_OK, u"3.0"},
+      // 020 has no 1.x entry and is skipped; the next tax's file is missing.
+      {"by id 1.0",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"1.0"), g); },
+       E_INVALIDARG, nullptr},
+      {"by id unknown",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"NOPE"), CComBSTR(u"4.0"), g); },
+       E_INVALIDARG, nullptr},
+      {"exact 3.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.0"), g);
+       },
+       S_OK, u"3.0"},
+      {"exact 3.00",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.00"), g);
+       },
+       E_FAIL, nullptr},
+      {"exact, quote in version",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"x' or '1'='1"),
+                                         g);
+       },
+       E_FAIL, nullptr},
+      {"exact, empty",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u""), CComBSTR(u"3.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+      // The newest entry (4.2) has a broken file: it is chosen and fails.
+      {"last",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByLastVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), g); },
+       E_FAIL, nullptr},
+      {"last, unknown tax",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByLastVR(CComBSTR(u"777"), CComBSTR(u"RSH0010"), g); },
+       E_FAIL, nullptr},
+      {"file 4.2",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_4.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                         CComBSTR(u"4.2"), g);
+       },
+       S_OK, u"4.0"},
+      {"file 5.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_4.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                         CComBSTR(u"5.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+      {"file unknown",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_9.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                         CComBSTR(u"4.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+      {"tax code 3.5",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.5"), g);
+       },
+       S_OK, u"3.0"},
+      {"tax code 4.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), g);
+       },
+       S_OK, u"4.0"},
+      {"tax code 5.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"5.0"), g);
+       },
+       E_FAIL, nullptr},
+      {"tax code unknown",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"777"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+  };
+  for (const Case& c : cases) {
+    CComPtr<CLIStyleGroup> g;
+    EXPECT_EQ(c.call(&g), c.expect) << c.what;
+    if (!c.version) {
+      EXPECT_EQ(g.p, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(g) << c.what;
+    CComBSTR v, procId;
+    g->get_Version(&v);
+    g->get_ProcId(&procId);
+    EXPECT_EQ(Text(v), c.version) << c.what;
+    EXPECT_EQ(Text(procId), u"RSH0010") << c.what;
+  }
+  EXPECT_EQ(mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), nullptr), E_INVALIDARG);
+  EXPECT_EQ(mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.0"), nullptr),
+            E_POINTER);
+  EXPECT_EQ(mgr_->GetGroupByLastVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), nullptr), E_POINTER);
+  EXPECT_EQ(mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_4.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                     CComBSTR(u"4.0"), nullptr),
+            E_POINTER);
+  EXPECT_EQ(mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), nullptr),
+            E_POINTER);
+}
