@@ -288,8 +288,64 @@ class ATL_NO_VTABLE CLCStyleManager
     return ProcTypeAttribute(ProcPattern, ProcType, Text(ProcTypeName), pVal);
   }
 
-  STDMETHODIMP GetLatestGroupByProcVer(BSTR, BSTR, BSTR, BSTR, BSTR*, CLIStyleGroup**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetLatestGroupByProcVer");
+  // The procedure's group in a form-set file or, when its version does not match, in the newest
+  // older file whose group does; the file used is reported after such a fallback.
+  STDMETHODIMP GetLatestGroupByProcVer(BSTR TaxCode, BSTR ProcId, BSTR ProcVer, BSTR FileName,
+                                       BSTR* pbstrFileName, CLIStyleGroup** ppGroup) override {
+    const char* m = "CLCStyleManager::GetLatestGroupByProcVer";
+    // Both results are written, so both holders are required.
+    if (!ppGroup || !pbstrFileName || Text(FileName).empty()) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    *ppGroup = nullptr;
+    Variables vars = TaxVars(TaxCode);
+    vars.set(u"href", Value::string(Text(FileName)));
+    if (!main_.SelectNode(kTaxByCode, &vars)) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    const TaxFields tax = ReadTax();
+    if (!main_.SelectNode(Entries() + "[@href=$href]", &vars)) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    TaxFields f = tax;
+    ReadEntry(f);
+    const long procTarget = IntegerPart(Text(ProcVer));
+    const long fileVersion = IntegerPart(main_.GetAttribute("version"));
+    CComPtr<CLIStyleGroup> group = FindGroup(f, ProcId);
+    if (group && IntegerPart(GroupVersion(group)) == procTarget) {
+      *ppGroup = group.Detach();
+      return S_OK;
+    }
+    group.Release();
+    long best = 0;
+    std::u16string bestFile;
+    const long count = main_.GetNodeCount(Entries(), &vars);
+    for (long n = 1; n <= count; ++n) {
+      if (!main_.SelectNode(Entry(n), &vars)) {
+        Log(kSource, 3, 0, m);
+        return E_INVALIDARG;
+      }
+      const std::u16string href = main_.GetAttribute("href");
+      if (href == Text(FileName)) continue;
+      const long v = IntegerPart(main_.GetAttribute("version"));
+      if (v >= fileVersion || (best != 0 && v <= best)) continue;
+      TaxFields candidate = tax;
+      ReadEntry(candidate);
+      CComPtr<CLIStyleGroup> found = FindGroup(candidate, ProcId);
+      if (found && IntegerPart(GroupVersion(found)) == procTarget) {
+        group = found;
+        bestFile = href;
+        best = v;
+      }
+    }
+    if (!group) return E_FAIL;
+    HRESULT hr = CopyOut(bestFile, pbstrFileName);
+    if (FAILED(hr)) return hr;
+    *ppGroup = group.Detach();
+    return S_OK;
   }
   // The procedure's group in the tax's newest version entry (the last of equal versions).
   STDMETHODIMP GetGroupByLastVR(BSTR bsCode, BSTR bsProcId, CLIStyleGroup** ppGroup) override {

@@ -1193,3 +1193,45 @@ TEST_F(Catalog, GroupLookups) {
   EXPECT_EQ(mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), nullptr),
             E_POINTER);
 }
+
+TEST_F(Catalog, LatestGroupOfAProcedureVersion) {
+  Load();
+  struct Case {
+    const char16_t* file;
+    const char16_t* procVer;
+    HRESULT expect;
+    const char16_t* version;  // of the group found
+    const char16_t* usedFile;
+  } cases[] = {
+      {u"SHOTOKU_4.xml", u"4.0", S_OK, u"4.0", u"untouched"},       // the file's own group
+      {u"SHOTOKU_4.xml", u"3.0", S_OK, u"3.0", u"SHOTOKU_3.xml"},   // an older file (2.0's is missing)
+      {u"SHOTOKU_4b.xml", u"3.5", S_OK, u"3.0", u"SHOTOKU_3.xml"},  // the file itself cannot be read
+      {u"SHOTOKU_4b.xml", u"4.0", E_FAIL, nullptr, u"untouched"},   // only older files are searched
+      {u"SHOTOKU_4.xml", u"2.0", E_FAIL, nullptr, u"untouched"},
+      {u"SHOTOKU_9.xml", u"4.0", E_INVALIDARG, nullptr, u"untouched"},
+      {u"x' or '1'='1", u"4.0", E_INVALIDARG, nullptr, u"untouched"},
+  };
+  for (const Case& c : cases) {
+    CComPtr<CLIStyleGroup> g;
+    CComBSTR keep(u"untouched");
+    BSTR used = keep;  // an out value: the callee writes a new text without freeing this one
+    EXPECT_EQ(mgr_->GetLatestGroupByProcVer(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(c.procVer),
+                                            CComBSTR(c.file), &used, &g),
+              c.expect)
+        << qebo::wideToUtf8(c.file) << " " << qebo::wideToUtf8(c.procVer);
+    EXPECT_EQ(Text(used), c.usedFile) << qebo::wideToUtf8(c.file);
+    if (used != keep.m_str) SysFreeString(used);
+    if (!c.version) {
+      EXPECT_EQ(g.p, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(g);
+    CComBSTR v;
+    g->get_Version(&v);
+    EXPECT_EQ(Text(v), c.version) << qebo::wideToUtf8(c.file) << " " << qebo::wideToUtf8(c.procVer);
+  }
+  CComPtr<CLIStyleGroup> g;
+  EXPECT_EQ(mgr_->GetLatestGroupByProcVer(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"),
+                                          CComBSTR(u"SHOTOKU_4.xml"), nullptr, &g),
+            E_INVALIDARG);
+}
