@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "StyleEntries.h"
+#include "qbfiling.h"
 
 namespace qbcatalog {
 
@@ -565,8 +566,56 @@ class ATL_NO_VTABLE CLCStyleManager
     Log(kSource, 8, 0, m);
     return E_FAIL;
   }
-  STDMETHODIMP GetNewestVersion(BSTR, BSTR, BSTR, LONG, BSTR*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetNewestVersion");
+  // The newest version of the tax, not older than the procedure's, in which the procedure does
+  // (bNeedNumber) or does not use the number, judged from its report-list file.
+  STDMETHODIMP GetNewestVersion(BSTR bsTaxCode, BSTR bsProcId, BSTR bsProcVer, LONG bNeedNumber,
+                                BSTR* pVal) override {
+    const char* m = "CLCStyleManager::GetNewestVersion";
+    if (!pVal) {
+      Log(kSource, 5, 0, m);
+      return E_POINTER;
+    }
+    if (Text(bsTaxCode).empty() || Text(bsProcId).empty() || Text(bsProcVer).empty()) {
+      Log(kSource, 3, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    Variables vars = TaxVars(bsTaxCode);
+    const long count = main_.GetNodeCount(Entries(), &vars);
+    const std::u16string procVer = Text(bsProcVer);
+    std::u16string best;
+    for (long n = count; n >= 1; --n) {
+      if (!main_.SelectNode(Entry(n), &vars)) {
+        Log(kSource, 3, E_INVALIDARG, m);
+        return E_INVALIDARG;
+      }
+      const std::u16string v = main_.GetAttribute("version");
+      if (Compare(best, v) > 0 || Compare(procVer, v) > 0) continue;
+      CComPtr<CLIStyleGroup> group;
+      if (GetGroupByProcIDVR(bsTaxCode, bsProcId, CComBSTR(v.c_str()), &group) != S_OK || !group) continue;
+      CComBSTR href;
+      group->get_Href(&href);
+      CComPtr<CLIProcReportList> list;
+      CLSID clsid{};
+      HRESULT hr = CLSIDFromProgID(QBFILING_PROGID_CLCPROCREPORTLIST, &clsid);
+      if (SUCCEEDED(hr))
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_CLIProcReportList,
+                              reinterpret_cast<void**>(&list));
+      if (SUCCEEDED(hr)) hr = list->Load(CComBSTR(DataFolder().c_str()), href);
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, m, u"手続き内帳票一覧ファイルの読み込みに失敗。");
+        best.clear();
+        break;
+      }
+      LONG flag = 0;
+      CComBSTR kindText;
+      list->GetNumberFlg(bsProcId, &flag);
+      list->GetProcAttribute(bsProcId, CComBSTR(u"numberKind"), &kindText);
+      const long kind = kindText.Length() ? LeadingInt(Text(kindText)) : (flag != 0 ? 1 : 0);
+      const bool usesNumber = kind == 1 || (styleType_ == 2 && kind == 2);
+      const bool accepted = bNeedNumber ? (usesNumber && flag != 0) : !usesNumber;
+      if (accepted && Compare(best, v) < 0) best = v;
+    }
+    return CopyOut(best, pVal);
   }
 
   STDMETHODIMP CompareVerString(BSTR first, BSTR second, LONG* lRetValue) override {

@@ -1235,3 +1235,31 @@ TEST_F(Catalog, LatestGroupOfAProcedureVersion) {
                                           CComBSTR(u"SHOTOKU_4.xml"), nullptr, &g),
             E_INVALIDARG);
 }
+
+TEST_F(Catalog, NewestVersionByNumberUse) {
+  Load();
+  struct Case {
+    const char16_t* procId;
+    const char16_t* procVer;
+    LONG needNumber;
+    const char16_t* expect;
+  } cases[] = {
+      {u"RSH0010", u"3.0", 1, u"4.0"},  // 4.0's list sets the number flag (4.2's form set is broken)
+      {u"RSH0010", u"3.0", 0, u"3.0"},  // 3.0's does not
+      {u"RSH0010", u"4.1", 0, u""},     // nothing older than the procedure's own version
+      {u"RSH0020", u"4.0", 0, u""},     // its report-list file cannot be read: the search ends
+      {u"NOPE", u"1.0", 1, u""},
+  };
+  for (const Case& c : cases) {
+    CComBSTR v;
+    ASSERT_EQ(
+        mgr_->GetNewestVersion(CComBSTR(u"020"), CComBSTR(c.procId), CComBSTR(c.procVer), c.needNumber, &v),
+        S_OK);
+    EXPECT_EQ(Text(v), c.expect) << qebo::wideToUtf8(c.procId) << " " << qebo::wideToUtf8(c.procVer) << " "
+                                 << c.needNumber;
+  }
+  CComBSTR v;
+  EXPECT_EQ(mgr_->GetNewestVersion(CComBSTR(u"020"), CComBSTR(u""), CComBSTR(u"3.0"), 1, &v), E_INVALIDARG);
+  EXPECT_EQ(mgr_->GetNewestVersion(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.0"), 1, nullptr),
+            E_POINTER);
+}
