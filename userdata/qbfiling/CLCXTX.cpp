@@ -56,7 +56,6 @@ HRESULT CLCXTX::NullOut(const char* member, int line, bool withMessage) {
   return withMessage ? Error(kMsgNullPointer, GUID_NULL, E_POINTER) : E_POINTER;
 }
 
-
 // ------------------------------------------------------------------ creation, loading, saving
 
 STDMETHODIMP CLCXTX::Initialize() { return Done(doc_.Initialize()); }

@@ -213,6 +213,21 @@ TEST_F(Xbrl, DeletedNamespaceKeepsTheStatement) {
   EXPECT_EQ(*v, u"iso4217:USD");
 }
 
+TEST_F(Xbrl, ALoadDropsTheCopiesOfTheFormerDocument) {
+  Load();
+  Settings();
+  ASSERT_EQ(doc.SetXmlValueForXbrl(std::u16string(kLoc) + u"/fs:NetSales", std::u16string(u"2000")).hr,
+            kS_OK);
+  Load();
+  Settings();
+  ASSERT_EQ(
+      doc.SetXmlValueForXbrl(std::u16string(kLoc) + u"/unit/measure", std::u16string(u"iso4217:EUR")).hr,
+      kS_OK);
+  OptText v;
+  ASSERT_EQ(Fresh(u"fs:NetSales", v).hr, kS_OK);
+  EXPECT_EQ(*v, u"1000");
+}
+
 TEST_F(Xbrl, LocationsThatGiveNoSinglePartFail) {
   Load(2);
   Settings();
