@@ -286,48 +286,198 @@ STDMETHODIMP CLCXTX::RemoveChildren(BSTR bstrExpression) {
 
 // ------------------------------------------------------------------ members of the next part
 
-STDMETHODIMP CLCXTX::ImportNodeByXml(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::AddReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, VARIANT, BSTR*) {
-  return NotYet();
+namespace {
+// A page number or side count as text / integer; false when the value has no such form.
+bool PageText(const VARIANT& v, std::u16string& out) {
+  OptText t;
+  if (!ToText(v, t)) return false;
+  out = t.value_or(u"");
+  return true;
 }
-STDMETHODIMP CLCXTX::DeleteSignature(VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::AddGeneralReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, BSTR*) {
-  return NotYet();
+bool CountOf(const VARIANT& v, long& out) {
+  out = 0;
+  if (Missing(v)) return true;
+  VARIANT tmp;
+  VariantInit(&tmp);
+  if (FAILED(VariantChangeType(&tmp, &v, 0, VT_I4))) return false;
+  out = tmp.lVal;
+  return true;
 }
-STDMETHODIMP CLCXTX::AddSendReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, BSTR*) { return NotYet(); }
-STDMETHODIMP CLCXTX::AddXbrlReport(BSTR, BSTR, BSTR, BSTR, BSTR, VARIANT, VARIANT, BSTR*) { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteReport(BSTR, BSTR, VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteGeneralReport(BSTR, BSTR, VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteSendReport(BSTR, BSTR, VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::SortXTX(BSTR, VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::PartialImportNodeByXml(BSTR, BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteEmptyNodes(BSTR, VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteAttachmentSignature(VARIANT) { return NotYet(); }
+bool IsTrue(const VARIANT& v) { return v.vt == VT_BOOL && v.boolVal != VARIANT_FALSE; }
+}  // namespace
+
+HRESULT CLCXTX::AddForm(XtxDocument::FormKind kind, BSTR creator, BSTR soft, BSTR updDate, BSTR reportId,
+                        BSTR version, const VARIANT& page, const VARIANT& sideCount, const VARIANT* csvFile,
+                        BSTR* pVal) {
+  std::u16string pageText, id;
+  long sides = 0;
+  OptText csv;
+  if (!PageText(page, pageText) || !CountOf(sideCount, sides) || (csvFile && !ToText(*csvFile, csv)))
+    return E_INVALIDARG;
+  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::AddReport", __LINE__);
+  Status st = doc_.AddForm(kind, Text(creator), Text(soft), Text(updDate), Text(reportId), Text(version),
+                           pageText, sides, csv.value_or(u""), id);
+  if (st.hr == S_OK) *pVal = Alloc(id);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::AddReport(BSTR c, BSTR s, BSTR u, BSTR r, BSTR v, VARIANT page, VARIANT sides,
+                               VARIANT csv, BSTR* pVal) {
+  return AddForm(XtxDocument::FormKind::Report, c, s, u, r, v, page, sides, &csv, pVal);
+}
+STDMETHODIMP CLCXTX::AddGeneralReport(BSTR c, BSTR s, BSTR u, BSTR r, BSTR v, VARIANT page, VARIANT sides,
+                                      BSTR* pVal) {
+  return AddForm(XtxDocument::FormKind::General, c, s, u, r, v, page, sides, nullptr, pVal);
+}
+STDMETHODIMP CLCXTX::AddSendReport(BSTR c, BSTR s, BSTR u, BSTR r, BSTR v, VARIANT page, VARIANT sides,
+                                   BSTR* pVal) {
+  return AddForm(XtxDocument::FormKind::Send, c, s, u, r, v, page, sides, nullptr, pVal);
+}
+STDMETHODIMP CLCXTX::AddXbrlReport(BSTR c, BSTR s, BSTR u, BSTR r, BSTR v, VARIANT page, VARIANT sides,
+                                   BSTR* pVal) {
+  return AddForm(XtxDocument::FormKind::Xbrl, c, s, u, r, v, page, sides, nullptr, pVal);
+}
+
+HRESULT CLCXTX::DeleteForm(XtxDocument::FormKind kind, BSTR reportId, BSTR version, const VARIANT& page) {
+  std::u16string pageText;
+  if (!PageText(page, pageText)) return E_INVALIDARG;
+  return Done(doc_.DeleteForm(kind, Text(reportId), Text(version), pageText));
+}
+STDMETHODIMP CLCXTX::DeleteReport(BSTR r, BSTR v, VARIANT page) {
+  return DeleteForm(XtxDocument::FormKind::Report, r, v, page);
+}
+STDMETHODIMP CLCXTX::DeleteGeneralReport(BSTR r, BSTR v, VARIANT page) {
+  return DeleteForm(XtxDocument::FormKind::General, r, v, page);
+}
+STDMETHODIMP CLCXTX::DeleteSendReport(BSTR r, BSTR v, VARIANT page) {
+  return DeleteForm(XtxDocument::FormKind::Send, r, v, page);
+}
+
+STDMETHODIMP CLCXTX::GetReportIdCount(BSTR bsReportId, LONG* lCount) {
+  if (doc_.Dom() && !lCount) return E_INVALIDARG;
+  long n = 0;
+  Status st = doc_.GetReportIdCount(Text(bsReportId), n);
+  if (st.hr == S_OK) *lCount = static_cast<LONG>(n);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::NextReportPos(BSTR* bsId, BSTR* bsVersion, LONG* lKind, LONG* lPos) {
+  if (!bsId || !bsVersion || !lKind || !lPos) return E_INVALIDARG;
+  std::u16string id, version;
+  long kind = 0, pos = -1;
+  Status st = doc_.NextReportPos(id, version, kind, pos);
+  if (st.hr != S_OK) return Done(st);
+  if (pos == 0) {
+    *bsId = Alloc(id);
+    *bsVersion = Alloc(version);
+    *lKind = static_cast<LONG>(kind);
+  }
+  *lPos = static_cast<LONG>(pos);
+  return S_OK;
+}
+
+STDMETHODIMP CLCXTX::NextLeafPos(BSTR bsReportId, LONG* lPos) {
+  if (!lPos) return E_INVALIDARG;
+  long pos = -1;
+  Status st = doc_.NextLeafPos(Text(bsReportId), pos);
+  if (st.hr == S_OK) *lPos = static_cast<LONG>(pos);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::ResetReportPos() { return Done(doc_.ResetReportPos()); }
+
+STDMETHODIMP CLCXTX::SelectReportNode(LONG* lRetValue) {
+  if (!lRetValue) {
+    LogEntry(3, 0);
+    LogInfo("CLCXTX", __LINE__, "CLCXTX::SelectReportNode");
+    return E_INVALIDARG;
+  }
+  long ret = -1;
+  Status st = doc_.SelectReportNode(ret);
+  if (st.hr == S_OK) *lRetValue = static_cast<LONG>(ret);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::SortTenpuNode() { return Done(doc_.SortTenpuNode()); }
+
+STDMETHODIMP CLCXTX::DeleteEmptyNodes(BSTR bstrTopNode, VARIANT varOption) {
+  // A null string is refused; an empty one is handed on (and selects nothing).
+  std::u16string top(Text(bstrTopNode));
+  return Done(doc_.DeleteEmptyNodes(bstrTopNode ? top.c_str() : nullptr, IsTrue(varOption)));
+}
+
+STDMETHODIMP CLCXTX::DeleteReportEmptyNodes() { return Done(doc_.DeleteReportEmptyNodes()); }
+
+STDMETHODIMP CLCXTX::GetPid(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string pid;
+  Status st = doc_.GetPid(pid);
+  if (st.hr == S_OK) *pVal = Alloc(pid);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::ImportNodeByXml(BSTR bstrExpression, BSTR bstrXml) {
+  return Done(doc_.ImportNodeByXml(Text(bstrExpression), Text(bstrXml), u"/*[1]"));
+}
+STDMETHODIMP CLCXTX::PartialImportNodeByXml(BSTR bstrExprForTarget, BSTR bstrXml, BSTR bstrExprForSource) {
+  return Done(doc_.ImportNodeByXml(Text(bstrExprForTarget), Text(bstrXml), Text(bstrExprForSource)));
+}
+STDMETHODIMP CLCXTX::ImportReportByXml(BSTR bsXml) { return Done(doc_.ImportReportByXml(Text(bsXml))); }
+STDMETHODIMP CLCXTX::ImportAttachedByXml(BSTR bsXml, LONG lSignCount) {
+  return Done(doc_.ImportAttachedByXml(Text(bsXml), lSignCount));
+}
+STDMETHODIMP CLCXTX::ImportCsvByXml(BSTR bsXml, BSTR bsTagName, LONG lPage) {
+  return Done(doc_.ImportCsvByXml(Text(bsXml), Text(bsTagName), lPage));
+}
+STDMETHODIMP CLCXTX::ExchangeTenpuIdAttr(LONG* nStatus) {
+  if (!nStatus) return E_POINTER;
+  long status = 1;
+  Status st = doc_.ExchangeTenpuIdAttr(status);
+  if (st.hr == S_OK) *nStatus = static_cast<LONG>(status);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::DeleteSignature(VARIANT SignId) {
+  OptText id;
+  if (!ToText(SignId, id)) return E_INVALIDARG;
+  return Done(doc_.DeleteSignature(id, false));
+}
+STDMETHODIMP CLCXTX::DeleteAttachmentSignature(VARIANT SignId) {
+  OptText id;
+  if (!ToText(SignId, id)) return E_INVALIDARG;
+  return Done(doc_.DeleteSignature(id, true));
+}
+STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT vtHasSignature, LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  long stop = 0;
+  if (!CountOf(vtHasSignature, stop)) return E_INVALIDARG;
+  long n = 0;
+  Status st = doc_.GetSignatureCount(stop != 0, n);
+  if (st.hr == S_OK) *pVal = static_cast<LONG>(n);
+  return Done(st);
+}
+
+STDMETHODIMP CLCXTX::SortXTX(BSTR bstrSchemaFile, VARIANT varOption) {
+  return Done(doc_.SortXTX(Text(bstrSchemaFile), IsTrue(varOption)));
+}
 STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR, VARIANT) { return NotYet(); }
 STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR, VARIANT*) { return NotYet(); }
 STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR bstrExpression, BSTR bstrXml) {
+  return Done(doc_.ImportXbrlExt(Text(bstrExpression), Text(bstrXml)));
+}
+STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR Expression) { return Done(doc_.RemoveXbrlExt(Text(Expression))); }
 STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::SortTenpuNode() { return NotYet(); }
-STDMETHODIMP CLCXTX::ExchangeTenpuIdAttr(LONG*) { return NotYet(); }
 STDMETHODIMP CLCXTX::ReleaseXbrl() { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR, BSTR, VARIANT) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR bstrRuleFile, BSTR bstrTargetExpression,
+                                              VARIANT varOption) {
+  return Done(
+      doc_.DeleteEmptyNodesInDirect(Text(bstrRuleFile), Text(bstrTargetExpression), IsTrue(varOption)));
+}
 STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR, BSTR) { return NotYet(); }
 STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR, BSTR, LONG*) { return NotYet(); }
 STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::GetReportIdCount(BSTR, LONG*) { return NotYet(); }
-STDMETHODIMP CLCXTX::ImportReportByXml(BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::ImportAttachedByXml(BSTR, LONG) { return NotYet(); }
-STDMETHODIMP CLCXTX::StructRdf() { return NotYet(); }
-STDMETHODIMP CLCXTX::NextReportPos(BSTR*, BSTR*, LONG*, LONG*) { return NotYet(); }
-STDMETHODIMP CLCXTX::NextLeafPos(BSTR, LONG*) { return NotYet(); }
-STDMETHODIMP CLCXTX::ResetReportPos() { return NotYet(); }
-STDMETHODIMP CLCXTX::SelectReportNode(LONG*) { return NotYet(); }
-STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT, LONG*) { return NotYet(); }
-STDMETHODIMP CLCXTX::ImportCsvByXml(BSTR, BSTR, LONG) { return NotYet(); }
-STDMETHODIMP CLCXTX::DeleteReportEmptyNodes() { return NotYet(); }
-STDMETHODIMP CLCXTX::GetPid(BSTR*) { return NotYet(); }
+STDMETHODIMP CLCXTX::StructRdf() { return Done(doc_.StructRdf()); }
 
 // ------------------------------------------------------------------ late-bound forms
 

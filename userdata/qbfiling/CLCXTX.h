@@ -128,6 +128,10 @@ class ATL_NO_VTABLE CLCXTX : public CComObjectRootEx<CComSingleThreadModel>,
   HRESULT Done(const Status& s);
   HRESULT NullOut(const char* member, int line, bool withMessage = true);
   HRESULT NotYet();
+  HRESULT AddForm(XtxDocument::FormKind kind, BSTR creator, BSTR soft, BSTR updDate, BSTR reportId,
+                  BSTR version, const VARIANT& page, const VARIANT& sideCount, const VARIANT* csvFile,
+                  BSTR* pVal);
+  HRESULT DeleteForm(XtxDocument::FormKind kind, BSTR reportId, BSTR version, const VARIANT& page);
   HRESULT NameMember(XtxDocument::NameKind kind, const VARIANT& expression, BSTR* pVal);
 
   XtxDocument doc_;

@@ -105,6 +105,25 @@ class CLCXTXDOM {
   bool AppendChild(CLCXTXDOM& source, std::u16string_view xpath);
   bool AppendChildHelper(DOMNode* parent, const DOMNode* source);
 
+  // --- report positions, counting, sorting and pruning ---
+  bool MoveContents();
+  bool MoveCatalog();
+  long NextReportPos(std::u16string& id, std::u16string& version, long& kind);
+  long NextLeafPos(std::u16string_view reportId);
+  long SelectReportNode();
+  void ResetReportPos() { reportPos_ = nullptr; }
+  long GetReportCount(std::u16string_view reportId);
+  bool SortReportNode(const std::vector<DOMNode*>& definitions);
+  bool SortTenpuNode();
+  bool DeleteEmptyNodes(std::u16string_view xpath, bool attrFlag);
+  bool DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag);
+  bool DeleteReportEmptyNodes();
+  static long GetAttrCount(const DOMNode* node);
+  bool MakeIDREFMap(OptPath xpath = std::nullopt);
+  void RemoveNodeFromIDREFMap(const DOMNode* node);
+  // The element or attribute is dropped from every cache (before it leaves the document).
+  void Forget(const DOMNode* node) { DropCachesUnder(node); }
+
   // --- state ---
   DOMDocument* Document() const { return doc_.get(); }
   DOMNode* CurrentNode() const { return current_; }
@@ -143,7 +162,15 @@ class CLCXTXDOM {
   DOMNode* reportPos_ = nullptr;
   DOMNode* contents_ = nullptr;
   DOMNode* catalog_ = nullptr;
-  std::map<std::u16string, DOMNode*> idrefMap_;
+  struct IdrefEntry {
+    DOMNode* element = nullptr;       // the element carrying ID
+    std::vector<DOMNode*> referrers;  // the elements carrying IDREF, in document order
+  };
+  bool CollectIDREF(DOMNode* node);
+  bool IsEmptyNode(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting);
+  bool IsReferenced(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting);
+  DOMNode* NextLeaf(DOMNode* from);
+  std::map<std::u16string, IdrefEntry> idrefMap_;
   std::map<std::u16string, std::u16string> namespaces_;  // prefix -> URI
 };
 

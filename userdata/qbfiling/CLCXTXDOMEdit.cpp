@@ -577,8 +577,9 @@ void CLCXTXDOM::DropCachesUnder(const DOMNode* removed) {
   for (DOMNode** p : {&current_, &root_, &reportPos_, &contents_, &catalog_}) {
     if (inside(*p)) *p = nullptr;
   }
-  for (auto it = idrefMap_.begin(); it != idrefMap_.end();) {
-    it = inside(it->second) ? idrefMap_.erase(it) : std::next(it);
+  for (auto& [id, entry] : idrefMap_) {
+    if (inside(entry.element)) entry.element = nullptr;
+    std::erase_if(entry.referrers, inside);
   }
 }
 

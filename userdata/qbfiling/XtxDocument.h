@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CLCXTXDOM.h"
 
@@ -81,6 +82,37 @@ class XtxDocument {
   enum class Removal { Node, Force, Children };
   Status Remove(Removal kind, std::u16string_view expression);
 
+  // Forms and catalogue.
+  enum class FormKind { Report, General, Send, Xbrl };
+  Status AddForm(FormKind kind, std::u16string_view creator, std::u16string_view soft,
+                 std::u16string_view updDate, std::u16string_view reportId, std::u16string_view version,
+                 std::u16string_view page, long sideCount, std::u16string_view csvFile, std::u16string& id);
+  Status DeleteForm(FormKind kind, std::u16string_view reportId, std::u16string_view version,
+                    std::u16string_view page);
+  Status StructRdf();
+  Status SortXTX(std::u16string_view schemaFile, bool prune);
+  Status DeleteEmptyNodesInDirect(std::u16string_view ruleFile, std::u16string_view target, bool pruneIt);
+  Status GetReportIdCount(std::u16string_view reportId, long& count);
+  Status NextReportPos(std::u16string& id, std::u16string& version, long& kind, long& pos);
+  Status NextLeafPos(std::u16string_view reportId, long& pos);
+  Status ResetReportPos();
+  Status SelectReportNode(long& ret);
+  Status SortTenpuNode();
+  Status DeleteEmptyNodes(const char16_t* topNode, bool attrFlag);
+  Status DeleteReportEmptyNodes();
+  Status GetPid(std::u16string& out);
+
+  // Imports and signatures.
+  Status ImportNodeByXml(std::u16string_view target, std::u16string_view xml, std::u16string_view source);
+  Status ImportReportByXml(std::u16string_view xml);
+  Status ImportAttachedByXml(std::u16string_view xml, long signCount);
+  Status ImportCsvByXml(std::u16string_view xml, std::u16string_view tag, long page);
+  Status ExchangeTenpuIdAttr(long& status);
+  Status DeleteSignature(const OptText& signId, bool attachment);
+  Status ImportXbrlExt(std::u16string_view expression, std::u16string_view xml);
+  Status RemoveXbrlExt(std::u16string_view expression);
+  Status GetSignatureCount(bool stopAtFirst, long& count);
+
   // Properties.
   const std::optional<std::u16string>& BaseExpression() const { return baseExpression_; }
   const std::optional<std::u16string>& Namespace() const { return namespace_; }
@@ -96,6 +128,11 @@ class XtxDocument {
   // The root prefix rule; false when the expression is one the rule would damage.
   bool ApplyPrefix(std::u16string_view expression, std::u16string& out) const;
   void AdoptLoaded();
+  // Gives the root element of `dom` a new id unique in this document.
+  bool NewRootId(CLCXTXDOM& dom);
+  xercesc::DOMElement* XbrlOfInstance(std::u16string_view expression);
+  Status ProcedureReports(std::u16string_view file, CLCXTXDOM& rules, std::vector<DOMNode*>& reports,
+                          const char* fn);
 
   std::unique_ptr<CLCXTXDOM> dom_;
   std::optional<std::u16string> baseExpression_;

@@ -415,7 +415,9 @@ HRESULT qebo::com::DispTableInvoke(IDispatch* self, const DispTable& table, DISP
   if (!m || !m->invoke) return DISP_E_MEMBERNOTFOUND;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (!pDispParams) pDispParams = &none;
-  if (pDispParams->cNamedArgs > pDispParams->cArgs) return E_INVALIDARG;
+  if (pDispParams->cNamedArgs > pDispParams->cArgs || (pDispParams->cArgs && !pDispParams->rgvarg) ||
+      (pDispParams->cNamedArgs && !pDispParams->rgdispidNamedArgs))
+    return E_INVALIDARG;
   if (pVarResult) VariantInit(pVarResult);
   DispCall call{pDispParams, pVarResult, puArgErr, lcid, m->kind, m->flags, nullptr, 0};
   HRESULT hr;

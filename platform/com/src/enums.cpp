@@ -176,3 +176,35 @@ HRESULT qebo::com::SetErrorInfoText(const GUID& guid, LPCOLESTR source, LPCOLEST
   info->Release();
   return hr;
 }
+
+namespace {
+
+class InertMarshaler final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IID_IUnknown) return E_NOINTERFACE;
+    *ppv = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    ULONG n = --refs_;
+    if (!n) delete this;
+    return n;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+HRESULT CoCreateFreeThreadedMarshaler(IUnknown* punkOuter, IUnknown** ppunkMarshal) {
+  if (!ppunkMarshal) return E_INVALIDARG;
+  (void)punkOuter;
+  *ppunkMarshal = new (std::nothrow) InertMarshaler;
+  return *ppunkMarshal ? S_OK : E_OUTOFMEMORY;
+}

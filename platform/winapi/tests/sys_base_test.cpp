@@ -184,3 +184,15 @@ TEST(Environment, GetSetAndExpand) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND), GetLastError());
   EXPECT_FALSE(SetEnvironmentVariableW(u"A=B", u"x"));
 }
+
+TEST(Modules, DllNameWithFolder) {
+  // "<folder>/winapi.dll" finds "<folder>/libwinapi.so".
+  char16_t path[4096];
+  DWORD n = GetModuleFileNameW(GetModuleHandleW(u"libwinapi.so"), path, 4096);
+  std::u16string folder(path, n);
+  folder.resize(folder.rfind(u'/'));
+  HMODULE h = LoadLibraryW((folder + u"\\WinApi.dll").c_str());
+  ASSERT_NE(nullptr, h);
+  EXPECT_EQ(GetModuleHandleW(u"libwinapi.so"), h);
+  FreeLibrary(h);
+}

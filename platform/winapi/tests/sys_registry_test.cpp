@@ -11,6 +11,7 @@
 #include "testsupport/testroot.h"
 #include "windows.h"
 
+namespace fs = std::filesystem;
 using systest::w;
 
 namespace {
@@ -264,6 +265,17 @@ TEST(Registry, ClassesRootIsTheMachineClassesKey) {
   EXPECT_EQ(bytes(text, sizeof text), query(h, u"", &type));
   RegCloseKey(h);
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_CLASSES_ROOT, u"Qebo.RegistryTest"));
+  // The classes key itself is always there, even in a machine hive without it.
+  auto file = qebo::test::dataRoot() / "registry" / "HKLM.reg";
+  auto saved = qebo::test::dataRoot() / "registry" / "HKLM.saved";
+  fs::rename(file, saved);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            RegQueryValueExW(HKEY_CLASSES_ROOT, u"None", nullptr, nullptr, nullptr, nullptr));
+  char16_t name[64];
+  DWORD len = 64;
+  EXPECT_EQ(ERROR_NO_MORE_ITEMS,
+            RegEnumKeyExW(HKEY_CLASSES_ROOT, 0, name, &len, nullptr, nullptr, nullptr, nullptr));
+  fs::rename(saved, file);
   EXPECT_EQ(ERROR_FILE_NOT_FOUND,
             RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Classes\\Qebo.RegistryTest", 0, KEY_READ, &h));
 }

@@ -113,3 +113,18 @@ struct CLIXTX : IDispatch {
   STDMETHOD(GetPid)(BSTR* pVal) PURE;                                                    // 84
 };
 QEBO_DEFINE_IID(CLIXTX, "6EB3CE5B-C6F3-4D7E-AA72-76551884D1DB");
+
+// The in-procedure report list (dual; DISPIDs in the comments).
+struct CLIProcReportList : IDispatch {
+  STDMETHOD(Load)(BSTR bstrFilePath, BSTR bstrFileName) PURE;                                             // 1
+  STDMETHOD(GetNumberFlg)(BSTR bstrProcId, LONG* plNumberFlg) PURE;                                       // 2
+  STDMETHOD(GetNumberTerm)(BSTR bstrProcId, BSTR* pbstrNumberTerm) PURE;                                  // 3
+  STDMETHOD(GetNumberPrint)(BSTR bstrProcId, BSTR bstrReportId, LONG* plNumberPrint) PURE;                // 4
+  STDMETHOD(GetProcAttribute)(BSTR bstrProcId, BSTR bstrAttrName, BSTR* pVal) PURE;                       // 5
+  STDMETHOD(GetReportAttribute)(BSTR bstrProcId, BSTR bstrReportId, BSTR bstrAttrName, BSTR* pVal) PURE;  // 6
+  STDMETHOD(get_lEra)(LONG* pVal) PURE;                                                                   // 7
+  STDMETHOD(get_lYear)(LONG* pVal) PURE;                                                                  // 8
+  STDMETHOD(get_lMonth)(LONG* pVal) PURE;                                                                 // 9
+  STDMETHOD(get_lDay)(LONG* pVal) PURE;  // 10
+};
+QEBO_DEFINE_IID(CLIProcReportList, "7BB18E58-281D-4D7B-BA21-6333CE084B5C");

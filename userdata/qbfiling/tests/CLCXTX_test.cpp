@@ -182,8 +182,7 @@ TEST_F(XtxObject, FailuresCarryErrorInformation) {
   VARIANT_BOOL moved = 0;
   EXPECT_EQ(x->NodeWalk(static_cast<CLCXTX_NODEWALK_TYPE>(0), &moved), E_INVALIDARG);
   EXPECT_EQ(LastError().description, u"不正な移動種別が指定されています。");
-  // Members of the later part answer "not implemented" for now.
-  EXPECT_EQ(x->StructRdf(), E_NOTIMPL);
+  EXPECT_EQ(x->StructRdf(), S_OK);
 }
 
 TEST_F(XtxObject, MessagesOfEachFailure) {
@@ -381,6 +380,93 @@ TEST_F(XtxObject, ScriptsCallThroughInvoke) {
   SysFreeString(ex.bstrHelpFile);
   for (auto* list : {&create, &set, &get, &put, &it, &count, &bad})
     for (VARIANT& v : *list) VariantClear(&v);
+}
+
+TEST_F(XtxObject, FormsThroughTheVtableAndInvoke) {
+  NewFiling();
+  Bstr id;
+  ASSERT_EQ(x->AddReport(Bstr(u"山田"), Bstr(u"S"), Bstr(u"2026-01-02"), Bstr(u"ABC001"), Bstr(u"1.0"),
+                         Long(1), Long(1), Missing(), &id.b),
+            S_OK);
+  EXPECT_EQ(id.str(), u"ABC001-1");
+  auto str = [](const char16_t* s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(s);
+    return v;
+  };
+  auto call = [&](DISPID dispid, std::vector<VARIANT> args, VARIANT* result) {
+    std::reverse(args.begin(), args.end());
+    DISPPARAMS p{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    HRESULT hr = x->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &p, result, nullptr, nullptr);
+    for (VARIANT& v : args) VariantClear(&v);
+    return hr;
+  };
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(call(18, {str(u""), str(u"S"), str(u"2026-01-02"), str(u"ABC001"), str(u"1.0"), Long(2)}, &r),
+            S_OK);
+  ASSERT_EQ(r.vt, VT_BSTR);
+  EXPECT_EQ(std::u16string(r.bstrVal), u"ABC001-2");
+  VariantClear(&r);
+  ASSERT_EQ(call(62, {str(u"ABC001")}, &r), S_OK);
+  EXPECT_EQ(r.vt, VT_I4);
+  EXPECT_EQ(r.lVal, 2);
+  ASSERT_EQ(call(31, {str(u"ABC001"), str(u"1.0"), Long(1)}, &r), S_OK);
+  LONG n = 0;
+  ASSERT_EQ(x->GetReportIdCount(Bstr(u"ABC001"), &n), S_OK);
+  EXPECT_EQ(n, 1);
+
+  // The walk through the vtable.
+  Bstr rid, ver;
+  LONG kind = 0, pos = -1;
+  ASSERT_EQ(x->ResetReportPos(), S_OK);
+  ASSERT_EQ(x->NextReportPos(&rid.b, &ver.b, &kind, &pos), S_OK);
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(rid.str(), u"ABC001");
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(x->NextReportPos(nullptr, &ver.b, &kind, &pos), E_INVALIDARG);
+
+  // Failures carry their message.
+  EXPECT_EQ(x->AddReport(Bstr(u""), Bstr(u""), Bstr(u""), Bstr(u""), Bstr(u"1.0"), Long(1), Missing(),
+                         Missing(), &id.b),
+            E_INVALIDARG);
+  EXPECT_EQ(LastError().description, u"不正な帳票IDが指定されています。");
+  ASSERT_EQ(call(75, {}, &r), S_OK);
+  EXPECT_EQ(r.lVal, 0);
+}
+
+TEST(ProcReportListObject, NumberTermThroughTheVtableAndInvoke) {
+  ASSERT_NE(TheModule().handle, nullptr);
+  auto dir = test::Scratch("proclist-com");
+  test::WriteFile(dir / "l.xml",
+                  "<procedure><proc id=\"P1\" numberFlg=\"1\" numberTerm=\"4270401\"/></procedure>");
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(TheModule().getClassObject(CLSID_CLCProcReportList, IID_IClassFactory,
+                                       reinterpret_cast<void**>(&factory)),
+            S_OK);
+  CLIProcReportList* list = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_CLIProcReportList, reinterpret_cast<void**>(&list)), S_OK);
+  factory->Release();
+  LONG n = 0;
+  EXPECT_EQ(list->GetNumberFlg(Bstr(u"P1"), &n), E_FAIL);
+  EXPECT_EQ(LastError().description, u"手続き内帳票一覧ファイルが読み込まれていません。");
+  ASSERT_EQ(list->Load(Bstr(U(dir) + u"/"), Bstr(u"l.xml")), S_OK);
+  EXPECT_EQ(list->GetNumberFlg(Bstr(u"P1"), nullptr), E_POINTER);
+  Bstr term;
+  ASSERT_EQ(list->GetNumberTerm(Bstr(u"P1"), &term.b), S_OK);
+  EXPECT_EQ(term.str(), u"4270401");
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT r;
+  VariantInit(&r);
+  LONG parts[4] = {};
+  for (DISPID id = 7; id <= 10; ++id) {
+    ASSERT_EQ(list->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    parts[id - 7] = r.lVal;
+  }
+  EXPECT_EQ(std::vector<LONG>(parts, parts + 4), (std::vector<LONG>{4, 27, 4, 1}));
+  list->Release();
 }
 
 TEST(XtxModule, UnloadOnlyWithoutObjectsAndRegistration) {

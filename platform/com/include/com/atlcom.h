@@ -31,6 +31,7 @@
 #include "com/activation.h"
 #include "com/atlbase.h"
 #include "com/dispatch.h"
+#include "com/objidl.h"
 #include "com/typeinfo.h"
 
 #define QEBO_MODULE_LOCAL __attribute__((visibility("hidden")))
@@ -1074,3 +1075,64 @@ HRESULT AtlAdviseSinkMap(T* pT, bool bAdvise) {
   }
   return result;
 }
+
+// ---- safety, site, free-threaded marshaler ---------------------------------------------------
+
+// IObjectSafety for the interfaces the object has: the options in dwSupportedSafety can be set.
+template <class T, DWORD dwSupportedSafety>
+class ATL_NO_VTABLE IObjectSafetyImpl : public IObjectSafety {
+ public:
+  STDMETHOD(GetInterfaceSafetyOptions)
+  (REFIID riid, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions) override {
+    if (!pdwSupportedOptions || !pdwEnabledOptions) return E_POINTER;
+    *pdwSupportedOptions = *pdwEnabledOptions = 0;
+    if (!supports(riid)) return E_NOINTERFACE;
+    *pdwSupportedOptions = dwSupportedSafety;
+    *pdwEnabledOptions = m_dwCurrentSafety;
+    return S_OK;
+  }
+  STDMETHOD(SetInterfaceSafetyOptions)(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) override {
+    if (!supports(riid)) return E_NOINTERFACE;
+    if (dwOptionSetMask & ~dwSupportedSafety) return E_FAIL;
+    m_dwCurrentSafety = (m_dwCurrentSafety & ~dwOptionSetMask) | (dwEnabledOptions & dwOptionSetMask);
+    return S_OK;
+  }
+  DWORD m_dwCurrentSafety = 0;
+
+ private:
+  bool supports(REFIID riid) {
+    CComPtr<IUnknown> itf;
+    return SUCCEEDED(
+        static_cast<T*>(this)->GetUnknown()->QueryInterface(riid, reinterpret_cast<void**>(&itf.p)));
+  }
+};
+
+template <class T>
+class ATL_NO_VTABLE IObjectWithSiteImpl : public IObjectWithSite {
+ public:
+  STDMETHOD(SetSite)(IUnknown* pUnkSite) override {
+    m_spUnkSite = pUnkSite;
+    return S_OK;
+  }
+  STDMETHOD(GetSite)(REFIID riid, void** ppvSite) override {
+    if (!ppvSite) return E_POINTER;
+    *ppvSite = nullptr;
+    if (!m_spUnkSite) return E_FAIL;
+    return m_spUnkSite->QueryInterface(riid, ppvSite);
+  }
+  CComPtr<IUnknown> m_spUnkSite;
+};
+
+// The object's controlling unknown: the outer object when aggregated, else its own.
+#define DECLARE_GET_CONTROLLING_UNKNOWN()                                      \
+ public:                                                                       \
+  IUnknown* GetControllingUnknown() {                                          \
+    return this->m_pOuterUnknown ? this->m_pOuterUnknown : this->GetUnknown(); \
+  }
+
+struct IMarshal : IUnknown {};
+QEBO_DEFINE_IID(IMarshal, "00000003-0000-0000-C000-000000000046");
+
+// There is no marshalling between apartments here: the marshaler an object aggregates answers
+// only for its identity, so a query for IMarshal through it fails as for an unmarshalable object.
+QEBO_API HRESULT CoCreateFreeThreadedMarshaler(IUnknown* punkOuter, IUnknown** ppunkMarshal);

@@ -522,7 +522,7 @@ struct MemberInfo {
 
     std::tuple<Param<std::tuple_element_t<K, Args>>...> params;
     HRESULT hr = S_OK;
-    auto prepareOne = [&](auto& p, size_t k) {
+    [[maybe_unused]] auto prepareOne = [&](auto& p, size_t k) {
       if (FAILED(hr)) return;
       VARTYPE vt = sigs[k].vt;
       if (k >= nIn) {

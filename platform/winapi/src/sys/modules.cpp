@@ -44,12 +44,14 @@ bool endsWithNoCase(const std::string& s, std::string_view suffix) {
 std::vector<std::string> candidateNames(const std::string& name) {
   std::vector<std::string> out{name};
   if (endsWithNoCase(name, ".dll")) {
-    std::string stem = name.substr(0, name.size() - 4);
+    size_t slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string stem = name.substr(folder.size(), name.size() - folder.size() - 4);
     std::string lower;
     for (char c : stem) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const auto& s : {stem, lower}) {
-      out.push_back(s + ".so");
-      out.push_back("lib" + s + ".so");
+      out.push_back(folder + s + ".so");
+      out.push_back(folder + "lib" + s + ".so");
     }
   }
   return out;

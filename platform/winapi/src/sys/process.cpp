@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "sys/ansi.h"
@@ -57,6 +58,18 @@ struct Process : qebo::sys::Waitable {
     return done;
   }
   bool needsPolling() const override { return true; }
+
+  // A child still running when its last handle closes is reaped by a small thread, so it does
+  // not stay a zombie.
+  ~Process() override {
+    if (done || pid <= 0) return;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != 0) return;
+    std::thread([p = pid] {
+      int st = 0;
+      ::waitpid(p, &st, 0);
+    }).detach();
+  }
 };
 
 // ---- Command lines -------------------------------------------------------------------------

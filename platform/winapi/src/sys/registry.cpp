@@ -280,6 +280,21 @@ void refresh(HiveId h) {
   takeText(hive, std::move(raw));
 }
 
+// HKEY_CLASSES_ROOT always exists, as on Windows: its key is added to the tree when the file
+// lacks it (and written with the next change).
+void ensureClassesKey(Hive& hive) {
+  if (hive.corrupt) return;
+  Key* k = &hive.root;
+  for (const char16_t* n : {u"Software", u"Classes"}) {
+    auto& slot = k->subkeys[fold(n)];
+    if (!slot) {
+      slot = std::make_unique<Key>();
+      slot->name = n;
+    }
+    k = slot.get();
+  }
+}
+
 // The exclusive writer lock of one hive across processes, held while it lives.
 class WriterLock {
  public:
@@ -390,6 +405,7 @@ LSTATUS withKey(HKEY hk, const char16_t* sub, bool write, F&& f) {
   }
   refresh(open->hive);
   Hive& hive = g_hives[open->hive];
+  if (open->hive == kMachine) ensureClassesKey(hive);
   if (hive.corrupt) return ERROR_REGISTRY_CORRUPT;
   bool changed = false;
   LSTATUS rc = f(hive.root, *open, changed);
@@ -414,19 +430,6 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
   std::vector<std::u16string> base;
   LSTATUS rc = withKey(hKey, nullptr, true, [&](Key& root, OpenKey& open, bool& changed) -> LSTATUS {
     Key* k = walk(root, open.path);
-    if (!k && hKey == HKEY_CLASSES_ROOT) {
-      // The classes key always exists, as on Windows.
-      k = &root;
-      for (const auto& n : open.path) {
-        auto& slot = k->subkeys[fold(n)];
-        if (!slot) {
-          slot = std::make_unique<Key>();
-          slot->name = n;
-          changed = true;
-        }
-        k = slot.get();
-      }
-    }
     if (!k) return ERROR_KEY_DELETED;
     std::vector<std::u16string> rest;
     if (!splitPath(lpSubKey, rest)) return ERROR_BAD_PATHNAME;

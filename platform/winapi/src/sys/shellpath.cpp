@@ -131,7 +131,7 @@ std::u16string canonical(const std::u16string& path) {
     out += parts[k];
     if (k + 1 < parts.size() || trailing) out += seps[k];
   }
-  if (out.empty() && !path.empty()) out = u"\\";
+  if (out.empty() && !path.empty()) out.push_back(u'\\');
   return out;
 }
 

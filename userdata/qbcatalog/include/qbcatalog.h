@@ -1,0 +1,421 @@
+#pragma once
+// The procedure and form catalogue: interfaces, identifiers and dispatch tables of the qbcatalog
+// server.
+// The dispatch templates warn about an unused helper for members without parameters (Load,
+// LoadProcPattern); silenced here until the runtime's header is mended.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <atlcom.h>
+#pragma GCC diagnostic pop
+
+// Taxpayer kind and procedure kind (32-bit values in the interfaces).
+enum CLCSTYLES_TYPE : LONG { CLSTYLE_NONE = 0, CLSTYLE_KOJIN = 1, CLSTYLE_HOJIN = 2 };
+enum CLCSTYLES_PROC : LONG { CLSTYLE_PROC_NONE = 0, CLSTYLE_PROC_SHINKOKU = 1, CLSTYLE_PROC_SHINSEI = 2 };
+
+// Entries and rule objects that this server does not build yet; their pointers cross the
+// manager's and the tax entry's interfaces.
+struct CLIStyleProcedure : IDispatch {};
+QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
+struct CLIStyleReport : IDispatch {};
+QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
+struct CLIStylePrePrint : IDispatch {};
+QEBO_DEFINE_IID(CLIStylePrePrint, "2CFC7C1D-BFDB-4ADD-A83E-4AC3143FC548");
+struct CLIStyleHoteichoshoCsv : IDispatch {};
+QEBO_DEFINE_IID(CLIStyleHoteichoshoCsv, "F25F198C-A3A6-4B3B-A242-AF7BCC82741C");
+// Financial-institution CSV rules.
+struct CLIStyleFinanceCSV : IDispatch {
+  STDMETHOD(IsFinanceProcId)(BSTR bsProcId, LONG* pVal) PURE;
+  STDMETHOD(CheckFinanceProc)
+  (BSTR bsProcId, BSTR bsProcVR, BSTR bsReporttId, BSTR bsReportVersion, LONG* plStatus) PURE;
+  STDMETHOD(CheckFinanceProcNonVersionCheck)(BSTR bsProcId, BSTR bsReporttId, LONG* plStatus) PURE;
+  STDMETHOD(CheckFinanceProcWithNoDispCheck)(BSTR bsProcId, LONG* pVal) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleFinanceCSV, "1126C4D5-C6F8-4C9E-91A9-66BD00B6A25F");
+
+struct CLIStyleTax;
+
+// Export rules of a procedure version.
+struct CLIStyleExport : IDispatch {
+  STDMETHOD(get_ProcVersion)(BSTR* pVal) PURE;
+  STDMETHOD(get_NameSpace)(BSTR* pVal) PURE;
+  STDMETHOD(get_XsdFileName)(BSTR* pVal) PURE;
+  STDMETHOD(get_ReportId)(BSTR* pVal) PURE;
+  STDMETHOD(get_ReportCnt)(LONG* pVal) PURE;
+  STDMETHOD(GetExport)(LONG nProcKind, BSTR bstrTaxCode, BSTR bsProcVersion, LONG* pVal) PURE;
+  STDMETHOD(GetReportByIndex)(LONG lIdx, BSTR* pVal) PURE;
+  STDMETHOD(IsExpotableReport)(BSTR bsReportId, LONG* pVal) PURE;
+  STDMETHOD(get_OutputVersion)(BSTR* pVal) PURE;
+  STDMETHOD(GetReportOutputVersion)(BSTR bsReportId, BSTR* pVal) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleExport, "E9335677-27F9-4852-AE2B-CCCC25A4419D");
+
+struct CLIStyleGroup : IDispatch {
+  STDMETHOD(get_Count)(LONG* pVal) PURE;
+  STDMETHOD(Initialize)(CLIStyleTax* pTax, BSTR BaseExpression) PURE;
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;
+  STDMETHOD(put_Name)(BSTR value) PURE;
+  STDMETHOD(get_Href)(BSTR* pVal) PURE;
+  STDMETHOD(put_Href)(BSTR value) PURE;
+  STDMETHOD(get_ProcId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcId)(BSTR value) PURE;
+  STDMETHOD(get_ProcType)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcType)(BSTR value) PURE;
+  STDMETHOD(get_Version)(BSTR* pVal) PURE;
+  STDMETHOD(put_Version)(BSTR value) PURE;
+  STDMETHOD(IsGroup)(VARIANT_BOOL* pVal) PURE;
+  STDMETHOD(get_ReportCount)(LONG* pVal) PURE;
+  STDMETHOD(GetItemByIndex)(LONG Index, CLIStyleGroup** pGroup) PURE;
+  STDMETHOD(get_Id)(BSTR* pVal) PURE;
+  STDMETHOD(put_Id)(BSTR value) PURE;
+  STDMETHOD(get_Occurs)(LONG* pVal) PURE;
+  STDMETHOD(put_Occurs)(LONG value) PURE;
+  STDMETHOD(get_Required)(LONG* pVal) PURE;
+  STDMETHOD(put_Required)(LONG value) PURE;
+  STDMETHOD(get_ReportId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ReportId)(BSTR value) PURE;
+  STDMETHOD(get_Location)(BSTR* pVal) PURE;
+  STDMETHOD(GetTaxPtr)(CLIStyleTax** ppTax) PURE;
+  STDMETHOD(get_CanRoot)(LONG* pVal) PURE;
+  STDMETHOD(put_CanRoot)(LONG value) PURE;
+  STDMETHOD(GetParent)(CLIStyleGroup** ppGroup) PURE;
+  STDMETHOD(get_Order)(LONG* pVal) PURE;
+  STDMETHOD(put_Order)(LONG value) PURE;
+  STDMETHOD(get_ExclusionId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ExclusionId)(BSTR value) PURE;
+  STDMETHOD(get_LeafType)(LONG* pVal) PURE;
+  STDMETHOD(put_LeafType)(LONG value) PURE;
+  STDMETHOD(get_KindView)(LONG* pVal) PURE;
+  STDMETHOD(put_KindView)(LONG value) PURE;
+  STDMETHOD(get_KindNode)(LONG* pVal) PURE;
+  STDMETHOD(put_KindNode)(LONG value) PURE;
+  STDMETHOD(get_KindManage)(LONG* pVal) PURE;
+  STDMETHOD(put_KindManage)(LONG value) PURE;
+  STDMETHOD(OutputStyle)(BSTR bsTilte) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleGroup, "DE47D0A0-A081-437C-98D1-C2638AC38367");
+
+struct CLIStyleTax : IDispatch {
+  STDMETHOD(Load)() PURE;
+  STDMETHOD(Save)(BSTR SaveFileName) PURE;
+  STDMETHOD(get_Code)(BSTR* pVal) PURE;
+  STDMETHOD(put_Code)(BSTR value) PURE;
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;
+  STDMETHOD(put_Name)(BSTR value) PURE;
+  STDMETHOD(get_Href)(BSTR* pVal) PURE;
+  STDMETHOD(put_Href)(BSTR value) PURE;
+  STDMETHOD(get_Term)(BSTR* pVal) PURE;
+  STDMETHOD(put_Term)(BSTR value) PURE;
+  STDMETHOD(get_BasePath)(BSTR* pVal) PURE;
+  STDMETHOD(put_BasePath)(BSTR value) PURE;
+  STDMETHOD(get_Count)(LONG* pVal) PURE;
+  STDMETHOD(_InternalGetCount)(BSTR BaseExpression, LONG* pVal) PURE;
+  STDMETHOD(GetItemByIndex)(LONG Index, CLIStyleGroup** pGroup) PURE;
+  STDMETHOD(_InternalGetItemByIndex)(BSTR BaseExpression, LONG Index, CLIStyleGroup** ppGroup) PURE;
+  STDMETHOD(GetItemByLocation)(BSTR Location, CLIStyleGroup** pGroup) PURE;
+  STDMETHOD(FindProcGroup)(BSTR ProcId, CLIStyleGroup** ppGroup) PURE;
+  STDMETHOD(get_Kind)(BSTR* pVal) PURE;
+  STDMETHOD(put_Kind)(BSTR value) PURE;
+  STDMETHOD(get_Order)(BSTR* pVal) PURE;
+  STDMETHOD(put_Order)(BSTR value) PURE;
+  STDMETHOD(GetProcedure)(BSTR ProcId, BSTR Version, CLIStyleProcedure** ppProcedure) PURE;
+  STDMETHOD(_InternalGetProcedure)
+  (BSTR BaseExpression, BSTR ProcId, BSTR Version, CLIStyleProcedure** ppProcedure) PURE;
+  STDMETHOD(GetReport)(BSTR ReportId, BSTR Version, CLIStyleReport** ppReport) PURE;
+  STDMETHOD(_InternalGetReport)
+  (BSTR BaseExpression, BSTR Version, BSTR ReportId, CLIStyleReport** ppReport) PURE;
+  STDMETHOD(GetReportByLocation)
+  (BSTR ReportId, BSTR Version, BSTR BaseExpression, CLIStyleReport** ppReport) PURE;
+  STDMETHOD(GetProcedureByLocation)
+  (BSTR ProcId, BSTR Version, BSTR BaseExpression, CLIStyleProcedure** ppProcedure) PURE;
+  STDMETHOD(get_TermDefault)(BSTR* pVal) PURE;
+  STDMETHOD(put_TermDefault)(BSTR value) PURE;
+  STDMETHOD(GetReportByLocationWithIndex)
+  (BSTR ReportId, BSTR Version, BSTR BaseExpression, LONG Index, CLIStyleReport** ppReport) PURE;
+  STDMETHOD(get_VisibleFlg)(BSTR* pVal) PURE;
+  STDMETHOD(put_VisibleFlg)(BSTR value) PURE;
+  STDMETHOD(get_BusinessYearKanji)(BSTR* pVal) PURE;
+  STDMETHOD(put_BusinessYearKanji)(BSTR value) PURE;
+  STDMETHOD(OutputStyle)(BSTR bsTilte) PURE;
+  STDMETHOD(GetReportByLocationKind)
+  (BSTR ReportId, BSTR Version, BSTR BaseExpression, BSTR ReportKind, CLIStyleReport** ppReport) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleTax, "3A34CB86-D8BB-477D-A2B6-77ADE3460FC0");
+
+struct CLIStyleManager : IDispatch {
+  STDMETHOD(Load)(BSTR LoadFileName) PURE;                                        // 1
+  STDMETHOD(Save)(BSTR SaveFileName) PURE;                                        // 2
+  STDMETHOD(get_StyleType)(LONG* pVal) PURE;                                      // 3
+  STDMETHOD(put_StyleType)(LONG value) PURE;                                      // 3
+  STDMETHOD(get_ProcKind)(LONG* pVal) PURE;                                       // 4
+  STDMETHOD(put_ProcKind)(LONG value) PURE;                                       // 4
+  STDMETHOD(get_TaxCount)(LONG* pVal) PURE;                                       // 5
+  STDMETHOD(GetTaxByIndex)(LONG Index, BSTR Version, CLIStyleTax** ppTax) PURE;   // 6
+  STDMETHOD(GetTaxByCode)(BSTR TaxCode, BSTR Version, CLIStyleTax** ppTax) PURE;  // 7
+  STDMETHOD(GetProcedure)
+  (BSTR ProfilesFileName, BSTR ProcId, BSTR Version,
+   CLIStyleProcedure** ppProcedure) PURE;                                                           // 8
+  STDMETHOD(GetReport)(BSTR TaxCode, BSTR ReportId, BSTR Version, CLIStyleReport** ppReport) PURE;  // 9
+  STDMETHOD(GetGroupByProcID)(BSTR ProcId, BSTR Version, CLIStyleGroup** ppGroup) PURE;             // 10
+  STDMETHOD(GetAttachments)(VARIANT Reserved, CLIStyleReport** ppReport) PURE;                      // 11
+  STDMETHOD(GetTaxFileName)(BSTR TaxCode, BSTR Version, BSTR* pVal) PURE;                           // 12
+  STDMETHOD(GetTaxCountByCode)(BSTR TaxCode, LONG* pVal) PURE;                                      // 13
+  STDMETHOD(GetTaxNameByIndex)(BSTR TaxCode, LONG Index, BSTR* pVal) PURE;                          // 14
+  STDMETHOD(GetVersionByIndex)(BSTR TaxCode, LONG Index, BSTR* pVal) PURE;                          // 15
+  STDMETHOD(GetTaxByFileName)(BSTR TaxCode, BSTR FileName, CLIStyleTax** ppTax) PURE;               // 16
+  STDMETHOD(GetTaxOrderByIndex)(BSTR TaxCode, LONG Index, BSTR* pVal) PURE;                         // 17
+  STDMETHOD(GetCurrentVersion)(BSTR TaxCode, BSTR* pVal) PURE;                                      // 18
+  STDMETHOD(LoadProcPattern)() PURE;                                                                // 19
+  STDMETHOD(GetYearFromVersion)(BSTR Version, BSTR* pVal) PURE;                                     // 20
+  STDMETHOD(GetBusinessDate)(BSTR ProcPattern, BSTR ProcType, BSTR* pVal) PURE;                     // 21
+  STDMETHOD(GetProcTypeName)(BSTR ProcPattern, BSTR ProcType, BSTR* pVal) PURE;                     // 22
+  STDMETHOD(GetLatestGroupByProcVer)
+  (BSTR TaxCode, BSTR ProcId, BSTR ProcVer, BSTR FileName, BSTR* pbstrFileName,
+   CLIStyleGroup** ppTax) PURE;                                                                          // 23
+  STDMETHOD(GetGroupByLastVR)(BSTR bsCode, BSTR bsProcId, CLIStyleGroup** ppGroup) PURE;                 // 24
+  STDMETHOD(GetPrePrintInfo)(BSTR bsID, BSTR bsVR, BSTR bsAOA, CLIStylePrePrint** ppPrePrint) PURE;      // 25
+  STDMETHOD(GetProcTypeNameChiho)(BSTR ProcPattern, BSTR ProcType, BSTR ProcTypeName, BSTR* pVal) PURE;  // 26
+  STDMETHOD(GetBeforeVersion)(BSTR TaxCode, BSTR CheckVR, BSTR* pVal) PURE;                              // 27
+  STDMETHOD(GetGroupByProcIDVR)
+  (BSTR bsCode, BSTR bsProcId, BSTR bsProcVer, CLIStyleGroup** ppGroup) PURE;     // 28
+  STDMETHOD(IsRepealProc)(BSTR bstrTaxCode, BSTR bstrVersion, LONG* pbRes) PURE;  // 29
+  STDMETHOD(GetImageAttachInf)
+  (BSTR ProcId, BSTR ProcVer, LONG* plMsgFlg, LONG* plRows, LONG* plPage1Rows, LONG* plPage2Rows,
+   LONG* plRes) PURE;                                                                                // 30
+  STDMETHOD(IsImageSendProc)(BSTR ProcId, BSTR ProcVer, BSTR* pbsTaxCode, LONG* plRes) PURE;         // 31
+  STDMETHOD(GetImageProcCount)(BSTR MotoProcId, BSTR MotoProcVer, LONG* plCount, LONG* plRes) PURE;  // 32
+  STDMETHOD(GetImageProcByIndex)
+  (BSTR MotoProcId, BSTR MotoProcVer, LONG lIndex, BSTR* pProcId, BSTR* pProcVer,
+   LONG* plRes) PURE;                                                                         // 33
+  STDMETHOD(GetMotoProcCount)(BSTR ImageId, BSTR ImageVer, LONG* plCount, LONG* plRes) PURE;  // 34
+  STDMETHOD(GetMotoProcByIndex)
+  (BSTR ImageId, BSTR ImageVer, LONG lIndex, BSTR* pProcId, BSTR* pProcVer,
+   LONG* plRes) PURE;  // 35
+  STDMETHOD(FindFirstImageProc)
+  (BSTR MotoProcId, BSTR MotoProcVer, BSTR* pProcId, BSTR* pProcVer,
+   LONG* plRes) PURE;                                                                     // 36
+  STDMETHOD(GetImageAttachUrl)(BSTR ProcId, BSTR ProcVer, BSTR* pUrl, LONG* plRes) PURE;  // 37
+  STDMETHOD(GetGroupByFileName)
+  (BSTR bsHref, BSTR bsTaxCode, BSTR bsProcId, BSTR bsVer,
+   CLIStyleGroup** ppGroup) PURE;  // 38
+  STDMETHOD(GetGroupByTaxCode)
+  (BSTR bsTaxCode, BSTR bsProcId, BSTR bsVer, CLIStyleGroup** ppGroup) PURE;  // 39
+  STDMETHOD(GetNewestVersion)
+  (BSTR bsTaxCode, BSTR bsProcId, BSTR bsProcVer, LONG bNeedNumber,
+   BSTR* pVal) PURE;                                                                                   // 40
+  STDMETHOD(CompareVerString)(BSTR bsFirstVersion, BSTR bsSecondVersion, LONG* lRetValue) PURE;        // 41
+  STDMETHOD(IsBrowseOnlyProc)(BSTR bsProcId, VARIANT vtReserved, LONG* pVal) PURE;                     // 42
+  STDMETHOD(SetSouzokuShinkokuProcParam)(BSTR bstrId, BSTR bstrVer, LONG* lpRes) PURE;                 // 43
+  STDMETHOD(SetSouzokuShinkokuRefReportParam)(BSTR bstrId, BSTR bstrVer, LONG* lpRes) PURE;            // 44
+  STDMETHOD(SetSouzokuShinkokuScreenIdParam)(BSTR bstrId, LONG* lpRes) PURE;                           // 45
+  STDMETHOD(GetSouzokuShinkokuDelReportCount)(LONG* lpCount, LONG* lpRes) PURE;                        // 46
+  STDMETHOD(GetSouzokuShinkokuDelReport)(LONG lIndex, BSTR* bstrId, BSTR* bstrVer, LONG* lpRes) PURE;  // 47
+  STDMETHOD(GetSouzokuShinkokuRefReportCount)(LONG* lpCount, LONG* lpRes) PURE;                        // 48
+  STDMETHOD(GetSouzokuShinkokuRefReport)(LONG lIndex, BSTR* bstrId, BSTR* bstrVer, LONG* lpRes) PURE;  // 49
+  STDMETHOD(GetSouzokuShinkokuRefReportTagCount)(LONG* lpCount, LONG* lpRes) PURE;                     // 50
+  STDMETHOD(GetSouzokuShinkokuRefReportTag)
+  (LONG lIndex, BSTR* bstrName, BSTR* bstrPath, LONG* lpRes) PURE;                             // 51
+  STDMETHOD(GetSouzokuShinkokuListItemCount1)(LONG* lpCount, LONG* lpRes) PURE;                // 52
+  STDMETHOD(GetSouzokuShinkokuListItemCount2)(LONG lIndex1, LONG* lpCount, LONG* lpRes) PURE;  // 53
+  STDMETHOD(GetSouzokuShinkokuListItemCount3)
+  (LONG lIndex1, LONG lIndex2, LONG* lpCount, LONG* lpRes) PURE;  // 54
+  STDMETHOD(GetSouzokuShinkokuListItem1)
+  (LONG lIndex1, BSTR* bstrOrder, BSTR* bstrName, BSTR* bstrCode,
+   LONG* lpRes) PURE;  // 55
+  STDMETHOD(GetSouzokuShinkokuListItem2)
+  (LONG lIndex1, LONG lIndex2, BSTR* bstrOrder, BSTR* bstrName, BSTR* bstrCode, LONG* lpRes) PURE;  // 56
+  STDMETHOD(GetSouzokuShinkokuListItem3)
+  (LONG lIndex1, LONG lIndex2, LONG lIndex3, BSTR* bstrOrder, BSTR* bstrName, BSTR* bstrCode,
+   LONG* lpRes) PURE;                                                                       // 57
+  STDMETHOD(GetExport)(BSTR bsTaxCode, BSTR bsProcVersion, CLIStyleExport** pExport) PURE;  // 58
+  STDMETHOD(get_Export)(CLIStyleExport** pExport) PURE;                                     // 59
+  STDMETHOD(GetHoteichoshoCsv)
+  (BSTR bsProcId, BSTR bsProcVersion,
+   CLIStyleHoteichoshoCsv** pHoteichoshoCsv) PURE;                  // 60
+  STDMETHOD(IsSouzokuStartDateCheckTargetReport)(LONG* pVal) PURE;  // 61
+  STDMETHOD(GetSouzokuStartReferenceDate)
+  (INT* nStEra, INT* nStYy, INT* nStMm, INT* nStDd, INT* nEdEra, INT* nEdYy, INT* nEdMm, INT* nEdDd,
+   LONG* lpRes) PURE;                                                                        // 62
+  STDMETHOD(GetImageAttachMode)(BSTR ProcId, BSTR ProcVer, LONG* plMode, LONG* plRes) PURE;  // 63
+  STDMETHOD(GetFinanceCsv)(CLIStyleFinanceCSV** pFinanceCsv) PURE;                           // 64
+};
+QEBO_DEFINE_IID(CLIStyleManager, "B28BB988-55FA-4E0D-BB2F-28DD4DD46303");
+
+QEBO_DEFINE_CLSID(CLSID_CLCStyleManager, "5FDAF61E-AE9D-40ED-A9BA-B8F7F7D16DAB");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
+inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
+
+BEGIN_DISPATCH_TABLE(CLIStyleGroup)
+DISP_PROPGET(1, u"Count", &CLIStyleGroup::get_Count)
+DISP_METHOD(2, u"Initialize", &CLIStyleGroup::Initialize)
+DISP_PROPGET(3, u"Name", &CLIStyleGroup::get_Name)
+DISP_PROPPUT(3, u"Name", &CLIStyleGroup::put_Name)
+DISP_PROPGET(4, u"Href", &CLIStyleGroup::get_Href)
+DISP_PROPPUT(4, u"Href", &CLIStyleGroup::put_Href)
+DISP_PROPGET(5, u"ProcId", &CLIStyleGroup::get_ProcId)
+DISP_PROPPUT(5, u"ProcId", &CLIStyleGroup::put_ProcId)
+DISP_PROPGET(6, u"ProcType", &CLIStyleGroup::get_ProcType)
+DISP_PROPPUT(6, u"ProcType", &CLIStyleGroup::put_ProcType)
+DISP_PROPGET(7, u"Version", &CLIStyleGroup::get_Version)
+DISP_PROPPUT(7, u"Version", &CLIStyleGroup::put_Version)
+DISP_METHOD(8, u"IsGroup", &CLIStyleGroup::IsGroup, VT_BOOL)
+DISP_PROPGET(9, u"ReportCount", &CLIStyleGroup::get_ReportCount)
+DISP_METHOD(10, u"GetItemByIndex", &CLIStyleGroup::GetItemByIndex)
+DISP_PROPGET(11, u"Id", &CLIStyleGroup::get_Id)
+DISP_PROPPUT(11, u"Id", &CLIStyleGroup::put_Id)
+DISP_PROPGET(12, u"Occurs", &CLIStyleGroup::get_Occurs)
+DISP_PROPPUT(12, u"Occurs", &CLIStyleGroup::put_Occurs)
+DISP_PROPGET(13, u"Required", &CLIStyleGroup::get_Required)
+DISP_PROPPUT(13, u"Required", &CLIStyleGroup::put_Required)
+DISP_PROPGET(14, u"ReportId", &CLIStyleGroup::get_ReportId)
+DISP_PROPPUT(14, u"ReportId", &CLIStyleGroup::put_ReportId)
+DISP_PROPGET(15, u"Location", &CLIStyleGroup::get_Location)
+DISP_METHOD(16, u"GetTaxPtr", &CLIStyleGroup::GetTaxPtr)
+DISP_PROPGET(17, u"CanRoot", &CLIStyleGroup::get_CanRoot)
+DISP_PROPPUT(17, u"CanRoot", &CLIStyleGroup::put_CanRoot)
+DISP_METHOD(18, u"GetParent", &CLIStyleGroup::GetParent)
+DISP_PROPGET(19, u"Order", &CLIStyleGroup::get_Order)
+DISP_PROPPUT(19, u"Order", &CLIStyleGroup::put_Order)
+DISP_PROPGET(20, u"ExclusionId", &CLIStyleGroup::get_ExclusionId)
+DISP_PROPPUT(20, u"ExclusionId", &CLIStyleGroup::put_ExclusionId)
+DISP_PROPGET(21, u"LeafType", &CLIStyleGroup::get_LeafType)
+DISP_PROPPUT(21, u"LeafType", &CLIStyleGroup::put_LeafType)
+DISP_PROPGET(22, u"KindView", &CLIStyleGroup::get_KindView)
+DISP_PROPPUT(22, u"KindView", &CLIStyleGroup::put_KindView)
+DISP_PROPGET(23, u"KindNode", &CLIStyleGroup::get_KindNode)
+DISP_PROPPUT(23, u"KindNode", &CLIStyleGroup::put_KindNode)
+DISP_PROPGET(24, u"KindManage", &CLIStyleGroup::get_KindManage)
+DISP_PROPPUT(24, u"KindManage", &CLIStyleGroup::put_KindManage)
+DISP_METHOD(25, u"OutputStyle", &CLIStyleGroup::OutputStyle)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleTax)
+DISP_METHOD(1, u"Load", &CLIStyleTax::Load)
+DISP_METHOD(2, u"Save", &CLIStyleTax::Save)
+DISP_PROPGET(3, u"Code", &CLIStyleTax::get_Code)
+DISP_PROPPUT(3, u"Code", &CLIStyleTax::put_Code)
+DISP_PROPGET(4, u"Name", &CLIStyleTax::get_Name)
+DISP_PROPPUT(4, u"Name", &CLIStyleTax::put_Name)
+DISP_PROPGET(5, u"Href", &CLIStyleTax::get_Href)
+DISP_PROPPUT(5, u"Href", &CLIStyleTax::put_Href)
+DISP_PROPGET(6, u"Term", &CLIStyleTax::get_Term)
+DISP_PROPPUT(6, u"Term", &CLIStyleTax::put_Term)
+DISP_PROPGET(7, u"BasePath", &CLIStyleTax::get_BasePath)
+DISP_PROPPUT(7, u"BasePath", &CLIStyleTax::put_BasePath)
+DISP_PROPGET(8, u"Count", &CLIStyleTax::get_Count)
+DISP_METHOD(9, u"_InternalGetCount", &CLIStyleTax::_InternalGetCount)
+DISP_METHOD(10, u"GetItemByIndex", &CLIStyleTax::GetItemByIndex)
+DISP_METHOD(11, u"_InternalGetItemByIndex", &CLIStyleTax::_InternalGetItemByIndex)
+DISP_METHOD(12, u"GetItemByLocation", &CLIStyleTax::GetItemByLocation)
+DISP_METHOD(13, u"FindProcGroup", &CLIStyleTax::FindProcGroup)
+DISP_PROPGET(14, u"Kind", &CLIStyleTax::get_Kind)
+DISP_PROPPUT(14, u"Kind", &CLIStyleTax::put_Kind)
+DISP_PROPGET(15, u"Order", &CLIStyleTax::get_Order)
+DISP_PROPPUT(15, u"Order", &CLIStyleTax::put_Order)
+DISP_METHOD(16, u"GetProcedure", &CLIStyleTax::GetProcedure)
+DISP_METHOD(17, u"_InternalGetProcedure", &CLIStyleTax::_InternalGetProcedure)
+DISP_METHOD(18, u"GetReport", &CLIStyleTax::GetReport)
+DISP_METHOD(19, u"_InternalGetReport", &CLIStyleTax::_InternalGetReport)
+DISP_METHOD(20, u"GetReportByLocation", &CLIStyleTax::GetReportByLocation)
+DISP_METHOD(21, u"GetProcedureByLocation", &CLIStyleTax::GetProcedureByLocation)
+DISP_PROPGET(22, u"TermDefault", &CLIStyleTax::get_TermDefault)
+DISP_PROPPUT(22, u"TermDefault", &CLIStyleTax::put_TermDefault)
+DISP_METHOD(23, u"GetReportByLocationWithIndex", &CLIStyleTax::GetReportByLocationWithIndex)
+DISP_PROPGET(24, u"VisibleFlg", &CLIStyleTax::get_VisibleFlg)
+DISP_PROPPUT(24, u"VisibleFlg", &CLIStyleTax::put_VisibleFlg)
+DISP_PROPGET(25, u"BusinessYearKanji", &CLIStyleTax::get_BusinessYearKanji)
+DISP_PROPPUT(25, u"BusinessYearKanji", &CLIStyleTax::put_BusinessYearKanji)
+DISP_METHOD(26, u"OutputStyle", &CLIStyleTax::OutputStyle)
+DISP_METHOD(27, u"GetReportByLocationKind", &CLIStyleTax::GetReportByLocationKind)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleManager)
+DISP_METHOD(1, u"Load", &CLIStyleManager::Load)
+DISP_METHOD(2, u"Save", &CLIStyleManager::Save)
+DISP_PROPGET(3, u"StyleType", &CLIStyleManager::get_StyleType)
+DISP_PROPPUT(3, u"StyleType", &CLIStyleManager::put_StyleType)
+DISP_PROPGET(4, u"ProcKind", &CLIStyleManager::get_ProcKind)
+DISP_PROPPUT(4, u"ProcKind", &CLIStyleManager::put_ProcKind)
+DISP_PROPGET(5, u"TaxCount", &CLIStyleManager::get_TaxCount)
+DISP_METHOD(6, u"GetTaxByIndex", &CLIStyleManager::GetTaxByIndex)
+DISP_METHOD(7, u"GetTaxByCode", &CLIStyleManager::GetTaxByCode)
+DISP_METHOD(8, u"GetProcedure", &CLIStyleManager::GetProcedure)
+DISP_METHOD(9, u"GetReport", &CLIStyleManager::GetReport)
+DISP_METHOD(10, u"GetGroupByProcID", &CLIStyleManager::GetGroupByProcID)
+DISP_METHOD(11, u"GetAttachments", &CLIStyleManager::GetAttachments)
+DISP_METHOD(12, u"GetTaxFileName", &CLIStyleManager::GetTaxFileName)
+DISP_METHOD(13, u"GetTaxCountByCode", &CLIStyleManager::GetTaxCountByCode)
+DISP_METHOD(14, u"GetTaxNameByIndex", &CLIStyleManager::GetTaxNameByIndex)
+DISP_METHOD(15, u"GetVersionByIndex", &CLIStyleManager::GetVersionByIndex)
+DISP_METHOD(16, u"GetTaxByFileName", &CLIStyleManager::GetTaxByFileName)
+DISP_METHOD(17, u"GetTaxOrderByIndex", &CLIStyleManager::GetTaxOrderByIndex)
+DISP_METHOD(18, u"GetCurrentVersion", &CLIStyleManager::GetCurrentVersion)
+DISP_METHOD(19, u"LoadProcPattern", &CLIStyleManager::LoadProcPattern)
+DISP_METHOD(20, u"GetYearFromVersion", &CLIStyleManager::GetYearFromVersion)
+DISP_METHOD(21, u"GetBusinessDate", &CLIStyleManager::GetBusinessDate)
+DISP_METHOD(22, u"GetProcTypeName", &CLIStyleManager::GetProcTypeName)
+DISP_METHOD(23, u"GetLatestGroupByProcVer", &CLIStyleManager::GetLatestGroupByProcVer)
+DISP_METHOD(24, u"GetGroupByLastVR", &CLIStyleManager::GetGroupByLastVR)
+DISP_METHOD(25, u"GetPrePrintInfo", &CLIStyleManager::GetPrePrintInfo)
+DISP_METHOD(26, u"GetProcTypeNameChiho", &CLIStyleManager::GetProcTypeNameChiho)
+DISP_METHOD(27, u"GetBeforeVersion", &CLIStyleManager::GetBeforeVersion)
+DISP_METHOD(28, u"GetGroupByProcIDVR", &CLIStyleManager::GetGroupByProcIDVR)
+DISP_METHOD(29, u"IsRepealProc", &CLIStyleManager::IsRepealProc)
+DISP_METHOD(30, u"GetImageAttachInf", &CLIStyleManager::GetImageAttachInf)
+DISP_METHOD(31, u"IsImageSendProc", &CLIStyleManager::IsImageSendProc)
+DISP_METHOD(32, u"GetImageProcCount", &CLIStyleManager::GetImageProcCount)
+DISP_METHOD(33, u"GetImageProcByIndex", &CLIStyleManager::GetImageProcByIndex)
+DISP_METHOD(34, u"GetMotoProcCount", &CLIStyleManager::GetMotoProcCount)
+DISP_METHOD(35, u"GetMotoProcByIndex", &CLIStyleManager::GetMotoProcByIndex)
+DISP_METHOD(36, u"FindFirstImageProc", &CLIStyleManager::FindFirstImageProc)
+DISP_METHOD(37, u"GetImageAttachUrl", &CLIStyleManager::GetImageAttachUrl)
+DISP_METHOD(38, u"GetGroupByFileName", &CLIStyleManager::GetGroupByFileName)
+DISP_METHOD(39, u"GetGroupByTaxCode", &CLIStyleManager::GetGroupByTaxCode)
+DISP_METHOD(40, u"GetNewestVersion", &CLIStyleManager::GetNewestVersion)
+DISP_METHOD(41, u"CompareVerString", &CLIStyleManager::CompareVerString)
+DISP_METHOD(42, u"IsBrowseOnlyProc", &CLIStyleManager::IsBrowseOnlyProc)
+DISP_METHOD(43, u"SetSouzokuShinkokuProcParam", &CLIStyleManager::SetSouzokuShinkokuProcParam)
+DISP_METHOD(44, u"SetSouzokuShinkokuRefReportParam", &CLIStyleManager::SetSouzokuShinkokuRefReportParam)
+DISP_METHOD(45, u"SetSouzokuShinkokuScreenIdParam", &CLIStyleManager::SetSouzokuShinkokuScreenIdParam)
+DISP_METHOD(46, u"GetSouzokuShinkokuDelReportCount", &CLIStyleManager::GetSouzokuShinkokuDelReportCount)
+DISP_METHOD(47, u"GetSouzokuShinkokuDelReport", &CLIStyleManager::GetSouzokuShinkokuDelReport)
+DISP_METHOD(48, u"GetSouzokuShinkokuRefReportCount", &CLIStyleManager::GetSouzokuShinkokuRefReportCount)
+DISP_METHOD(49, u"GetSouzokuShinkokuRefReport", &CLIStyleManager::GetSouzokuShinkokuRefReport)
+DISP_METHOD(50, u"GetSouzokuShinkokuRefReportTagCount", &CLIStyleManager::GetSouzokuShinkokuRefReportTagCount)
+DISP_METHOD(51, u"GetSouzokuShinkokuRefReportTag", &CLIStyleManager::GetSouzokuShinkokuRefReportTag)
+DISP_METHOD(52, u"GetSouzokuShinkokuListItemCount1", &CLIStyleManager::GetSouzokuShinkokuListItemCount1)
+DISP_METHOD(53, u"GetSouzokuShinkokuListItemCount2", &CLIStyleManager::GetSouzokuShinkokuListItemCount2)
+DISP_METHOD(54, u"GetSouzokuShinkokuListItemCount3", &CLIStyleManager::GetSouzokuShinkokuListItemCount3)
+DISP_METHOD(55, u"GetSouzokuShinkokuListItem1", &CLIStyleManager::GetSouzokuShinkokuListItem1)
+DISP_METHOD(56, u"GetSouzokuShinkokuListItem2", &CLIStyleManager::GetSouzokuShinkokuListItem2)
+DISP_METHOD(57, u"GetSouzokuShinkokuListItem3", &CLIStyleManager::GetSouzokuShinkokuListItem3)
+DISP_METHOD(58, u"GetExport", &CLIStyleManager::GetExport)
+DISP_PROPGET(59, u"Export", &CLIStyleManager::get_Export)
+DISP_METHOD(60, u"GetHoteichoshoCsv", &CLIStyleManager::GetHoteichoshoCsv)
+DISP_METHOD(61, u"IsSouzokuStartDateCheckTargetReport", &CLIStyleManager::IsSouzokuStartDateCheckTargetReport)
+DISP_METHOD(62, u"GetSouzokuStartReferenceDate", &CLIStyleManager::GetSouzokuStartReferenceDate)
+DISP_METHOD(63, u"GetImageAttachMode", &CLIStyleManager::GetImageAttachMode)
+DISP_METHOD(64, u"GetFinanceCsv", &CLIStyleManager::GetFinanceCsv)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleExport)
+DISP_PROPGET(1, u"ProcVersion", &CLIStyleExport::get_ProcVersion)
+DISP_PROPGET(2, u"NameSpace", &CLIStyleExport::get_NameSpace)
+DISP_PROPGET(3, u"XsdFileName", &CLIStyleExport::get_XsdFileName)
+DISP_PROPGET(4, u"ReportId", &CLIStyleExport::get_ReportId)
+DISP_PROPGET(5, u"ReportCnt", &CLIStyleExport::get_ReportCnt)
+DISP_METHOD(6, u"GetExport", &CLIStyleExport::GetExport)
+DISP_METHOD(7, u"GetReportByIndex", &CLIStyleExport::GetReportByIndex)
+DISP_METHOD(8, u"IsExpotableReport", &CLIStyleExport::IsExpotableReport)
+DISP_PROPGET(9, u"OutputVersion", &CLIStyleExport::get_OutputVersion)
+DISP_METHOD(10, u"GetReportOutputVersion", &CLIStyleExport::GetReportOutputVersion)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleFinanceCSV)
+DISP_METHOD(1, u"IsFinanceProcId", &CLIStyleFinanceCSV::IsFinanceProcId)
+DISP_METHOD(2, u"CheckFinanceProc", &CLIStyleFinanceCSV::CheckFinanceProc)
+DISP_METHOD(3, u"CheckFinanceProcNonVersionCheck", &CLIStyleFinanceCSV::CheckFinanceProcNonVersionCheck)
+DISP_METHOD(4, u"CheckFinanceProcWithNoDispCheck", &CLIStyleFinanceCSV::CheckFinanceProcWithNoDispCheck)
+END_DISPATCH_TABLE()

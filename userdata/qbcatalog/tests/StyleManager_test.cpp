@@ -1,0 +1,546 @@
+// The catalogue server over the authored fixture tree: taxes of a kind, version entries, the
+// form-set tree of a tax, version queries, repealed years and late-bound calls.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <testsupport/testroot.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <winapi/qeboroot.h>
+
+#include "qbcatalog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string Text(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
+
+fs::path ProgFolder() { return qebo::test::sourceDir() / "testdata/qbcatalog/prog"; }
+
+class Catalog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QEBO_PROGRAM_DIR", ProgFolder().string().c_str(), 1);
+    CoInitialize(nullptr);
+    mgr_ = Create();
+    ASSERT_TRUE(mgr_);
+  }
+  void TearDown() override {
+    mgr_.Release();
+    CoUninitialize();
+    unsetenv("QEBO_PROGRAM_DIR");
+  }
+  static CComPtr<CLIStyleManager> Create() {
+    CComPtr<CLIStyleManager> m;
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(u"pfj.CLCStyleManager", &clsid), S_OK);
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_CLIStyleManager, reinterpret_cast<void**>(&m)),
+              S_OK);
+    return m;
+  }
+  void Load(LONG proc = 1, LONG type = 1) {
+    mgr_->put_ProcKind(proc);
+    mgr_->put_StyleType(type);
+    const std::u16string path = qebo::utf8ToWide((ProgFolder() / "pfj/CLYOUSHIKISHU.pjs").string());
+    ASSERT_EQ(mgr_->Load(CComBSTR(path.c_str())), S_OK);
+  }
+  CComPtr<CLIStyleTax> Tax(const char16_t* code, const char16_t* version, HRESULT expect = S_OK) {
+    CComPtr<CLIStyleTax> tax;
+    EXPECT_EQ(mgr_->GetTaxByCode(CComBSTR(code), CComBSTR(version), &tax), expect) << qebo::wideToUtf8(code);
+    return tax;
+  }
+  static std::u16string Href(CLIStyleTax* tax) {
+    CComBSTR b;
+    tax->get_Href(&b);
+    return Text(b);
+  }
+  CComPtr<CLIStyleManager> mgr_;
+};
+
+TEST_F(Catalog, TaxesOfEachKind) {
+  LONG count = 0;
+  ASSERT_EQ(mgr_->get_TaxCount(&count), S_OK);
+  EXPECT_EQ(count, -1);  // nothing loaded yet
+  struct Case {
+    LONG proc, type, count;
+  } cases[] = {{1, 1, 3}, {1, 2, 1}, {2, 1, 1}, {2, 2, 0}, {0, 1, 0}, {1, 3, 0}};
+  Load();
+  for (const Case& c : cases) {
+    mgr_->put_ProcKind(c.proc);
+    mgr_->put_StyleType(c.type);
+    ASSERT_EQ(mgr_->get_TaxCount(&count), S_OK);
+    EXPECT_EQ(count, c.count) << c.proc << "/" << c.type;
+  }
+  // A missing list file fails and leaves the loaded one in place.
+  EXPECT_EQ(mgr_->Load(CComBSTR(u"/nonexistent/CLYOUSHIKISHU.pjs")), E_FAIL);
+  mgr_->put_ProcKind(1);
+  mgr_->put_StyleType(1);
+  ASSERT_EQ(mgr_->get_TaxCount(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(mgr_->Save(CComBSTR(u"x")), S_OK);
+  CComPtr<CLIStyleExport> ex;
+  EXPECT_EQ(mgr_->get_Export(&ex), S_OK);
+  EXPECT_EQ(ex.p, nullptr);
+  CComPtr<CLIStyleProcedure> proc;
+  EXPECT_EQ(mgr_->GetProcedure(nullptr, nullptr, nullptr, &proc), E_NOTIMPL);
+}
+
+TEST_F(Catalog, TaxEntryPicksItsVersion) {
+  Load();
+  struct Case {
+    const char16_t* code;
+    const char16_t* version;
+    const char16_t* href;
+  } cases[] = {
+      {u"020", u"", u"SHOTOKU_3.xml"},     // the first entry whose order is not -1
+      {u"020", u"4.9", u"SHOTOKU_4.xml"},  // the first entry of the same major number
+      {u"020", u"2.0", u"SHOTOKU_2.xml"},  // a version finds even an entry never taken by default
+      {u"020", u"7.0", u""},               // no such version: an empty entry, still S_OK
+      {u"999", u"", u"SONOTA_2.xml"},      // "999" takes its last entry
+      {u"030", u"", u""},                  // every entry is -1
+  };
+  for (const Case& c : cases) {
+    CComPtr<CLIStyleTax> tax = Tax(c.code, c.version);
+    ASSERT_TRUE(tax);
+    EXPECT_EQ(Href(tax), c.href) << qebo::wideToUtf8(c.code) << " " << qebo::wideToUtf8(c.version);
+  }
+  CComPtr<CLIStyleTax> tax = Tax(u"020", u"4.0");
+  CComBSTR text;
+  tax->get_Name(&text);
+  EXPECT_EQ(Text(text), u"所得税");
+  text.Empty();
+  tax->get_Term(&text);
+  EXPECT_EQ(Text(text), u"T4");
+  text.Empty();
+  tax->get_BusinessYearKanji(&text);
+  EXPECT_EQ(Text(text), u"令和4年分");
+  text.Empty();
+  tax->get_BasePath(&text);
+  EXPECT_EQ(Text(text).back(), u'\\');
+  text.Empty();
+  Tax(u"030", u"")->get_VisibleFlg(&text);
+  EXPECT_EQ(Text(text), u"0");  // empty reads as "0"
+
+  // Unknown codes, and a code crafted to widen the query, find nothing.
+  EXPECT_FALSE(Tax(u"777", u"", E_INVALIDARG));
+  EXPECT_FALSE(Tax(u"x' or '1'='1", u"", E_INVALIDARG));
+
+  // By index: an entry without a version file is no result.
+  CComPtr<CLIStyleTax> byIndex;
+  EXPECT_EQ(mgr_->GetTaxByIndex(2, CComBSTR(u""), &byIndex), S_FALSE);
+  EXPECT_EQ(byIndex.p, nullptr);
+  ASSERT_EQ(mgr_->GetTaxByIndex(1, CComBSTR(u""), &byIndex), S_OK);
+  EXPECT_EQ(Href(byIndex), u"SONOTA_2.xml");
+  byIndex.Release();
+  EXPECT_EQ(mgr_->GetTaxByIndex(3, CComBSTR(u""), &byIndex), E_INVALIDARG);
+
+  CComPtr<CLIStyleTax> byFile;
+  ASSERT_EQ(mgr_->GetTaxByFileName(CComBSTR(u"020"), CComBSTR(u"SHOTOKU_4.xml"), &byFile), S_OK);
+  text.Empty();
+  byFile->get_TermDefault(&text);
+  EXPECT_EQ(Text(text), u"D4");
+  byFile.Release();
+  EXPECT_EQ(mgr_->GetTaxByFileName(CComBSTR(u"020"), CComBSTR(u"none.xml"), &byFile), E_INVALIDARG);
+}
+
+TEST_F(Catalog, VersionQueries) {
+  struct Cmp {
+    const char16_t* a;
+    const char16_t* b;
+    LONG result;
+  } cmps[] = {{u"", u"1.0", -1},     {u"1.0", u"", 1},     {u"", u"", 0},         {u"3.0", u"31.0", -10},
+              {u"4.1", u"4.0", 100}, {u"4.01", u"4.1", 0}, {u"4.0.7", u"4.0", 0}, {u"10.0", u"9.9", 10}};
+  for (const Cmp& c : cmps) {  // needs no catalogue
+    LONG r = 99;
+    ASSERT_EQ(mgr_->CompareVerString(CComBSTR(c.a), CComBSTR(c.b), &r), S_OK);
+    EXPECT_EQ(r, c.result) << qebo::wideToUtf8(c.a) << " vs " << qebo::wideToUtf8(c.b);
+  }
+  EXPECT_EQ(mgr_->CompareVerString(CComBSTR(u"1"), CComBSTR(u"2"), nullptr), E_POINTER);
+
+  Load();
+  // Calls a member with a text result and returns the text.
+  auto text = [](auto call) {
+    BSTR b = nullptr;
+    EXPECT_EQ(call(&b), S_OK);
+    std::u16string t = Text(b);
+    SysFreeString(b);
+    return t;
+  };
+  BSTR b = nullptr;
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetCurrentVersion(CComBSTR(u"020"), o); }), u"4.2");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetBeforeVersion(CComBSTR(u"020"), CComBSTR(u"4.0"), o); }),
+            u"3.0");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetBeforeVersion(CComBSTR(u"020"), CComBSTR(u"2.0"), o); }),
+            u"");
+  EXPECT_EQ(mgr_->GetBeforeVersion(CComBSTR(u""), CComBSTR(u"2.0"), &b), E_INVALIDARG);
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetTaxFileName(CComBSTR(u"020"), CComBSTR(u"4.5"), o); }),
+            u"SHOTOKU_4.xml");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetTaxFileName(CComBSTR(u"020"), CComBSTR(u""), o); }),
+            u"SHOTOKU_4b.xml");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetVersionByIndex(CComBSTR(u"020"), 1, o); }), u"3.0");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetTaxNameByIndex(CComBSTR(u"020"), 2, o); }), u"v4");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetTaxOrderByIndex(CComBSTR(u"020"), 0, o); }), u"-1");
+  EXPECT_EQ(mgr_->GetVersionByIndex(CComBSTR(u"020"), 4, &b), E_INVALIDARG);
+  LONG n = 0;
+  ASSERT_EQ(mgr_->GetTaxCountByCode(CComBSTR(u"020"), &n), S_OK);
+  EXPECT_EQ(n, 4);
+  ASSERT_EQ(mgr_->GetTaxCountByCode(CComBSTR(u"777"), &n), S_OK);
+  EXPECT_EQ(n, 0);
+
+  // The procedure-pattern file loads on first use.
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetYearFromVersion(CComBSTR(u"4.1"), o); }),
+            u"2022");  // 4.1 is read as 4.0
+  EXPECT_EQ(mgr_->GetYearFromVersion(CComBSTR(u"5.0"), &b), E_FAIL);
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetBusinessDate(CComBSTR(u"01"), CComBSTR(u"01"), o); }),
+            u"2022");
+  EXPECT_EQ(text([&](BSTR* o) { return mgr_->GetProcTypeName(CComBSTR(u"01"), CComBSTR(u"01"), o); }),
+            u"確定申告");
+  EXPECT_EQ(text([&](BSTR* o) {
+              return mgr_->GetProcTypeNameChiho(CComBSTR(u"01"), CComBSTR(u"01"), CComBSTR(u"chihoName"), o);
+            }),
+            u"地方の名称");
+  EXPECT_EQ(mgr_->GetProcTypeName(CComBSTR(u"01"), CComBSTR(u"02"), &b), E_FAIL);
+}
+
+TEST_F(Catalog, FormSetTree) {
+  Load();
+  CComPtr<CLIStyleTax> tax = Tax(u"020", u"4.0");
+  CComPtr<CLIStyleGroup> item;
+  EXPECT_EQ(tax->GetItemByIndex(0, &item), E_INVALIDARG);  // reading by index does not load
+  LONG count = 0;
+  ASSERT_EQ(tax->get_Count(&count), S_OK);  // Count does
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(tax->GetItemByIndex(2, &item), E_INVALIDARG);
+
+  CComPtr<CLIStyleGroup> group, proc, report;
+  ASSERT_EQ(tax->GetItemByIndex(0, &group), S_OK);
+  VARIANT_BOOL isGroup = 0;
+  group->IsGroup(&isGroup);
+  EXPECT_EQ(isGroup, 1);
+  CComBSTR location;
+  group->get_Location(&location);
+  EXPECT_EQ(Text(location), u"/tax/item[1]");
+  ASSERT_EQ(group->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(group->get_ReportCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+
+  ASSERT_EQ(group->GetItemByIndex(0, &proc), S_OK);
+  CComBSTR procId;
+  proc->get_ProcId(&procId);
+  EXPECT_EQ(Text(procId), u"RSH0010");
+  ASSERT_EQ(proc->GetItemByIndex(0, &report), S_OK);
+  LONG v = 0;
+  struct Field {
+    HRESULT (STDMETHODCALLTYPE CLIStyleGroup::*get)(LONG*);
+    LONG expected;
+  } fields[] = {{&CLIStyleGroup::get_KindNode, 1},    {&CLIStyleGroup::get_KindView, 2},
+                {&CLIStyleGroup::get_KindManage, -1}, {&CLIStyleGroup::get_LeafType, 3},
+                {&CLIStyleGroup::get_Occurs, 1},      {&CLIStyleGroup::get_Required, 1},
+                {&CLIStyleGroup::get_CanRoot, 0},     {&CLIStyleGroup::get_Order, 0}};
+  for (const Field& f : fields) {
+    ASSERT_EQ((report.p->*f.get)(&v), S_OK);
+    EXPECT_EQ(v, f.expected);
+  }
+  // Read by location the report kinds stay -1.
+  CComPtr<CLIStyleGroup> byLocation;
+  ASSERT_EQ(tax->GetItemByLocation(CComBSTR(u"/tax/item[1]/item[1]/item[1]"), &byLocation), S_OK);
+  byLocation->get_KindView(&v);
+  EXPECT_EQ(v, -1);
+  CComBSTR exclusion;
+  byLocation->get_ExclusionId(&exclusion);
+  EXPECT_EQ(Text(exclusion), u"X1");
+
+  // Parents up to the form-set root, which has none.
+  CComPtr<CLIStyleGroup> parent, root, none;
+  ASSERT_EQ(report->GetParent(&parent), S_OK);
+  procId.Empty();
+  parent->get_ProcId(&procId);
+  EXPECT_EQ(Text(procId), u"RSH0010");
+  ASSERT_EQ(group->GetParent(&root), S_OK);
+  location.Empty();
+  root->get_Location(&location);
+  EXPECT_EQ(Text(location), u"/tax");
+  EXPECT_EQ(root->GetParent(&none), E_INVALIDARG);
+
+  CComPtr<CLIStyleGroup> found;
+  ASSERT_EQ(tax->FindProcGroup(CComBSTR(u"RSH0020"), &found), S_OK);
+  location.Empty();
+  found->get_Location(&location);
+  EXPECT_EQ(Text(location), u"/tax/item[2]/item[2]");
+  CComPtr<CLIStyleGroup> hidden;
+  EXPECT_EQ(tax->FindProcGroup(CComBSTR(u"HIDDEN01"), &hidden), S_FALSE);  // only under a report
+  EXPECT_EQ(hidden.p, nullptr);
+  EXPECT_EQ(tax->FindProcGroup(CComBSTR(u"RSH0020"), nullptr), E_POINTER);
+
+  // A group nobody tied to a tax entry.
+  CComPtr<CLIStyleGroup> bare;
+  ASSERT_EQ(CoCreateInstance(CLSID_CLCStyleGroup, nullptr, CLSCTX_ALL, IID_CLIStyleGroup,
+                             reinterpret_cast<void**>(&bare)),
+            S_OK);
+  EXPECT_EQ(bare->get_Count(&count), E_FAIL);
+  EXPECT_EQ(bare->GetParent(&none), E_FAIL);
+  bare->put_Required(2);
+  bare->get_Required(&v);
+  EXPECT_EQ(v, 1);
+  CComPtr<CLIStyleTax> noTax;
+  ASSERT_EQ(bare->GetTaxPtr(&noTax), S_OK);
+  EXPECT_EQ(noTax.p, nullptr);
+}
+
+TEST_F(Catalog, MissingOrBrokenFormSets) {
+  Load();
+  for (const char16_t* file : {u"SHOTOKU_2.xml", u"SHOTOKU_4b.xml"}) {  // missing, not well-formed
+    CComPtr<CLIStyleTax> tax;
+    ASSERT_EQ(mgr_->GetTaxByFileName(CComBSTR(u"020"), CComBSTR(file), &tax), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(tax->get_Count(&count), E_FAIL) << qebo::wideToUtf8(file);
+    CComPtr<CLIStyleGroup> g;
+    EXPECT_EQ(tax->FindProcGroup(CComBSTR(u"RSH0010"), &g), E_FAIL);
+  }
+}
+
+TEST_F(Catalog, RepealedYears) {
+  Load();
+  struct Case {
+    const char16_t* code;
+    const char16_t* version;
+    LONG result;
+  } cases[] = {{u"020", u"31.1", 1}, {u"020", u"3.0", 0}, {u"020", u"2.5", 1}, {u"100", u"31.0", 0}};
+  for (const Case& c : cases) {
+    LONG r = -1;
+    ASSERT_EQ(mgr_->IsRepealProc(CComBSTR(c.code), CComBSTR(c.version), &r), S_OK);
+    EXPECT_EQ(r, c.result) << qebo::wideToUtf8(c.version);
+  }
+  mgr_->put_StyleType(0);
+  LONG r = -1;
+  EXPECT_EQ(mgr_->IsRepealProc(CComBSTR(u"020"), CComBSTR(u"31.0"), &r), E_FAIL);
+  EXPECT_EQ(r, 0);
+
+  // Without the file nothing is repealed, whatever the kinds.
+  const fs::path empty = qebo::test::dataRoot() / "emptyprog";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  CComPtr<CLIStyleManager> other = Create();
+  r = -1;
+  EXPECT_EQ(other->IsRepealProc(CComBSTR(u"020"), CComBSTR(u"31.0"), &r), S_OK);
+  EXPECT_EQ(r, 0);
+}
+
+TEST_F(Catalog, LateBoundCalls) {
+  Load();
+  CComQIPtr<IDispatch> disp(mgr_);
+  ASSERT_TRUE(disp);
+  auto id = [](IDispatch* d, const char16_t* name) {
+    DISPID r = DISPID_UNKNOWN;
+    LPOLESTR n = const_cast<LPOLESTR>(name);
+    d->GetIDsOfNames(IID_NULL, &n, 1, 0, &r);
+    return r;
+  };
+  EXPECT_EQ(id(disp, u"GetTaxByCode"), 7);
+  EXPECT_EQ(id(disp, u"CompareVerString"), 41);
+  EXPECT_EQ(id(disp, u"GetFinanceCsv"), 64);
+  // Arguments go right to left.
+  CComVariant args[2] = {CComVariant(u"4.0"), CComVariant(u"020")};
+  DISPPARAMS dp{args, nullptr, 2, 0};
+  CComVariant r;
+  ASSERT_EQ(disp->Invoke(7, IID_NULL, 0, DISPATCH_METHOD, &dp, &r, nullptr, nullptr), S_OK);
+  ASSERT_EQ(r.vt, VT_DISPATCH);
+  CComVariant count;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  ASSERT_EQ(r.pdispVal->Invoke(id(r.pdispVal, u"Count"), IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &count,
+                               nullptr, nullptr),
+            S_OK);
+  EXPECT_EQ(count.lVal, 2);
+  CComVariant cmp[2] = {CComVariant(u"4.0"), CComVariant(u"3.9")};
+  DISPPARAMS cp{cmp, nullptr, 2, 0};
+  r.Clear();
+  ASSERT_EQ(disp->Invoke(41, IID_NULL, 0, DISPATCH_METHOD, &cp, &r, nullptr, nullptr), S_OK);
+  EXPECT_EQ(r.lVal, -10);  // 3.9 against 4.0
+  CComVariant kind(2);
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS pp{&kind, &put, 1, 1};
+  ASSERT_EQ(disp->Invoke(3, IID_NULL, 0, DISPATCH_PROPERTYPUT, &pp, nullptr, nullptr, nullptr), S_OK);
+  LONG type = 0;
+  mgr_->get_StyleType(&type);
+  EXPECT_EQ(type, 2);
+}
+
+TEST_F(Catalog, StyleDumpOnlyWhenSwitchedOn) {
+  Load();
+  const fs::path log = qebo::tempFolder();
+  auto dumpSize = [&] {
+    std::uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(log))
+      if (e.path().filename().string().rfind("_PFJ_CLSTYLE_", 0) == 0) total += fs::file_size(e.path());
+    return total;
+  };
+  const auto before = dumpSize();
+  CComPtr<CLIStyleGroup> g;
+  ASSERT_EQ(Tax(u"020", u"4.0")->FindProcGroup(CComBSTR(u"RSH0010"), &g), S_OK);
+  EXPECT_EQ(dumpSize(), before);
+  setenv("QEBO_CLSTYLE_OUTPUT", "", 1);
+  g.Release();
+  ASSERT_EQ(Tax(u"020", u"4.0")->FindProcGroup(CComBSTR(u"RSH0010"), &g), S_OK);
+  unsetenv("QEBO_CLSTYLE_OUTPUT");
+  for (const auto& e : fs::directory_iterator(log)) {
+    if (e.path().filename().string().rfind("_PFJ_CLSTYLE_", 0) != 0) continue;
+    EXPECT_EQ(fs::status(e.path()).permissions() & fs::perms::group_all, fs::perms::none);
+    std::ifstream in(e.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::u16string wide = qebo::acpToWide(text);
+    const size_t title = wide.find(u"OUTPUT_STYLE[FindProcGroup関数]");
+    ASSERT_NE(title, std::u16string::npos);
+    size_t group = wide.find(u"[CLCStyleGroup]", title), tax = wide.find(u"[CLCStyleTax]", title);
+    ASSERT_NE(group, std::u16string::npos);
+    ASSERT_NE(tax, std::u16string::npos);
+    EXPECT_LT(group, tax);  // the group first, then its tax entry
+    EXPECT_NE(wide.find(u" 手続きＩＤ（m_bstrProcId）：RSH0010\n"), std::u16string::npos);
+  }
+  EXPECT_GT(dumpSize(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Catalog, ExportRules) {
+  Load();
+  CComPtr<CLIStyleExport> ex;
+  ASSERT_EQ(mgr_->GetExport(CComBSTR(u"020"), CComBSTR(u"4.0"), &ex), S_OK);
+  ASSERT_TRUE(ex);
+  auto text = [](auto call) {
+    CComBSTR b;
+    EXPECT_EQ(call(&b), S_OK);
+    return Text(b);
+  };
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_NameSpace(o); }), u"http://xml.example.invalid/new");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_XsdFileName(o); }), u"new.xsd");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_OutputVersion(o); }), u"2.0");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_ProcVersion(o); }), u"4");
+  LONG n = 0;
+  ex->get_ReportCnt(&n);
+  EXPECT_EQ(n, 3);  // every child of the rule, not only reports
+  EXPECT_EQ(text([&](BSTR* o) { return ex->GetReportByIndex(1, o); }), u"MEMO");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->get_ReportId(o); }), u"MEMO");
+  EXPECT_EQ(text([&](BSTR* o) { return ex->GetReportOutputVersion(CComBSTR(u"ABA010"), o); }), u"2.1");
+  struct Exportable {
+    const char16_t* id;
+    LONG result;
+  } ids[] = {{u"ABA020", 1}, {u"MEMO", 0}, {u"ABA010' or '1'='1", 0}, {u"ZZZ", 0}};
+  for (const Exportable& c : ids) {
+    LONG r = -1;
+    ASSERT_EQ(ex->IsExpotableReport(CComBSTR(c.id), &r), S_OK);
+    EXPECT_EQ(r, c.result) << qebo::wideToUtf8(c.id);
+  }
+  BSTR none = nullptr;
+  EXPECT_EQ(ex->GetReportOutputVersion(CComBSTR(u"ZZZ"), &none), E_FAIL);
+  CComPtr<CLIStyleExport> held;
+  ASSERT_EQ(mgr_->get_Export(&held), S_OK);
+  EXPECT_EQ(held.p, ex.p);
+
+  // The rule tried first that applies; version ranges with and without an upper bound.
+  struct Range {
+    const char16_t* version;
+    LONG found;
+    const char16_t* ns;
+  } ranges[] = {{u"129", 1, u"ns-a"}, {u"130.5", 1, u"ns-b"}, {u"999", 1, u"ns-b"}, {u"99", 0, nullptr}};
+  for (const Range& r : ranges) {
+    LONG found = -1;
+    HRESULT hr = ex->GetExport(1, CComBSTR(u"020"), CComBSTR(r.version), &found);
+    EXPECT_EQ(hr, r.found ? S_OK : S_FALSE) << qebo::wideToUtf8(r.version);
+    EXPECT_EQ(found, r.found);
+    if (r.ns) {
+      EXPECT_EQ(text([&](BSTR* o) { return ex->get_NameSpace(o); }), r.ns);
+    }
+  }
+  LONG found = -1;
+  EXPECT_EQ(ex->GetExport(1, CComBSTR(u"020"), CComBSTR(u"140"), &found),
+            E_FAIL);  // a rule without its start
+  // Missing files, and tax codes that are not plain codes, find nothing.
+  for (const char16_t* code : {u"777", u"../pfj/x", u""}) {
+    EXPECT_EQ(ex->GetExport(1, CComBSTR(code), CComBSTR(u"4.0"), &found), S_FALSE);
+    EXPECT_EQ(found, 0);
+  }
+  EXPECT_EQ(ex->GetReportByIndex(0, &none), E_FAIL);  // no rule found by the last search
+  CComPtr<CLIStyleExport> missing;
+  ASSERT_EQ(mgr_->GetExport(CComBSTR(u"777"), CComBSTR(u"4.0"), &missing), S_OK);
+  EXPECT_EQ(missing.p, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Catalog, FinanceCsvRules) {
+  CComPtr<CLIStyleFinanceCSV> fin, again;
+  ASSERT_EQ(mgr_->GetFinanceCsv(&fin), S_OK);
+  ASSERT_EQ(mgr_->GetFinanceCsv(&again), S_OK);
+  EXPECT_EQ(fin.p, again.p);  // one held object
+
+  struct Check {
+    const char16_t *proc, *procVR, *report, *reportVR;
+    LONG status;
+  } checks[] = {
+      {u"RSH0010", u"4.0", u"ABA010", u"1.10", 1},  // 1.10 is at least 1.9
+      {u"RSH0010", u"4.0", u"ABA010", u"1.8", 0},   // report too old
+      {u"RSH0010", u"3.9", u"ABA010", u"2.0", 0},   // procedure too old
+      {u"RSH0010", u"3.9", u"ABA020", u"0.1", 2},   // listed, not displayed
+      {u"RSH0010", u"4.0", u"ZZZ", u"1.0", 0},      // not listed
+      {u"UNKNOWN", u"4.0", u"ABA010", u"1.0", 0},   // procedure not listed
+      {u"EMPTY01", u"4.0", u"ABA010", u"1.0", 0},   // listed without entries
+      {u"RSH0010' or '1'='1", u"4.0", u"ABA010", u"9.0", 0},
+  };
+  for (const Check& c : checks) {
+    LONG status = 99;
+    ASSERT_EQ(fin->CheckFinanceProc(CComBSTR(c.proc), CComBSTR(c.procVR), CComBSTR(c.report),
+                                    CComBSTR(c.reportVR), &status),
+              S_OK);
+    EXPECT_EQ(status, c.status) << qebo::wideToUtf8(c.proc) << " " << qebo::wideToUtf8(c.report);
+  }
+  LONG status = 99;
+  EXPECT_EQ(fin->CheckFinanceProc(CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), CComBSTR(u"ABA030"),
+                                  CComBSTR(u"1.0"), &status),
+            E_FAIL);  // an unexpected display flag
+  EXPECT_EQ(fin->CheckFinanceProc(CComBSTR(u"RSH0010"), CComBSTR(u""), CComBSTR(u"ABA010"), CComBSTR(u"1.0"),
+                                  &status),
+            E_INVALIDARG);
+  ASSERT_EQ(fin->CheckFinanceProcNonVersionCheck(CComBSTR(u"RSH0010"), CComBSTR(u"ABA010"), &status), S_OK);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(fin->CheckFinanceProc(CComBSTR(u"NOMIN01"), CComBSTR(u"1.0"), CComBSTR(u"A"), CComBSTR(u"1.0"),
+                                  &status),
+            S_OK);
+  EXPECT_EQ(status, -1);  // a procedure without its minimum version cannot be read
+
+  struct Is {
+    const char16_t* proc;
+    LONG isProc, noDisp;
+  } ids[] = {{u"RSH0010", 1, 0}, {u"HIDE01", 1, 1}, {u"EMPTY01", 0, 0}, {u"UNKNOWN", 0, 0}};
+  for (const Is& c : ids) {
+    LONG v = 99;
+    ASSERT_EQ(fin->IsFinanceProcId(CComBSTR(c.proc), &v), S_OK);
+    EXPECT_EQ(v, c.isProc) << qebo::wideToUtf8(c.proc);
+    ASSERT_EQ(fin->CheckFinanceProcWithNoDispCheck(CComBSTR(c.proc), &v), S_OK);
+    EXPECT_EQ(v, c.noDisp) << qebo::wideToUtf8(c.proc);
+  }
+  LONG v = 0;
+  EXPECT_EQ(fin->IsFinanceProcId(CComBSTR(u""), &v), E_INVALIDARG);
+
+  // Without the file every check reads as "cannot be read".
+  const fs::path empty = qebo::test::dataRoot() / "nofinance";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  CComPtr<CLIStyleFinanceCSV> none;
+  ASSERT_EQ(Create()->GetFinanceCsv(&none), S_OK);
+  ASSERT_EQ(none->CheckFinanceProcNonVersionCheck(CComBSTR(u"RSH0010"), CComBSTR(u"ABA010"), &status), S_OK);
+  EXPECT_EQ(status, -1);
+  ASSERT_EQ(none->IsFinanceProcId(CComBSTR(u"RSH0010"), &v), S_OK);
+  EXPECT_EQ(v, 0);
+}
+
+}  // namespace
