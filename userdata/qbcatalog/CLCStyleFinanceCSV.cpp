@@ -12,8 +12,10 @@ constexpr const char* kSource = "CLCStyleFinanceCSV";
 using qebo::xpath::Value;
 using qebo::xpath::Variables;
 
+}  // namespace
+
 // Whether version a is at least version b, by major and minor number.
-bool AtLeast(const std::u16string& a, const std::u16string& b) {
+bool VersionAtLeast(const std::u16string& a, const std::u16string& b) {
   auto fields = [](const std::u16string& v, long& major, long& minor) {
     size_t dot = v.find(u'.');
     major = LeadingInt(v.substr(0, dot));
@@ -24,6 +26,9 @@ bool AtLeast(const std::u16string& a, const std::u16string& b) {
   fields(b, bm, bn);
   return am > bm || (am == bm && an >= bn);
 }
+
+namespace {
+bool AtLeast(const std::u16string& a, const std::u16string& b) { return VersionAtLeast(a, b); }
 }  // namespace
 
 class ATL_NO_VTABLE CLCStyleFinanceCSV

@@ -253,8 +253,36 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetGroupByLastVR(BSTR, BSTR, CLIStyleGroup**) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByLastVR");
   }
-  STDMETHODIMP GetPrePrintInfo(BSTR, BSTR, BSTR, CLIStylePrePrint**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetPrePrintInfo");
+  STDMETHODIMP GetPrePrintInfo(BSTR bsID, BSTR bsVR, BSTR bsAOA, CLIStylePrePrint** ppPrePrint) override {
+    const char* m = "CLCStyleManager::GetPrePrintInfo";
+    if (!ppPrePrint) {
+      Log(kSource, 5, E_POINTER, m);
+      return E_POINTER;
+    }
+    if (Text(bsID).empty() || Text(bsVR).empty() || Text(bsAOA).empty()) {
+      Log(kSource, 3, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    if (!prePrint_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStylePrePrint, nullptr, CLSCTX_ALL, IID_CLIStylePrePrint,
+                                    reinterpret_cast<void**>(&prePrint_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, m);
+        return hr;
+      }
+    }
+    LONG states = -1;
+    HRESULT hr = prePrint_->LoadPrePrintInfo(bsID, bsVR, bsAOA, &states);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, m);
+      return hr;
+    }
+    *ppPrePrint = nullptr;
+    if (states == 0) {
+      *ppPrePrint = prePrint_;
+      (*ppPrePrint)->AddRef();
+    }
+    return S_OK;
   }
 
   STDMETHODIMP GetBeforeVersion(BSTR TaxCode, BSTR CheckVR, BSTR* pVal) override {
@@ -354,8 +382,32 @@ class ATL_NO_VTABLE CLCStyleManager
     return S_OK;
   }
 
-  STDMETHODIMP IsBrowseOnlyProc(BSTR, VARIANT, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::IsBrowseOnlyProc");
+  STDMETHODIMP IsBrowseOnlyProc(BSTR bsProcId, VARIANT vtReserved, LONG* pVal) override {
+    const char* m = "CLCStyleManager::IsBrowseOnlyProc";
+    if (!pVal) {
+      Log(kSource, 5, E_POINTER, m);
+      return E_POINTER;
+    }
+    if (Text(bsProcId).empty()) {
+      Log(kSource, 3, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    if (!browseOnly_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStyleBrowseOnlyProcInfo, nullptr, CLSCTX_ALL,
+                                    IID_CLIStyleBrowseOnlyProcInfo, reinterpret_cast<void**>(&browseOnly_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, m);
+        return hr;
+      }
+    }
+    LONG result = 0;
+    HRESULT hr = browseOnly_->IsBrowseOnlyProc(bsProcId, vtReserved, &result);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, m);
+      return hr;
+    }
+    *pVal = result;
+    return S_OK;
   }
   STDMETHODIMP SetSouzokuShinkokuProcParam(BSTR, BSTR, LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::SetSouzokuShinkokuProcParam");
@@ -437,8 +489,32 @@ class ATL_NO_VTABLE CLCStyleManager
     if (*pExport) (*pExport)->AddRef();
     return S_OK;
   }
-  STDMETHODIMP GetHoteichoshoCsv(BSTR, BSTR, CLIStyleHoteichoshoCsv**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetHoteichoshoCsv");
+  STDMETHODIMP GetHoteichoshoCsv(BSTR bsProcId, BSTR bsProcVersion,
+                                 CLIStyleHoteichoshoCsv** pHoteichoshoCsv) override {
+    if (!pHoteichoshoCsv) {
+      Log(kSource, 5, E_POINTER, "CLCStyleManager::GetHoteichoshoCsv");
+      return E_POINTER;
+    }
+    *pHoteichoshoCsv = nullptr;
+    if (!hoteichosho_) {
+      HRESULT hr = CoCreateInstance(CLSID_CLCStyleHoteichoshoCsv, nullptr, CLSCTX_ALL,
+                                    IID_CLIStyleHoteichoshoCsv, reinterpret_cast<void**>(&hoteichosho_));
+      if (FAILED(hr)) {
+        Log(kSource, 8, hr, "CLCStyleManager::GetHoteichoshoCsv");
+        return hr;
+      }
+    }
+    LONG found = 0;
+    HRESULT hr = hoteichosho_->GetHoteichoshoCsv(bsProcId, bsProcVersion, &found);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, "CLCStyleManager::GetHoteichoshoCsv");
+      return hr;
+    }
+    if (found == 1) {
+      *pHoteichoshoCsv = hoteichosho_;
+      (*pHoteichoshoCsv)->AddRef();
+    }
+    return S_OK;
   }
   STDMETHODIMP IsSouzokuStartDateCheckTargetReport(LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::IsSouzokuStartDateCheckTargetReport");
@@ -599,6 +675,9 @@ class ATL_NO_VTABLE CLCStyleManager
   bool patternLoaded_ = false;
   CComPtr<CLIStyleExport> export_;
   CComPtr<CLIStyleFinanceCSV> finance_;
+  CComPtr<CLIStyleHoteichoshoCsv> hoteichosho_;
+  CComPtr<CLIStyleBrowseOnlyProcInfo> browseOnly_;
+  CComPtr<CLIStylePrePrint> prePrint_;
 };
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 

@@ -21,6 +21,8 @@ std::string Acp(const std::u16string& s);
 long LeadingInt(const std::u16string& s);
 // The major number of a version: the integer before the first ".".
 long MajorOf(const std::u16string& version);
+// Whether version a is at least version b by major and minor number (the CSV rule files).
+bool VersionAtLeast(const std::u16string& a, const std::u16string& b);
 bool FileExists(const std::u16string& path);
 
 // The program's folder with a trailing backslash, and the data folder "pfj\" below it.

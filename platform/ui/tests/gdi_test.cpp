@@ -2,6 +2,10 @@
 // text metrics, and painting of windows.
 #include <gtest/gtest.h>
 
+#include <winui/uiextras.h>
+
+#include <QColor>
+
 #include "testwindows.h"
 
 namespace {
@@ -235,6 +239,69 @@ TEST(Gdi, SystemColoursAndMetricsAreFixed) {
   hc.cbSize = sizeof hc;
   EXPECT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0));
   EXPECT_EQ(hc.dwFlags & HCF_HIGHCONTRASTON, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+HBRUSH yellow;
+int ctlColorCalls = 0;
+INT_PTR CALLBACK colouringProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_CTLCOLORSTATIC) {
+    ++ctlColorCalls;
+    SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(yellow);
+  }
+  return msg == WM_INITDIALOG;
+}
+
+TEST(Gdi, ControlColoursComeFromTheParent) {
+  yellow = CreateSolidBrush(RGB(255, 255, 0));
+  qebo::ui::DialogTemplate t;
+  t.style = WS_POPUP;
+  t.cx = 80;
+  t.cy = 30;
+  t.items = {{u"Static", 10, u"", 0, 0, 40, 20, SS_LEFT}};
+  HWND dlg = qebo::ui::createDialogIndirect(nullptr, t, nullptr, colouringProc, 0);
+  qebo::ui::Image img = qebo::ui::renderWindow(GetDlgItem(dlg, 10));
+  EXPECT_GT(ctlColorCalls, 0);
+  ASSERT_GT(img.width, 2);
+  QRgb p = img.pixels[img.width + 1];
+  EXPECT_EQ(qRed(p), 255);
+  EXPECT_EQ(qGreen(p), 255);
+  EXPECT_EQ(qBlue(p), 0);
+  DestroyWindow(dlg);
+  DeleteObject(yellow);
+}
+
+TEST(Gdi, ScrollInfoIsClampedAndCaptureMoves) {
+  HWND w = uitest::topLevel(u"scroll", WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 95;
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, FALSE), 90);  // the last page starts at 90
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 90);
+  RECT cr;
+  GetClientRect(w, &cr);
+  RECT expect{0, 0, cr.right + GetSystemMetrics(SM_CXVSCROLL), cr.bottom};
+  AdjustWindowRectEx(&expect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(expect.right - expect.left, 300);  // the bar takes its width from the client area
+  HWND c = uitest::child(w, 1);
+  uitest::log().clear();
+  SetCapture(c);
+  EXPECT_EQ(GetCapture(), c);
+  SetCapture(w);
+  ASSERT_EQ(uitest::only(WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(uitest::only(WM_CAPTURECHANGED)[0].hwnd, c);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(w);
 }
 
 }  // namespace

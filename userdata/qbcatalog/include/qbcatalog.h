@@ -18,9 +18,29 @@ struct CLIStyleProcedure : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
 struct CLIStyleReport : IDispatch {};
 QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
-struct CLIStylePrePrint : IDispatch {};
+// Pre-print information of a pre-print id, version and foreign flag.
+struct CLIStylePrePrint : IDispatch {
+  STDMETHOD(get_Id)(BSTR* pVal) PURE;
+  STDMETHOD(get_TaxCode)(BSTR* pVal) PURE;
+  STDMETHOD(get_ProcId)(BSTR* pVal) PURE;
+  STDMETHOD(get_ReportId)(BSTR* pVal) PURE;
+  STDMETHOD(get_MinVR)(BSTR* pVal) PURE;
+  STDMETHOD(LoadPrePrintInfo)(BSTR bsID, BSTR bsVR, BSTR bsAOA, LONG* lpStates) PURE;
+  STDMETHOD(get_NumTerm)(BSTR* pVal) PURE;
+  STDMETHOD(get_NumVR)(BSTR* pVal) PURE;
+  STDMETHOD(get_VR)(BSTR* pVal) PURE;
+  STDMETHOD(get_AOA)(BSTR* pVal) PURE;
+};
 QEBO_DEFINE_IID(CLIStylePrePrint, "2CFC7C1D-BFDB-4ADD-A83E-4AC3143FC548");
-struct CLIStyleHoteichoshoCsv : IDispatch {};
+// Statutory-records CSV rules.
+struct CLIStyleHoteichoshoCsv : IDispatch {
+  STDMETHOD(get_SikibetsuCode)(BSTR* pVal) PURE;
+  STDMETHOD(GetHoteichoshoCsv)(BSTR bsProcId, BSTR bsProcVersion, LONG* pVal) PURE;
+  STDMETHOD(IsImpotableReport)(BSTR bsReportId, BSTR bsReportVersion, LONG* pVal) PURE;
+  STDMETHOD(get_Nenbuntou)(BSTR* pVal) PURE;
+  STDMETHOD(get_Jogen)(LONG* pVal) PURE;
+  STDMETHOD(GetHontenFlg)(LONG* lHontenFlg) PURE;
+};
 QEBO_DEFINE_IID(CLIStyleHoteichoshoCsv, "F25F198C-A3A6-4B3B-A242-AF7BCC82741C");
 // Financial-institution CSV rules.
 struct CLIStyleFinanceCSV : IDispatch {
@@ -33,6 +53,13 @@ struct CLIStyleFinanceCSV : IDispatch {
 QEBO_DEFINE_IID(CLIStyleFinanceCSV, "1126C4D5-C6F8-4C9E-91A9-66BD00B6A25F");
 
 struct CLIStyleTax;
+
+// Procedures whose forms may be shown but not edited.
+struct CLIStyleBrowseOnlyProcInfo : IDispatch {
+  STDMETHOD(IsBrowseOnlyProc)(BSTR bsProcId, VARIANT vtReserved, LONG* pVal) PURE;
+  STDMETHOD(get_ProcCount)(LONG* pVal) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleBrowseOnlyProcInfo, "1CE8903F-56E2-4C44-BA1F-7ACA0111EFBF");
 
 // Export rules of a procedure version.
 struct CLIStyleExport : IDispatch {
@@ -245,6 +272,9 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A57296BB7");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleBrowseOnlyProcInfo, "E8AB3400-53B1-4D79-AC50-EC20331B08D1");
+QEBO_DEFINE_CLSID(CLSID_CLCStylePrePrint, "39593664-40E4-4D32-849D-39E0E210297A");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
@@ -418,4 +448,31 @@ DISP_METHOD(1, u"IsFinanceProcId", &CLIStyleFinanceCSV::IsFinanceProcId)
 DISP_METHOD(2, u"CheckFinanceProc", &CLIStyleFinanceCSV::CheckFinanceProc)
 DISP_METHOD(3, u"CheckFinanceProcNonVersionCheck", &CLIStyleFinanceCSV::CheckFinanceProcNonVersionCheck)
 DISP_METHOD(4, u"CheckFinanceProcWithNoDispCheck", &CLIStyleFinanceCSV::CheckFinanceProcWithNoDispCheck)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleHoteichoshoCsv)
+DISP_PROPGET(1, u"SikibetsuCode", &CLIStyleHoteichoshoCsv::get_SikibetsuCode)
+DISP_METHOD(2, u"GetHoteichoshoCsv", &CLIStyleHoteichoshoCsv::GetHoteichoshoCsv)
+DISP_METHOD(3, u"IsImpotableReport", &CLIStyleHoteichoshoCsv::IsImpotableReport)
+DISP_PROPGET(4, u"Nenbuntou", &CLIStyleHoteichoshoCsv::get_Nenbuntou)
+DISP_PROPGET(5, u"Jogen", &CLIStyleHoteichoshoCsv::get_Jogen)
+DISP_METHOD(6, u"GetHontenFlg", &CLIStyleHoteichoshoCsv::GetHontenFlg)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleBrowseOnlyProcInfo)
+DISP_METHOD(1, u"IsBrowseOnlyProc", &CLIStyleBrowseOnlyProcInfo::IsBrowseOnlyProc)
+DISP_PROPGET(2, u"ProcCount", &CLIStyleBrowseOnlyProcInfo::get_ProcCount)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStylePrePrint)
+DISP_PROPGET(1, u"Id", &CLIStylePrePrint::get_Id)
+DISP_PROPGET(2, u"TaxCode", &CLIStylePrePrint::get_TaxCode)
+DISP_PROPGET(3, u"ProcId", &CLIStylePrePrint::get_ProcId)
+DISP_PROPGET(4, u"ReportId", &CLIStylePrePrint::get_ReportId)
+DISP_PROPGET(5, u"MinVR", &CLIStylePrePrint::get_MinVR)
+DISP_METHOD(6, u"LoadPrePrintInfo", &CLIStylePrePrint::LoadPrePrintInfo)
+DISP_PROPGET(7, u"NumTerm", &CLIStylePrePrint::get_NumTerm)
+DISP_PROPGET(8, u"NumVR", &CLIStylePrePrint::get_NumVR)
+DISP_PROPGET(9, u"VR", &CLIStylePrePrint::get_VR)
+DISP_PROPGET(10, u"AOA", &CLIStylePrePrint::get_AOA)
 END_DISPATCH_TABLE()

@@ -544,3 +544,132 @@ TEST_F(Catalog, FinanceCsvRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalog, StatutoryRecordsCsvRules) {
+  CComPtr<CLIStyleHoteichoshoCsv> csv;
+  // The rule of the newest minimum version the procedure reaches.
+  ASSERT_EQ(mgr_->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"4.5"), &csv), S_OK);
+  ASSERT_TRUE(csv);
+  LONG flag = 0, v = 0;
+  ASSERT_EQ(csv->GetHontenFlg(&flag), S_OK);
+  EXPECT_EQ(flag, 0);  // absent
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA110"), CComBSTR(u"1.0"), &v), S_OK);
+  EXPECT_EQ(v, 1);
+  CComBSTR code, year;
+  csv->get_SikibetsuCode(&code);
+  csv->get_Nenbuntou(&year);
+  EXPECT_EQ(Text(code), u"S4");
+  EXPECT_EQ(Text(year), u"R4");
+  EXPECT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA120"), CComBSTR(u"1.0"), &v), E_FAIL);  // no minver
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA999"), CComBSTR(u"1.0"), &v), S_OK);
+  EXPECT_EQ(v, 0);
+
+  LONG found = 0;
+  ASSERT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"5.10"), &found), S_OK);
+  EXPECT_EQ(found, 1);
+  ASSERT_EQ(csv->GetHontenFlg(&flag), S_OK);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA110"), CComBSTR(u"1.9"), &v), S_OK);
+  EXPECT_EQ(v, 0);  // the report is too old for this rule
+  ASSERT_EQ(csv->IsImpotableReport(CComBSTR(u"TEA110"), CComBSTR(u"2.0"), &v), S_OK);
+  EXPECT_EQ(v, 1);
+  csv->get_Jogen(&v);
+  EXPECT_EQ(v, 30);
+
+  ASSERT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"3.9"), &found), S_OK);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(csv->GetHontenFlg(&flag), E_FAIL);
+  EXPECT_EQ(flag, -1);
+  EXPECT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"UNKNOWN"), CComBSTR(u"1.0"), &found), S_FALSE);
+  EXPECT_EQ(csv->GetHoteichoshoCsv(CComBSTR(u"BAD01"), CComBSTR(u"1.0"), &found), E_FAIL);
+  CComPtr<CLIStyleHoteichoshoCsv> none;
+  ASSERT_EQ(mgr_->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"3.0"), &none), S_OK);
+  EXPECT_EQ(none.p, nullptr);
+
+  // Without the file the lookup is refused.
+  const fs::path empty = qebo::test::dataRoot() / "nohoteichosho";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  EXPECT_EQ(Create()->GetHoteichoshoCsv(CComBSTR(u"TEA100"), CComBSTR(u"4.5"), &none), E_ACCESSDENIED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Catalog, BrowseOnlyProcedures) {
+  VARIANT omitted;
+  VariantInit(&omitted);
+  omitted.vt = VT_ERROR;
+  omitted.scode = DISP_E_PARAMNOTFOUND;
+  struct Case {
+    const char16_t* id;
+    LONG result;
+  } cases[] = {{u"RSH0090", 1}, {u"RSH0091", 1}, {u"rsh0090", 0}, {u"RSH0010", 0}, {u"x' or '1'='1", 0}};
+  for (const Case& c : cases) {
+    LONG r = -1;
+    ASSERT_EQ(mgr_->IsBrowseOnlyProc(CComBSTR(c.id), omitted, &r), S_OK);
+    EXPECT_EQ(r, c.result) << qebo::wideToUtf8(c.id);
+  }
+  LONG r = 7;
+  EXPECT_EQ(mgr_->IsBrowseOnlyProc(CComBSTR(u""), omitted, &r), E_INVALIDARG);
+  EXPECT_EQ(r, 7);
+
+  CComPtr<CLIStyleBrowseOnlyProcInfo> info;
+  ASSERT_EQ(CoCreateInstance(CLSID_CLCStyleBrowseOnlyProcInfo, nullptr, CLSCTX_ALL,
+                             IID_CLIStyleBrowseOnlyProcInfo, reinterpret_cast<void**>(&info)),
+            S_OK);
+  LONG count = -1;
+  info->get_ProcCount(&count);
+  EXPECT_EQ(count, 0);  // nothing read yet
+  ASSERT_EQ(info->IsBrowseOnlyProc(CComBSTR(u"RSH0091"), omitted, &r), S_OK);
+  info->get_ProcCount(&count);
+  EXPECT_EQ(count, 3);  // duplicates count
+
+  const fs::path empty = qebo::test::dataRoot() / "nobrowse";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  CComPtr<CLIStyleManager> other = Create();
+  for (int k = 0; k < 2; ++k) {
+    r = 7;
+    EXPECT_EQ(other->IsBrowseOnlyProc(CComBSTR(u"RSH0090"), omitted, &r), E_FAIL);
+    EXPECT_EQ(r, 7);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Catalog, PrePrintInformation) {
+  CComPtr<CLIStylePrePrint> pp;
+  // Absent version and foreign flag read as "1.0" and "0".
+  ASSERT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u"1.0"), CComBSTR(u"0"), &pp), S_OK);
+  ASSERT_TRUE(pp);
+  CComBSTR b;
+  pp->get_ReportId(&b);
+  EXPECT_EQ(Text(b), u"ABA010");
+  b.Empty();
+  pp->get_NumVR(&b);
+  EXPECT_EQ(Text(b), u"N1");
+  pp.Release();
+  ASSERT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u"2.0"), CComBSTR(u"1"), &pp), S_OK);
+  b.Empty();
+  pp->get_ProcId(&b);
+  EXPECT_EQ(Text(b), u"RSH0011");
+  // No match: no object, and the held one keeps the last entry found.
+  CComPtr<CLIStylePrePrint> none;
+  ASSERT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u"2.0"), CComBSTR(u"0"), &none), S_OK);
+  EXPECT_EQ(none.p, nullptr);
+  LONG states = 0;
+  ASSERT_EQ(pp->LoadPrePrintInfo(CComBSTR(u"pp01"), CComBSTR(u"1.0"), CComBSTR(u"0"), &states), S_OK);
+  EXPECT_EQ(states, -1);
+  b.Empty();
+  pp->get_TaxCode(&b);
+  EXPECT_EQ(Text(b), u"021");
+  EXPECT_EQ(mgr_->GetPrePrintInfo(CComBSTR(u"PP01"), CComBSTR(u""), CComBSTR(u"0"), &none), E_INVALIDARG);
+}
+
+}  // namespace
