@@ -1,6 +1,7 @@
 #pragma once
 // Common controls: list view (report mode) and progress bar.
 #include "winui/winuser.h"
+#include "winui/prsht.h"
 
 typedef struct tagINITCOMMONCONTROLSEX {
   DWORD dwSize;
