@@ -1,6 +1,7 @@
 #pragma once
 // Common controls: list view (report mode) and progress bar.
 #include "winui/winuser.h"
+#include "winui/prsht.h"
 
 typedef struct tagINITCOMMONCONTROLSEX {
   DWORD dwSize;
@@ -444,3 +445,68 @@ inline BOOL TreeView_Expand(HWND h, HTREEITEM item, UINT code) {
 inline BOOL TreeView_GetCheckState(HWND h, HTREEITEM item) {
   return (BOOL)((((UINT)SendMessageW(h, TVM_GETITEMSTATE, (WPARAM)item, TVIS_STATEIMAGEMASK)) >> 12) - 1);
 }
+
+// ---- Image lists: equal-sized images in one strip, each with an optional mask ----------------
+struct _IMAGELIST;
+typedef struct _IMAGELIST* HIMAGELIST;
+#define ILC_MASK 0x00000001
+#define ILC_COLOR 0x00000000
+#define ILC_COLORDDB 0x000000FE
+#define ILC_COLOR4 0x00000004
+#define ILC_COLOR8 0x00000008
+#define ILC_COLOR16 0x00000010
+#define ILC_COLOR24 0x00000018
+#define ILC_COLOR32 0x00000020
+#define ILD_NORMAL 0x00000000
+#define ILD_TRANSPARENT 0x00000001
+#define ILD_MASK 0x00000010
+#ifndef CLR_NONE
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
+#endif
+QEBO_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+QEBO_API BOOL ImageList_Destroy(HIMAGELIST himl);
+// Adds the images of a bitmap as wide as a whole number of images; the index of the first, or -1.
+QEBO_API int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask);
+// As ImageList_Add, with the mask made from the pixels of colour `maskColor` (drawn transparent).
+QEBO_API int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF maskColor);
+QEBO_API BOOL ImageList_Remove(HIMAGELIST himl, int index);  // -1: all
+QEBO_API int ImageList_GetImageCount(HIMAGELIST himl);
+QEBO_API BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+QEBO_API COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF color);
+QEBO_API BOOL ImageList_Draw(HIMAGELIST himl, int index, HDC hdc, int x, int y, UINT style);
+#define ImageList_RemoveAll(h) ImageList_Remove(h, -1)
+
+// ---- Up-down control ("msctls_updown32") -----------------------------------------------------
+#define UPDOWN_CLASSW u"msctls_updown32"
+#define UPDOWN_CLASS UPDOWN_CLASSW
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_ALIGNLEFT 0x0008
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDS_HORZ 0x0040
+#define UDS_NOTHOUSANDS 0x0080
+#define UDS_HOTTRACK 0x0100
+#define UD_MAXVAL 0x7fff
+#define UD_MINVAL (-UD_MAXVAL)
+#define UDM_SETRANGE (WM_USER + 101)
+#define UDM_GETRANGE (WM_USER + 102)
+#define UDM_SETPOS (WM_USER + 103)
+#define UDM_GETPOS (WM_USER + 104)
+#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_GETBUDDY (WM_USER + 106)
+#define UDM_SETBASE (WM_USER + 109)
+#define UDM_GETBASE (WM_USER + 110)
+#define UDM_SETRANGE32 (WM_USER + 111)
+#define UDM_GETRANGE32 (WM_USER + 112)
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+#define UDN_FIRST (0U - 721U)
+#define UDN_DELTAPOS (UDN_FIRST - 1)
+typedef struct _NM_UPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+} NMUPDOWN, *LPNMUPDOWN;
