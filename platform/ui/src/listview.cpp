@@ -864,7 +864,12 @@ LRESULT CALLBACK progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
+void registerTreeViewClass();
+void registerUpDownClass();
+
 void registerCommonControlClasses() {
+  registerTreeViewClass();
+  registerUpDownClass();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;

@@ -174,12 +174,12 @@ bool peekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
 }
 
 // Waits until something may have arrived for this thread.
-void waitForInput() {
+void waitForInput(uint64_t limitMs = UINT64_MAX) {
   auto& q = queue();
   Lock l(mutex());
   if (!q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit) return;
   uint64_t now = nowMs();
-  uint64_t wait = displayActive() ? 10 : 100;
+  uint64_t wait = std::min<uint64_t>(displayActive() ? 10 : 100, limitMs);
   for (auto& t : q.timers) wait = std::min<uint64_t>(wait, t.due > now ? t.due - now : 0);
   if (wait == 0) return;
   q.cv.wait_for(l, std::chrono::milliseconds(wait));
@@ -512,21 +512,39 @@ DWORD GetQueueStatus(UINT flags) {
   return (status & flags) << 16 | (status & flags);
 }
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE*, DWORD milliseconds, DWORD wakeMask, DWORD) {
-  // Waiting on kernel objects needs the thread library's wait functions; here only the queue
-  // and the time-out are watched.
-  uint64_t end = milliseconds == INFINITE ? UINT64_MAX : nowMs() + milliseconds;
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
+                                  DWORD flags) {
+  if (count >= MAXIMUM_WAIT_OBJECTS || (count && !handles)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  const BOOL waitAll = (flags & MWMO_WAITALL) ? TRUE : FALSE;
+  // The objects are waited on in short slices so that a message arriving meanwhile is seen
+  // promptly; a signalled object is seen at once. Objects come before the queue, as the
+  // lowest signalled index wins.
+  const uint64_t end = milliseconds == INFINITE ? UINT64_MAX : nowMs() + milliseconds;
   for (;;) {
     processSentMessages();
-    if (HIWORD(GetQueueStatus(wakeMask)) || LOWORD(GetQueueStatus(wakeMask))) return 0 + count;
-    if (nowMs() >= end) return 258;  // WAIT_TIMEOUT
-    waitForInput();
+    if (count) {
+      DWORD r = WaitForMultipleObjects(count, handles, waitAll, 0);
+      if (r != static_cast<DWORD>(WAIT_TIMEOUT)) return r;
+    }
+    if (GetQueueStatus(wakeMask) & 0xFFFF) return WAIT_OBJECT_0 + count;
+    uint64_t now = nowMs();
+    if (now >= end) return WAIT_TIMEOUT;
+    if (count) {
+      DWORD slice = static_cast<DWORD>(std::min<uint64_t>(end - now, 5));
+      DWORD r = WaitForMultipleObjects(count, handles, waitAll, slice);
+      if (r != static_cast<DWORD>(WAIT_TIMEOUT)) return r;
+    } else {
+      waitForInput(std::min<uint64_t>(end - now, 100));
+    }
   }
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD milliseconds,
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
                                 DWORD wakeMask) {
-  return MsgWaitForMultipleObjectsEx(count, handles, milliseconds, wakeMask, 0);
+  return MsgWaitForMultipleObjectsEx(count, handles, milliseconds, wakeMask, waitAll ? MWMO_WAITALL : 0);
 }
 
 BOOL InSendMessage(void) {

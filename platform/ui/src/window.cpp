@@ -1,5 +1,4 @@
 // The window model: classes, windows, the tree, geometry, visibility and destruction.
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,10 +32,7 @@ std::recursive_mutex& mutex() {
   return *m;
 }
 
-DWORD currentThread() {
-  static thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
-  return id;
-}
+DWORD currentThread() { return GetCurrentThreadId(); }
 
 uint64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -40,6 +40,21 @@ LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
     } else if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK) {
       n.item = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
+    } else if (hdr->code == TVN_SELCHANGING || hdr->code == TVN_SELCHANGED ||
+               hdr->code == TVN_ITEMEXPANDING) {
+      auto nm = reinterpret_cast<NMTREEVIEWW*>(lParam);
+      n.item = static_cast<int>(nm->itemNew.lParam);
+      n.sub = static_cast<int>(nm->itemOld.lParam);
+      n.newState = nm->action;
+      if (hdr->code == TVN_SELCHANGING && vetoChanging) {
+        notices.push_back(n);
+        return TRUE;
+      }
+    } else if (hdr->code == UDN_DELTAPOS) {
+      n.item = reinterpret_cast<NMUPDOWN*>(lParam)->iPos;
+      n.sub = reinterpret_cast<NMUPDOWN*>(lParam)->iDelta;
+      notices.push_back(n);
+      return vetoChanging;
     } else if (hdr->code == LVN_KEYDOWN) {
       n.item = reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey;
     }
@@ -401,4 +416,98 @@ TEST_F(ControlFixture, ProgressBarRangeStepAndWrap) {
   EXPECT_EQ(range.iHigh, 20);
 }
 
+int CALLBACK byParamDescending(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }
+
+TEST_F(ControlFixture, TreeViewSelectionExpansionChecksAndSorting) {
+  HWND tv = make(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_CHECKBOXES, 650);
+  auto add = [&](HTREEITEM parent, const char16_t* text, LPARAM param) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    ins.item.lParam = param;
+    return TreeView_InsertItem(tv, &ins);
+  };
+  HTREEITEM forms = add(TVI_ROOT, u"帳票", 1);
+  HTREEITEM a = add(forms, u"申告書B", 2);
+  HTREEITEM b = add(forms, u"第二表", 3);
+  HTREEITEM other = add(TVI_ROOT, u"添付書類", 4);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(TreeView_GetNextItem(tv, nullptr, TVGN_ROOT), forms);
+  EXPECT_EQ(TreeView_GetNextItem(tv, forms, TVGN_CHILD), a);
+  EXPECT_EQ(TreeView_GetNextItem(tv, a, TVGN_NEXT), b);
+  EXPECT_EQ(TreeView_GetNextItem(tv, b, TVGN_PARENT), forms);
+  EXPECT_EQ(TreeView_GetNextItem(tv, forms, TVGN_NEXTVISIBLE), other);  // collapsed
+
+  EXPECT_TRUE(TreeView_SelectItem(tv, b));  // selecting opens the parent
+  EXPECT_TRUE(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(forms), TVIS_EXPANDED));
+  EXPECT_EQ(countOf(TVN_ITEMEXPANDING), 1);
+  auto changed =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == TVN_SELCHANGED; });
+  ASSERT_NE(changed, notices.end());
+  EXPECT_EQ(changed->item, 3);
+  SendMessageW(tv, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(TreeView_GetSelection(tv), a);
+  vetoChanging = true;
+  SendMessageW(tv, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(TreeView_GetSelection(tv), a);  // the parent refused
+  vetoChanging = false;
+
+  EXPECT_EQ(TreeView_GetCheckState(tv, a), FALSE);
+  SendMessageW(tv, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(TreeView_GetCheckState(tv, a), TRUE);
+
+  TVSORTCB sort{forms, byParamDescending, 0};
+  SendMessageW(tv, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+  EXPECT_EQ(TreeView_GetNextItem(tv, forms, TVGN_CHILD), b);
+  EXPECT_TRUE(SendMessageW(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(forms)));
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(TreeView_GetSelection(tv), nullptr);
+}
+
 }  // namespace
+
+// The up-down control steps its buddy's number through its range; the parent sees each step
+// first and may refuse it.
+TEST_F(ControlFixture, UpDownStepsItsBuddy) {
+  HWND edit = make(u"Edit", 0, 50, 80, 20);
+  HWND spin = make(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 51, 16, 20);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), edit);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETRANGE, 0, 0), MAKELONG(0, 100));  // 100 down to 0
+
+  SendMessageW(spin, UDM_SETRANGE32, 0, 1500);
+  SendMessageW(spin, UDM_SETPOS32, 0, 998);
+  char16_t text[16]{};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"998");
+  const LPARAM upper = MAKELPARAM(8, 2), lower = MAKELPARAM(8, 18);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"1,000");
+  ASSERT_EQ(countOf(UDN_DELTAPOS), 2);
+  auto first =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == UDN_DELTAPOS; });
+  EXPECT_EQ(first->item, 998);
+  EXPECT_EQ(first->sub, 1);
+  EXPECT_EQ(first->id, 51);
+
+  vetoChanging = true;
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1000);
+  vetoChanging = false;
+  SendMessageW(spin, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 999);
+
+  // Clamped at the ends; with UDS_WRAP the far end follows.
+  SendMessageW(spin, UDM_SETPOS32, 0, 5000);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1500);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1500);
+  SetWindowLongPtrW(spin, GWL_STYLE, GetWindowLongPtrW(spin, GWL_STYLE) | UDS_WRAP);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 0);
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"0");
+}

@@ -2,6 +2,12 @@
 // text metrics, and painting of windows.
 #include <gtest/gtest.h>
 
+#include <winui/uiextras.h>
+#include <winui/commctrl.h>
+
+#include <utility>
+#include <QColor>
+
 #include "testwindows.h"
 
 namespace {
@@ -238,3 +244,120 @@ TEST(Gdi, SystemColoursAndMetricsAreFixed) {
 }
 
 }  // namespace
+
+namespace {
+
+HBRUSH yellow;
+int ctlColorCalls = 0;
+INT_PTR CALLBACK colouringProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_CTLCOLORSTATIC) {
+    ++ctlColorCalls;
+    SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(yellow);
+  }
+  return msg == WM_INITDIALOG;
+}
+
+TEST(Gdi, ControlColoursComeFromTheParent) {
+  yellow = CreateSolidBrush(RGB(255, 255, 0));
+  qebo::ui::DialogTemplate t;
+  t.style = WS_POPUP;
+  t.cx = 80;
+  t.cy = 30;
+  t.items = {{u"Static", 10, u"", 0, 0, 40, 20, SS_LEFT}};
+  HWND dlg = qebo::ui::createDialogIndirect(nullptr, t, nullptr, colouringProc, 0);
+  qebo::ui::Image img = qebo::ui::renderWindow(GetDlgItem(dlg, 10));
+  EXPECT_GT(ctlColorCalls, 0);
+  ASSERT_GT(img.width, 2);
+  QRgb p = img.pixels[img.width + 1];
+  EXPECT_EQ(qRed(p), 255);
+  EXPECT_EQ(qGreen(p), 255);
+  EXPECT_EQ(qBlue(p), 0);
+  DestroyWindow(dlg);
+  DeleteObject(yellow);
+}
+
+TEST(Gdi, ScrollInfoIsClampedAndCaptureMoves) {
+  HWND w = uitest::topLevel(u"scroll", WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 95;
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, FALSE), 90);  // the last page starts at 90
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 90);
+  RECT cr;
+  GetClientRect(w, &cr);
+  RECT expect{0, 0, cr.right + GetSystemMetrics(SM_CXVSCROLL), cr.bottom};
+  AdjustWindowRectEx(&expect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(expect.right - expect.left, 300);  // the bar takes its width from the client area
+  HWND c = uitest::child(w, 1);
+  uitest::log().clear();
+  SetCapture(c);
+  EXPECT_EQ(GetCapture(), c);
+  SetCapture(w);
+  ASSERT_EQ(uitest::only(WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(uitest::only(WM_CAPTURECHANGED)[0].hwnd, c);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(w);
+}
+
+}  // namespace
+
+// Image lists: images added from a strip, the mask colour drawn transparent, growth and removal.
+TEST(ImageLists, AddDrawAndRemove) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP strip = CreateBitmap(16, 8, 1, 32, nullptr);  // two 8x8 images: red, blue with a magenta hole
+  HGDIOBJ oldStrip = SelectObject(mem, strip);
+  RECT left{0, 0, 8, 8}, right{8, 0, 16, 8}, hole{10, 2, 14, 6};
+  for (auto [r, c] : {std::pair{left, RGB(255, 0, 0)}, {right, RGB(0, 0, 255)}, {hole, RGB(255, 0, 255)}}) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(mem, &r, b);
+    DeleteObject(b);
+  }
+  SelectObject(mem, oldStrip);
+
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_MASK | ILC_COLOR32, 1, 1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_Add(list, strip, nullptr), 2);  // grows past its first size; no mask: opaque
+  EXPECT_EQ(ImageList_GetImageCount(list), 4);
+  int cx = 0, cy = 0;
+  EXPECT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+  EXPECT_EQ(cx, 8);
+  EXPECT_EQ(cy, 8);
+
+  HBITMAP canvas = CreateBitmap(40, 8, 1, 32, nullptr);
+  HGDIOBJ oldCanvas = SelectObject(mem, canvas);
+  PatBlt(mem, 0, 0, 40, 8, WHITENESS);
+  EXPECT_TRUE(ImageList_Draw(list, 0, mem, 0, 0, ILD_NORMAL));
+  EXPECT_TRUE(ImageList_Draw(list, 1, mem, 8, 0, ILD_TRANSPARENT));
+  EXPECT_TRUE(ImageList_Draw(list, 3, mem, 16, 0, ILD_TRANSPARENT));
+  EXPECT_FALSE(ImageList_Draw(list, 4, mem, 24, 0, ILD_NORMAL));
+  EXPECT_EQ(GetPixel(mem, 3, 3), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(mem, 9, 1), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(mem, 11, 3), RGB(255, 255, 255));  // the hole shows the background
+  EXPECT_EQ(GetPixel(mem, 19, 3), RGB(255, 0, 255));    // added without a mask colour
+
+  // Removing image 0 moves the others down.
+  EXPECT_TRUE(ImageList_Remove(list, 0));
+  EXPECT_EQ(ImageList_GetImageCount(list), 3);
+  PatBlt(mem, 0, 0, 40, 8, WHITENESS);
+  EXPECT_TRUE(ImageList_Draw(list, 0, mem, 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(GetPixel(mem, 1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(mem, 3, 3), RGB(255, 255, 255));
+  EXPECT_FALSE(ImageList_Remove(list, 3));
+  EXPECT_TRUE(ImageList_RemoveAll(list));
+  EXPECT_EQ(ImageList_GetImageCount(list), 0);
+
+  SelectObject(mem, oldCanvas);
+  DeleteObject(canvas);
+  DeleteObject(strip);
+  DeleteDC(mem);
+  EXPECT_TRUE(ImageList_Destroy(list));
+  EXPECT_EQ(ImageList_Create(0, 8, ILC_COLOR32, 1, 1), nullptr);
+}

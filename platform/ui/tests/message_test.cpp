@@ -4,6 +4,7 @@
 #include <winui/uiextras.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "testwindows.h"
@@ -96,7 +97,7 @@ TEST(Messages, SendFromWorkerThreadRunsOnWindowThread) {
   wc.lpszClassName = u"QeboThreaded";
   wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
     if (msg == WM_APP) {
-      handledOn = GetWindowThreadProcessId(h, nullptr) == 0 ? 0 : static_cast<DWORD>(gettid());
+      handledOn = GetWindowThreadProcessId(h, nullptr) == 0 ? 0 : GetCurrentThreadId();
       inSend = InSendMessage();
       return static_cast<LRESULT>(wp * 2);
     }
@@ -120,11 +121,51 @@ TEST(Messages, SendFromWorkerThreadRunsOnWindowThread) {
   code = static_cast<int>(m.wParam);
   worker.join();
   EXPECT_EQ(result.load(), 42);
-  EXPECT_EQ(handledOn.load(), static_cast<DWORD>(gettid()));
+  EXPECT_EQ(handledOn.load(), GetCurrentThreadId());
   EXPECT_TRUE(inSend.load());
   EXPECT_EQ(code, 3);
   EXPECT_FALSE(InSendMessage());
+  EXPECT_EQ(GetWindowThreadProcessId(w, nullptr), GetCurrentThreadId());
   DestroyWindow(w);
+}
+
+// Waiting on kernel objects and the queue together: the lowest signalled object wins, a
+// message gives WAIT_OBJECT_0 + count, a thread message from a worker wakes the wait.
+TEST(Messages, MsgWaitForMultipleObjectsWatchesObjectsAndQueue) {
+  drain();
+  HANDLE events[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                      CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, FALSE, 20, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  std::thread setter([&] { SetEvent(events[1]); });
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+  setter.join();
+  // Both signalled and a message waiting: the first object comes first.
+  SetEvent(events[0]);
+  PostThreadMessageW(GetCurrentThreadId(), WM_APP + 9, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+  // Waiting for all: one unset object keeps the objects from being the answer.
+  ResetEvent(events[0]);
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, events, TRUE, 0, QS_ALLINPUT), WAIT_OBJECT_0 + 2);
+  // A wake mask without posted messages ignores the one waiting.
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, events, FALSE, 0, QS_KEY), static_cast<DWORD>(WAIT_TIMEOUT));
+  drain();
+
+  const DWORD self = GetCurrentThreadId();
+  std::thread poster([self] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    PostThreadMessageW(self, WM_APP + 10, 7, 0);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, events, FALSE, 5000, QS_POSTMESSAGE), WAIT_OBJECT_0 + 1);
+  poster.join();
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP + 10));
+  EXPECT_EQ(m.wParam, 7u);
+
+  EXPECT_EQ(MsgWaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, events, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  for (HANDLE e : events) CloseHandle(e);
 }
 
 TEST(Focus, SetFocusSendsKillThenSet) {
