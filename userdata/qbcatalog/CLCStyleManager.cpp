@@ -479,29 +479,72 @@ class ATL_NO_VTABLE CLCStyleManager
     return S_OK;
   }
 
-  STDMETHODIMP GetImageAttachInf(BSTR, BSTR, LONG*, LONG*, LONG*, LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageAttachInf");
+  // Image-attachment procedures, from "ImageSend.xml" in the data folder. plRes: 0 found, 1 not
+  // found, 2 no file, 30 the file does not parse.
+  STDMETHODIMP GetImageAttachInf(BSTR ProcId, BSTR ProcVer, LONG* plMsgFlg, LONG* plRows, LONG* plPage1Rows,
+                                 LONG* plPage2Rows, LONG* plRes) override {
+    constexpr const char* m = "CLCStyleManager::GetImageAttachInf";
+    if (!plMsgFlg || !plRows || !plPage1Rows || !plPage2Rows || !plRes) return NullHolder(m);
+    *plMsgFlg = *plRows = *plPage1Rows = *plPage2Rows = 0;
+    *plRes = 1;
+    if (!ImageReady(m, plRes) || !SelectImageInfo(ProcId, ProcVer)) return S_OK;
+    *plMsgFlg = LeadingInt(imageSend_->GetAttribute("msgFlg"));
+    const std::u16string rows = imageSend_->GetAttribute("rows");
+    const size_t a = rows.find(u'/');
+    const size_t b = a == std::u16string::npos ? a : rows.find(u'/', a + 1);
+    *plRows = LeadingInt(rows.substr(0, a));
+    if (a != std::u16string::npos) *plPage1Rows = LeadingInt(rows.substr(a + 1, b - (a + 1)));
+    if (b != std::u16string::npos) *plPage2Rows = LeadingInt(rows.substr(b + 1));
+    *plRes = 0;
+    return S_OK;
   }
-  STDMETHODIMP IsImageSendProc(BSTR, BSTR, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::IsImageSendProc");
+  STDMETHODIMP IsImageSendProc(BSTR ProcId, BSTR ProcVer, BSTR* pbsTaxCode, LONG* plRes) override {
+    constexpr const char* m = "CLCStyleManager::IsImageSendProc";
+    if (!plRes) return NullHolder(m);
+    *plRes = 1;
+    if (!ImageReady(m, plRes) || !SelectImageInfo(ProcId, ProcVer)) return S_OK;
+    if (pbsTaxCode) {
+      HRESULT hr = CopyOut(imageSend_->GetAttribute("taxCode"), pbsTaxCode);
+      if (FAILED(hr)) return hr;
+    }
+    *plRes = 0;
+    return S_OK;
   }
-  STDMETHODIMP GetImageProcCount(BSTR, BSTR, LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageProcCount");
+  STDMETHODIMP GetImageProcCount(BSTR MotoProcId, BSTR MotoProcVer, LONG* plCount, LONG* plRes) override {
+    return TieCount(true, MotoProcId, MotoProcVer, plCount, plRes, "CLCStyleManager::GetImageProcCount");
   }
-  STDMETHODIMP GetImageProcByIndex(BSTR, BSTR, LONG, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageProcByIndex");
+  STDMETHODIMP GetImageProcByIndex(BSTR MotoProcId, BSTR MotoProcVer, LONG lIndex, BSTR* pProcId,
+                                   BSTR* pProcVer, LONG* plRes) override {
+    return TieAt(true, MotoProcId, MotoProcVer, lIndex, pProcId, pProcVer, plRes,
+                 "CLCStyleManager::GetImageProcByIndex");
   }
-  STDMETHODIMP GetMotoProcCount(BSTR, BSTR, LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetMotoProcCount");
+  STDMETHODIMP GetMotoProcCount(BSTR ImageId, BSTR ImageVer, LONG* plCount, LONG* plRes) override {
+    return TieCount(false, ImageId, ImageVer, plCount, plRes, "CLCStyleManager::GetMotoProcCount");
   }
-  STDMETHODIMP GetMotoProcByIndex(BSTR, BSTR, LONG, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetMotoProcByIndex");
+  STDMETHODIMP GetMotoProcByIndex(BSTR ImageId, BSTR ImageVer, LONG lIndex, BSTR* pProcId, BSTR* pProcVer,
+                                  LONG* plRes) override {
+    return TieAt(false, ImageId, ImageVer, lIndex, pProcId, pProcVer, plRes,
+                 "CLCStyleManager::GetMotoProcByIndex");
   }
-  STDMETHODIMP FindFirstImageProc(BSTR, BSTR, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::FindFirstImageProc");
+  STDMETHODIMP FindFirstImageProc(BSTR MotoProcId, BSTR MotoProcVer, BSTR* pProcId, BSTR* pProcVer,
+                                  LONG* plRes) override {
+    return TieAt(true, MotoProcId, MotoProcVer, 0, pProcId, pProcVer, plRes,
+                 "CLCStyleManager::FindFirstImageProc");
   }
-  STDMETHODIMP GetImageAttachUrl(BSTR, BSTR, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageAttachUrl");
+  STDMETHODIMP GetImageAttachUrl(BSTR ProcId, BSTR ProcVer, BSTR* pUrl, LONG* plRes) override {
+    constexpr const char* m = "CLCStyleManager::GetImageAttachUrl";
+    if (!pUrl || !plRes) return NullHolder(m);
+    *pUrl = nullptr;
+    *plRes = 1;
+    if (!ImageReady(m, plRes)) return S_OK;
+    if (!SelectImageInfo(ProcId, ProcVer)) {
+      Log(kSource, 8, 0, m, u"該当ノード検索失敗");
+      return S_OK;
+    }
+    HRESULT hr = CopyOut(imageSend_->GetAttribute("msgURL"), pUrl);
+    if (FAILED(hr)) return hr;
+    *plRes = 0;
+    return S_OK;
   }
   // The procedure's group in the entry of a form-set file, when its version has that whole number.
   STDMETHODIMP GetGroupByFileName(BSTR bsHref, BSTR bsTaxCode, BSTR bsProcId, BSTR bsVer,
@@ -764,8 +807,24 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetSouzokuStartReferenceDate(INT*, INT*, INT*, INT*, INT*, INT*, INT*, INT*, LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuStartReferenceDate");
   }
-  STDMETHODIMP GetImageAttachMode(BSTR, BSTR, LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageAttachMode");
+  STDMETHODIMP GetImageAttachMode(BSTR ProcId, BSTR ProcVer, LONG* plMode, LONG* plRes) override {
+    constexpr const char* m = "CLCStyleManager::GetImageAttachMode";
+    if (!plMode || !plRes) return NullHolder(m);
+    *plMode = 0;
+    *plRes = 1;
+    if (!ImageReady(m, plRes)) return S_OK;
+    if (!SelectImageInfo(ProcId, ProcVer)) {
+      Log(kSource, 8, 0, m, u"該当ノード検索失敗");
+      return S_OK;
+    }
+    const std::u16string mode = imageSend_->GetAttribute("mode");
+    if (mode.empty()) {
+      Log(kSource, 8, 0, m, u"添付可能なファイル種別取得失敗");
+      return S_OK;
+    }
+    *plMode = LeadingInt(mode);
+    *plRes = 0;
+    return S_OK;
   }
   STDMETHODIMP GetFinanceCsv(CLIStyleFinanceCSV** pFinanceCsv) override {
     if (!pFinanceCsv) {
@@ -823,6 +882,87 @@ class ATL_NO_VTABLE CLCStyleManager
   static HRESULT GroupFail(const char* m) {
     Log(kSource, 8, E_FAIL, m);
     return E_FAIL;
+  }
+
+  // Loads the image-send file once; a missing or broken file is retried on the next call.
+  LONG LoadImgSnd() {
+    if (imageSend_) return 0;
+    const std::u16string path = DataFolder() + u"ImageSend.xml";
+    if (!FileExists(path)) {
+      Log(kSource, 8, 0, "CLCStyleManager::LoadImgSnd", u"イメージ添付書類管理情報ファイルが存在しない");
+      return 2;
+    }
+    auto doc = std::make_unique<CLCXTXDOM>();
+    if (!doc->InitDOM() || !doc->Load(Acp(path))) {
+      Log(kSource, 8, 0, "CLCStyleManager::LoadImgSnd", u"イメージ添付書類管理情報ファイルのロードに失敗");
+      return 30;
+    }
+    imageSend_ = std::move(doc);
+    return 0;
+  }
+  // False (with plRes set to the load result) when the image-send file is not available.
+  bool ImageReady(const char* m, LONG* plRes) {
+    const LONG r = LoadImgSnd();
+    if (r == 0) return true;
+    Log(kSource, 8, 0, m, u"LoadImgSnd失敗");
+    *plRes = r;
+    return false;
+  }
+  static HRESULT NullHolder(const char* m) {
+    Log(kSource, 5, E_POINTER, m);
+    return E_POINTER;
+  }
+  bool SelectImageInfo(BSTR id, BSTR ver) {
+    Variables vars;
+    vars.set(u"id", Value::string(Text(id)));
+    vars.set(u"ver", Value::string(Text(ver)));
+    return imageSend_->SelectNode("/DATA/imageInfo[(@imageId=$id) and (@imageVer=$ver)]", &vars);
+  }
+  // The ties of a main procedure (byMain) or of an image procedure; the main version is matched
+  // by its major part followed by a point anywhere in motoProcVer. Empty when nothing can match.
+  static std::string TieExpr(bool byMain, BSTR id, BSTR ver, Variables& vars) {
+    vars.set(u"id", Value::string(Text(id)));
+    if (!byMain) {
+      vars.set(u"ver", Value::string(Text(ver)));
+      return "/DATA/ImageSend[(@imageId=$id) and (@imageVer=$ver)]";
+    }
+    std::u16string major = Text(ver);
+    const size_t start = major.find_first_not_of(u'.');
+    major = start == std::u16string::npos ? std::u16string() : major.substr(start);
+    major = major.substr(0, major.find(u'.'));
+    if (major.empty()) return {};
+    vars.set(u"ver", Value::string(major));
+    return "/DATA/ImageSend[(@motoProcId=$id) and contains(@motoProcVer, concat($ver, '.'))]";
+  }
+  HRESULT TieCount(bool byMain, BSTR id, BSTR ver, LONG* plCount, LONG* plRes, const char* m) {
+    if (!plCount || !plRes) return NullHolder(m);
+    *plCount = 0;
+    *plRes = 0;
+    if (!ImageReady(m, plRes)) return S_OK;
+    Variables vars;
+    const std::string expr = TieExpr(byMain, id, ver, vars);
+    if (expr.empty()) return S_OK;
+    *plCount = imageSend_->GetNodeCount(expr, &vars);
+    if (*plCount == -1) {
+      Log(kSource, 8, E_FAIL, m, u"GetNodeCount失敗");
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  HRESULT TieAt(bool byMain, BSTR id, BSTR ver, LONG index, BSTR* pProcId, BSTR* pProcVer, LONG* plRes,
+                const char* m) {
+    if (!pProcId || !pProcVer || !plRes) return NullHolder(m);
+    *pProcId = *pProcVer = nullptr;
+    *plRes = 1;
+    if (!ImageReady(m, plRes)) return S_OK;
+    Variables vars;
+    const std::string expr = TieExpr(byMain, id, ver, vars);
+    if (expr.empty() || index < 0 || !imageSend_->SelectNodeByIndex(expr, index, &vars)) return S_OK;
+    HRESULT hr = CopyOut(imageSend_->GetAttribute(byMain ? "imageId" : "motoProcId"), pProcId);
+    if (SUCCEEDED(hr)) hr = CopyOut(imageSend_->GetAttribute(byMain ? "imageVer" : "motoProcVer"), pProcVer);
+    if (FAILED(hr)) return hr;
+    *plRes = 0;
+    return S_OK;
   }
 
   Variables TaxVars(BSTR code = nullptr) const {
@@ -936,7 +1076,7 @@ class ATL_NO_VTABLE CLCStyleManager
   }
 
   CLCXTXDOM main_, pattern_;
-  std::unique_ptr<CLCXTXDOM> repeal_;
+  std::unique_ptr<CLCXTXDOM> repeal_, imageSend_;
   LONG styleType_ = 0, procKind_ = 0;
   std::u16string basePath_;
   bool patternLoaded_ = false;

@@ -1263,3 +1263,168 @@ TEST_F(Catalog, NewestVersionByNumberUse) {
   EXPECT_EQ(mgr_->GetNewestVersion(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.0"), 1, nullptr),
             E_POINTER);
 }
+
+// Image-attachment procedures: descriptions, ties from a main procedure matched by the major part
+// of its version, ties back to the main procedures.
+TEST_F(Catalog, ImageSendProcedures) {
+  struct Inf {
+    const char16_t *id, *ver;
+    LONG res, msg, rows, p1, p2;
+  } infs[] = {{u"IMG0010", u"1.0", 0, 1, 12, 10, 14},
+              {u"IMG0011", u"2.0", 0, 0, 12, 0, 0},
+              {u"IMG0012", u"1.0", 0, 0, 0, 0, 0},
+              {u"IMG0010", u"2.0", 1, 0, 0, 0, 0}};
+  for (const Inf& c : infs) {
+    LONG msg = -1, rows = -1, p1 = -1, p2 = -1, res = -1;
+    ASSERT_EQ(mgr_->GetImageAttachInf(CComBSTR(c.id), CComBSTR(c.ver), &msg, &rows, &p1, &p2, &res), S_OK);
+    EXPECT_EQ(res, c.res) << qebo::wideToUtf8(c.id);
+    EXPECT_EQ(msg, c.msg);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(p1, c.p1);
+    EXPECT_EQ(p2, c.p2);
+  }
+
+  CComBSTR tax;
+  LONG res = -1;
+  ASSERT_EQ(mgr_->IsImageSendProc(CComBSTR(u"IMG0011"), CComBSTR(u"2.0"), &tax, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(Text(tax), u"030");
+  EXPECT_EQ(mgr_->IsImageSendProc(CComBSTR(u"IMG0011"), CComBSTR(u"2.0"), nullptr, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(mgr_->IsImageSendProc(CComBSTR(u"IMG0099"), CComBSTR(u"2.0"), nullptr, &res), S_OK);
+  EXPECT_EQ(res, 1);
+
+  // Mode: empty is not found, not a number reads 0.
+  struct Mode {
+    const char16_t* id;
+    LONG res, mode;
+  } modes[] = {{u"IMG0010", 0, 3}, {u"IMG0011", 1, 0}, {u"IMG0099", 1, 0}};
+  for (const Mode& c : modes) {
+    LONG mode = -1;
+    const char16_t* ver = c.id == std::u16string(u"IMG0011") ? u"2.0" : u"1.0";
+    ASSERT_EQ(mgr_->GetImageAttachMode(CComBSTR(c.id), CComBSTR(ver), &mode, &res), S_OK);
+    EXPECT_EQ(res, c.res) << qebo::wideToUtf8(c.id);
+    EXPECT_EQ(mode, c.mode);
+  }
+  LONG mode = -1;
+  ASSERT_EQ(mgr_->GetImageAttachMode(CComBSTR(u"IMG0012"), CComBSTR(u"1.0"), &mode, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(mode, 0);
+
+  BSTR url = nullptr;
+  ASSERT_EQ(mgr_->GetImageAttachUrl(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), &url, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(Text(url), u"https://example.invalid/img10.html");
+  SysFreeString(url);
+  ASSERT_EQ(mgr_->GetImageAttachUrl(CComBSTR(u"IMG0012"), CComBSTR(u"1.0"), &url, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(Text(url), u"");
+  SysFreeString(url);
+  ASSERT_EQ(mgr_->GetImageAttachUrl(CComBSTR(u"IMG0012"), CComBSTR(u"9.0"), &url, &res), S_OK);
+  EXPECT_EQ(res, 1);
+  EXPECT_EQ(url, nullptr);
+
+  // Ties of a main procedure, by the major part of its version followed by a point: 1.5 also
+  // takes 11.0, and 12 takes 112.0.
+  struct Ties {
+    const char16_t *id, *ver;
+    LONG count;
+    const char16_t* first;
+  } ties[] = {{u"RSH0010", u"1.5", 2, u"IMG0010"}, {u"RSH0010", u"2", 1, u"IMG0012"},
+              {u"RSH0020", u"12", 1, u"IMG0010"},  {u"RSH0020", u"1.0", 0, nullptr},
+              {u"RSH0010", u"", 0, nullptr},       {u"RSH0099", u"1.0", 0, nullptr}};
+  for (const Ties& c : ties) {
+    const std::string what = qebo::wideToUtf8(c.id) + "/" + qebo::wideToUtf8(c.ver);
+    LONG count = -1;
+    ASSERT_EQ(mgr_->GetImageProcCount(CComBSTR(c.id), CComBSTR(c.ver), &count, &res), S_OK);
+    EXPECT_EQ(res, 0) << what;
+    EXPECT_EQ(count, c.count) << what;
+    BSTR id = nullptr, ver = nullptr;
+    ASSERT_EQ(mgr_->FindFirstImageProc(CComBSTR(c.id), CComBSTR(c.ver), &id, &ver, &res), S_OK);
+    EXPECT_EQ(res, c.first ? 0 : 1) << what;
+    EXPECT_EQ(Text(id), c.first ? c.first : u"") << what;
+    if (!c.first) {
+      EXPECT_EQ(id, nullptr);
+    }
+    SysFreeString(id);
+    SysFreeString(ver);
+    for (LONG i : {count, LONG{-1}}) {
+      ASSERT_EQ(mgr_->GetImageProcByIndex(CComBSTR(c.id), CComBSTR(c.ver), i, &id, &ver, &res), S_OK);
+      EXPECT_EQ(res, 1) << what << " at " << i;
+    }
+  }
+  BSTR id = nullptr, ver = nullptr;
+  ASSERT_EQ(mgr_->GetImageProcByIndex(CComBSTR(u"RSH0010"), CComBSTR(u"1.5"), 1, &id, &ver, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(Text(id), u"IMG0011");
+  EXPECT_EQ(Text(ver), u"2.0");
+  SysFreeString(id);
+  SysFreeString(ver);
+
+  // Back from an image procedure to its main procedures, in document order.
+  LONG count = -1;
+  ASSERT_EQ(mgr_->GetMotoProcCount(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), &count, &res), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(res, 0);
+  ASSERT_EQ(mgr_->GetMotoProcByIndex(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), 1, &id, &ver, &res), S_OK);
+  EXPECT_EQ(res, 0);
+  EXPECT_EQ(Text(id), u"RSH0020");
+  EXPECT_EQ(Text(ver), u"112.0");
+  SysFreeString(id);
+  SysFreeString(ver);
+  ASSERT_EQ(mgr_->GetMotoProcByIndex(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), 2, &id, &ver, &res), S_OK);
+  EXPECT_EQ(res, 1);
+  ASSERT_EQ(mgr_->GetMotoProcCount(CComBSTR(u"IMG0010"), CComBSTR(u"2.0"), &count, &res), S_OK);
+  EXPECT_EQ(count, 0);
+
+  // Late bound: the image procedure count of a main procedure.
+  CComQIPtr<IDispatch> disp(mgr_);
+  ASSERT_TRUE(disp);
+  LONG n = -1, r = -1;
+  CComVariant args[3] = {CComVariant(), CComVariant(u"1.5"), CComVariant(u"RSH0010")};
+  args[0].vt = VT_BYREF | VT_I4;
+  args[0].plVal = &n;
+  DISPPARAMS dp{args, nullptr, 3, 0};
+  CComVariant out;
+  ASSERT_EQ(disp->Invoke(32, IID_NULL, 0, DISPATCH_METHOD, &dp, &out, nullptr, nullptr), S_OK);
+  EXPECT_EQ(n, 2);
+  out.ChangeType(VT_I4);
+  r = out.lVal;
+  EXPECT_EQ(r, 0);
+}
+
+// Without the image-send file every lookup reports 2 until the file appears; a broken file 30.
+TEST_F(Catalog, ImageSendFileMissingOrBroken) {
+  const fs::path dir = qebo::test::dataRoot() / "imageprog";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pfj");
+  setenv("QEBO_PROGRAM_DIR", dir.string().c_str(), 1);
+  CComPtr<CLIStyleManager> m = Create();
+  auto check = [&](LONG expect) {
+    LONG res = -1, a = 0, b = 0, c = 0, d = 0;
+    BSTR s1 = nullptr, s2 = nullptr;
+    EXPECT_EQ(m->GetImageAttachInf(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), &a, &b, &c, &d, &res), S_OK);
+    EXPECT_EQ(res, expect);
+    EXPECT_EQ(m->IsImageSendProc(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), nullptr, &res), S_OK);
+    EXPECT_EQ(res, expect);
+    EXPECT_EQ(m->GetImageProcCount(CComBSTR(u"RSH0010"), CComBSTR(u"1.0"), &a, &res), S_OK);
+    EXPECT_EQ(res, expect);
+    EXPECT_EQ(m->GetMotoProcByIndex(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), 0, &s1, &s2, &res), S_OK);
+    EXPECT_EQ(res, expect);
+    SysFreeString(s1);
+    SysFreeString(s2);
+    EXPECT_EQ(m->GetImageAttachUrl(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), &s1, &res), S_OK);
+    EXPECT_EQ(res, expect);
+    SysFreeString(s1);
+    EXPECT_EQ(m->GetImageAttachMode(CComBSTR(u"IMG0010"), CComBSTR(u"1.0"), &a, &res), S_OK);
+    EXPECT_EQ(res, expect);
+  };
+  check(2);
+  { std::ofstream(dir / "pfj/ImageSend.xml") << "<DATA><ImageSend"; }
+  check(30);
+  check(30);
+  fs::copy_file(ProgFolder() / "pfj/ImageSend.xml", dir / "pfj/ImageSend.xml",
+                fs::copy_options::overwrite_existing);
+  check(0);
+  fs::remove_all(dir);
+}
