@@ -694,50 +694,71 @@ class ATL_NO_VTABLE CLCStyleManager
     *pVal = result;
     return S_OK;
   }
-  STDMETHODIMP SetSouzokuShinkokuProcParam(BSTR, BSTR, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::SetSouzokuShinkokuProcParam");
+  // Inheritance tax parameters from "SouzokuShinkokuInfo.xml", keyed by the procedure, the referred
+  // report and the screen the setters fix.
+  STDMETHODIMP SetSouzokuShinkokuProcParam(BSTR bstrId, BSTR bstrVer, LONG*) override {
+    szProcId_ = Text(bstrId);
+    szProcVer_ = Text(bstrVer);
+    return S_OK;
   }
-  STDMETHODIMP SetSouzokuShinkokuRefReportParam(BSTR, BSTR, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::SetSouzokuShinkokuRefReportParam");
+  STDMETHODIMP SetSouzokuShinkokuRefReportParam(BSTR bstrId, BSTR bstrVer, LONG*) override {
+    szRefId_ = Text(bstrId);
+    szRefVer_ = Text(bstrVer);
+    return S_OK;
   }
-  STDMETHODIMP SetSouzokuShinkokuScreenIdParam(BSTR, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::SetSouzokuShinkokuScreenIdParam");
+  STDMETHODIMP SetSouzokuShinkokuScreenIdParam(BSTR bstrId, LONG*) override {
+    szScreenId_ = Text(bstrId);
+    return S_OK;
   }
-  STDMETHODIMP GetSouzokuShinkokuDelReportCount(LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuDelReportCount");
+  STDMETHODIMP GetSouzokuShinkokuDelReportCount(LONG* lpCount, LONG* lpRes) override {
+    return SzCount("/Del_Report/report", lpCount, lpRes, "CLCStyleManager::GetSouzokuShinkokuDelReportCount");
   }
-  STDMETHODIMP GetSouzokuShinkokuDelReport(LONG, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuDelReport");
+  STDMETHODIMP GetSouzokuShinkokuDelReport(LONG lIndex, BSTR* bstrId, BSTR* bstrVer, LONG* lpRes) override {
+    return SzPair("/Del_Report/report", lIndex, "id", "ver", bstrId, bstrVer, lpRes,
+                  "CLCStyleManager::GetSouzokuShinkokuDelReport");
   }
-  STDMETHODIMP GetSouzokuShinkokuRefReportCount(LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuRefReportCount");
+  STDMETHODIMP GetSouzokuShinkokuRefReportCount(LONG* lpCount, LONG* lpRes) override {
+    return SzCount("/Ref_Report/report", lpCount, lpRes, "CLCStyleManager::GetSouzokuShinkokuRefReportCount");
   }
-  STDMETHODIMP GetSouzokuShinkokuRefReport(LONG, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuRefReport");
+  STDMETHODIMP GetSouzokuShinkokuRefReport(LONG lIndex, BSTR* bstrId, BSTR* bstrVer, LONG* lpRes) override {
+    return SzPair("/Ref_Report/report", lIndex, "id", "ver", bstrId, bstrVer, lpRes,
+                  "CLCStyleManager::GetSouzokuShinkokuRefReport");
   }
-  STDMETHODIMP GetSouzokuShinkokuRefReportTagCount(LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuRefReportTagCount");
+  STDMETHODIMP GetSouzokuShinkokuRefReportTagCount(LONG* lpCount, LONG* lpRes) override {
+    return SzCount(kRefTags, lpCount, lpRes, "CLCStyleManager::GetSouzokuShinkokuRefReportTagCount");
   }
-  STDMETHODIMP GetSouzokuShinkokuRefReportTag(LONG, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuRefReportTag");
+  STDMETHODIMP GetSouzokuShinkokuRefReportTag(LONG lIndex, BSTR* bstrName, BSTR* bstrPath,
+                                              LONG* lpRes) override {
+    return SzPair(kRefTags, lIndex, "name", "path", bstrName, bstrPath, lpRes,
+                  "CLCStyleManager::GetSouzokuShinkokuRefReportTag");
   }
-  STDMETHODIMP GetSouzokuShinkokuListItemCount1(LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItemCount1");
+  STDMETHODIMP GetSouzokuShinkokuListItemCount1(LONG* lpCount, LONG* lpRes) override {
+    return SzCount(ListItems({}) + "/item", lpCount, lpRes,
+                   "CLCStyleManager::GetSouzokuShinkokuListItemCount1");
   }
-  STDMETHODIMP GetSouzokuShinkokuListItemCount2(LONG, LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItemCount2");
+  STDMETHODIMP GetSouzokuShinkokuListItemCount2(LONG lIndex1, LONG* lpCount, LONG* lpRes) override {
+    return SzCount(ListItems({lIndex1}) + "/item", lpCount, lpRes,
+                   "CLCStyleManager::GetSouzokuShinkokuListItemCount2");
   }
-  STDMETHODIMP GetSouzokuShinkokuListItemCount3(LONG, LONG, LONG*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItemCount3");
+  STDMETHODIMP GetSouzokuShinkokuListItemCount3(LONG lIndex1, LONG lIndex2, LONG* lpCount,
+                                                LONG* lpRes) override {
+    return SzCount(ListItems({lIndex1, lIndex2}) + "/item", lpCount, lpRes,
+                   "CLCStyleManager::GetSouzokuShinkokuListItemCount3");
   }
-  STDMETHODIMP GetSouzokuShinkokuListItem1(LONG, BSTR*, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItem1");
+  STDMETHODIMP GetSouzokuShinkokuListItem1(LONG lIndex1, BSTR* bstrOrder, BSTR* bstrName, BSTR* bstrCode,
+                                           LONG* lpRes) override {
+    return SzItem(ListItems({lIndex1}), bstrOrder, bstrName, bstrCode, lpRes,
+                  "CLCStyleManager::GetSouzokuShinkokuListItem1");
   }
-  STDMETHODIMP GetSouzokuShinkokuListItem2(LONG, LONG, BSTR*, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItem2");
+  STDMETHODIMP GetSouzokuShinkokuListItem2(LONG lIndex1, LONG lIndex2, BSTR* bstrOrder, BSTR* bstrName,
+                                           BSTR* bstrCode, LONG* lpRes) override {
+    return SzItem(ListItems({lIndex1, lIndex2}), bstrOrder, bstrName, bstrCode, lpRes,
+                  "CLCStyleManager::GetSouzokuShinkokuListItem2");
   }
-  STDMETHODIMP GetSouzokuShinkokuListItem3(LONG, LONG, LONG, BSTR*, BSTR*, BSTR*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuShinkokuListItem3");
+  STDMETHODIMP GetSouzokuShinkokuListItem3(LONG lIndex1, LONG lIndex2, LONG lIndex3, BSTR* bstrOrder,
+                                           BSTR* bstrName, BSTR* bstrCode, LONG* lpRes) override {
+    return SzItem(ListItems({lIndex1, lIndex2, lIndex3}), bstrOrder, bstrName, bstrCode, lpRes,
+                  "CLCStyleManager::GetSouzokuShinkokuListItem3");
   }
   STDMETHODIMP GetExport(BSTR bsTaxCode, BSTR bsProcVersion, CLIStyleExport** pExport) override {
     if (!pExport) {
@@ -801,11 +822,44 @@ class ATL_NO_VTABLE CLCStyleManager
     }
     return S_OK;
   }
-  STDMETHODIMP IsSouzokuStartDateCheckTargetReport(LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::IsSouzokuStartDateCheckTargetReport");
+  STDMETHODIMP IsSouzokuStartDateCheckTargetReport(LONG* pVal) override {
+    constexpr const char* m = "CLCStyleManager::IsSouzokuStartDateCheckTargetReport";
+    if (!pVal) return NullHolder(m);
+    *pVal = 1;
+    if (const LONG r = SzReady(m); r != 0) {
+      *pVal = 0;
+      return r;
+    }
+    Variables vars = SzVars();
+    if (souzoku_->SelectNode(kSzProc + std::string("/SouzokuStartDate"), &vars)) return S_OK;
+    *pVal = 0;
+    return S_FALSE;
   }
-  STDMETHODIMP GetSouzokuStartReferenceDate(INT*, INT*, INT*, INT*, INT*, INT*, INT*, INT*, LONG*) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetSouzokuStartReferenceDate");
+  STDMETHODIMP GetSouzokuStartReferenceDate(INT* nStEra, INT* nStYy, INT* nStMm, INT* nStDd, INT* nEdEra,
+                                            INT* nEdYy, INT* nEdMm, INT* nEdDd, LONG* lpRes) override {
+    constexpr const char* m = "CLCStyleManager::GetSouzokuStartReferenceDate";
+    if (!nStEra || !nStYy || !nStMm || !nStDd || !nEdEra || !nEdYy || !nEdMm || !nEdDd || !lpRes)
+      return NullHolder(m);
+    *lpRes = 0;
+    if (const LONG r = SzReady(m); r != 0) {
+      *lpRes = r;
+      return r;
+    }
+    Variables vars = SzVars();
+    auto read = [&](INT* era, INT* yy, INT* mm, INT* dd) {
+      *era = LeadingInt(souzoku_->GetAttribute("era"));
+      *yy = LeadingInt(souzoku_->GetAttribute("yy"));
+      *mm = LeadingInt(souzoku_->GetAttribute("mm"));
+      *dd = LeadingInt(souzoku_->GetAttribute("dd"));
+    };
+    if (!souzoku_->SelectNode(kSzProc + std::string("/SouzokuStartDate/min"), &vars)) {
+      Log(kSource, 8, E_INVALIDARG, m, u"SelectNode失敗");
+      return E_INVALIDARG;
+    }
+    read(nStEra, nStYy, nStMm, nStDd);
+    if (souzoku_->SelectNode(kSzProc + std::string("/SouzokuStartDate/max"), &vars))
+      read(nEdEra, nEdYy, nEdMm, nEdDd);
+    return S_OK;
   }
   STDMETHODIMP GetImageAttachMode(BSTR ProcId, BSTR ProcVer, LONG* plMode, LONG* plRes) override {
     constexpr const char* m = "CLCStyleManager::GetImageAttachMode";
@@ -965,6 +1019,91 @@ class ATL_NO_VTABLE CLCStyleManager
     return S_OK;
   }
 
+  // Loads the inheritance tax file once: 0, 2 when it is missing, 30 when it does not parse.
+  LONG LoadSouzokuShinkokuInfo() {
+    if (souzoku_) return 0;
+    constexpr const char* m = "CLCStyleManager::LoadSouzokuShinkokuInfo";
+    const std::u16string path = DataFolder() + u"SouzokuShinkokuInfo.xml";
+    if (!FileExists(path)) {
+      Log(kSource, 8, 0, m, u"相続税申告管理情報ファイルが存在しない");
+      return 2;
+    }
+    auto doc = std::make_unique<CLCXTXDOM>();
+    if (!doc->InitDOM() || !doc->Load(Acp(path))) {
+      Log(kSource, 8, 0, m, u"相続税申告管理情報ファイルのロードに失敗");
+      return 30;
+    }
+    souzoku_ = std::move(doc);
+    return 0;
+  }
+  LONG SzReady(const char* m) {
+    const LONG r = LoadSouzokuShinkokuInfo();
+    if (r != 0) Log(kSource, 8, 0, m, u"LoadSouzokuShinkokuInfo失敗");
+    return r;
+  }
+  static constexpr const char* kSzProc = "/DATA/PROC[(@id=$id) and (@ver=$ver)]";
+  static constexpr const char* kRefTags = "/Ref_Report/report[(@id=$rid) and (@ver=$rver)]/tag";
+  Variables SzVars() const {
+    Variables vars;
+    vars.set(u"id", Value::string(szProcId_));
+    vars.set(u"ver", Value::string(szProcVer_));
+    vars.set(u"rid", Value::string(szRefId_));
+    vars.set(u"rver", Value::string(szRefVer_));
+    vars.set(u"sid", Value::string(szScreenId_));
+    return vars;
+  }
+  // The list of the set screen, then one item per 0-based index given, nested.
+  static std::string ListItems(std::initializer_list<LONG> indexes) {
+    std::string expr = "/List_Management/list[@screen_id=$sid]";
+    for (LONG i : indexes) expr += "/item[" + std::to_string(static_cast<long long>(i) + 1) + "]";
+    return expr;
+  }
+  HRESULT SzCount(const std::string& below, LONG* lpCount, LONG* lpRes, const char* m) {
+    if (!lpCount || !lpRes) return NullHolder(m);
+    *lpCount = *lpRes = 0;
+    if (const LONG r = SzReady(m); r != 0) {
+      *lpRes = r;
+      return r;
+    }
+    Variables vars = SzVars();
+    *lpCount = souzoku_->GetNodeCount(kSzProc + below, &vars);
+    return S_OK;
+  }
+  HRESULT SzPair(const std::string& below, LONG index, const char* a, const char* b, BSTR* outA, BSTR* outB,
+                 LONG* lpRes, const char* m) {
+    if (!outA || !outB || !lpRes) return NullHolder(m);
+    *lpRes = 0;
+    if (const LONG r = SzReady(m); r != 0) {
+      *lpRes = r;
+      return r;
+    }
+    Variables vars = SzVars();
+    if (!souzoku_->SelectNodeByIndex(kSzProc + below, index, &vars)) {
+      Log(kSource, 8, E_INVALIDARG, m, u"SelectNodeByIndex失敗");
+      return E_INVALIDARG;
+    }
+    HRESULT hr = CopyOut(souzoku_->GetAttribute(a), outA);
+    if (SUCCEEDED(hr)) hr = CopyOut(souzoku_->GetAttribute(b), outB);
+    return hr;
+  }
+  HRESULT SzItem(const std::string& below, BSTR* order, BSTR* name, BSTR* code, LONG* lpRes, const char* m) {
+    if (!order || !name || !code || !lpRes) return NullHolder(m);
+    *lpRes = 0;
+    if (const LONG r = SzReady(m); r != 0) {
+      *lpRes = r;
+      return r;
+    }
+    Variables vars = SzVars();
+    if (!souzoku_->SelectNode(kSzProc + below, &vars)) {
+      Log(kSource, 8, E_INVALIDARG, m, u"SelectNode失敗");
+      return E_INVALIDARG;
+    }
+    HRESULT hr = CopyOut(souzoku_->GetAttribute("order"), order);
+    if (SUCCEEDED(hr)) hr = CopyOut(souzoku_->GetAttribute("name"), name);
+    if (SUCCEEDED(hr)) hr = CopyOut(souzoku_->GetAttribute("code"), code);
+    return hr;
+  }
+
   Variables TaxVars(BSTR code = nullptr) const {
     Variables vars;
     vars.set(u"pk", Value::string(KindCode(procKind_)));
@@ -1076,7 +1215,8 @@ class ATL_NO_VTABLE CLCStyleManager
   }
 
   CLCXTXDOM main_, pattern_;
-  std::unique_ptr<CLCXTXDOM> repeal_, imageSend_;
+  std::unique_ptr<CLCXTXDOM> repeal_, imageSend_, souzoku_;
+  std::u16string szProcId_, szProcVer_, szRefId_, szRefVer_, szScreenId_;
   LONG styleType_ = 0, procKind_ = 0;
   std::u16string basePath_;
   bool patternLoaded_ = false;

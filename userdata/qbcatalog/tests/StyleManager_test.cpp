@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <winapi/qeboroot.h>
 
@@ -1427,4 +1429,114 @@ TEST_F(Catalog, ImageSendFileMissingOrBroken) {
                 fs::copy_options::overwrite_existing);
   check(0);
   fs::remove_all(dir);
+}
+
+// Inheritance tax parameters under the procedure, referred report and screen set beforehand.
+TEST_F(Catalog, InheritanceTaxParameters) {
+  LONG count = -1, res = -1;
+  // Nothing set: no procedure matches.
+  ASSERT_EQ(mgr_->GetSouzokuShinkokuDelReportCount(&count, &res), S_OK);
+  EXPECT_EQ(count, 0);
+  CComBSTR a, b, c;
+  EXPECT_EQ(mgr_->GetSouzokuShinkokuListItem1(0, &a, &b, &c, &res), E_INVALIDARG);
+
+  EXPECT_EQ(mgr_->SetSouzokuShinkokuProcParam(CComBSTR(u"SOZ0010"), CComBSTR(u"1.0"), &res), S_OK);
+  EXPECT_EQ(mgr_->SetSouzokuShinkokuRefReportParam(CComBSTR(u"SOZ210"), CComBSTR(u"3.0"), &res), S_OK);
+  EXPECT_EQ(mgr_->SetSouzokuShinkokuScreenIdParam(CComBSTR(u"S01"), &res), S_OK);
+  struct Count {
+    std::function<HRESULT(LONG*, LONG*)> call;
+    LONG count;
+  } counts[] = {
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuDelReportCount(n, r); }, 2},
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuRefReportCount(n, r); }, 2},
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuRefReportTagCount(n, r); }, 2},
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuListItemCount1(n, r); }, 2},
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuListItemCount2(0, n, r); }, 2},
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuListItemCount3(0, 1, n, r); }, 1},
+      {[&](LONG* n, LONG* r) { return mgr_->GetSouzokuShinkokuListItemCount2(1, n, r); }, 0},
+  };
+  for (size_t i = 0; i < std::size(counts); ++i) {
+    count = res = -1;
+    ASSERT_EQ(counts[i].call(&count, &res), S_OK) << i;
+    EXPECT_EQ(count, counts[i].count) << i;
+    EXPECT_EQ(res, 0) << i;
+  }
+
+  ASSERT_EQ(mgr_->GetSouzokuShinkokuDelReport(1, &a, &b, &res), S_OK);
+  EXPECT_EQ(Text(a) + u"/" + Text(b), u"SOZ120/2.0");
+  a.Empty();
+  b.Empty();
+  EXPECT_EQ(mgr_->GetSouzokuShinkokuDelReport(2, &a, &b, &res), E_INVALIDARG);
+  ASSERT_EQ(mgr_->GetSouzokuShinkokuRefReport(0, &a, &b, &res), S_OK);
+  EXPECT_EQ(Text(a) + u"/" + Text(b), u"SOZ200/1.0");
+  a.Empty();
+  b.Empty();
+  ASSERT_EQ(mgr_->GetSouzokuShinkokuRefReportTag(1, &a, &b, &res), S_OK);
+  EXPECT_EQ(Text(a) + u"/" + Text(b), u"y//Y");
+  a.Empty();
+  b.Empty();
+  EXPECT_EQ(mgr_->GetSouzokuShinkokuRefReportTag(-1, &a, &b, &res), E_INVALIDARG);
+
+  ASSERT_EQ(mgr_->GetSouzokuShinkokuListItem2(0, 1, &a, &b, &c, &res), S_OK);
+  EXPECT_EQ(Text(a) + Text(b) + Text(c), u"2畑A2");
+  a.Empty();
+  b.Empty();
+  c.Empty();
+  ASSERT_EQ(mgr_->GetSouzokuShinkokuListItem3(0, 1, 0, &a, &b, &c, &res), S_OK);
+  EXPECT_EQ(Text(c), u"A21");
+  a.Empty();
+  b.Empty();
+  c.Empty();
+  EXPECT_EQ(mgr_->GetSouzokuShinkokuListItem1(2, &a, &b, &c, &res), E_INVALIDARG);
+
+  // Start date range: both ends; then only the start, the end outputs left alone.
+  LONG target = -1;
+  EXPECT_EQ(mgr_->IsSouzokuStartDateCheckTargetReport(&target), S_OK);
+  EXPECT_EQ(target, 1);
+  INT d[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  ASSERT_EQ(mgr_->GetSouzokuStartReferenceDate(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &res),
+            S_OK);
+  EXPECT_EQ(std::vector<INT>(d, d + 8), (std::vector<INT>{4, 30, 1, 1, 5, 6, 12, 31}));
+  mgr_->SetSouzokuShinkokuProcParam(CComBSTR(u"SOZ0010"), CComBSTR(u"2.0"), &res);
+  std::fill(d, d + 8, -1);
+  ASSERT_EQ(mgr_->GetSouzokuStartReferenceDate(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &res),
+            S_OK);
+  EXPECT_EQ(std::vector<INT>(d, d + 8), (std::vector<INT>{5, 1, 5, 0, -1, -1, -1, -1}));
+  mgr_->SetSouzokuShinkokuProcParam(CComBSTR(u"SOZ0099"), CComBSTR(u"1.0"), &res);
+  EXPECT_EQ(mgr_->IsSouzokuStartDateCheckTargetReport(&target), S_FALSE);
+  EXPECT_EQ(target, 0);
+  EXPECT_EQ(mgr_->GetSouzokuStartReferenceDate(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &res),
+            E_INVALIDARG);
+
+  // Late bound: the deleted-report count of the first procedure.
+  mgr_->SetSouzokuShinkokuProcParam(CComBSTR(u"SOZ0010"), CComBSTR(u"1.0"), &res);
+  CComQIPtr<IDispatch> disp(mgr_);
+  ASSERT_TRUE(disp);
+  LONG n = -1;
+  CComVariant args[1];
+  args[0].vt = VT_BYREF | VT_I4;
+  args[0].plVal = &n;
+  DISPPARAMS dp{args, nullptr, 1, 0};
+  CComVariant out;
+  ASSERT_EQ(disp->Invoke(46, IID_NULL, 0, DISPATCH_METHOD, &dp, &out, nullptr, nullptr), S_OK);
+  EXPECT_EQ(n, 2);
+
+  // Without the file every reading member answers 2, as result and as code.
+  const fs::path empty = qebo::test::dataRoot() / "souzokuprog";
+  fs::create_directories(empty / "pfj");
+  setenv("QEBO_PROGRAM_DIR", empty.string().c_str(), 1);
+  CComPtr<CLIStyleManager> other = Create();
+  res = -1;
+  EXPECT_EQ(other->GetSouzokuShinkokuListItemCount1(&count, &res), 2);
+  EXPECT_EQ(res, 2);
+  res = -1;
+  EXPECT_EQ(other->GetSouzokuShinkokuRefReport(0, &a, &b, &res), 2);
+  EXPECT_EQ(res, 2);
+  target = -1;
+  EXPECT_EQ(other->IsSouzokuStartDateCheckTargetReport(&target), 2);
+  EXPECT_EQ(target, 0);
+  { std::ofstream(empty / "pfj/SouzokuShinkokuInfo.xml") << "<DATA><PROC"; }
+  EXPECT_EQ(other->GetSouzokuShinkokuDelReportCount(&count, &res), 30);
+  EXPECT_EQ(res, 30);
+  fs::remove_all(empty);
 }
