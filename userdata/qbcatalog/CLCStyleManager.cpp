@@ -130,11 +130,52 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetProcedure(BSTR, BSTR, BSTR, CLIStyleProcedure**) override { return E_NOTIMPL; }
   STDMETHODIMP GetReport(BSTR, BSTR, BSTR, CLIStyleReport**) override { return E_NOTIMPL; }
 
-  STDMETHODIMP GetGroupByProcID(BSTR, BSTR, CLIStyleGroup**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByProcID");
+  // The procedure's group in the first tax of the current kind that holds it for the version.
+  STDMETHODIMP GetGroupByProcID(BSTR ProcId, BSTR Version, CLIStyleGroup** ppGroup) override {
+    const char* m = "CLCStyleManager::GetGroupByProcID";
+    if (!ppGroup) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    *ppGroup = nullptr;
+    LONG count = 0;
+    get_TaxCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<CLIStyleTax> tax;
+      HRESULT hr = GetTaxByIndex(i, Version, &tax);
+      if (FAILED(hr)) break;
+      if (hr == S_FALSE || !tax) continue;
+      CComPtr<CLIStyleGroup> group;
+      hr = tax->FindProcGroup(ProcId, &group);
+      if (hr == S_FALSE) continue;
+      if (FAILED(hr) || !group) break;
+      *ppGroup = group.Detach();
+      return S_OK;
+    }
+    Log(kSource, 3, 0, m);
+    return E_INVALIDARG;
   }
-  STDMETHODIMP GetAttachments(VARIANT, CLIStyleReport**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetAttachments");
+  // A new report entry over the attachments list of the data folder; every call makes its own.
+  STDMETHODIMP GetAttachments(VARIANT, CLIStyleReport** ppReport) override {
+    const char* m = "CLCStyleManager::GetAttachments";
+    if (!ppReport) {
+      Log(kSource, 5, 0, m);
+      return E_POINTER;
+    }
+    const std::u16string path = basePath_ + u"attachments.xml";
+    if (!FileExists(path)) {
+      Log(kSource, 8, 0, m, u"ファイルが見つかりません：" + path);
+      return E_FAIL;
+    }
+    CComPtr<CLIStyleReport> report;
+    HRESULT hr = CLCStyleReport::CreateInstance(&report);
+    if (FAILED(hr)) {
+      Log(kSource, 8, hr, m);
+      return hr;
+    }
+    report->Load(CComBSTR(path.c_str()));
+    *ppReport = report.Detach();
+    return S_OK;
   }
 
   STDMETHODIMP GetTaxFileName(BSTR TaxCode, BSTR Version, BSTR* pVal) override {
@@ -250,8 +291,30 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetLatestGroupByProcVer(BSTR, BSTR, BSTR, BSTR, BSTR*, CLIStyleGroup**) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetLatestGroupByProcVer");
   }
-  STDMETHODIMP GetGroupByLastVR(BSTR, BSTR, CLIStyleGroup**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByLastVR");
+  // The procedure's group in the tax's newest version entry (the last of equal versions).
+  STDMETHODIMP GetGroupByLastVR(BSTR bsCode, BSTR bsProcId, CLIStyleGroup** ppGroup) override {
+    const char* m = "CLCStyleManager::GetGroupByLastVR";
+    if (!ppGroup) {
+      Log(kSource, 8, 5, m);
+      return E_POINTER;
+    }
+    if (Text(bsCode).empty() || Text(bsProcId).empty()) {
+      Log(kSource, 8, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    Variables vars = TaxVars(bsCode);
+    if (!main_.SelectNode(kTaxByCode, &vars)) return GroupFail(m);
+    TaxFields f = ReadTax();
+    if (!main_.MoveLastChild()) return GroupFail(m);
+    std::u16string best;
+    do {
+      const std::u16string v = main_.GetAttribute("version");
+      if (Compare(best, v) < 0) {
+        best = v;
+        ReadEntry(f);
+      }
+    } while (main_.MovePreviousSibling());
+    return GroupOf(f, bsProcId, m, ppGroup);
   }
   STDMETHODIMP GetPrePrintInfo(BSTR bsID, BSTR bsVR, BSTR bsAOA, CLIStylePrePrint** ppPrePrint) override {
     const char* m = "CLCStyleManager::GetPrePrintInfo";
@@ -303,8 +366,25 @@ class ATL_NO_VTABLE CLCStyleManager
     return CopyOut(best, pVal);
   }
 
-  STDMETHODIMP GetGroupByProcIDVR(BSTR, BSTR, BSTR, CLIStyleGroup**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByProcIDVR");
+  // The procedure's group in the tax's version entry of exactly that version text.
+  STDMETHODIMP GetGroupByProcIDVR(BSTR bsCode, BSTR bsProcId, BSTR bsProcVer,
+                                  CLIStyleGroup** ppGroup) override {
+    const char* m = "CLCStyleManager::GetGroupByProcIDVR";
+    if (!ppGroup) {
+      Log(kSource, 8, 5, m);
+      return E_POINTER;
+    }
+    if (Text(bsCode).empty() || Text(bsProcId).empty() || Text(bsProcVer).empty()) {
+      Log(kSource, 8, E_INVALIDARG, m);
+      return E_INVALIDARG;
+    }
+    Variables vars = TaxVars(bsCode);
+    vars.set(u"ver", Value::string(Text(bsProcVer)));
+    if (!main_.SelectNode(kTaxByCode, &vars)) return GroupFail(m);
+    TaxFields f = ReadTax();
+    if (!main_.SelectNode(Entries() + "[@version=$ver]", &vars)) return GroupFail(m);
+    ReadEntry(f);
+    return GroupOf(f, bsProcId, m, ppGroup);
   }
 
   STDMETHODIMP IsRepealProc(BSTR bstrTaxCode, BSTR bstrVersion, LONG* pbRes) override {
@@ -366,11 +446,68 @@ class ATL_NO_VTABLE CLCStyleManager
   STDMETHODIMP GetImageAttachUrl(BSTR, BSTR, BSTR*, LONG*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetImageAttachUrl");
   }
-  STDMETHODIMP GetGroupByFileName(BSTR, BSTR, BSTR, BSTR, CLIStyleGroup**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByFileName");
+  // The procedure's group in the entry of a form-set file, when its version has that whole number.
+  STDMETHODIMP GetGroupByFileName(BSTR bsHref, BSTR bsTaxCode, BSTR bsProcId, BSTR bsVer,
+                                  CLIStyleGroup** ppGroup) override {
+    const char* m = "CLCStyleManager::GetGroupByFileName";
+    if (!ppGroup) {
+      Log(kSource, 3, 0, m);
+      return E_POINTER;
+    }
+    *ppGroup = nullptr;
+    Variables vars = TaxVars(bsTaxCode);
+    vars.set(u"href", Value::string(Text(bsHref)));
+    if (Text(bsHref).empty() || Text(bsTaxCode).empty() || Text(bsProcId).empty() || Text(bsVer).empty() ||
+        !main_.SelectNode(kTaxByCode, &vars)) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    TaxFields f = ReadTax();
+    if (!main_.SelectNode(Entries() + "[@href=$href]", &vars)) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    ReadEntry(f);
+    CComPtr<CLIStyleGroup> group = FindGroup(f, bsProcId);
+    if (!group || IntegerPart(GroupVersion(group)) != IntegerPart(Text(bsVer))) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    *ppGroup = group.Detach();
+    return S_OK;
   }
-  STDMETHODIMP GetGroupByTaxCode(BSTR, BSTR, BSTR, CLIStyleGroup**) override {
-    QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetGroupByTaxCode");
+  // The procedure's group in the first entry not older than the version whose group has its
+  // whole number.
+  STDMETHODIMP GetGroupByTaxCode(BSTR bsTaxCode, BSTR bsProcId, BSTR bsVer,
+                                 CLIStyleGroup** ppGroup) override {
+    const char* m = "CLCStyleManager::GetGroupByTaxCode";
+    if (!ppGroup) {
+      Log(kSource, 5, 0, m);
+      return E_POINTER;
+    }
+    *ppGroup = nullptr;
+    Variables vars = TaxVars(bsTaxCode);
+    if (Text(bsTaxCode).empty() || Text(bsProcId).empty() || Text(bsVer).empty() ||
+        !main_.SelectNode(kTaxByCode, &vars)) {
+      Log(kSource, 3, 0, m);
+      return E_INVALIDARG;
+    }
+    const TaxFields tax = ReadTax();
+    const long target = IntegerPart(Text(bsVer));
+    const long count = main_.GetNodeCount(Entries(), &vars);
+    for (long n = 1; n <= count; ++n) {
+      if (!main_.SelectNode(Entry(n), &vars)) break;
+      if (IntegerPart(main_.GetAttribute("version")) < target) continue;
+      TaxFields f = tax;
+      ReadEntry(f);
+      CComPtr<CLIStyleGroup> group = FindGroup(f, bsProcId);
+      if (group && IntegerPart(GroupVersion(group)) == target) {
+        *ppGroup = group.Detach();
+        return S_OK;
+      }
+    }
+    Log(kSource, 8, 0, m);
+    return E_FAIL;
   }
   STDMETHODIMP GetNewestVersion(BSTR, BSTR, BSTR, LONG, BSTR*) override {
     QBCATALOG_NOT_BUILT(kSource, "CLCStyleManager::GetNewestVersion");
@@ -558,6 +695,31 @@ class ATL_NO_VTABLE CLCStyleManager
     return S_OK;
   }
 
+  // The procedure's group in a tax entry filled from `f`; null when it has none or the form-set
+  // file cannot be read.
+  CComPtr<CLIStyleGroup> FindGroup(const TaxFields& f, BSTR procId) {
+    CComPtr<CLIStyleTax> tax;
+    CComPtr<CLIStyleGroup> group;
+    if (FAILED(Fill(f, &tax))) return nullptr;
+    if (tax->FindProcGroup(procId, &group) != S_OK) group.Release();
+    return group;
+  }
+  static std::u16string GroupVersion(CLIStyleGroup* group) {
+    CComBSTR v;
+    group->get_Version(&v);
+    return Text(v);
+  }
+  HRESULT GroupOf(const TaxFields& f, BSTR procId, const char* m, CLIStyleGroup** out) {
+    CComPtr<CLIStyleGroup> group = FindGroup(f, procId);
+    if (!group) return GroupFail(m);
+    *out = group.Detach();
+    return S_OK;
+  }
+  static HRESULT GroupFail(const char* m) {
+    Log(kSource, 8, E_FAIL, m);
+    return E_FAIL;
+  }
+
   Variables TaxVars(BSTR code = nullptr) const {
     Variables vars;
     vars.set(u"pk", Value::string(KindCode(procKind_)));
@@ -684,8 +846,12 @@ OBJECT_ENTRY_AUTO(CLSID_CLCStyleManager, CLCStyleManager)
 }  // namespace qbcatalog
 
 using qbcatalog::CLCStyleGroup;
+using qbcatalog::CLCStyleProcedure;
+using qbcatalog::CLCStyleReport;
 using qbcatalog::CLCStyleTax;
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleTax, CLCStyleTax)
 OBJECT_ENTRY_AUTO(CLSID_CLCStyleGroup, CLCStyleGroup)
+OBJECT_ENTRY_AUTO(CLSID_CLCStyleProcedure, CLCStyleProcedure)
+OBJECT_ENTRY_AUTO(CLSID_CLCStyleReport, CLCStyleReport)
 
 QEBO_COM_MODULE(&LIBID_QBCATALOGLib, 1, 0, u"QBCATALOGLib")

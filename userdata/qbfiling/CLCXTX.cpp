@@ -56,10 +56,6 @@ HRESULT CLCXTX::NullOut(const char* member, int line, bool withMessage) {
   return withMessage ? Error(kMsgNullPointer, GUID_NULL, E_POINTER) : E_POINTER;
 }
 
-// Members of the forms, imports, signatures and XBRL parts of a filing come with the next
-// part of this library.
-HRESULT CLCXTX::NotYet() { return E_NOTIMPL; }
-
 // ------------------------------------------------------------------ creation, loading, saving
 
 STDMETHODIMP CLCXTX::Initialize() { return Done(doc_.Initialize()); }
@@ -460,23 +456,45 @@ STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT vtHasSignature, LONG* pVal) {
 STDMETHODIMP CLCXTX::SortXTX(BSTR bstrSchemaFile, VARIANT varOption) {
   return Done(doc_.SortXTX(Text(bstrSchemaFile), IsTrue(varOption)));
 }
-STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR, VARIANT) { return NotYet(); }
-STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR, VARIANT*) { return NotYet(); }
-STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR bstrExpression, VARIANT newVal) {
+  OptText v;
+  if (!ToText(newVal, v)) return E_INVALIDARG;
+  return Done(doc_.SetXmlValueForXbrl(Text(bstrExpression), v));
+}
+STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR bstrExpression, VARIANT* pVal) {
+  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::GetXmlValueForXbrl", __LINE__);
+  OptText v;
+  Status st = doc_.GetXmlValueForXbrl(Text(bstrExpression), v);
+  if (pVal && v) SetBstrVariant(pVal, *v);
+  return Done(st);
+}
+STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR bstrNamespacePrefix, BSTR bstrNamespaceURI) {
+  return Done(doc_.SetXbrlNamespace(Text(bstrNamespacePrefix), Text(bstrNamespaceURI)));
+}
 STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR bstrExpression, BSTR bstrXml) {
   return Done(doc_.ImportXbrlExt(Text(bstrExpression), Text(bstrXml)));
 }
 STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR Expression) { return Done(doc_.RemoveXbrlExt(Text(Expression))); }
-STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::ReleaseXbrl() { return NotYet(); }
+STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR bsExpr) { return Done(doc_.EraseXbrlDom(Text(bsExpr))); }
+STDMETHODIMP CLCXTX::ReleaseXbrl() { return Done(doc_.ReleaseXbrl()); }
 STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR bstrRuleFile, BSTR bstrTargetExpression,
                                               VARIANT varOption) {
   return Done(
       doc_.DeleteEmptyNodesInDirect(Text(bstrRuleFile), Text(bstrTargetExpression), IsTrue(varOption)));
 }
-STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR, BSTR) { return NotYet(); }
-STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR, BSTR, LONG*) { return NotYet(); }
-STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR, BSTR) { return NotYet(); }
+STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR bstrXPath, BSTR bstrNamespacePrefix) {
+  return Done(doc_.DeleteXbrlNamespace(Text(bstrXPath), Text(bstrNamespacePrefix)));
+}
+STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR bstrXPath, BSTR bstrNamespacePrefix, LONG* bRet) {
+  if (!bRet) return NullOut("CLCXTX::IsXbrlNamespaceSetting", __LINE__, false);
+  long r = 0;
+  Status st = doc_.IsXbrlNamespaceSetting(Text(bstrXPath), Text(bstrNamespacePrefix), r);
+  *bRet = static_cast<LONG>(r);
+  return Done(st);
+}
+STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR bstrXPath, BSTR bstrNamespace) {
+  return Done(doc_.SetXbrlNamespaceSetting(Text(bstrXPath), Text(bstrNamespace)));
+}
 STDMETHODIMP CLCXTX::StructRdf() { return Done(doc_.StructRdf()); }
 
 // ------------------------------------------------------------------ late-bound forms

@@ -127,7 +127,6 @@ class ATL_NO_VTABLE CLCXTX : public CComObjectRootEx<CComSingleThreadModel>,
  private:
   HRESULT Done(const Status& s);
   HRESULT NullOut(const char* member, int line, bool withMessage = true);
-  HRESULT NotYet();
   HRESULT AddForm(XtxDocument::FormKind kind, BSTR creator, BSTR soft, BSTR updDate, BSTR reportId,
                   BSTR version, const VARIANT& page, const VARIANT& sideCount, const VARIANT* csvFile,
                   BSTR* pVal);

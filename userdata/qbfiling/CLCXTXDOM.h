@@ -129,6 +129,7 @@ class CLCXTXDOM {
   DOMNode* CurrentNode() const { return current_; }
   void SetCurrentNode(DOMNode* node) { current_ = node; }
   bool HasDocument() const { return doc_ != nullptr; }
+  const std::map<std::u16string, std::u16string>& Namespaces() const { return namespaces_; }
 
   // Kinds of text segments in a value (see SetText).
   enum class Segment { Text, CData, Comment, PI, Tag };

@@ -235,6 +235,8 @@ Status XtxDocument::CreateDoucmnet(std::u16string_view ns, std::u16string_view n
 }
 
 void XtxDocument::AdoptLoaded() {
+  // Copies of the previous document's XBRL instances must not be written into this one.
+  xbrlParts_.clear();
   std::u16string ns = dom_->GetNamespace();
   namespace_ = ns;
   std::u16string prefix = PrefixOfNamespace(ns);
@@ -474,7 +476,7 @@ Status XtxDocument::GetXmlValue(std::u16string_view expression, OptText& out) {
   if (expression.empty()) return Failure(fn, __LINE__, kE_POINTER, kMsgBadArg);
   std::u16string expr;
   if (!ApplyPrefix(expression, expr)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
-  if (expr.find(u"XBRL_INSTANCE") != std::u16string::npos) return {kE_NOTIMPL, {}};
+  if (expr.find(u"XBRL_INSTANCE") != std::u16string::npos) return GetXmlValueForXbrl(expr, out);
   if (!dom_->SelectNode(expr, false)) return Status::False();
   out = dom_->GetText();
   return Status::Ok();
@@ -486,7 +488,7 @@ Status XtxDocument::SetXmlValue(std::u16string_view expression, const OptText& v
   if (expression.empty()) return Failure(fn, __LINE__, kE_POINTER, kMsgBadArg);
   std::u16string expr;
   if (!ApplyPrefix(expression, expr)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
-  if (expr.find(u"XBRL_INSTANCE") != std::u16string::npos) return {kE_NOTIMPL, {}};
+  if (expr.find(u"XBRL_INSTANCE") != std::u16string::npos) return SetXmlValueForXbrl(expr, value);
   if (!value || value->empty()) {
     if (!dom_->SelectNode(expr, false)) return Status::False();
     if (!dom_->RemoveNode(expr)) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CLCXBRLDOM.h"
 #include "CLCXTXDOM.h"
 
 namespace qbfiling {
@@ -113,6 +114,20 @@ class XtxDocument {
   Status RemoveXbrlExt(std::u16string_view expression);
   Status GetSignatureCount(bool stopAtFirst, long& count);
 
+  // XBRL parts: values of an XBRL instance addressed with its own namespace prefixes.
+  Status GetXmlValueForXbrl(std::u16string_view expression, OptText& out);
+  Status SetXmlValueForXbrl(std::u16string_view expression, const OptText& value);
+  Status SetXbrlNamespace(std::u16string_view prefix, std::u16string_view uri);
+  Status SetXbrlNamespaceSetting(std::u16string_view xpath, std::u16string_view declarations);
+  Status IsXbrlNamespaceSetting(std::u16string_view xpath, std::u16string_view prefix, long& ret);
+  Status DeleteXbrlNamespace(std::u16string_view xpath, std::u16string_view prefix);
+  Status EraseXbrlDom(std::u16string_view expression);
+  Status ReleaseXbrl();
+  // The location of an expression's XBRL instance and the path inside the part.
+  static void SplitXbrlExpression(std::u16string_view expression, std::u16string& location,
+                                  std::u16string& inner);
+  CLCXBRLDOM* FindXbrlPart(std::u16string_view location) const;
+
   // Properties.
   const std::optional<std::u16string>& BaseExpression() const { return baseExpression_; }
   const std::optional<std::u16string>& Namespace() const { return namespace_; }
@@ -142,6 +157,11 @@ class XtxDocument {
   std::u16string prefix_;
   std::map<std::u16string, std::u16string> xbrlNamespaces_;
   std::map<std::u16string, std::u16string> itPackage_;
+  // The part of a location, created and filled on first use; null (logged) when it cannot be.
+  CLCXBRLDOM* XbrlPartFor(const std::u16string& location, const char* fn);
+  std::map<std::u16string, std::unique_ptr<CLCXBRLDOM>, std::less<>> xbrlParts_;
+  std::u16string pendingXbrlLocation_;
+  std::u16string pendingXbrlDeclarations_;
 };
 
 }  // namespace qbfiling

@@ -78,11 +78,7 @@ InputSource* RefusingResolver::resolveEntity(XMLResourceIdentifier* id) {
 }
 
 GuardedParser::GuardedParser() {
-  security.setEntityExpansionLimit(kEntityExpansionLimit);
-  parser.setXMLEntityResolver(&resolver);
-  parser.setDisableDefaultEntityResolution(true);
-  parser.setSecurityManager(&security);
-  parser.setLoadExternalDTD(false);
+  qebo::xml::guardParser(parser, resolver, security);
   parser.setLoadSchema(false);
   parser.setErrorHandler(&fatalOnly);
   parser.setValidationScheme(XercesDOMParser::Val_Always);

@@ -6,6 +6,7 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
+#include <xmlsafe/xmlsafe.h>
 
 #include <filesystem>
 #include <string>
@@ -33,8 +34,6 @@ struct GuardedParser {
   xercesc::XercesDOMParser parser;
 };
 
-// Entity expansions allowed in one document.
-inline constexpr XMLSize_t kEntityExpansionLimit = 10000;
 
 // A schema location (path or file URI) as a local path; empty when it names anything else.
 std::filesystem::path SchemaLocationToPath(std::u16string_view location);

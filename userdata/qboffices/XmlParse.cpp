@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <winapi/qeboroot.h>
+#include <xmlsafe/xmlsafe.h>
 
 using namespace xercesc;
 
@@ -26,15 +27,6 @@ std::u16string g_lastError;
 CLCParseErrorInfo g_lastParse;
 
 std::u16string W(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
-// The table never needs anything outside its file: external entities are refused.
-class RefusingResolver : public XMLEntityResolver {
- public:
-  InputSource* resolveEntity(XMLResourceIdentifier* id) override {
-    throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_CouldNotOpenExtEntity,
-                           id ? id->getSystemId() : nullptr);
-  }
-};
 
 void Record(CLCParseErrorInfo* info, const SAXParseException& e) {
   if (!info) return;
@@ -72,17 +64,14 @@ DOMDocument* ParseDOMFromFile(const std::u16string& path) {
   g_lastError.clear();
   g_lastParse.Clear();
   const std::u16string native = qebo::utf8ToWide(qebo::nativePath(path));
-  RefusingResolver resolver;
+  // The table never needs anything outside its file: external entities are refused.
+  qebo::xml::RefusingResolver resolver;
   SecurityManager security;
-  security.setEntityExpansionLimit(10000);
   auto handler = std::make_unique<CLCParseErrorHandler>(&g_lastParse);
   auto parser = std::make_unique<XercesDOMParser>();
   parser->setValidationScheme(XercesDOMParser::Val_Never);
   parser->setDoNamespaces(false);
-  parser->setLoadExternalDTD(false);
-  parser->setDisableDefaultEntityResolution(true);
-  parser->setXMLEntityResolver(&resolver);
-  parser->setSecurityManager(&security);
+  qebo::xml::guardParser(*parser, resolver, security);
   parser->setErrorHandler(handler.get());
   try {
     LocalFileInputSource source(native.c_str());

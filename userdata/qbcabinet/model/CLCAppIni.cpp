@@ -9,6 +9,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xmlsafe/xmlsafe.h>
 
 namespace qebo::cabinet {
 namespace {
@@ -71,8 +72,7 @@ STDMETHODIMP CLCAppIni::FromXmlString(BSTR bstrXml) {
   try {
     std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
     reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    qebo::xml::guardReader(*reader);
     SettingsHandler handler;
     reader->setContentHandler(&handler);
     reader->setLexicalHandler(&handler);

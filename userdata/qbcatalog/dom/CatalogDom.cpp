@@ -18,6 +18,7 @@
 #include <map>
 
 #include <winapi/qeboroot.h>
+#include <xmlsafe/xmlsafe.h>
 
 using namespace xercesc;
 
@@ -39,16 +40,6 @@ std::u16string W(const XMLCh* s) { return s ? std::u16string(s) : std::u16string
 void DebugOut(const std::u16string& message) {
   std::fprintf(stderr, "%s\n", qebo::wideToUtf8(message).c_str());
 }
-
-// Management files never need anything from outside: external DTD subsets and external
-// entities are refused, which fails the parse.
-class RefusingResolver : public XMLEntityResolver {
- public:
-  InputSource* resolveEntity(XMLResourceIdentifier* id) override {
-    throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_CouldNotOpenExtEntity,
-                           id ? id->getSystemId() : nullptr);
-  }
-};
 
 // Only well-formedness errors end a parse.
 class FatalOnly : public HandlerBase {
@@ -164,19 +155,17 @@ std::u16string SerializeNode(const DOMNode* node) {
 
 struct CLCXTXDOM::Parser {
   Parser() {
-    security.setEntityExpansionLimit(10000);
     // No validation: it would fetch an external DTD whatever the load setting says, and no
     // validity error was ever reported to anyone.
     parser.setValidationScheme(XercesDOMParser::Val_Never);
     parser.setDoNamespaces(true);
     parser.setCreateEntityReferenceNodes(false);
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);
-    parser.setXMLEntityResolver(&resolver);
-    parser.setSecurityManager(&security);
+    // Management files never need anything from outside: external DTD subsets and external
+    // entities are refused, which fails the parse.
+    qebo::xml::guardParser(parser, resolver, security);
     parser.setErrorHandler(&handler);
   }
-  RefusingResolver resolver;
+  qebo::xml::RefusingResolver resolver;
   FatalOnly handler;
   SecurityManager security;
   XercesDOMParser parser;

@@ -1,23 +1,132 @@
 #pragma once
 // The procedure and form catalogue: interfaces, identifiers and dispatch tables of the qbcatalog
 // server.
-// The dispatch templates warn about an unused helper for members without parameters (Load,
-// LoadProcPattern); silenced here until the runtime's header is mended.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include <atlcom.h>
-#pragma GCC diagnostic pop
 
 // Taxpayer kind and procedure kind (32-bit values in the interfaces).
 enum CLCSTYLES_TYPE : LONG { CLSTYLE_NONE = 0, CLSTYLE_KOJIN = 1, CLSTYLE_HOJIN = 2 };
 enum CLCSTYLES_PROC : LONG { CLSTYLE_PROC_NONE = 0, CLSTYLE_PROC_SHINKOKU = 1, CLSTYLE_PROC_SHINSEI = 2 };
 
-// Entries and rule objects that this server does not build yet; their pointers cross the
-// manager's and the tax entry's interfaces.
-struct CLIStyleProcedure : IDispatch {};
-QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
-struct CLIStyleReport : IDispatch {};
+struct CLIStyleTax;
+// One report (form) of a form set, or the attachments list read through Load.
+struct CLIStyleReport : IDispatch {
+  STDMETHOD(Load)(BSTR LoadFileName) PURE;
+  STDMETHOD(get_ReportId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ReportId)(BSTR value) PURE;
+  STDMETHOD(get_Version)(BSTR* pVal) PURE;
+  STDMETHOD(put_Version)(BSTR value) PURE;
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;
+  STDMETHOD(put_Name)(BSTR value) PURE;
+  STDMETHOD(get_ReportKind_Node)(LONG* pVal) PURE;
+  STDMETHOD(put_ReportKind_Node)(LONG value) PURE;
+  STDMETHOD(get_ReportKind_View)(LONG* pVal) PURE;
+  STDMETHOD(put_ReportKind_View)(LONG value) PURE;
+  STDMETHOD(get_ReportKind_Manage)(LONG* pVal) PURE;
+  STDMETHOD(put_ReportKind_Manage)(LONG value) PURE;
+  STDMETHOD(get_XftFileName)(BSTR* pVal) PURE;
+  STDMETHOD(put_XftFileName)(BSTR value) PURE;
+  STDMETHOD(get_SideCount)(LONG* pVal) PURE;
+  STDMETHOD(put_SideCount)(LONG value) PURE;
+  STDMETHOD(get_LeafType)(LONG* pVal) PURE;
+  STDMETHOD(put_LeafType)(LONG value) PURE;
+  STDMETHOD(get_LeafId)(BSTR* pVal) PURE;
+  STDMETHOD(put_LeafId)(BSTR value) PURE;
+  STDMETHOD(get_Count)(LONG* pVal) PURE;
+  STDMETHOD(put_Count)(LONG value) PURE;
+  STDMETHOD(GetReportIdByIndex)(LONG Index, BSTR* pVal) PURE;
+  STDMETHOD(GetVersionByIndex)(LONG Index, BSTR* pVal) PURE;
+  STDMETHOD(get_Order)(LONG* pVal) PURE;
+  STDMETHOD(put_Order)(LONG value) PURE;
+  STDMETHOD(get_ReportName)(BSTR* pVal) PURE;
+  STDMETHOD(put_ReportName)(BSTR value) PURE;
+  STDMETHOD(get_ExclusionId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ExclusionId)(BSTR value) PURE;
+  STDMETHOD(get_Occurs)(LONG* pVal) PURE;
+  STDMETHOD(put_Occurs)(LONG value) PURE;
+  STDMETHOD(get_Required)(LONG* pVal) PURE;
+  STDMETHOD(put_Required)(LONG value) PURE;
+  STDMETHOD(get_NameSpace)(BSTR* pVal) PURE;
+  STDMETHOD(put_NameSpace)(BSTR value) PURE;
+  STDMETHOD(get_HelpFile)(BSTR* pVal) PURE;
+  STDMETHOD(put_HelpFile)(BSTR value) PURE;
+  STDMETHOD(get_Verify)(BSTR* pVal) PURE;
+  STDMETHOD(put_Verify)(BSTR value) PURE;
+  STDMETHOD(get_LimitedPage)(BSTR* pVal) PURE;
+  STDMETHOD(put_LimitedPage)(BSTR value) PURE;
+  STDMETHOD(get_LeafXftFileName)(BSTR* pVal) PURE;
+  STDMETHOD(put_LeafXftFileName)(BSTR value) PURE;
+  STDMETHOD(get_LeafOccurs)(LONG* pVal) PURE;
+  STDMETHOD(put_LeafOccurs)(LONG value) PURE;
+  STDMETHOD(Initialize)(CLIStyleTax* pTax, BSTR BaseExpression) PURE;
+  STDMETHOD(get_Id)(BSTR* pVal) PURE;
+  STDMETHOD(put_Id)(BSTR value) PURE;
+  STDMETHOD(get_ReportType)(LONG* pVal) PURE;
+  STDMETHOD(put_ReportType)(LONG value) PURE;
+  STDMETHOD(get_CanDelete)(LONG* pVal) PURE;
+  STDMETHOD(put_CanDelete)(LONG value) PURE;
+  STDMETHOD(get_Xsd)(BSTR* pVal) PURE;
+  STDMETHOD(put_Xsd)(BSTR value) PURE;
+  STDMETHOD(GetLocation)(BSTR* pVal) PURE;
+  STDMETHOD(get_SubstituteXpath)(BSTR* pVal) PURE;
+  STDMETHOD(put_SubstituteXpath)(BSTR value) PURE;
+  STDMETHOD(get_ClientXpath)(BSTR* pVal) PURE;
+  STDMETHOD(put_ClientXpath)(BSTR value) PURE;
+  STDMETHOD(GetOrderByIndex)(LONG Index, BSTR* pVal) PURE;
+  STDMETHOD(get_ViewOnly)(BSTR* pVal) PURE;
+  STDMETHOD(put_ViewOnly)(BSTR value) PURE;
+  STDMETHOD(get_Xsl)(BSTR* pVal) PURE;
+  STDMETHOD(put_Xsl)(BSTR value) PURE;
+  STDMETHOD(OutputStyle)(BSTR bsTitle) PURE;
+  STDMETHOD(get_CsvSubmit)(LONG* pVal) PURE;
+  STDMETHOD(put_CsvSubmit)(LONG value) PURE;
+};
 QEBO_DEFINE_IID(CLIStyleReport, "961D15F7-49E5-4232-911E-6BA381F24E77");
+
+// One procedure item of a form-set file.
+struct CLIStyleProcedure : IDispatch {
+  STDMETHOD(Load)(BSTR LoadFileName) PURE;
+  STDMETHOD(get_ProcId)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcId)(BSTR value) PURE;
+  STDMETHOD(get_Version)(BSTR* pVal) PURE;
+  STDMETHOD(put_Version)(BSTR value) PURE;
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;
+  STDMETHOD(put_Name)(BSTR value) PURE;
+  STDMETHOD(get_NameSpace)(BSTR* pVal) PURE;
+  STDMETHOD(put_NameSpace)(BSTR value) PURE;
+  STDMETHOD(get_XsdFileName)(BSTR* pVal) PURE;
+  STDMETHOD(put_XsdFileName)(BSTR value) PURE;
+  STDMETHOD(get_SubmitType)(LONG* pVal) PURE;
+  STDMETHOD(put_SubmitType)(LONG value) PURE;
+  STDMETHOD(get_Multi)(LONG* pVal) PURE;
+  STDMETHOD(put_Multi)(LONG value) PURE;
+  STDMETHOD(get_Order)(LONG* pVal) PURE;
+  STDMETHOD(put_Order)(LONG value) PURE;
+  STDMETHOD(get_ProcName)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcName)(BSTR value) PURE;
+  STDMETHOD(get_ProcType)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcType)(BSTR value) PURE;
+  STDMETHOD(get_Href)(BSTR* pVal) PURE;
+  STDMETHOD(put_Href)(BSTR value) PURE;
+  STDMETHOD(get_TaxCode)(BSTR* pVal) PURE;
+  STDMETHOD(put_TaxCode)(BSTR value) PURE;
+  STDMETHOD(get_Verify)(BSTR* pVal) PURE;
+  STDMETHOD(put_Verify)(BSTR value) PURE;
+  STDMETHOD(Initialize)(CLIStyleTax* pTax, BSTR BaseException) PURE;
+  STDMETHOD(get_Id)(BSTR* pVal) PURE;
+  STDMETHOD(put_Id)(BSTR value) PURE;
+  STDMETHOD(get_MultiUser)(LONG* pVal) PURE;
+  STDMETHOD(put_MultiUser)(LONG value) PURE;
+  STDMETHOD(get_ProcPattern)(BSTR* pVal) PURE;
+  STDMETHOD(put_ProcPattern)(BSTR value) PURE;
+  STDMETHOD(GetLocation)(BSTR* pVal) PURE;
+  STDMETHOD(GetReport)(BSTR ReportId, BSTR Version, CLIStyleReport** ppReport) PURE;
+  STDMETHOD(get_NoSign)(LONG* pVal) PURE;
+  STDMETHOD(put_NoSign)(LONG value) PURE;
+  STDMETHOD(OutputStyle)(BSTR bsTitle) PURE;
+  STDMETHOD(get_OyaSend)(BSTR* pVal) PURE;
+  STDMETHOD(put_OyaSend)(BSTR value) PURE;
+};
+QEBO_DEFINE_IID(CLIStyleProcedure, "39C0A8FB-1D65-4F12-9AC7-3D764BE2D7C7");
 // Pre-print information of a pre-print id, version and foreign flag.
 struct CLIStylePrePrint : IDispatch {
   STDMETHOD(get_Id)(BSTR* pVal) PURE;
@@ -269,6 +378,8 @@ QEBO_DEFINE_IID(CLIStyleManager, "B28BB988-55FA-4E0D-BB2F-28DD4DD46303");
 
 QEBO_DEFINE_CLSID(CLSID_CLCStyleManager, "5FDAF61E-AE9D-40ED-A9BA-B8F7F7D16DAB");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleTax, "34F13AE6-375A-4725-860A-E07EF18C9DF6");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleProcedure, "0E6B3C55-7A41-4F4B-9C2D-5B8E1F6A2D13");
+QEBO_DEFINE_CLSID(CLSID_CLCStyleReport, "7C2F9A40-3B8E-4D51-A6E2-91D04B5C8E27");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleGroup, "E5AE80D7-8F4B-47DB-A1F2-198EB4F06B03");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleExport, "4D879A57-8F7F-4484-BA6E-2A71D78E4927");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC79760");
@@ -276,6 +387,122 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A572
 QEBO_DEFINE_CLSID(CLSID_CLCStyleBrowseOnlyProcInfo, "E8AB3400-53B1-4D79-AC50-EC20331B08D1");
 QEBO_DEFINE_CLSID(CLSID_CLCStylePrePrint, "39593664-40E4-4D32-849D-39E0E210297A");
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
+
+BEGIN_DISPATCH_TABLE(CLIStyleReport)
+DISP_METHOD(1, u"Load", &CLIStyleReport::Load)
+DISP_PROPGET(2, u"ReportId", &CLIStyleReport::get_ReportId)
+DISP_PROPPUT(2, u"ReportId", &CLIStyleReport::put_ReportId)
+DISP_PROPGET(3, u"Version", &CLIStyleReport::get_Version)
+DISP_PROPPUT(3, u"Version", &CLIStyleReport::put_Version)
+DISP_PROPGET(4, u"Name", &CLIStyleReport::get_Name)
+DISP_PROPPUT(4, u"Name", &CLIStyleReport::put_Name)
+DISP_PROPGET(5, u"ReportKind_Node", &CLIStyleReport::get_ReportKind_Node)
+DISP_PROPPUT(5, u"ReportKind_Node", &CLIStyleReport::put_ReportKind_Node)
+DISP_PROPGET(6, u"ReportKind_View", &CLIStyleReport::get_ReportKind_View)
+DISP_PROPPUT(6, u"ReportKind_View", &CLIStyleReport::put_ReportKind_View)
+DISP_PROPGET(7, u"ReportKind_Manage", &CLIStyleReport::get_ReportKind_Manage)
+DISP_PROPPUT(7, u"ReportKind_Manage", &CLIStyleReport::put_ReportKind_Manage)
+DISP_PROPGET(8, u"XftFileName", &CLIStyleReport::get_XftFileName)
+DISP_PROPPUT(8, u"XftFileName", &CLIStyleReport::put_XftFileName)
+DISP_PROPGET(9, u"SideCount", &CLIStyleReport::get_SideCount)
+DISP_PROPPUT(9, u"SideCount", &CLIStyleReport::put_SideCount)
+DISP_PROPGET(10, u"LeafType", &CLIStyleReport::get_LeafType)
+DISP_PROPPUT(10, u"LeafType", &CLIStyleReport::put_LeafType)
+DISP_PROPGET(11, u"LeafId", &CLIStyleReport::get_LeafId)
+DISP_PROPPUT(11, u"LeafId", &CLIStyleReport::put_LeafId)
+DISP_PROPGET(12, u"Count", &CLIStyleReport::get_Count)
+DISP_PROPPUT(12, u"Count", &CLIStyleReport::put_Count)
+DISP_METHOD(13, u"GetReportIdByIndex", &CLIStyleReport::GetReportIdByIndex)
+DISP_METHOD(14, u"GetVersionByIndex", &CLIStyleReport::GetVersionByIndex)
+DISP_PROPGET(15, u"Order", &CLIStyleReport::get_Order)
+DISP_PROPPUT(15, u"Order", &CLIStyleReport::put_Order)
+DISP_PROPGET(16, u"ReportName", &CLIStyleReport::get_ReportName)
+DISP_PROPPUT(16, u"ReportName", &CLIStyleReport::put_ReportName)
+DISP_PROPGET(17, u"ExclusionId", &CLIStyleReport::get_ExclusionId)
+DISP_PROPPUT(17, u"ExclusionId", &CLIStyleReport::put_ExclusionId)
+DISP_PROPGET(18, u"Occurs", &CLIStyleReport::get_Occurs)
+DISP_PROPPUT(18, u"Occurs", &CLIStyleReport::put_Occurs)
+DISP_PROPGET(19, u"Required", &CLIStyleReport::get_Required)
+DISP_PROPPUT(19, u"Required", &CLIStyleReport::put_Required)
+DISP_PROPGET(20, u"NameSpace", &CLIStyleReport::get_NameSpace)
+DISP_PROPPUT(20, u"NameSpace", &CLIStyleReport::put_NameSpace)
+DISP_PROPGET(21, u"HelpFile", &CLIStyleReport::get_HelpFile)
+DISP_PROPPUT(21, u"HelpFile", &CLIStyleReport::put_HelpFile)
+DISP_PROPGET(22, u"Verify", &CLIStyleReport::get_Verify)
+DISP_PROPPUT(22, u"Verify", &CLIStyleReport::put_Verify)
+DISP_PROPGET(23, u"LimitedPage", &CLIStyleReport::get_LimitedPage)
+DISP_PROPPUT(23, u"LimitedPage", &CLIStyleReport::put_LimitedPage)
+DISP_PROPGET(24, u"LeafXftFileName", &CLIStyleReport::get_LeafXftFileName)
+DISP_PROPPUT(24, u"LeafXftFileName", &CLIStyleReport::put_LeafXftFileName)
+DISP_PROPGET(25, u"LeafOccurs", &CLIStyleReport::get_LeafOccurs)
+DISP_PROPPUT(25, u"LeafOccurs", &CLIStyleReport::put_LeafOccurs)
+DISP_METHOD(26, u"Initialize", &CLIStyleReport::Initialize)
+DISP_PROPGET(27, u"Id", &CLIStyleReport::get_Id)
+DISP_PROPPUT(27, u"Id", &CLIStyleReport::put_Id)
+DISP_PROPGET(28, u"ReportType", &CLIStyleReport::get_ReportType)
+DISP_PROPPUT(28, u"ReportType", &CLIStyleReport::put_ReportType)
+DISP_PROPGET(29, u"CanDelete", &CLIStyleReport::get_CanDelete)
+DISP_PROPPUT(29, u"CanDelete", &CLIStyleReport::put_CanDelete)
+DISP_PROPGET(30, u"Xsd", &CLIStyleReport::get_Xsd)
+DISP_PROPPUT(30, u"Xsd", &CLIStyleReport::put_Xsd)
+DISP_METHOD(31, u"GetLocation", &CLIStyleReport::GetLocation)
+DISP_PROPGET(32, u"SubstituteXpath", &CLIStyleReport::get_SubstituteXpath)
+DISP_PROPPUT(32, u"SubstituteXpath", &CLIStyleReport::put_SubstituteXpath)
+DISP_PROPGET(33, u"ClientXpath", &CLIStyleReport::get_ClientXpath)
+DISP_PROPPUT(33, u"ClientXpath", &CLIStyleReport::put_ClientXpath)
+DISP_METHOD(34, u"GetOrderByIndex", &CLIStyleReport::GetOrderByIndex)
+DISP_PROPGET(35, u"ViewOnly", &CLIStyleReport::get_ViewOnly)
+DISP_PROPPUT(35, u"ViewOnly", &CLIStyleReport::put_ViewOnly)
+DISP_PROPGET(36, u"Xsl", &CLIStyleReport::get_Xsl)
+DISP_PROPPUT(36, u"Xsl", &CLIStyleReport::put_Xsl)
+DISP_METHOD(37, u"OutputStyle", &CLIStyleReport::OutputStyle)
+DISP_PROPGET(38, u"CsvSubmit", &CLIStyleReport::get_CsvSubmit)
+DISP_PROPPUT(38, u"CsvSubmit", &CLIStyleReport::put_CsvSubmit)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIStyleProcedure)
+DISP_METHOD(1, u"Load", &CLIStyleProcedure::Load)
+DISP_PROPGET(2, u"ProcId", &CLIStyleProcedure::get_ProcId)
+DISP_PROPPUT(2, u"ProcId", &CLIStyleProcedure::put_ProcId)
+DISP_PROPGET(3, u"Version", &CLIStyleProcedure::get_Version)
+DISP_PROPPUT(3, u"Version", &CLIStyleProcedure::put_Version)
+DISP_PROPGET(4, u"Name", &CLIStyleProcedure::get_Name)
+DISP_PROPPUT(4, u"Name", &CLIStyleProcedure::put_Name)
+DISP_PROPGET(5, u"NameSpace", &CLIStyleProcedure::get_NameSpace)
+DISP_PROPPUT(5, u"NameSpace", &CLIStyleProcedure::put_NameSpace)
+DISP_PROPGET(6, u"XsdFileName", &CLIStyleProcedure::get_XsdFileName)
+DISP_PROPPUT(6, u"XsdFileName", &CLIStyleProcedure::put_XsdFileName)
+DISP_PROPGET(7, u"SubmitType", &CLIStyleProcedure::get_SubmitType)
+DISP_PROPPUT(7, u"SubmitType", &CLIStyleProcedure::put_SubmitType)
+DISP_PROPGET(8, u"Multi", &CLIStyleProcedure::get_Multi)
+DISP_PROPPUT(8, u"Multi", &CLIStyleProcedure::put_Multi)
+DISP_PROPGET(9, u"Order", &CLIStyleProcedure::get_Order)
+DISP_PROPPUT(9, u"Order", &CLIStyleProcedure::put_Order)
+DISP_PROPGET(10, u"ProcName", &CLIStyleProcedure::get_ProcName)
+DISP_PROPPUT(10, u"ProcName", &CLIStyleProcedure::put_ProcName)
+DISP_PROPGET(11, u"ProcType", &CLIStyleProcedure::get_ProcType)
+DISP_PROPPUT(11, u"ProcType", &CLIStyleProcedure::put_ProcType)
+DISP_PROPGET(12, u"Href", &CLIStyleProcedure::get_Href)
+DISP_PROPPUT(12, u"Href", &CLIStyleProcedure::put_Href)
+DISP_PROPGET(13, u"TaxCode", &CLIStyleProcedure::get_TaxCode)
+DISP_PROPPUT(13, u"TaxCode", &CLIStyleProcedure::put_TaxCode)
+DISP_PROPGET(14, u"Verify", &CLIStyleProcedure::get_Verify)
+DISP_PROPPUT(14, u"Verify", &CLIStyleProcedure::put_Verify)
+DISP_METHOD(15, u"Initialize", &CLIStyleProcedure::Initialize)
+DISP_PROPGET(16, u"Id", &CLIStyleProcedure::get_Id)
+DISP_PROPPUT(16, u"Id", &CLIStyleProcedure::put_Id)
+DISP_PROPGET(17, u"MultiUser", &CLIStyleProcedure::get_MultiUser)
+DISP_PROPPUT(17, u"MultiUser", &CLIStyleProcedure::put_MultiUser)
+DISP_PROPGET(18, u"ProcPattern", &CLIStyleProcedure::get_ProcPattern)
+DISP_PROPPUT(18, u"ProcPattern", &CLIStyleProcedure::put_ProcPattern)
+DISP_METHOD(19, u"GetLocation", &CLIStyleProcedure::GetLocation)
+DISP_METHOD(20, u"GetReport", &CLIStyleProcedure::GetReport)
+DISP_PROPGET(21, u"NoSign", &CLIStyleProcedure::get_NoSign)
+DISP_PROPPUT(21, u"NoSign", &CLIStyleProcedure::put_NoSign)
+DISP_METHOD(22, u"OutputStyle", &CLIStyleProcedure::OutputStyle)
+DISP_PROPGET(23, u"OyaSend", &CLIStyleProcedure::get_OyaSend)
+DISP_PROPPUT(23, u"OyaSend", &CLIStyleProcedure::put_OyaSend)
+END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
 DISP_PROPGET(1, u"Count", &CLIStyleGroup::get_Count)

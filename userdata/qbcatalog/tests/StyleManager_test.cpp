@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <winapi/qeboroot.h>
@@ -673,3 +674,522 @@ TEST_F(Catalog, PrePrintInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string Str(CLIStyleProcedure* p, HRESULT (STDMETHODCALLTYPE CLIStyleProcedure::*get)(BSTR*)) {
+  CComBSTR b;
+  EXPECT_EQ((p->*get)(&b), S_OK);
+  return Text(b);
+}
+LONG Num(CLIStyleProcedure* p, HRESULT (STDMETHODCALLTYPE CLIStyleProcedure::*get)(LONG*)) {
+  LONG v = -99;
+  EXPECT_EQ((p->*get)(&v), S_OK);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Catalog, ProcedureLookupsOfATax) {
+  Load();
+  CComPtr<CLIStyleTax> tax = Tax(u"020", u"4.0");
+  ASSERT_TRUE(tax);
+  CComPtr<CLIStyleProcedure> p;
+  // The version asked for plays no part.
+  ASSERT_EQ(tax->GetProcedure(CComBSTR(u"RSH0010"), CComBSTR(u"9.9"), &p), S_OK);
+  using P = CLIStyleProcedure;
+  EXPECT_EQ(Str(p, &P::get_Id), u"PROC");
+  EXPECT_EQ(Str(p, &P::get_Name), u"所得税申告");
+  EXPECT_EQ(Str(p, &P::get_ProcName), u"所得税申告");
+  EXPECT_EQ(Str(p, &P::get_ProcId), u"RSH0010");
+  EXPECT_EQ(Str(p, &P::get_ProcType), u"01");
+  EXPECT_EQ(Str(p, &P::get_NameSpace), u"http://example.invalid/rsh");
+  EXPECT_EQ(Str(p, &P::get_Href), u"RSH0010.xml");
+  EXPECT_EQ(Str(p, &P::get_TaxCode), u"020");
+  EXPECT_EQ(Str(p, &P::get_XsdFileName), u"RSH0010.xsd");
+  EXPECT_EQ(Str(p, &P::get_Version), u"4.0");
+  EXPECT_EQ(Str(p, &P::get_Verify), u"RSH0010.js");
+  EXPECT_EQ(Str(p, &P::get_ProcPattern), u"P1");
+  EXPECT_EQ(Str(p, &P::get_OyaSend), u"1");
+  EXPECT_EQ(Num(p, &P::get_Order), 2);
+  EXPECT_EQ(Num(p, &P::get_Multi), 1);
+  EXPECT_EQ(Num(p, &P::get_SubmitType), 2);
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 3);
+  EXPECT_EQ(Num(p, &P::get_NoSign), 1);
+  // The location names the item again.
+  CComPtr<CLIStyleGroup> g;
+  ASSERT_EQ(tax->GetItemByLocation(CComBSTR(Str(p, &P::GetLocation).c_str()), &g), S_OK);
+  CComBSTR procId;
+  g->get_ProcId(&procId);
+  EXPECT_EQ(Text(procId), u"RSH0010");
+  CComPtr<CLIStyleReport> none;
+  EXPECT_EQ(p->GetReport(CComBSTR(u"ABA010"), nullptr, &none), S_OK);
+  EXPECT_EQ(none.p, nullptr);
+
+  // Two items share an id: the first in document order (the one below a report), whatever the
+  // version; absent numbers read as 0 and only "true" means no signature.
+  p.Release();
+  ASSERT_EQ(tax->GetProcedure(CComBSTR(u"RSH0020"), CComBSTR(u"4.0"), &p), S_OK);
+  EXPECT_EQ(Str(p, &P::get_Version), u"3.0");
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 0);
+  EXPECT_EQ(Num(p, &P::get_Order), 0);
+  EXPECT_EQ(Num(p, &P::get_NoSign), 0);
+  // Below a base only the items under it count.
+  p.Release();
+  EXPECT_EQ(tax->_InternalGetProcedure(CComBSTR(u"/tax/item[1]"), CComBSTR(u"RSH0020"), nullptr, &p),
+            E_INVALIDARG);
+  ASSERT_EQ(tax->_InternalGetProcedure(CComBSTR(u"/tax/item[1]"), CComBSTR(u"RSH0010"), nullptr, &p), S_OK);
+  EXPECT_EQ(Str(p, &P::GetLocation), u"/tax/item[1]/descendant::item[(@id='PROC') and (@procId='RSH0010')]");
+
+  // By location: empty means the whole file; a report item fills the entry all the same.
+  p.Release();
+  ASSERT_EQ(tax->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u""), &p), S_OK);
+  EXPECT_EQ(Str(p, &P::get_Href), u"RSH0010.xml");
+  p.Release();
+  ASSERT_EQ(
+      tax->GetProcedureByLocation(CComBSTR(u"ANY"), nullptr, CComBSTR(u"/tax/item[1]/item[1]/item[1]"), &p),
+      S_OK);
+  EXPECT_EQ(Str(p, &P::get_Id), u"REPORT");
+  EXPECT_EQ(Str(p, &P::get_ProcId), u"ANY");
+  EXPECT_EQ(Str(p, &P::GetLocation), u"/tax/item[1]/item[1]/item[1]");
+
+  // Unknown ids and locations, ids that would break out of the query, missing out pointers.
+  for (const char16_t* id : {u"NOPE", u"", u"x' or '1'='1", u"RSH0010']|//item[@id='PROC"}) {
+    CComPtr<CLIStyleProcedure> q;
+    EXPECT_EQ(tax->GetProcedure(CComBSTR(id), nullptr, &q), E_INVALIDARG) << qebo::wideToUtf8(id);
+    EXPECT_EQ(q.p, nullptr);
+  }
+  CComPtr<CLIStyleProcedure> q;
+  EXPECT_EQ(tax->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u"/tax/item[9]"), &q),
+            E_INVALIDARG);
+  EXPECT_EQ(tax->GetProcedure(CComBSTR(u"RSH0010"), nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(tax->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u"/tax"), nullptr),
+            E_INVALIDARG);
+
+  // A form-set file that cannot be read.
+  CComPtr<CLIStyleTax> broken;
+  ASSERT_EQ(mgr_->GetTaxByFileName(CComBSTR(u"020"), CComBSTR(u"SHOTOKU_2.xml"), &broken), S_OK);
+  EXPECT_EQ(broken->GetProcedure(CComBSTR(u"RSH0010"), nullptr, &q), E_FAIL);
+  EXPECT_EQ(broken->GetProcedureByLocation(CComBSTR(u"RSH0010"), nullptr, CComBSTR(u"/tax/item[1]"), &q),
+            E_FAIL);
+}
+
+TEST_F(Catalog, FreshProcedureEntry) {
+  CComPtr<CLIStyleProcedure> p;
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"pfj.CLCStyleProcedure", &clsid), S_OK);
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_CLIStyleProcedure, reinterpret_cast<void**>(&p)),
+            S_OK);
+  using P = CLIStyleProcedure;
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 1);
+  EXPECT_EQ(Num(p, &P::get_Order), -1);
+  EXPECT_EQ(p->Load(CComBSTR(u"whatever.xml")), S_OK);
+  EXPECT_EQ(Num(p, &P::get_MultiUser), 1);
+  CComPtr<CLIStyleReport> r;
+  EXPECT_EQ(p->GetReport(nullptr, nullptr, &r), E_INVALIDARG);  // no tax entry
+  EXPECT_EQ(p->get_Name(nullptr), E_INVALIDARG);
+  EXPECT_EQ(p->get_NoSign(nullptr), E_INVALIDARG);
+
+  // Late-bound: put and get through dispatch ids.
+  CComPtr<IDispatch> d;
+  ASSERT_EQ(p->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK);
+  OLECHAR* name = const_cast<OLECHAR*>(u"OyaSend");
+  DISPID id = 0;
+  ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+  EXPECT_EQ(id, 23);
+  CComVariant v(u"1");
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS pp{&v, &put, 1, 1};
+  ASSERT_EQ(d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &pp, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Str(p, &P::get_OyaSend), u"1");
+  CComVariant multiUser;
+  DISPPARAMS none{};
+  ASSERT_EQ(d->Invoke(17, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &multiUser, nullptr, nullptr), S_OK);
+  EXPECT_EQ(multiUser.vt, VT_I4);
+  EXPECT_EQ(multiUser.lVal, 1);
+}
+
+namespace {
+
+std::u16string Str(CLIStyleReport* r, HRESULT (STDMETHODCALLTYPE CLIStyleReport::*get)(BSTR*)) {
+  CComBSTR b;
+  EXPECT_EQ((r->*get)(&b), S_OK);
+  return Text(b);
+}
+LONG Num(CLIStyleReport* r, HRESULT (STDMETHODCALLTYPE CLIStyleReport::*get)(LONG*)) {
+  LONG v = -99;
+  EXPECT_EQ((r->*get)(&v), S_OK);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Catalog, ReportLookupsOfATax) {
+  Load();
+  CComPtr<CLIStyleTax> tax = Tax(u"020", u"4.0");
+  ASSERT_TRUE(tax);
+  using R = CLIStyleReport;
+  CComPtr<CLIStyleReport> r;
+  ASSERT_EQ(tax->GetReport(CComBSTR(u"ABA010"), CComBSTR(u"9.9"), &r), S_OK);
+  EXPECT_EQ(Str(r, &R::GetLocation), u"/tax/descendant::item[(@id='REPORT') and (@reportId='ABA010')]");
+  EXPECT_EQ(Str(r, &R::get_Id), u"REPORT");
+  EXPECT_EQ(Str(r, &R::get_Name), u"第一表");
+  EXPECT_EQ(Str(r, &R::get_ReportId), u"ABA010");
+  EXPECT_EQ(Str(r, &R::get_ReportName), u"申告書第一表");
+  EXPECT_EQ(Str(r, &R::get_ExclusionId), u"X1");
+  EXPECT_EQ(Str(r, &R::get_Version), u"1.0");  // the item's, not the one asked for
+  EXPECT_EQ(Str(r, &R::get_XftFileName), u"ABA010.xft");
+  EXPECT_EQ(Str(r, &R::get_NameSpace), u"urn:aba010");
+  EXPECT_EQ(Str(r, &R::get_HelpFile), u"aba010.htm");
+  EXPECT_EQ(Str(r, &R::get_Verify), u"aba010.js");
+  EXPECT_EQ(Str(r, &R::get_LimitedPage), u"1-2");
+  EXPECT_EQ(Str(r, &R::get_LeafId), u"ABA011");
+  EXPECT_EQ(Str(r, &R::get_LeafXftFileName), u"ABA011.xft");
+  EXPECT_EQ(Str(r, &R::get_Xsd), u"ABA010.xsd");
+  EXPECT_EQ(Str(r, &R::get_SubstituteXpath), u"//dairi");
+  EXPECT_EQ(Str(r, &R::get_ClientXpath), u"//irai");
+  EXPECT_EQ(Str(r, &R::get_ViewOnly), u"0");  // never read from the item
+  EXPECT_EQ(Num(r, &R::get_Order), 0);        // absent
+  EXPECT_EQ(Num(r, &R::get_ReportKind_Node), 1);
+  EXPECT_EQ(Num(r, &R::get_ReportKind_View), 2);
+  EXPECT_EQ(Num(r, &R::get_ReportKind_Manage), 0);
+  EXPECT_EQ(Num(r, &R::get_Occurs), 1);
+  EXPECT_EQ(Num(r, &R::get_Required), 1);
+  EXPECT_EQ(Num(r, &R::get_SideCount), 2);
+  EXPECT_EQ(Num(r, &R::get_LeafType), 3);
+  EXPECT_EQ(Num(r, &R::get_LeafOccurs), 0);
+  EXPECT_EQ(Num(r, &R::get_CanDelete), 0);  // "false"
+  EXPECT_EQ(Num(r, &R::get_CsvSubmit), 0);  // only "1" counts
+  EXPECT_EQ(Num(r, &R::get_Count), 0);
+
+  // The second item of the id: no version, no canDelete, "TRUE" is not "true", a leaf child
+  // under another name.
+  struct Pick {
+    const char* what;
+    std::function<HRESULT(CLIStyleReport**)> call;
+  } seconds[] = {
+      {"index 2",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocationWithIndex(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), 2, o);
+       }},
+      {"below the second group",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocation(CComBSTR(u"ABA010"), CComBSTR(u"1.0"), CComBSTR(u"/tax/item[2]"), o);
+       }},
+      {"kind 02",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocationKind(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), CComBSTR(u"02"),
+                                             o);
+       }},
+  };
+  for (const Pick& p : seconds) {
+    CComPtr<CLIStyleReport> s;
+    ASSERT_EQ(p.call(&s), S_OK) << p.what;
+    EXPECT_EQ(Str(s, &R::get_Name), u"第一表（別）") << p.what;
+    EXPECT_EQ(Str(s, &R::get_Version), u"") << p.what;
+    EXPECT_EQ(Num(s, &R::get_CanDelete), 1) << p.what;
+    EXPECT_EQ(Num(s, &R::get_Required), 0) << p.what;
+    EXPECT_EQ(Num(s, &R::get_CsvSubmit), 1) << p.what;
+    EXPECT_EQ(Num(s, &R::get_LeafType), 7) << p.what;
+    EXPECT_EQ(Num(s, &R::get_LeafOccurs), 4) << p.what;
+  }
+  CComPtr<CLIStyleReport> first;
+  ASSERT_EQ(tax->GetReportByLocationWithIndex(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), 1, &first),
+            S_OK);
+  EXPECT_EQ(Str(first, &R::get_Name), u"第一表");
+  EXPECT_EQ(Str(first, &R::GetLocation),
+            u"/tax/descendant::item[(@id='REPORT') and (@reportId='ABA010')][1]");
+  // A report without children has no continuation sheet.
+  CComPtr<CLIStyleReport> plain;
+  ASSERT_EQ(tax->GetReport(CComBSTR(u"ABA020"), nullptr, &plain), S_OK);
+  EXPECT_EQ(Num(plain, &R::get_LeafType), 0);
+  EXPECT_EQ(Num(plain, &R::get_LeafOccurs), 0);
+  EXPECT_EQ(Str(plain, &R::get_LeafId), u"");
+  EXPECT_EQ(Num(plain, &R::get_Required), 0);
+
+  // Failures: unknown ids, kinds compared as text, positions out of range, ids that would
+  // change the query, missing out pointers, an unreadable form-set file.
+  struct Fail {
+    const char* what;
+    std::function<HRESULT(CLIStyleReport**)> call;
+    HRESULT expect;
+  } fails[] = {
+      {"unknown", [&](CLIStyleReport** o) { return tax->GetReport(CComBSTR(u"ZZZ999"), nullptr, o); },
+       E_INVALIDARG},
+      {"quote",
+       [&](CLIStyleReport** o) { return tax->GetReport(CComBSTR(u"x' or @id='REPORT"), nullptr, o); },
+       E_INVALIDARG},
+      {"kind 2",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocationKind(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), CComBSTR(u"2"),
+                                             o);
+       },
+       E_INVALIDARG},
+      {"index 0",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocationWithIndex(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), 0, o);
+       },
+       E_INVALIDARG},
+      {"index 3",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocationWithIndex(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), 3, o);
+       },
+       E_INVALIDARG},
+      {"outside the base",
+       [&](CLIStyleReport** o) {
+         return tax->GetReportByLocation(CComBSTR(u"ABA020"), nullptr, CComBSTR(u"/tax/item[2]"), o);
+       },
+       E_INVALIDARG},
+  };
+  for (const Fail& f : fails) {
+    CComPtr<CLIStyleReport> o;
+    EXPECT_EQ(f.call(&o), f.expect) << f.what;
+    EXPECT_EQ(o.p, nullptr) << f.what;
+  }
+  EXPECT_EQ(tax->GetReport(CComBSTR(u"ABA010"), nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(tax->_InternalGetReport(CComBSTR(u"/tax"), CComBSTR(u"ABA010"), nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(
+      tax->GetReportByLocationKind(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), CComBSTR(u"1"), nullptr),
+      E_INVALIDARG);
+  EXPECT_EQ(tax->GetReportByLocationWithIndex(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), 1, nullptr),
+            E_INVALIDARG);
+  CComPtr<CLIStyleTax> broken;
+  ASSERT_EQ(mgr_->GetTaxByFileName(CComBSTR(u"020"), CComBSTR(u"SHOTOKU_2.xml"), &broken), S_OK);
+  CComPtr<CLIStyleReport> o;
+  EXPECT_EQ(broken->GetReport(CComBSTR(u"ABA010"), nullptr, &o), E_FAIL);
+  EXPECT_EQ(
+      broken->GetReportByLocationKind(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), CComBSTR(u"1"), &o),
+      E_FAIL);
+  EXPECT_EQ(broken->GetReportByLocationWithIndex(CComBSTR(u"ABA010"), nullptr, CComBSTR(u"/tax"), 1, &o),
+            E_FAIL);
+}
+
+TEST_F(Catalog, FreshReportEntry) {
+  CComPtr<CLIStyleReport> r;
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"pfj.CLCStyleReport", &clsid), S_OK);
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_CLIStyleReport, reinterpret_cast<void**>(&r)),
+            S_OK);
+  using R = CLIStyleReport;
+  EXPECT_EQ(Num(r, &R::get_Order), -1);
+  EXPECT_EQ(Num(r, &R::get_Required), 1);
+  EXPECT_EQ(Num(r, &R::get_CanDelete), 1);
+  EXPECT_EQ(Str(r, &R::get_ViewOnly), u"0");
+  EXPECT_EQ(Num(r, &R::get_Occurs), 0);
+  r->put_ReportType(5);
+  EXPECT_EQ(Num(r, &R::get_ReportType), 0);
+  r->put_Required(7);
+  EXPECT_EQ(Num(r, &R::get_Required), 1);
+  EXPECT_EQ(r->get_Name(nullptr), E_INVALIDARG);
+  // Outside list mode the index readers leave the caller's value alone.
+  CComBSTR mine(u"mine");
+  EXPECT_EQ(r->GetReportIdByIndex(0, &mine), S_OK);
+  EXPECT_EQ(Text(mine), u"mine");
+  // Loading: a missing file and a broken one.
+  const std::u16string pfj = qebo::utf8ToWide((ProgFolder() / "pfj").string()) + u"/";
+  EXPECT_EQ(r->Load(CComBSTR((pfj + u"nothing.xml").c_str())), E_INVALIDARG);
+  EXPECT_EQ(r->Load(CComBSTR((pfj + u"SHOTOKU_4b.xml").c_str())), E_FAIL);
+  EXPECT_EQ(r->GetReportIdByIndex(0, &mine), S_OK);  // still not in list mode
+  EXPECT_EQ(Text(mine), u"mine");
+
+  // Late-bound.
+  CComPtr<IDispatch> d;
+  ASSERT_EQ(r->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK);
+  OLECHAR* name = const_cast<OLECHAR*>(u"CanDelete");
+  DISPID id = 0;
+  ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+  CComVariant v;
+  DISPPARAMS none{};
+  ASSERT_EQ(d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr), S_OK);
+  EXPECT_EQ(v.vt, VT_I4);
+  EXPECT_EQ(v.lVal, 1);
+}
+
+TEST_F(Catalog, AttachmentsList) {
+  CComPtr<CLIStyleReport> r;
+  CComVariant reserved;
+  EXPECT_EQ(mgr_->GetAttachments(reserved, &r), E_FAIL);  // nothing loaded: no list beside it
+  Load();
+  EXPECT_EQ(mgr_->GetAttachments(reserved, nullptr), E_POINTER);
+  ASSERT_EQ(mgr_->GetAttachments(reserved, &r), S_OK);
+  CComPtr<CLIStyleReport> other;
+  ASSERT_EQ(mgr_->GetAttachments(reserved, &other), S_OK);
+  EXPECT_NE(r.p, other.p);
+  using R = CLIStyleReport;
+  EXPECT_EQ(Num(r, &R::get_Count), 4);
+
+  // The entry whose version has the same whole number; else the id's last entry.
+  struct Case {
+    const char16_t* version;
+    const char16_t* name;
+  } cases[] = {
+      {u"2.5", u"添付二"}, {u"2", u"添付二"}, {u"1.9", u"添付一"}, {u"3.0", u"添付三"}, {u"", u"添付三"}};
+  r->put_ReportId(CComBSTR(u"A"));
+  for (const Case& c : cases) {
+    r->put_Version(CComBSTR(c.version));
+    EXPECT_EQ(Str(r, &R::get_Name), c.name) << qebo::wideToUtf8(c.version);
+  }
+  r->put_Version(CComBSTR(u"2.0"));
+  EXPECT_EQ(Num(r, &R::get_Order), 4);
+  EXPECT_EQ(Num(r, &R::get_ReportKind_Node), 2);
+  EXPECT_EQ(Num(r, &R::get_ReportKind_View), 0);
+  EXPECT_EQ(Num(r, &R::get_SideCount), 2);
+  EXPECT_EQ(Num(r, &R::get_Occurs), 5);
+  EXPECT_EQ(Str(r, &R::get_NameSpace), u"urn:a2");
+  EXPECT_EQ(Str(r, &R::get_HelpFile), u"a2.htm");
+  EXPECT_EQ(Str(r, &R::get_Xsd), u"A2.xsd");
+  EXPECT_EQ(Str(r, &R::get_SubstituteXpath), u"//dairi");
+  EXPECT_EQ(Str(r, &R::get_ClientXpath), u"//irai");
+  EXPECT_EQ(Str(r, &R::get_ViewOnly), u"1");
+  EXPECT_EQ(Str(r, &R::get_Xsl), u"A2.xsl");
+  EXPECT_EQ(Num(r, &R::get_CsvSubmit), 0);  // "true" is not "1"
+  EXPECT_EQ(Num(r, &R::get_LeafType), 2);
+  EXPECT_EQ(Str(r, &R::get_LeafId), u"A2L");
+  EXPECT_EQ(Str(r, &R::get_LeafXftFileName), u"A2L.xft");
+  EXPECT_EQ(Num(r, &R::get_LeafOccurs), 9);
+  // The form template is read once, while none is stored.
+  EXPECT_EQ(Str(r, &R::get_XftFileName), u"A2.xft");
+  r->put_Version(CComBSTR(u"1.0"));
+  EXPECT_EQ(Str(r, &R::get_XftFileName), u"A2.xft");
+  EXPECT_EQ(Num(r, &R::get_CsvSubmit), 1);
+  // An entry without a continuation sheet, an id the list does not hold.
+  LONG n = -1;
+  EXPECT_EQ(r->get_LeafType(&n), E_FAIL);
+  r->put_ReportId(CComBSTR(u"C"));
+  CComBSTR b;
+  EXPECT_EQ(r->get_Name(&b), E_FAIL);
+  EXPECT_EQ(r->get_Order(&n), E_FAIL);
+  EXPECT_EQ(r->get_CsvSubmit(&n), E_FAIL);
+  r->put_ReportId(CComBSTR(u"A' or @id='B"));
+  EXPECT_EQ(r->get_Name(&b), E_FAIL);
+  EXPECT_EQ(r->get_Name(nullptr), E_INVALIDARG);
+
+  // By position.
+  struct Index {
+    LONG index;
+    HRESULT (STDMETHODCALLTYPE CLIStyleReport::*get)(LONG, BSTR*);
+    HRESULT expect;
+    const char16_t* text;
+  } indexes[] = {{0, &R::GetReportIdByIndex, S_OK, u"A"},   {3, &R::GetReportIdByIndex, S_OK, u"B"},
+                 {2, &R::GetVersionByIndex, S_OK, u"2.1"},  {3, &R::GetOrderByIndex, S_OK, u"01"},
+                 {4, &R::GetReportIdByIndex, S_FALSE, u""}, {-1, &R::GetVersionByIndex, S_FALSE, u""}};
+  for (const Index& i : indexes) {
+    CComBSTR out;
+    EXPECT_EQ((r.p->*i.get)(i.index, &out), i.expect) << i.index;
+    EXPECT_EQ(Text(out), i.text) << i.index;
+  }
+  EXPECT_EQ(r->GetOrderByIndex(0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(Catalog, GroupLookups) {
+  Load();
+  struct Case {
+    const char* what;
+    std::function<HRESULT(CLIStyleGroup**)> call;
+    HRESULT expect;
+    const char16_t* version;  // of the group found
+  } cases[] = {
+      {"by id 4.0",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), g); },
+       S_OK, u"4.0"},
+      {"by id 3.1",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"3.1"), g); },
+       S_OK, u"3.0"},
+      // 020 has no 1.x entry and is skipped; the next tax's file is missing.
+      {"by id 1.0",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"1.0"), g); },
+       E_INVALIDARG, nullptr},
+      {"by id unknown",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByProcID(CComBSTR(u"NOPE"), CComBSTR(u"4.0"), g); },
+       E_INVALIDARG, nullptr},
+      {"exact 3.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.0"), g);
+       },
+       S_OK, u"3.0"},
+      {"exact 3.00",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.00"), g);
+       },
+       E_FAIL, nullptr},
+      {"exact, quote in version",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"x' or '1'='1"),
+                                         g);
+       },
+       E_FAIL, nullptr},
+      {"exact, empty",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u""), CComBSTR(u"3.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+      // The newest entry (4.2) has a broken file: it is chosen and fails.
+      {"last",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByLastVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), g); },
+       E_FAIL, nullptr},
+      {"last, unknown tax",
+       [&](CLIStyleGroup** g) { return mgr_->GetGroupByLastVR(CComBSTR(u"777"), CComBSTR(u"RSH0010"), g); },
+       E_FAIL, nullptr},
+      {"file 4.2",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_4.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                         CComBSTR(u"4.2"), g);
+       },
+       S_OK, u"4.0"},
+      {"file 5.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_4.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                         CComBSTR(u"5.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+      {"file unknown",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_9.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                         CComBSTR(u"4.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+      {"tax code 3.5",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.5"), g);
+       },
+       S_OK, u"3.0"},
+      {"tax code 4.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), g);
+       },
+       S_OK, u"4.0"},
+      {"tax code 5.0",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"5.0"), g);
+       },
+       E_FAIL, nullptr},
+      {"tax code unknown",
+       [&](CLIStyleGroup** g) {
+         return mgr_->GetGroupByTaxCode(CComBSTR(u"777"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), g);
+       },
+       E_INVALIDARG, nullptr},
+  };
+  for (const Case& c : cases) {
+    CComPtr<CLIStyleGroup> g;
+    EXPECT_EQ(c.call(&g), c.expect) << c.what;
+    if (!c.version) {
+      EXPECT_EQ(g.p, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(g) << c.what;
+    CComBSTR v, procId;
+    g->get_Version(&v);
+    g->get_ProcId(&procId);
+    EXPECT_EQ(Text(v), c.version) << c.what;
+    EXPECT_EQ(Text(procId), u"RSH0010") << c.what;
+  }
+  EXPECT_EQ(mgr_->GetGroupByProcID(CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), nullptr), E_INVALIDARG);
+  EXPECT_EQ(mgr_->GetGroupByProcIDVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"3.0"), nullptr),
+            E_POINTER);
+  EXPECT_EQ(mgr_->GetGroupByLastVR(CComBSTR(u"020"), CComBSTR(u"RSH0010"), nullptr), E_POINTER);
+  EXPECT_EQ(mgr_->GetGroupByFileName(CComBSTR(u"SHOTOKU_4.xml"), CComBSTR(u"020"), CComBSTR(u"RSH0010"),
+                                     CComBSTR(u"4.0"), nullptr),
+            E_POINTER);
+  EXPECT_EQ(mgr_->GetGroupByTaxCode(CComBSTR(u"020"), CComBSTR(u"RSH0010"), CComBSTR(u"4.0"), nullptr),
+            E_POINTER);
+}

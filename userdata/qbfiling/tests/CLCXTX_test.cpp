@@ -437,6 +437,63 @@ TEST_F(XtxObject, FormsThroughTheVtableAndInvoke) {
   EXPECT_EQ(r.lVal, 0);
 }
 
+TEST_F(XtxObject, XbrlMembersThroughTheVtableAndInvoke) {
+  ASSERT_EQ(x->Initialize(), S_OK);
+  auto file = test::Scratch("xbrlobject") / "filing.xml";
+  test::WriteFile(file,
+                  ToUtf8(u"<DATA xmlns=\"http://xml.example.invalid/XSD/abc\" id=\"DATA\"><P1 VR=\"1.0\" "
+                         u"id=\"P1\"><CONTENTS id=\"CONTENTS\"><XBRL><XBRL_INSTANCE><fs:A "
+                         u"xmlns:fs=\"http://fs.example.invalid/\">7</fs:A></XBRL_INSTANCE></XBRL></CONTENTS>"
+                         u"</P1></DATA>"));
+  ASSERT_EQ(x->Load(Bstr(U(file))), S_OK);
+  auto str = [](const char16_t* s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(s);
+    return v;
+  };
+  auto call = [&](DISPID dispid, std::vector<VARIANT> args, VARIANT* result) {
+    std::reverse(args.begin(), args.end());
+    DISPPARAMS p{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    HRESULT hr = x->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &p, result, nullptr, nullptr);
+    for (VARIANT& v : args) VariantClear(&v);
+    return hr;
+  };
+  const char16_t* loc = u"/abc:DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE";
+  const char16_t* fact = u"/abc:DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/fs:A";
+  VARIANT r;
+  VariantInit(&r);
+  EXPECT_EQ(call(48, {str(u"fs"), str(u"")}, &r), E_INVALIDARG);
+  ASSERT_EQ(call(48, {str(u"fs"), str(u"http://fs.example.invalid/")}, &r), S_OK);
+  ASSERT_EQ(call(47, {str(fact)}, &r), S_OK);
+  ASSERT_EQ(r.vt, VT_BSTR);
+  EXPECT_EQ(std::u16string(r.bstrVal), u"7");
+  VariantClear(&r);
+  ASSERT_EQ(call(46, {str(fact), str(u"8")}, &r), S_OK);
+  EXPECT_EQ(Value(u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/fs:A"), u"8");  // routed to the part
+  ASSERT_EQ(call(59, {str(loc), str(u"xmlns:fs=\"http://fs.example.invalid/\"")}, &r), S_OK);
+  ASSERT_EQ(call(58, {str(loc), str(u"fs")}, &r), S_OK);
+  EXPECT_EQ(r.vt, VT_I4);
+  EXPECT_EQ(r.lVal, 1);
+  LONG declared = -1;
+  EXPECT_EQ(x->IsXbrlNamespaceSetting(Bstr(loc), Bstr(u"zz"), &declared), S_OK);
+  EXPECT_EQ(declared, 0);
+  EXPECT_EQ(x->IsXbrlNamespaceSetting(Bstr(loc), Bstr(u"fs"), nullptr), E_POINTER);
+  ASSERT_EQ(call(57, {str(loc), str(u"fs")}, &r), S_OK);
+  EXPECT_EQ(Value(u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/fs:A"), u"8");
+  ASSERT_EQ(call(51, {str(fact)}, &r), S_OK);
+  EXPECT_EQ(call(51, {str(fact)}, &r), S_FALSE);
+  ASSERT_EQ(call(54, {}, &r), S_OK);
+  // An uninitialised object answers as the other members do.
+  CLIXTX* fresh = TheModule().Create();
+  ASSERT_NE(fresh, nullptr);
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(fresh->GetXmlValueForXbrl(Bstr(fact), &v), E_FAIL);
+  fresh->Release();
+}
+
 TEST(ProcReportListObject, NumberTermThroughTheVtableAndInvoke) {
   ASSERT_NE(TheModule().handle, nullptr);
   auto dir = test::Scratch("proclist-com");

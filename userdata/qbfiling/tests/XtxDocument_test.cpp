@@ -303,8 +303,8 @@ TEST_F(Document, ArgumentErrors) {
     EXPECT_EQ(c.status.hr, c.hr);
     EXPECT_EQ(c.status.message, c.message);
   }
-  // XBRL paths are not handled by the plain members.
-  EXPECT_EQ(doc.SetXmlValue(u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/x", std::u16string(u"1")).hr, kE_NOTIMPL);
+  // An XBRL path goes to the XBRL part; with no instance at its location it fails.
+  EXPECT_EQ(doc.SetXmlValue(u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/x", std::u16string(u"1")).hr, kE_FAIL);
 }
 
 TEST_F(Document, CurrentNodeMembers) {

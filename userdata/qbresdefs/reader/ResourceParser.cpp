@@ -12,6 +12,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xmlsafe/xmlsafe.h>
 
 #include <vector>
 
@@ -292,8 +293,7 @@ ParseResult Parse(ReaderResource& resource, MakeSource makeSource) {
     PlatformScope platform;
     std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
     reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    qebo::xml::guardReader(*reader);
     reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
     reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
     {
