@@ -866,10 +866,12 @@ LRESULT CALLBACK progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void registerTreeViewClass();
 void registerUpDownClass();
+void registerHeaderClass();
 
 void registerCommonControlClasses() {
   registerTreeViewClass();
   registerUpDownClass();
+  registerHeaderClass();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;

@@ -510,3 +510,61 @@ typedef struct _NM_UPDOWN {
   int iPos;
   int iDelta;
 } NMUPDOWN, *LPNMUPDOWN;
+
+// ---- Header control ("SysHeader32") ----------------------------------------------------------
+#define WC_HEADERW u"SysHeader32"
+#define WC_HEADER WC_HEADERW
+#define HDS_HORZ 0x0000
+#define HDS_BUTTONS 0x0002
+#define HDS_DRAGDROP 0x0040
+#define HDI_WIDTH 0x0001
+#define HDI_HEIGHT HDI_WIDTH
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDI_LPARAM 0x0008
+#define HDI_ORDER 0x0080
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+#define HDF_STRING 0x4000
+typedef struct _HD_ITEMW {
+  UINT mask;
+  int cxy;
+  LPWSTR pszText;
+  HBITMAP hbm;
+  int cchTextMax;
+  int fmt;
+  LPARAM lParam;
+  int iImage;
+  int iOrder;
+  UINT type;
+  void* pvFilter;
+  UINT state;
+} HDITEMW, *LPHDITEMW;
+typedef HDITEMW HDITEM;
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_DELETEITEM (HDM_FIRST + 2)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDM_INSERTITEMW (HDM_FIRST + 10)
+#define HDM_GETITEMW (HDM_FIRST + 11)
+#define HDM_SETITEMW (HDM_FIRST + 12)
+#define HDM_INSERTITEM HDM_INSERTITEMW
+#define HDM_GETITEM HDM_GETITEMW
+#define HDM_SETITEM HDM_SETITEMW
+#define HDN_FIRST (0U - 300U)
+#define HDN_ITEMCLICKW (HDN_FIRST - 22)
+#define HDN_BEGINTRACKW (HDN_FIRST - 26)
+#define HDN_TRACKW (HDN_FIRST - 28)
+#define HDN_ENDTRACKW (HDN_FIRST - 31)
+#define HDN_ITEMCLICK HDN_ITEMCLICKW
+#define HDN_BEGINTRACK HDN_BEGINTRACKW
+#define HDN_TRACK HDN_TRACKW
+#define HDN_ENDTRACK HDN_ENDTRACKW
+typedef struct tagNMHEADERW {
+  NMHDR hdr;
+  int iItem;
+  int iButton;
+  HDITEMW* pitem;
+} NMHEADERW, *LPNMHEADERW;
+typedef NMHEADERW NMHEADER;

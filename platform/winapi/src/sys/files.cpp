@@ -611,12 +611,12 @@ void fill(WIN32_FIND_DATAW& d, const std::string& folder, const std::string& nam
 
 HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
   if (!lpFileName || !lpFindFileData) return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-  std::u16string spec(lpFileName);
-  for (auto& c : spec)
+  std::u16string wanted(lpFileName);
+  for (auto& c : wanted)
     if (c == u'\\') c = u'/';
-  size_t slash = spec.rfind(u'/');
-  std::u16string folderPart = slash == std::u16string::npos ? u"" : spec.substr(0, slash + 1);
-  std::u16string pattern = slash == std::u16string::npos ? spec : spec.substr(slash + 1);
+  size_t slash = wanted.rfind(u'/');
+  std::u16string folderPart = slash == std::u16string::npos ? u"" : wanted.substr(0, slash + 1);
+  std::u16string pattern = slash == std::u16string::npos ? wanted : wanted.substr(slash + 1);
   if (pattern.empty()) return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (pattern == u"*.*") pattern = u"*";
   std::string folder = folderPart.empty() ? "." : qebo::nativePath(folderPart);
