@@ -554,6 +554,16 @@ void drawNonClient(HWND hwnd) {
   ReleaseDC(hwnd, hdc);
 }
 
+int lineHeightFor(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return tm.tmHeight;
+}
+
 }  // namespace qebo::ui::detail
 
 using namespace qebo::ui::detail;

@@ -176,4 +176,7 @@ std::string toAnsi(const std::u16string& text);
 std::u16string toWide(LPCWSTR text);
 std::u16string upper(const std::u16string& text);
 
+// The height of a line of text in a font (its tmHeight), for the controls' layouts.
+int lineHeightFor(HFONT font);
+
 }  // namespace qebo::ui::detail

@@ -10,16 +10,6 @@ namespace {
 
 DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
-int lineHeightOf(HFONT font) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW tm;
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return tm.tmHeight;
-}
-
 struct LVRow {
   std::vector<std::u16string> texts;
   LPARAM param = 0;
@@ -56,9 +46,9 @@ ListViewState* lvState(HWND hwnd) {
 HFONT lvFont(ListViewState* s) {
   return s->font ? s->font : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
-int rowHeight(ListViewState* s) { return lineHeightOf(lvFont(s)) + 4; }
+int rowHeight(ListViewState* s) { return lineHeightFor(lvFont(s)) + 4; }
 int headerHeight(HWND hwnd, ListViewState* s) {
-  return (styleOf(hwnd) & LVS_NOCOLUMNHEADER) ? 0 : lineHeightOf(lvFont(s)) + 8;
+  return (styleOf(hwnd) & LVS_NOCOLUMNHEADER) ? 0 : lineHeightFor(lvFont(s)) + 8;
 }
 
 LRESULT notify(HWND hwnd, NMHDR* hdr, UINT code) {
