@@ -857,11 +857,17 @@ LRESULT CALLBACK progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void registerTreeViewClass();
 void registerUpDownClass();
 void registerHeaderClass();
+void registerTabClass();
+void registerTooltipClass();
+void registerRichEditClasses();
 
 void registerCommonControlClasses() {
   registerTreeViewClass();
   registerUpDownClass();
   registerHeaderClass();
+  registerTabClass();
+  registerTooltipClass();
+  registerRichEditClasses();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;

@@ -568,3 +568,7 @@ typedef struct tagNMHEADERW {
   HDITEMW* pitem;
 } NMHEADERW, *LPNMHEADERW;
 typedef NMHEADERW NMHEADER;
+
+// Further common controls, each in its own header.
+#include "winui/tabctrl.h"
+#include "winui/tooltip.h"

@@ -1209,4 +1209,6 @@ QEBO_API BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD value);
 #include "winui/uiextras.h"
 #include "winui/commctrl.h"
 #include "winui/commdlg.h"
+#include "winui/richedit.h"
+#include "winui/winprint.h"
 #include "winui/atlwin.h"

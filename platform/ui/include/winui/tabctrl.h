@@ -1,0 +1,3 @@
+#pragma once
+// Tab control ("SysTabControl32").
+#include "winui/winuser.h"

@@ -1,0 +1,9 @@
+#include <windows.h>
+
+#include "internal.h"
+
+namespace qebo::ui::detail {
+
+void registerTooltipClass() {}
+
+}  // namespace qebo::ui::detail
