@@ -1,0 +1,410 @@
+// The list view's header child, up-down acceleration, image-list drawing, the combo box's
+// dropped list and the folder browser's tree, driven by messages as a user's input would be.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winui/uiextras.h>
+
+#include <QColor>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace qebo::ui;
+
+namespace {
+
+struct Heard {
+  UINT code;
+  HWND from;
+  int item = -1;
+  int value = -1;  // width, order or sub-item, as the notification gives
+};
+std::vector<Heard> heard;
+UINT refuse = 0;  // a notification code the parent answers with TRUE
+
+LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND && lParam) {
+    heard.push_back({HIWORD(wParam), reinterpret_cast<HWND>(lParam), LOWORD(wParam)});
+    return 0;
+  }
+  if (msg == WM_NOTIFY) {
+    auto hdr = reinterpret_cast<NMHDR*>(lParam);
+    Heard h{hdr->code, hdr->hwndFrom};
+    UINT c = hdr->code;
+    if (c == LVN_COLUMNCLICK) {
+      h.item = reinterpret_cast<NMLISTVIEW*>(lParam)->iItem;
+      h.value = reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem;
+    } else if (c == HDN_ITEMCLICKW || c == HDN_BEGINTRACKW || c == HDN_TRACKW || c == HDN_ENDTRACKW ||
+               c == HDN_ITEMCHANGINGW || c == HDN_ITEMCHANGEDW || c == HDN_BEGINDRAG || c == HDN_ENDDRAG) {
+      auto nm = reinterpret_cast<NMHEADERW*>(lParam);
+      h.item = nm->iItem;
+      if (nm->pitem) h.value = c == HDN_ENDDRAG ? nm->pitem->iOrder : nm->pitem->cxy;
+    } else if (c == UDN_DELTAPOS) {
+      h.item = reinterpret_cast<NMUPDOWN*>(lParam)->iPos;
+      h.value = reinterpret_cast<NMUPDOWN*>(lParam)->iDelta;
+    }
+    heard.push_back(h);
+    return c == refuse;
+  }
+  if (msg == WM_VSCROLL) return 0;
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+std::vector<UINT> codes() {
+  std::vector<UINT> out;
+  for (auto& h : heard) out.push_back(h.code);
+  return out;
+}
+int countOf(UINT code) {
+  return static_cast<int>(
+      std::count_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.code == code; }));
+}
+const Heard* last(UINT code) {
+  for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+    if (it->code == code) return &*it;
+  return nullptr;
+}
+
+struct Owner : ::testing::Test {
+  HWND owner = nullptr;
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = ownerProc;
+      wc.lpszClassName = u"QeboLvMiscOwner";
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+      RegisterClassExW(&wc);
+      registered = true;
+    }
+    InitCommonControls();
+    owner = CreateWindowExW(0, u"QeboLvMiscOwner", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 520,
+                            420, nullptr, nullptr, nullptr, nullptr);
+    heard.clear();
+    refuse = 0;
+  }
+  void TearDown() override { DestroyWindow(owner); }
+  HWND make(const char16_t* cls, DWORD style, int id, int x, int y, int cx, int cy) {
+    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, owner,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  }
+};
+
+QRgb pixelAt(const Image& img, int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; }
+
+// A bitmap strip of solid squares, one colour each.
+HBITMAP strip(const std::vector<COLORREF>& colours, int size) {
+  HBITMAP bm = CreateBitmap(size * static_cast<int>(colours.size()), size, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  for (size_t k = 0; k < colours.size(); ++k) {
+    HBRUSH b = CreateSolidBrush(colours[k]);
+    RECT r{static_cast<int>(k) * size, 0, static_cast<int>(k + 1) * size, size};
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bm;
+}
+
+// ---- List view and its header ------------------------------------------------------------
+
+struct ListWithHeader : Owner {
+  HWND lv = nullptr, header = nullptr;
+  void SetUp() override {
+    Owner::SetUp();
+    lv = make(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS, 201, 10, 10, 400, 200);
+    const char16_t* heads[] = {u"帳票名", u"状態", u"提出日"};
+    for (int c = 0; c < 3; ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.cx = 100;
+      col.pszText = const_cast<LPWSTR>(heads[c]);
+      ListView_InsertColumn(lv, c, &col);
+    }
+    const char16_t* rows[][3] = {{u"申告書", u"作成中", u"5/1"}, {u"決算書", u"送信済み", u"3/15"}};
+    for (int r = 0; r < 2; ++r) {
+      LVITEMW it{};
+      it.mask = LVIF_TEXT;
+      it.iItem = r;
+      it.pszText = const_cast<LPWSTR>(rows[r][0]);
+      ListView_InsertItem(lv, &it);
+      for (int c = 1; c < 3; ++c) {
+        it.iSubItem = c;
+        it.pszText = const_cast<LPWSTR>(rows[r][c]);
+        SendMessageW(lv, LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&it));
+      }
+    }
+    header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    heard.clear();
+  }
+  int width(int column) { return static_cast<int>(SendMessageW(lv, LVM_GETCOLUMNWIDTH, column, 0)); }
+  int headerWidth(int item) {
+    HDITEMW it{};
+    it.mask = HDI_WIDTH;
+    SendMessageW(header, HDM_GETITEMW, item, reinterpret_cast<LPARAM>(&it));
+    return it.cxy;
+  }
+  std::vector<int> order() {
+    std::vector<int> o(3, -1);
+    SendMessageW(lv, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(o.data()));
+    return o;
+  }
+  std::vector<int> headerOrder() {
+    std::vector<int> o(3, -1);
+    SendMessageW(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(o.data()));
+    return o;
+  }
+  void click(int x) {
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+    SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+  }
+  void drag(int from, int to) {
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 5));
+    SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from + to) / 2, 5));
+    SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, 5));
+    SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(to, 5));
+  }
+};
+
+TEST_F(ListWithHeader, HeaderItemsFollowTheColumns) {
+  ASSERT_TRUE(IsWindow(header));
+  EXPECT_TRUE(IsChild(lv, header));
+  EXPECT_TRUE(IsWindowVisible(header));
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
+  RECT hr;
+  GetClientRect(header, &hr);
+  RECT lr;
+  GetClientRect(lv, &lr);
+  EXPECT_EQ(hr.right, lr.right);
+  EXPECT_GT(hr.bottom, 10);
+
+  // Titles, width, format and order set on the list reach the header.
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_FMT;
+  col.pszText = const_cast<LPWSTR>(u"提出先");
+  col.fmt = LVCFMT_RIGHT;
+  SendMessageW(lv, LVM_SETCOLUMNW, 2, reinterpret_cast<LPARAM>(&col));
+  char16_t text[16]{};
+  HDITEMW it{};
+  it.mask = HDI_TEXT | HDI_FORMAT;
+  it.pszText = text;
+  it.cchTextMax = 16;
+  SendMessageW(header, HDM_GETITEMW, 2, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(std::u16string(text), u"提出先");
+  EXPECT_EQ(it.fmt & HDF_JUSTIFYMASK, HDF_RIGHT);
+
+  SendMessageW(lv, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(60, 0));
+  EXPECT_EQ(headerWidth(1), 60);
+  SendMessageW(lv, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+  int byItems = width(1);
+  EXPECT_EQ(headerWidth(1), byItems);
+  EXPECT_GT(byItems, 20);
+  SendMessageW(lv, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+  EXPECT_GE(width(1), byItems);
+  EXPECT_EQ(headerWidth(1), width(1));
+
+  col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_ORDER;
+  col.pszText = const_cast<LPWSTR>(u"備考");
+  col.cx = 70;
+  col.iOrder = 0;
+  EXPECT_EQ(ListView_InsertColumn(lv, 3, &col), 3);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+  std::vector<int> o(4), ho(4);
+  SendMessageW(lv, LVM_GETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(o.data()));
+  SendMessageW(header, HDM_GETORDERARRAY, 4, reinterpret_cast<LPARAM>(ho.data()));
+  EXPECT_EQ(o, (std::vector<int>{3, 0, 1, 2}));
+  EXPECT_EQ(ho, o);
+  EXPECT_TRUE(SendMessageW(lv, LVM_DELETECOLUMN, 0, 0));
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
+  it.mask = HDI_TEXT;
+  SendMessageW(header, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(std::u16string(text), u"状態");
+  int bad[] = {0, 0, 1};
+  EXPECT_FALSE(SendMessageW(lv, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(bad)));
+
+  // Without a header row the rows start at the top.
+  SetWindowLongPtrW(lv, GWL_STYLE, GetWindowLongPtrW(lv, GWL_STYLE) | LVS_NOCOLUMNHEADER);
+  EXPECT_FALSE(IsWindowVisible(header));
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.top, 0);
+}
+
+TEST_F(ListWithHeader, TitleClickBecomesColumnClick) {
+  click(150);
+  EXPECT_EQ(codes(), (std::vector<UINT>{HDN_ITEMCLICKW, LVN_COLUMNCLICK}));
+  EXPECT_EQ(heard[0].from, header);  // passed on as the header sent it
+  EXPECT_EQ(heard[1].from, lv);
+  EXPECT_EQ(heard[1].item, -1);
+  EXPECT_EQ(heard[1].value, 1);
+
+  // A press released over another title is no click.
+  heard.clear();
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(250, 5));
+  EXPECT_EQ(countOf(LVN_COLUMNCLICK), 0);
+
+  // LVS_NOSORTHEADER: titles are not buttons.
+  SetWindowLongPtrW(lv, GWL_STYLE, GetWindowLongPtrW(lv, GWL_STYLE) | LVS_NOSORTHEADER);
+  heard.clear();
+  click(50);
+  EXPECT_EQ(countOf(LVN_COLUMNCLICK), 0);
+}
+
+TEST_F(ListWithHeader, DividerDragResizesTheColumnUnlessRefused) {
+  // The first divider is at x = 100.
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(101, 5));
+  SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(141, 5));
+  EXPECT_EQ(codes(), (std::vector<UINT>{HDN_BEGINTRACKW, HDN_TRACKW, HDN_ENDTRACKW, HDN_ITEMCHANGINGW,
+                                        HDN_ITEMCHANGEDW}));
+  EXPECT_EQ(last(HDN_TRACKW)->value, 119);
+  EXPECT_EQ(last(HDN_ENDTRACKW)->value, 140);
+  EXPECT_EQ(width(0), 140);
+  EXPECT_EQ(headerWidth(0), 140);
+  LVHITTESTINFO ht{};
+  ht.pt = POINT{150, 30};
+  SendMessageW(lv, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht));
+  EXPECT_EQ(ht.iSubItem, 1);
+  EXPECT_EQ(ht.iItem, 0);
+
+  // The owner refuses the start of a drag: nothing moves.
+  heard.clear();
+  refuse = HDN_BEGINTRACKW;
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 5));
+  SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(60, 5));
+  EXPECT_EQ(codes(), (std::vector<UINT>{HDN_BEGINTRACKW}));
+  EXPECT_EQ(width(0), 140);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // ... or refuses the change at the end.
+  refuse = HDN_ITEMCHANGINGW;
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(90, 5));
+  EXPECT_EQ(width(0), 140);
+  EXPECT_EQ(headerWidth(0), 140);
+}
+
+TEST_F(ListWithHeader, TitlesMoveOnlyWithHeaderDragDrop) {
+  drag(50, 250);  // without LVS_EX_HEADERDRAGDROP: a press, no move
+  EXPECT_EQ(order(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(countOf(HDN_ENDDRAG), 0);
+  EXPECT_EQ(countOf(LVN_COLUMNCLICK), 0);
+
+  ListView_SetExtendedListViewStyle(lv, LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
+  heard.clear();
+  drag(50, 260);  // the first title dropped past the middle of the third
+  EXPECT_EQ(codes(), (std::vector<UINT>{HDN_BEGINDRAG, HDN_ENDDRAG}));
+  EXPECT_EQ(last(HDN_ENDDRAG)->item, 0);
+  EXPECT_EQ(last(HDN_ENDDRAG)->value, 2);
+  EXPECT_EQ(order(), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(headerOrder(), order());
+  // Hit tests and rectangles follow the shown order.
+  LVHITTESTINFO ht{};
+  ht.pt = POINT{20, 30};
+  SendMessageW(lv, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht));
+  EXPECT_EQ(ht.iSubItem, 1);
+  RECT cell{};
+  cell.top = 0;
+  cell.left = LVIR_LABEL;
+  SendMessageW(lv, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(cell.left, 200);
+  RECT title{};
+  SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&title));
+  EXPECT_EQ(title.left, 200);
+
+  // The owner refuses a move.
+  refuse = HDN_ENDDRAG;
+  drag(250, 20);
+  EXPECT_EQ(order(), (std::vector<int>{1, 2, 0}));
+  refuse = HDN_BEGINDRAG;
+  drag(250, 20);
+  EXPECT_EQ(countOf(HDN_ENDDRAG), 2);
+  EXPECT_EQ(order(), (std::vector<int>{1, 2, 0}));
+
+  int set[] = {2, 0, 1};
+  EXPECT_TRUE(SendMessageW(lv, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(set)));
+  EXPECT_EQ(headerOrder(), (std::vector<int>{2, 0, 1}));
+}
+
+// Sub-item images drawn in the shown column order, and the sort arrow in a title.
+TEST_F(ListWithHeader, ItemsAndTitlesDrawInTheShownOrder) {
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+  HBITMAP bm = strip({RGB(220, 0, 0), RGB(0, 0, 220)}, 16);
+  ASSERT_EQ(ImageList_AddMasked(il, bm, RGB(0, 255, 0)), 0);
+  DeleteObject(bm);
+  SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(il));
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(lv, LVM_GETIMAGELIST, LVSIL_SMALL, 0)), il);
+  ListView_SetExtendedListViewStyle(lv, LVS_EX_SUBITEMIMAGES);
+  LVITEMW it{};
+  it.mask = LVIF_IMAGE;
+  it.iItem = 0;
+  it.iImage = 0;  // red in the first column
+  SendMessageW(lv, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  it.iSubItem = 2;
+  it.iImage = 1;  // blue in the third
+  SendMessageW(lv, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  it.iImage = -5;
+  SendMessageW(lv, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(it.iImage, 1);
+
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  int y = (row.top + row.bottom) / 2;
+  auto blueAt = [&](int column) {
+    Image img = renderWindow(lv);
+    RECT cell{};
+    cell.top = column;
+    cell.left = LVIR_ICON;
+    SendMessageW(lv, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+    QRgb p = pixelAt(img, cell.left + 8, y);
+    return qBlue(p) > 180 && qRed(p) < 60;
+  };
+  auto redAt = [&](int x) {
+    Image img = renderWindow(lv);
+    QRgb p = pixelAt(img, x, y);
+    return qRed(p) > 180 && qBlue(p) < 60;
+  };
+  EXPECT_TRUE(blueAt(2));
+  EXPECT_TRUE(redAt(10));
+  EXPECT_FALSE(redAt(210));
+  int set[] = {2, 1, 0};
+  SendMessageW(lv, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(set));
+  EXPECT_FALSE(redAt(10));
+  EXPECT_TRUE(redAt(210));  // the first column is now shown last
+  Image img = renderWindow(lv);
+  QRgb p = pixelAt(img, 10, y);
+  EXPECT_TRUE(qBlue(p) > 180 && qRed(p) < 60);  // and the third first
+
+  // A sort arrow: dark pixels near the title's right end only when set.
+  RECT title{};
+  SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&title));
+  auto darkNearRight = [&]() {
+    Image h = renderWindow(header);
+    int dark = 0;
+    for (int yy = title.top + 2; yy < title.bottom - 2; ++yy)
+      for (int xx = title.right - 18; xx < title.right - 4; ++xx)
+        if (qGray(pixelAt(h, xx, yy)) < 160) ++dark;
+    return dark;
+  };
+  EXPECT_EQ(darkNearRight(), 0);
+  HDITEMW hi{};
+  hi.mask = HDI_FORMAT;
+  hi.fmt = HDF_STRING | HDF_SORTUP;
+  SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&hi));
+  EXPECT_GT(darkNearRight(), 5);
+  SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  ImageList_Destroy(il);
+}
+
+}  // namespace
