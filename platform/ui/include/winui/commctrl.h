@@ -499,6 +499,44 @@ QEBO_API int ImageList_GetImageCount(HIMAGELIST himl);
 QEBO_API BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 QEBO_API COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF color);
 QEBO_API BOOL ImageList_Draw(HIMAGELIST himl, int index, HDC hdc, int x, int y, UINT style);
+// As ImageList_Draw, with the part of the image (dx, dy; 0: all), the background colour
+// (CLR_NONE: transparent, CLR_DEFAULT: the list's) and the blend colour (CLR_DEFAULT: the
+// highlight colour, CLR_NONE: what is underneath) given.
+QEBO_API BOOL ImageList_DrawEx(HIMAGELIST himl, int index, HDC hdc, int x, int y, int dx, int dy,
+                               COLORREF rgbBk, COLORREF rgbFg, UINT style);
+typedef struct _IMAGELISTDRAWPARAMS {
+  DWORD cbSize;
+  HIMAGELIST himl;
+  int i;
+  HDC hdcDst;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  int xBitmap;
+  int yBitmap;
+  COLORREF rgbBk;
+  COLORREF rgbFg;
+  UINT fStyle;
+  DWORD dwRop;
+  DWORD fState;  // ILS_SATURATE: in grey
+  DWORD Frame;
+  COLORREF crEffect;
+} IMAGELISTDRAWPARAMS, *LPIMAGELISTDRAWPARAMS;
+QEBO_API BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params);
+// The image embossed as Windows draws a disabled image: its dark shape in the 3-D highlight
+// colour one pixel down and right, and in the 3-D shadow colour in place.
+QEBO_API BOOL ImageList_DrawDisabled(HIMAGELIST himl, int index, HDC hdc, int x, int y);
+// Makes image `image` overlay number `overlay` (1 to 15), drawn over another image when the
+// draw style holds INDEXTOOVERLAYMASK(overlay).
+QEBO_API BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int image, int overlay);
+QEBO_API COLORREF ImageList_GetBkColor(HIMAGELIST himl);
+#define ILCF_MOVE 0x00000000
+#define ILCF_SWAP 0x00000001
+// Copies (ILCF_MOVE) or swaps (ILCF_SWAP) two images of one list.
+QEBO_API BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT flags);
+// A new list of one image: image i1 of l1 with image i2 of l2 drawn over it at dx, dy.
+QEBO_API HIMAGELIST ImageList_Merge(HIMAGELIST l1, int i1, HIMAGELIST l2, int i2, int dx, int dy);
 #define ImageList_RemoveAll(h) ImageList_Remove(h, -1)
 
 // ---- Up-down control ("msctls_updown32") -----------------------------------------------------
