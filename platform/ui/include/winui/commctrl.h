@@ -565,6 +565,12 @@ QEBO_API HIMAGELIST ImageList_Merge(HIMAGELIST l1, int i1, HIMAGELIST l2, int i2
 #define UDM_GETRANGE32 (WM_USER + 112)
 #define UDM_SETPOS32 (WM_USER + 113)
 #define UDM_GETPOS32 (WM_USER + 114)
+#define UDM_SETACCEL (WM_USER + 107)
+#define UDM_GETACCEL (WM_USER + 108)
+typedef struct _UDACCEL {
+  UINT nSec;  // after this many seconds of holding an arrow
+  UINT nInc;  // step by this much
+} UDACCEL, *LPUDACCEL;
 #define UDN_FIRST (0U - 721U)
 #define UDN_DELTAPOS (UDN_FIRST - 1)
 typedef struct _NM_UPDOWN {
