@@ -539,6 +539,24 @@ QEBO_API BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc,
 QEBO_API HIMAGELIST ImageList_Merge(HIMAGELIST l1, int i1, HIMAGELIST l2, int i2, int dx, int dy);
 #define ImageList_RemoveAll(h) ImageList_Remove(h, -1)
 
+// ---- Combo box information (CB_GETCOMBOBOXINFO) ---------------------------------------------
+#ifndef CB_GETCOMBOBOXINFO
+#define CB_GETCOMBOBOXINFO 0x0164
+#endif
+#ifndef STATE_SYSTEM_PRESSED
+#define STATE_SYSTEM_PRESSED 0x00000008
+#define STATE_SYSTEM_INVISIBLE 0x00008000
+#endif
+typedef struct tagCOMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;  // the dropped list ("ComboLBox"), once it has been shown
+} COMBOBOXINFO, *PCOMBOBOXINFO, *LPCOMBOBOXINFO;
+
 // ---- Up-down control ("msctls_updown32") -----------------------------------------------------
 #define UPDOWN_CLASSW u"msctls_updown32"
 #define UPDOWN_CLASS UPDOWN_CLASSW
