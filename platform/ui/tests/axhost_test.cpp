@@ -8,6 +8,8 @@
 #include <winui/uiextras.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "axcontrol/axcontrol.h"
 
@@ -245,6 +247,83 @@ TEST_F(ComApartment, AttachControlSubclassesAnyWindow) {
   EXPECT_FALSE(hasSite);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(AtlAxAttachControl(nullptr, parent, nullptr), E_INVALIDARG);
+}
+
+// Takes the windowed control's events.
+class EventSink final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (iid != IID_IUnknown && iid != DIID_TestAxEvents) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = this;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }  // lives on the test's stack
+  ULONG refs = 1;
+};
+
+int sinksOn(IUnknown* control, REFIID iid) {
+  CComPtr<IConnectionPointContainer> cpc;
+  CComPtr<IConnectionPoint> cp;
+  CComPtr<IEnumConnections> all;
+  if (FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc.p))) ||
+      FAILED(cpc->FindConnectionPoint(iid, &cp.p)) || FAILED(cp->EnumConnections(&all.p)))
+    return -1;
+  int n = 0;
+  CONNECTDATA data{};
+  while (all->Next(1, &data, nullptr) == S_OK) {
+    data.pUnk->Release();
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(ComApartment, ControlIsSetUpInOrderAndLetGoAtTheEnd) {
+  AtlAxWinInit();
+  HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  struct {
+    bool saved;
+    std::vector<std::string> steps;
+  } cases[] = {{false, {"site", "init", "advise", "inplace"}}, {true, {"site", "load", "advise", "inplace"}}};
+  for (auto& c : cases) {
+    CAxWindow host;
+    ASSERT_NE(host.Create(top, RECT{0, 0, 60, 30}), nullptr);
+    CComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream.p), S_OK);
+    DWORD state = 0x51ED;
+    stream->Write(&state, sizeof state, nullptr);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    EventSink sink;
+    CComPtr<IUnknown> control;
+    ASSERT_EQ(host.CreateControlEx(u"QeboTest.AxControl", c.saved ? stream.p : nullptr, nullptr, &control.p,
+                                   DIID_TestAxEvents, &sink),
+              S_OK);
+    Hosted a(host);
+    // The control asks for its site first, so it has it before its state.
+    EXPECT_EQ(a.record->steps, c.steps);
+    EXPECT_EQ(a.record->loaded, c.saved ? state : 0u);
+    EXPECT_EQ(sinksOn(control, IID_IPropertyNotifySink), 1);
+    EXPECT_EQ(sinksOn(control, DIID_TestAxEvents), 1);
+    EXPECT_EQ(sink.refs, 2u);
+    host.DestroyWindow();
+    EXPECT_EQ(sinksOn(control, IID_IPropertyNotifySink), 0);
+    EXPECT_EQ(sinksOn(control, DIID_TestAxEvents), 0);
+    EXPECT_EQ(sink.refs, 1u);
+    EXPECT_EQ(a.record->steps.back(), "unadvise");
+  }
+  // A saved state the control cannot read: no control is kept.
+  CAxWindow host;
+  ASSERT_NE(host.Create(top, RECT{0, 0, 60, 30}), nullptr);
+  CComPtr<IStream> empty;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &empty.p), S_OK);
+  EXPECT_EQ(host.CreateControl(u"QeboTest.AxControl", empty), E_FAIL);
+  CComPtr<IUnknown> none;
+  EXPECT_EQ(AtlAxGetControl(host, &none.p), E_FAIL);
+  DestroyWindow(top);
 }
 
 TEST_F(ComApartment, FocusAndClickUIActivateAndTheOtherControlGivesWay) {

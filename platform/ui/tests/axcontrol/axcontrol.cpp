@@ -46,13 +46,18 @@ void setActiveObject(IOleInPlaceSite* site, IOleInPlaceActiveObject* object) {
 
 }  // namespace
 
-class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThreadModel>,
-                                         public CComCoClass<CQeboTestAxControl, &CLSID_QeboTestAxControl>,
-                                         public IOleObject,
-                                         public IOleInPlaceObject,
-                                         public IOleInPlaceActiveObject,
-                                         public IOleControl,
-                                         public ITestAxProbe {
+class ATL_NO_VTABLE CQeboTestAxControl
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public CComCoClass<CQeboTestAxControl, &CLSID_QeboTestAxControl>,
+      public IOleObject,
+      public IOleInPlaceObject,
+      public IOleInPlaceActiveObject,
+      public IOleControl,
+      public IPersistStreamInit,
+      public IConnectionPointContainerImpl<CQeboTestAxControl>,
+      public IConnectionPointImpl<CQeboTestAxControl, &IID_IPropertyNotifySink>,
+      public IConnectionPointImpl<CQeboTestAxControl, &DIID_TestAxEvents>,
+      public ITestAxProbe {
  public:
   DECLARE_REGISTRY(CQeboTestAxControl, u"QeboTest.AxControl.1", u"QeboTest.AxControl", u"QeboTest AxControl",
                    THREADFLAGS_APARTMENT)
@@ -63,8 +68,14 @@ class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThrea
   COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObject)
   COM_INTERFACE_ENTRY(IOleInPlaceActiveObject)
   COM_INTERFACE_ENTRY(IOleControl)
+  COM_INTERFACE_ENTRY(IPersistStreamInit)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
   COM_INTERFACE_ENTRY(ITestAxProbe)
   END_COM_MAP()
+  BEGIN_CONNECTION_POINT_MAP(CQeboTestAxControl)
+  CONNECTION_POINT_ENTRY(IID_IPropertyNotifySink)
+  CONNECTION_POINT_ENTRY(DIID_TestAxEvents)
+  END_CONNECTION_POINT_MAP()
 
   HRESULT FinalConstruct() {
     ACCEL alt{FALT | FVIRTKEY, 'M', 1};
@@ -80,7 +91,10 @@ class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThrea
 
   // IOleObject
   STDMETHODIMP SetClientSite(IOleClientSite* site) override {
-    if (site) ++record_.setClientSiteCalls;
+    if (site) {
+      ++record_.setClientSiteCalls;
+      record_.steps.push_back("site");
+    }
     if (site) site->AddRef();
     if (site_) site_->Release();
     site_ = site;
@@ -127,6 +141,7 @@ class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThrea
       }
       ::SetWindowLongPtrW(child_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&record_));
       inPlaceSite_ = inPlace;
+      record_.steps.push_back("inplace");
     }
     if (verb == OLEIVERB_UIACTIVATE || verb == OLEIVERB_PRIMARY) return activateUI();
     return S_OK;
@@ -142,14 +157,20 @@ class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThrea
   STDMETHODIMP SetExtent(DWORD, SIZE*) override { return E_NOTIMPL; }
   STDMETHODIMP GetExtent(DWORD, SIZE*) override { return E_NOTIMPL; }
   STDMETHODIMP Advise(IAdviseSink* sink, DWORD* cookie) override {
-    if (sink) ++record_.advises;
+    if (sink) {
+      ++record_.advises;
+      record_.steps.push_back("advise");
+    }
     if (cookie) *cookie = 7;
     return S_OK;
   }
-  STDMETHODIMP Unadvise(DWORD) override { return S_OK; }
+  STDMETHODIMP Unadvise(DWORD cookie) override {
+    if (cookie == 7) record_.steps.push_back("unadvise");
+    return S_OK;
+  }
   STDMETHODIMP EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
   STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override {
-    *status = 0;
+    *status = OLEMISC_SETCLIENTSITEFIRST;
     return S_OK;
   }
   STDMETHODIMP SetColorScheme(tagLOGPALETTE*) override { return E_NOTIMPL; }
@@ -214,6 +235,27 @@ class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThrea
   STDMETHODIMP OnAmbientPropertyChange(DISPID) override { return S_OK; }
   STDMETHODIMP FreezeEvents(BOOL) override { return S_OK; }
 
+  // IPersistStreamInit: a saved state is one 32-bit number.
+  STDMETHODIMP GetClassID(CLSID* clsid) override {
+    *clsid = CLSID_QeboTestAxControl;
+    return S_OK;
+  }
+  STDMETHODIMP IsDirty() override { return S_FALSE; }
+  STDMETHODIMP Load(LPSTREAM stream) override {
+    ULONG read = 0;
+    if (!stream || FAILED(stream->Read(&record_.loaded, sizeof record_.loaded, &read)) ||
+        read != sizeof record_.loaded)
+      return E_FAIL;
+    record_.steps.push_back("load");
+    return S_OK;
+  }
+  STDMETHODIMP Save(LPSTREAM, BOOL) override { return E_NOTIMPL; }
+  STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  STDMETHODIMP InitNew() override {
+    record_.steps.push_back("init");
+    return S_OK;
+  }
+
   // ITestAxProbe
   STDMETHODIMP External(IDispatch** disp) override {
     *disp = nullptr;
@@ -245,6 +287,7 @@ class ATL_NO_VTABLE CQeboTestAxControl : public CComObjectRootEx<CComSingleThrea
     ++record_.uiActivations;
     setActiveObject(inPlaceSite_, static_cast<IOleInPlaceActiveObject*>(this));
     if (::GetFocus() != child_) ::SetFocus(child_);
+    record_.steps.push_back("uiactivate");
     return S_OK;
   }
 

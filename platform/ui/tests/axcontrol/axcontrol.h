@@ -7,6 +7,7 @@
 #include <atlcom.h>
 #include <winui/oleidl.h>
 
+#include <string>
 #include <vector>
 
 // What a test control saw; shared in process between the control and the test.
@@ -25,7 +26,9 @@ struct TestAxRecord {
   int advises = 0;             // IOleObject::Advise and IViewObject::SetAdvise with a sink
   bool uiActive = false, windowless = false, quickActivated = false;
   QACONTAINER quick{};
-  RECT drawn{};  // the bounds of the last Draw
+  RECT drawn{};                    // the bounds of the last Draw
+  std::vector<std::string> steps;  // the windowed control's setup and activation, in order
+  DWORD loaded = 0;                // the state IPersistStreamInit::Load read
   // The windowless control's answers to its site.
   HRESULT capture = E_FAIL, focus = E_FAIL;
 };
@@ -39,6 +42,9 @@ struct ITestAxProbe : IUnknown {
   STDMETHOD(Record)(TestAxRecord** record) PURE;
 };
 QEBO_DEFINE_IID(ITestAxProbe, "7C3E2A41-1B6D-4F8E-9A27-5D0C4E8B1F01");
+
+// The windowed control's events (a connection point; sinks answer this interface).
+inline constexpr IID DIID_TestAxEvents = qebo_guid("7C3E2A41-1B6D-4F8E-9A27-5D0C4E8B1F02");
 
 QEBO_DEFINE_CLSID(CLSID_QeboTestAxControl, "7C3E2A41-1B6D-4F8E-9A27-5D0C4E8B1F11");
 QEBO_DEFINE_CLSID(CLSID_QeboTestAxWindowless, "7C3E2A41-1B6D-4F8E-9A27-5D0C4E8B1F12");
