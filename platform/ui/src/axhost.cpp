@@ -667,6 +667,12 @@ class HostSite final : public IOleClientSite,
   void mnemonic(MSG* msg) {
     if (oleControl_) oleControl_->OnMnemonic(msg);
   }
+  // A key typed in the control's own windows: the control is the one in use, so it is made
+  // UI-active if it is not yet (as a click in it would have done).
+  void keyInside() {
+    if (control_ && inPlace_ && !windowless_ && !uiActive_ && !(miscStatus_ & OLEMISC_NOUIACTIVATE))
+      activateUI();
+  }
 
   void forgetWindow() {
     std::lock_guard l(registryMutex());
@@ -989,6 +995,12 @@ BOOL AtlAxTranslateDialogMessage(HWND dialog, MSG* msg) {
   HWND child = msg->hwnd;
   while (child && child != dialog && ::GetParent(child) != dialog) child = ::GetParent(child);
   if (child && child != dialog) {
+    if (child != msg->hwnd && msg->message == WM_KEYDOWN)
+      if (HostSite* site = siteOf(child)) {
+        site->AddRef();
+        site->keyInside();
+        site->Release();
+      }
     if (::SendMessageW(child, WM_FORWARDMSG, 0, reinterpret_cast<LPARAM>(msg)) == 1) return TRUE;
     // Tab out of a control's own window moves on from its host, as from any dialog control.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && child != msg->hwnd && siteOf(child)) {

@@ -29,7 +29,13 @@ class Hosting : public CAxDialogImpl<Hosting> {
   enum { IDD = 4200 };
   BEGIN_MSG_MAP(Hosting)
   COMMAND_ID_HANDLER(IDCANCEL, OnCancel)
+  MESSAGE_HANDLER(WM_TIMER, OnTimer)
   END_MSG_MAP()
+  LRESULT OnTimer(UINT, WPARAM id, LPARAM, BOOL&) {
+    ::KillTimer(m_hWnd, id);
+    EndDialog(IDCANCEL);
+    return 0;
+  }
   LRESULT OnCancel(WORD, WORD, HWND, BOOL&) {
     if (modal) EndDialog(IDCANCEL);
     return 0;
@@ -421,6 +427,23 @@ TEST_F(ComApartment, TabInModelessDialogMovesUIActivation) {
   dlg.DestroyWindow();
 }
 
+TEST_F(ComApartment, KeyInAControlsOwnWindowUIActivatesIt) {
+  registerTwoControls();
+  Hosting dlg;
+  ASSERT_NE(dlg.Create(nullptr), nullptr);
+  dlg.ShowWindow(SW_SHOW);
+  Hosted a(dlg.GetDlgItem(300)), b(dlg.GetDlgItem(301));
+  SetFocus(a.child());  // straight to the control's window, past its host
+  ASSERT_FALSE(a.record->uiActive);
+  qebo::ui::pressKey(VK_F3);
+  runDialogLoop(dlg);
+  EXPECT_TRUE(a.record->uiActive);
+  EXPECT_EQ(count(a.record->translated, WM_KEYDOWN, VK_F3), 1);
+  EXPECT_EQ(count(a.record->childKeys, WM_KEYDOWN, VK_F3), 1);
+  EXPECT_FALSE(b.record->uiActive);
+  dlg.DestroyWindow();
+}
+
 TEST_F(ComApartment, TabInModalDialogMovesUIActivation) {
   registerTwoControls();
   Hosting dlg;
@@ -433,7 +456,7 @@ TEST_F(ComApartment, TabInModalDialogMovesUIActivation) {
     a->record->swallowKey = VK_F2;
     qebo::ui::pressKey(VK_F2);
     qebo::ui::pressKey(VK_TAB);
-    qebo::ui::pressKey(VK_ESCAPE);  // the dialog's cancel ends the loop
+    SetTimer(modal, 1, 0, nullptr);  // ends the loop once the keys are done
   });
   EXPECT_EQ(dlg.DoModal(nullptr), IDCANCEL);
   ASSERT_NE(a, nullptr);
