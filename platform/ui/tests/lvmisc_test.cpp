@@ -24,7 +24,8 @@ struct Heard {
   int value = -1;  // width, order or sub-item, as the notification gives
 };
 std::vector<Heard> heard;
-UINT refuse = 0;  // a notification code the parent answers with TRUE
+UINT refuse = 0;         // a notification code the parent answers with TRUE
+bool ansiOwner = false;  // the owner asks for ANSI notifications
 
 LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND && lParam) {
@@ -51,6 +52,7 @@ LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return c == refuse;
   }
   if (msg == WM_VSCROLL) return 0;
+  if (msg == WM_NOTIFYFORMAT && lParam == NF_QUERY) return ansiOwner ? NFR_ANSI : NFR_UNICODE;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -87,6 +89,7 @@ struct Owner : ::testing::Test {
                             420, nullptr, nullptr, nullptr, nullptr);
     heard.clear();
     refuse = 0;
+    ansiOwner = false;
   }
   void TearDown() override { DestroyWindow(owner); }
   HWND make(const char16_t* cls, DWORD style, int id, int x, int y, int cx, int cy) {
@@ -334,6 +337,33 @@ TEST_F(ListWithHeader, TitlesMoveOnlyWithHeaderDragDrop) {
   int set[] = {2, 0, 1};
   EXPECT_TRUE(SendMessageW(lv, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(set)));
   EXPECT_EQ(headerOrder(), (std::vector<int>{2, 0, 1}));
+}
+
+// A header made by a program that speaks ANSI: its texts come in the ANSI code page and its
+// notifications use the ANSI codes.
+TEST_F(Owner, HeaderOfAnAnsiOwner) {
+  ansiOwner = true;
+  HWND header = make(WC_HEADERW, HDS_BUTTONS, 1002, 0, 0, 300, 20);
+  HDITEMA it{};
+  it.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+  it.pszText = const_cast<LPSTR>("\x8b\xe0\x8a\x7a");  // "金額"
+  it.cxy = 120;
+  it.fmt = HDF_STRING | HDF_CENTER;
+  EXPECT_EQ(SendMessageW(header, HDM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)), 0);
+  char16_t text[8]{};
+  HDITEMW got{};
+  got.mask = HDI_TEXT;
+  got.pszText = text;
+  got.cchTextMax = 8;
+  SendMessageW(header, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(std::u16string(text), u"金額");
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 5));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(150, 5));
+  EXPECT_EQ(codes(), (std::vector<UINT>{HDN_ITEMCLICKA, HDN_BEGINTRACKA, HDN_ENDTRACKA, HDN_ITEMCHANGINGA,
+                                        HDN_ITEMCHANGEDA}));
+  EXPECT_EQ(HDN_ENDTRACKA, 0U - 307U);
 }
 
 // Sub-item images drawn in the shown column order, and the sort arrow in a title.
