@@ -89,7 +89,7 @@ LRESULT notify(HWND h, UINT code, int item, HDITEMW* it) {
   nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
   Header* s = stateOf(h);
   // The ANSI forms of the notifications that carry text lie 20 above the wide ones.
-  if (s && s->ansi && code <= HDN_ITEMCHANGINGW && code >= HDN_TRACKW) code += 20;
+  if (s && s->ansi && code <= HDN_ITEMCHANGINGW && code >= HDN_TRACKW) code += 20;  // incl. DIVIDERDBLCLICK
   nm.hdr.code = code;
   nm.iItem = item;
   nm.iButton = 0;
@@ -371,6 +371,10 @@ LRESULT CALLBACK headerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
       int x = GET_X_LPARAM(lp);
       int divider = dividerAt(s, x);
+      if (divider >= 0 && msg == WM_LBUTTONDBLCLK) {  // a double click on a divider: fit the column
+        notifyItem(h, HDN_DIVIDERDBLCLICKW, divider, s.columns[divider].width);
+        return 0;
+      }
       if (divider >= 0) {
         if (notifyItem(h, HDN_BEGINTRACKW, divider, s.columns[divider].width)) return 0;  // refused
         Header* t = stateOf(h);

@@ -334,6 +334,9 @@ LRESULT headerNotice(HWND hwnd, ListViewState* s, NMHEADERW* nm) {
         notify(hwnd, &lv.hdr, LVN_COLUMNCLICK);
       }
       return 0;
+    case HDN_DIVIDERDBLCLICKW:
+      if (valid && !answer) SendMessageW(hwnd, LVM_SETCOLUMNWIDTH, k, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+      return 0;
     case HDN_ITEMCHANGEDW:
       if (valid && nm->pitem && (nm->pitem->mask & HDI_WIDTH)) {
         s->columns[k].cx = nm->pitem->cxy;

@@ -279,6 +279,13 @@ TEST_F(ListWithHeader, DividerDragResizesTheColumnUnlessRefused) {
   EXPECT_EQ(ht.iSubItem, 1);
   EXPECT_EQ(ht.iItem, 0);
 
+  // A double click on the divider fits the column to its items.
+  SendMessageW(header, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(140, 5));
+  EXPECT_EQ(countOf(HDN_DIVIDERDBLCLICKW), 1);
+  EXPECT_LT(width(0), 140);
+  EXPECT_GT(width(0), 20);
+  SendMessageW(lv, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(140, 0));
+
   // The owner refuses the start of a drag: nothing moves.
   heard.clear();
   refuse = HDN_BEGINTRACKW;
@@ -909,6 +916,49 @@ TEST_F(Owner, DropDownComboOpensFromItsEditWithAltDown) {
   EXPECT_EQ(info.hwndItem, edit);
   DestroyWindow(cb);
   EXPECT_FALSE(IsWindow(info.hwndList));
+}
+
+// In a dialog the dropped list takes Enter and Escape; the dialog does not end.
+TEST(DropListInDialog, EnterAndEscapeCloseTheListNotTheDialog) {
+  InitCommonControls();
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.cx = 160;
+  t.cy = 100;
+  t.caption = u"税目";
+  t.items = {{u"ComboBox", 500, u"", 7, 7, 100, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+             {u"Button", IDOK, u"OK", 7, 70, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
+             {u"Button", IDCANCEL, u"キャンセル", 60, 70, 50, 14, WS_TABSTOP}};
+  static std::vector<std::pair<int, bool>> seen;  // selection and dropped state after each key
+  seen.clear();
+  onNextModal([](HWND dlg) {
+    HWND cb = GetDlgItem(dlg, 500);
+    for (auto s : {u"所得税", u"消費税"}) SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SetFocus(cb);
+    auto note = [&] {
+      pumpMessages();
+      seen.push_back({static_cast<int>(SendMessageW(cb, CB_GETCURSEL, 0, 0)),
+                      SendMessageW(cb, CB_GETDROPPEDSTATE, 0, 0) != 0});
+    };
+    pressKey(VK_F4);
+    note();
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    note();
+    pressKey(VK_F4);
+    note();
+    pressKey(VK_DOWN);
+    pressKey(VK_ESCAPE);
+    note();
+    pressKey(VK_ESCAPE);  // now the dialog's
+  });
+  auto proc = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (msg != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) return FALSE;
+    EndDialog(dlg, LOWORD(wParam));
+    return TRUE;
+  };
+  EXPECT_EQ(dialogBoxIndirect(nullptr, t, nullptr, proc, 0), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{-1, true}, {0, false}, {0, true}, {0, false}}));
 }
 
 }  // namespace
