@@ -263,9 +263,11 @@ std::optional<PrinterEntry> defaultPrinter() {
   auto list = printers();
   if (list.empty()) return std::nullopt;
   PrinterEntry chosen = list.front();
-  QString sys = QPrinterInfo::defaultPrinterName();
-  for (auto& p : list)
-    if (!p.pdf && p.name == fromQ(sys)) chosen = p;
+  if (list.size() > 1) {
+    QString sys = QPrinterInfo::defaultPrinterName();
+    for (auto& p : list)
+      if (!p.pdf && p.name == fromQ(sys)) chosen = p;
+  }
   std::u16string device = chosen.name + u",winspool," + chosen.port;
   WriteProfileStringW(u"windows", u"Device", device.c_str());
   return chosen;

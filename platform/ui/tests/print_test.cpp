@@ -71,12 +71,46 @@ TEST_F(Printing, AJobToAFileIsAPdfWithItsPages) {
     ASSERT_GT(EndPage(dc), 0);
   }
   EXPECT_EQ(EndPage(dc), SP_ERROR);  // no page open
+  // A file is written once: the copies are left to the caller.
+  int escape = SETCOPYCOUNT, copies = 3, actual = 0;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 1);
+  EXPECT_EQ(Escape(dc, SETCOPYCOUNT, sizeof copies, reinterpret_cast<LPCSTR>(&copies), &actual), 1);
+  EXPECT_EQ(actual, 1);
   ASSERT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(DeleteDC(dc));
   std::string pdf = readFile(dir / "job.pdf");
   ASSERT_GE(pdf.size(), 5u);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_EQ(pdfPages(pdf), 3);
+}
+
+TEST_F(Printing, AnsiCallsTakeAnAnsiDevMode) {
+  DEVMODEA dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  dm.dmPaperSize = DMPAPER_A3;
+  HDC dc = CreateDCA("WINSPOOL", "Qebo PDF", nullptr, &dm);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(4200, 600, 254));
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), MulDiv(2970, 600, 254));
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  EXPECT_EQ(ResetDCA(dc, &dm), dc);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(2970, 600, 254));
+  std::string out = (dir / "ansi.pdf").string();
+  DOCINFOA di{sizeof di, "ansi", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  EndPage(dc);
+  // The paper changes between pages.
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  ResetDCA(dc, &dm);
+  StartPage(dc);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(4200, 600, 254));
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(pdfPages(readFile(dir / "ansi.pdf")), 2);
 }
 
 TEST_F(Printing, WithoutAnOutputFileThePdfGoesIntoThePrintedFolder) {
@@ -536,6 +570,14 @@ TEST_F(Printing, PrintDlgAnsweredByMessagesWithAHook) {
     char16_t text[64];
     GetDlgItemTextW(dlg, stc14, text, 64);
     EXPECT_EQ(std::u16string(text), u"FILE:");
+    // The properties button shows the printer's orientation and paper.
+    onNextModal([](HWND props) {
+      CheckRadioButton(props, rad1, rad2, rad2);
+      SendDlgItemMessageW(props, cmb1, CB_SETCURSEL, 3, 0);  // B4
+      SendMessageW(props, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(psh2, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, psh2)));
     SendDlgItemMessageW(dlg, cmb4, CB_SETCURSEL, 0, 0);
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dlg, cmb4)));
@@ -568,6 +610,12 @@ TEST_F(Printing, PrintDlgAnsweredByMessagesWithAHook) {
   EXPECT_FALSE(pd.Flags & PD_PRINTTOFILE);
   ASSERT_NE(pd.hDC, nullptr);
   EXPECT_EQ(GetObjectType(pd.hDC), static_cast<DWORD>(OBJ_DC));
+  EXPECT_EQ(GetDeviceCaps(pd.hDC, PHYSICALWIDTH), MulDiv(3640, 600, 254));  // B4 across
+  auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode));
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_B4);
+  EXPECT_EQ(dm->dmCopies, 3);
+  GlobalUnlock(pd.hDevMode);
   DeleteDC(pd.hDC);
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
