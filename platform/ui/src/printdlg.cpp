@@ -223,6 +223,12 @@ INT_PTR CALLBACK printDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPara
     case psh2:
       if (HIWORD(wParam) == BN_CLICKED) printerPropertiesDialog(dlg, d->dm);
       return TRUE;
+    case pshHelp:
+      // As with every common dialog: the owner gets the registered help message.
+      if (HIWORD(wParam) == BN_CLICKED && d->r->owner)
+        SendMessageW(d->r->owner, RegisterWindowMessageW(u"commdlg_help"), reinterpret_cast<WPARAM>(dlg),
+                     d->r->hookParam);
+      return TRUE;
     case rad3:
       if (HIWORD(wParam) == BN_CLICKED)
         if (HWND from = GetDlgItem(dlg, edt1)) SetFocus(from);

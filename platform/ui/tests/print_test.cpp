@@ -261,6 +261,14 @@ TEST_F(Printing, DeviceCapsOfTheBuiltInPrinter) {
   LPtoDP(dc, &pt, 1);
   EXPECT_EQ(pt.x, 600);
   EXPECT_EQ(pt.y, 1200);
+  // So does a memory context made for it.
+  HDC mem = CreateCompatibleDC(dc);
+  SetMapMode(mem, MM_LOMETRIC);
+  pt = {254, -254};
+  LPtoDP(mem, &pt, 1);
+  EXPECT_EQ(pt.x, 600);
+  EXPECT_EQ(pt.y, 600);
+  DeleteDC(mem);
   // An information context prints nothing.
   DOCINFOW di{sizeof di, u"x", nullptr, nullptr, 0};
   EXPECT_EQ(StartDocW(ic, &di), SP_ERROR);
@@ -685,11 +693,23 @@ TEST_F(Printing, PrintDlgOnTheCallersTemplateAnsi) {
     GetDlgItemTextW(dlg, stc12, status, 32);
     EXPECT_EQ(std::u16string(status), u"準備完了");
     SetDlgItemTextW(dlg, edt3, u"4");
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(pshHelp, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, pshHelp)));
     seen = true;
     SendMessageW(dlg, WM_COMMAND, IDOK, 0);
   });
+  HWND owner = uitest::topLevel();
+  pd.hwndOwner = owner;
+  uitest::log().clear();
   ASSERT_TRUE(PrintDlgA(&pd));
   EXPECT_TRUE(seen);
+  // Help went to the owner as the registered help message.
+  UINT helpMsg = RegisterWindowMessageW(u"commdlg_help");
+  auto helps = uitest::only(helpMsg);
+  ASSERT_EQ(helps.size(), 1u);
+  EXPECT_EQ(helps[0].hwnd, owner);
+  EXPECT_EQ(helps[0].lParam, reinterpret_cast<LPARAM>(&pd));
+  DestroyWindow(owner);
   EXPECT_EQ(hookLog.initParam, reinterpret_cast<LPARAM>(&pd));
   // The printer makes the copies: they are in the device mode.
   EXPECT_EQ(pd.nCopies, 1);
