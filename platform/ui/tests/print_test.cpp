@@ -727,6 +727,29 @@ TEST_F(Printing, PrintDlgOnTheCallersTemplateAnsi) {
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
 
+  // The same template given as a loaded resource, with an information context back.
+  PRINTDLGW byHandle{};
+  byHandle.lStructSize = sizeof byHandle;
+  byHandle.Flags = PD_ENABLEPRINTTEMPLATEHANDLE | PD_RETURNIC | PD_NOPAGENUMS;
+  byHandle.hPrintTemplate =
+      LoadResource(kModule, FindResourceW(kModule, MAKEINTRESOURCEW(PRINTDLGORD), RT_DIALOG));
+  ASSERT_NE(byHandle.hPrintTemplate, nullptr);
+  static std::u16string caption;
+  onNextModal([](HWND dlg) {
+    char16_t text[64];
+    GetWindowTextW(dlg, text, 64);
+    caption = text;
+    SendMessageW(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(PrintDlgW(&byHandle));
+  EXPECT_EQ(caption, u"帳票印刷設定");
+  ASSERT_NE(byHandle.hDC, nullptr);
+  DOCINFOW di{sizeof di, u"x", nullptr, nullptr, 0};
+  EXPECT_EQ(StartDocW(byHandle.hDC, &di), SP_ERROR);  // an information context
+  DeleteDC(byHandle.hDC);
+  GlobalFree(byHandle.hDevMode);
+  GlobalFree(byHandle.hDevNames);
+
   // A template that is not there.
   PRINTDLGA missing{};
   missing.lStructSize = sizeof missing;
