@@ -931,7 +931,9 @@ BOOL SetDefaultPrinterW(LPCWSTR name) {
   std::u16string device = p->name + u",winspool," + p->port;
   if (!WriteProfileStringW(u"windows", u"Device", device.c_str())) return FALSE;
   static const char16_t kSection[] = u"windows";
-  SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kSection));
+  // Told to every top-level window without waiting for windows of other threads.
+  for (HWND top : topLevelWindows())
+    SendNotifyMessageW(top, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kSection));
   return TRUE;
 }
 BOOL SetDefaultPrinterA(LPCSTR name) {
