@@ -263,7 +263,10 @@ class HostSite final : public IOleClientSite,
   }
   STDMETHODIMP InvalidateRgn(HRGN rgn, BOOL erase) override {
     if (!rgn) return InvalidateRect(nullptr, erase);
-    ::InvalidateRgn(hwnd_, rgn, erase);
+    HRGN part = ::CreateRectRgnIndirect(&pos_);
+    if (!part) return E_OUTOFMEMORY;
+    if (::CombineRgn(part, part, rgn, RGN_AND) != NULLREGION) ::InvalidateRgn(hwnd_, part, erase);
+    ::DeleteObject(part);
     return S_OK;
   }
   STDMETHODIMP ScrollRect(INT dx, INT dy, LPCRECT scroll, LPCRECT clip) override {
