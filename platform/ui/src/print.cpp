@@ -30,6 +30,9 @@
 
 namespace fs = std::filesystem;
 
+// Callers allocate these by the sizes Windows has.
+static_assert(sizeof(DEVMODEW) == 220 && sizeof(DEVMODEA) == 156);
+
 namespace qebo::ui::detail {
 
 namespace {
