@@ -461,6 +461,23 @@ TEST_F(Printing, DocumentPropertiesGivesAndTakesTheDevMode) {
   EXPECT_EQ(out.dmCopies, 2);
   EXPECT_EQ(out.dmOrientation, DMORIENT_PORTRAIT);
 
+  // Asking the user: the properties dialog, cancelled and then answered.
+  onNextModal([](HWND props) { SendMessageW(props, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(
+      DocumentPropertiesW(nullptr, printer, name, &out, &dm, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+      IDCANCEL);
+  onNextModal([](HWND props) {
+    EXPECT_EQ(IsDlgButtonChecked(props, rad1), static_cast<UINT>(BST_CHECKED));
+    CheckRadioButton(props, rad1, rad2, rad2);
+    SendMessageW(props, WM_COMMAND, IDOK, 0);
+  });
+  out = {};
+  EXPECT_EQ(
+      DocumentPropertiesW(nullptr, printer, name, &out, &dm, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+      IDOK);
+  EXPECT_EQ(out.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(out.dmPaperSize, DMPAPER_A4);
+
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &needed));
   std::vector<BYTE> buf(needed);
