@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,14 @@ std::map<HWND, std::unique_ptr<Rich>>& states() {
   return *m;
 }
 
+// Guards the map; windows of several threads may use it.
+std::mutex& mapMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
 Rich* richOf(HWND h) {
+  std::lock_guard<std::mutex> l(mapMutex());
   auto it = states().find(h);
   return it == states().end() ? nullptr : it->second.get();
 }
@@ -984,7 +992,10 @@ std::u16string narrowOrWide(const T* p) {
 
 LRESULT CALLBACK richProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
-    states()[h] = std::make_unique<Rich>();
+    {
+      std::lock_guard<std::mutex> l(mapMutex());
+      states()[h] = std::make_unique<Rich>();
+    }
     LRESULT res = callEdit(h, msg, wp, lp);
     callEdit(h, EM_LIMITTEXT, 32767, 0);  // a rich edit holds 32K characters unless told otherwise
     if (Rich* r = richOf(h)) {
@@ -1003,7 +1014,15 @@ LRESULT CALLBACK richProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_NCDESTROY) {
     LRESULT res = callEdit(h, msg, wp, lp);
-    states().erase(h);
+    std::unique_ptr<Rich> gone;  // destroyed outside the lock
+    {
+      std::lock_guard<std::mutex> l(mapMutex());
+      auto it = states().find(h);
+      if (it != states().end()) {
+        gone = std::move(it->second);
+        states().erase(it);
+      }
+    }
     return res;
   }
   Rich* r = richOf(h);

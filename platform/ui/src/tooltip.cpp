@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,14 @@ std::map<HWND, Tip>& tips() {
   return *m;
 }
 
+// Guards the maps of this file; windows of several threads may use them.
+std::mutex& mapMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
 Tip* tipOf(HWND h) {
+  std::lock_guard<std::mutex> l(mapMutex());
   auto it = tips().find(h);
   return it == tips().end() ? nullptr : &it->second;
 }
@@ -413,11 +421,16 @@ std::map<HWND, Subclass>& subclasses() {
 }
 
 LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto it = subclasses().find(hwnd);
-  if (it == subclasses().end()) return DefWindowProcW(hwnd, msg, wp, lp);
-  WNDPROC previous = it->second.previous;
+  WNDPROC previous = nullptr;
+  std::vector<HWND> targets;
+  {
+    std::lock_guard<std::mutex> l(mapMutex());
+    auto it = subclasses().find(hwnd);
+    if (it == subclasses().end()) return DefWindowProcW(hwnd, msg, wp, lp);
+    previous = it->second.previous;
+    targets = it->second.tips;
+  }
   if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL) || msg == WM_NCMOUSEMOVE) {
-    std::vector<HWND> targets = it->second.tips;
     MSG m{hwnd, msg, wp, lp, 0, {}};
     for (HWND tip : targets)
       if (IsWindow(tip)) SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
@@ -427,6 +440,7 @@ LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     // Our procedure stays in place if somebody subclassed the window after us.
     if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc))
       SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    std::lock_guard<std::mutex> l(mapMutex());
     subclasses().erase(hwnd);
   }
   return r;
@@ -439,6 +453,7 @@ HWND subclassTarget(const Tool& t) {
 void subclass(HWND tip, const Tool& t) {
   HWND w = subclassTarget(t);
   if (!w || !IsWindow(w)) return;
+  std::lock_guard<std::mutex> l(mapMutex());
   auto it = subclasses().find(w);
   if (it == subclasses().end()) {
     Subclass sc;
@@ -452,11 +467,12 @@ void subclass(HWND tip, const Tool& t) {
 
 // Takes the tip off a window's relay list when none of its tools needs the window any more.
 void unsubclass(HWND tip, HWND w) {
-  auto it = subclasses().find(w);
-  if (it == subclasses().end()) return;
   if (Tip* s = tipOf(tip))
     for (auto& t : s->tools)
       if ((t.flags & TTF_SUBCLASS) && subclassTarget(t) == w) return;
+  std::lock_guard<std::mutex> l(mapMutex());
+  auto it = subclasses().find(w);
+  if (it == subclasses().end()) return;
   auto& v = it->second.tips;
   v.erase(std::remove(v.begin(), v.end(), tip), v.end());
   if (v.empty() && GetWindowLongPtrW(w, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc)) {
@@ -632,7 +648,10 @@ void paint(HWND h) {
 LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCREATE: {
-      tips()[h];
+      {
+        std::lock_guard<std::mutex> l(mapMutex());
+        tips()[h];
+      }
       // Always an owned popup tool window, whatever the creator asked for.
       if (auto w = find(h)) {
         Lock l(mutex());
@@ -650,7 +669,10 @@ LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s->tools.clear();
         for (HWND w : windows) unsubclass(h, w);
       }
-      tips().erase(h);
+      {
+        std::lock_guard<std::mutex> l(mapMutex());
+        tips().erase(h);
+      }
       return DefWindowProcW(h, msg, wp, lp);
     }
     case WM_NCHITTEST:
