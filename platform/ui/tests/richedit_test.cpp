@@ -313,6 +313,34 @@ TEST_F(RichEdit, EventMaskGatesChangeAndSelectionNotifications) {
   EXPECT_EQ(count(WM_NOTIFY, EN_MSGFILTER), 2);
 }
 
+// Focus notifications do not depend on the mask; a handler can take the selection away.
+TEST_F(RichEdit, FocusNotificationAndClickPlacesTheCaret) {
+  set(u"一行目\r\n二行目の文");
+  select(0, -1);
+  SetFocus(edit);
+  EXPECT_EQ(count(WM_COMMAND, EN_SETFOCUS), 1);
+  select(0, 0);
+  EXPECT_EQ(sel().cpMax, 0);
+  // A click far right of the second line puts the caret at its end; a drag selects.
+  POINT second{};
+  SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), 4);
+  EXPECT_EQ(second.x, 1);
+  EXPECT_GT(second.y, 0);
+  SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, second.y + 2));
+  SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(250, second.y + 2));
+  EXPECT_EQ(sel().cpMin, 9);
+  EXPECT_EQ(sel().cpMax, 9);
+  SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 2));
+  SendMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(250, 2));
+  SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(250, 2));
+  EXPECT_EQ(sel().cpMin, 0);
+  EXPECT_EQ(sel().cpMax, 3);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 4);
+  EXPECT_EQ(SendMessageW(edit, EM_EXLINEFROMCHAR, 0, 5), 1);
+  EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 5, 0), 5);
+}
+
 TEST_F(RichEdit, FindsText) {
   set(u"所得税\r\n復興特別所得税 Tax tax");
   struct Case {

@@ -230,6 +230,34 @@ TEST_F(Tooltip, NarrowToolOf44BytesShowsAndDeletes) {
   EXPECT_FALSE(shown());
 }
 
+// A window that re-adds its one tool around the mouse point on every move, deleting the old one
+// first: the tip shows once the mouse rests, and a move hides it.
+TEST_F(Tooltip, ToolReaddedAroundTheMousePointOnEveryMove) {
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+  auto moveTo = [&](int x, int y) {
+    TTTOOLINFOA ti{};
+    ti.cbSize = 44;
+    ti.hwnd = owner;
+    ti.uId = 1;
+    SendMessageW(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    ti.rect = {x - 1, y - 1, x + 1, y + 1};
+    ti.lpszText = const_cast<LPSTR>("Name1");
+    SendMessageW(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    move(owner, x, y);
+  };
+  for (int k = 0; k < 5; ++k) {  // moving faster than the delay: no tip
+    moveTo(10 + 2 * k, 10);
+    pumpFor(10);
+    EXPECT_FALSE(shown());
+  }
+  ASSERT_TRUE(pumpUntil([&] { return shown(); }));
+  EXPECT_EQ(text(1), u"Name1");
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  moveTo(30, 10);
+  EXPECT_FALSE(shown());
+  ASSERT_TRUE(pumpUntil([&] { return shown(); }));
+}
+
 TEST_F(Tooltip, ShowsAfterTheInitialDelayAndHidesOnLeave) {
   SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 150);
   add(tool(1, {0, 0, 50, 50}, u"ヒント"));
