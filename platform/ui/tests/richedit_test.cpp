@@ -341,6 +341,17 @@ TEST_F(RichEdit, FocusNotificationAndClickPlacesTheCaret) {
   EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 5, 0), 5);
 }
 
+TEST_F(RichEdit, TextLimit) {
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 32767);
+  SendMessageW(edit, EM_EXLIMITTEXT, 0, 4);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 4);
+  for (char16_t c : std::u16string(u"控えの保存")) SendMessageW(edit, WM_CHAR, c, 0);
+  EXPECT_EQ(text(), u"控えの保");
+  EXPECT_EQ(count(WM_COMMAND, EN_MAXTEXT), 1);
+  SendMessageW(edit, EM_EXLIMITTEXT, 0, 0);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 65536);
+}
+
 TEST_F(RichEdit, FindsText) {
   set(u"所得税\r\n復興特別所得税 Tax tax");
   struct Case {
