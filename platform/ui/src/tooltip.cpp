@@ -21,8 +21,10 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;     // initial or reshow delay running
 constexpr UINT_PTR kAutoPopTimer = 2;  // shown tip hides when it fires
-constexpr int kCursorOffset = 20;      // a tip opens this far below the mouse point
-constexpr int kMaxInfoText = 80;       // characters copied into a TOOLINFO's text buffer
+constexpr UINT_PTR kLeaveTimer = 3;    // watches the cursor leave the tool
+constexpr UINT kLeaveCheckMs = 100;
+constexpr int kCursorOffset = 20;  // a tip opens this far below the mouse point
+constexpr int kMaxInfoText = 80;   // characters copied into a TOOLINFO's text buffer
 
 struct Tool {
   UINT flags = 0;
@@ -53,6 +55,7 @@ struct Tip {
   POINT trackPos{};
   POINT mouse{};  // last relayed mouse point, on the screen
   bool haveMouse = false;
+  POINT cursorAtRelay{};  // the cursor position when the last mouse message came
   std::u16string shownText;
 };
 
@@ -382,6 +385,7 @@ void relay(HWND h, const MSG& m) {
   }
   s->mouse = screen;
   s->haveMouse = true;
+  GetCursorPos(&s->cursorAtRelay);
   int hit = m.message == WM_NCMOUSEMOVE ? -1 : hitTool(*s, m.hwnd, pt);
   if (hit >= 0 && !mayShow(h, s->tools[hit])) hit = -1;
   if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE) {
@@ -405,7 +409,39 @@ void relay(HWND h, const MSG& m) {
   bool wasShown = s->shown >= 0 && s->tracking < 0;
   int delay = delayOf(*s, wasShown ? TTDT_RESHOW : TTDT_INITIAL);
   if (wasShown) pop(h);
-  if (IsWindow(h)) SetTimer(h, kShowTimer, static_cast<UINT>(std::max(1, delay)), nullptr);
+  if (!IsWindow(h)) return;
+  SetTimer(h, kShowTimer, static_cast<UINT>(std::max(1, delay)), nullptr);
+  SetTimer(h, kLeaveTimer, kLeaveCheckMs, nullptr);
+}
+
+// The mouse may leave a tool without its window getting another message (onto a window that
+// relays nothing): once the cursor has moved since the last relayed message and is off the
+// tool, the tool is left.
+void checkLeave(HWND h) {
+  Tip* s = tipOf(h);
+  if (!s) return;
+  int k = s->hot >= 0 ? s->hot : s->shown;
+  if (k < 0 || k == s->tracking) {
+    KillTimer(h, kLeaveTimer);
+    return;
+  }
+  POINT c{};
+  GetCursorPos(&c);
+  if (c.x == s->cursorAtRelay.x && c.y == s->cursorAtRelay.y) return;
+  const Tool& t = s->tools[k];
+  RECT r = toolScreenRect(t);
+  bool inside = PtInRect(&r, c);
+  if (inside && (t.flags & TTF_IDISHWND)) {
+    HWND under = WindowFromPoint(c);
+    HWND tool = reinterpret_cast<HWND>(t.id);
+    inside = under == tool || IsChild(tool, under) || under == h;
+  }
+  if (inside) return;
+  KillTimer(h, kLeaveTimer);
+  KillTimer(h, kShowTimer);
+  s->hot = -1;
+  s->suppressed = -1;
+  if (s->shown >= 0 && s->tracking < 0) pop(h);
 }
 
 // --- subclassing of TTF_SUBCLASS tool windows -----------------------------------------------
@@ -703,6 +739,10 @@ LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         pop(h);
         return 0;
       }
+      if (wp == kLeaveTimer) {
+        checkLeave(h);
+        return 0;
+      }
       return 0;
   }
   Tip* s = tipOf(h);
@@ -811,7 +851,9 @@ LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (k >= 0) {
           s->mouse = cursor;
+          s->cursorAtRelay = cursor;
           s->haveMouse = true;
+          SetTimer(h, kLeaveTimer, kLeaveCheckMs, nullptr);
         }
       }
       if (k >= 0) show(h, k);
