@@ -1,0 +1,142 @@
+#pragma once
+// A control for the control-framework tests (not a product class): a caption and a level as
+// dispatch properties, a note and its extent as data members, all in its property map; it draws
+// a filled rectangle with its caption and sends property notifications.
+#include <atlctl.h>
+
+struct ITestCtl : IDispatch {
+  STDMETHOD(get_Caption)(BSTR* pVal) PURE;
+  STDMETHOD(put_Caption)(BSTR newVal) PURE;
+  STDMETHOD(get_Level)(LONG* pVal) PURE;
+  STDMETHOD(put_Level)(LONG newVal) PURE;
+};
+QEBO_DEFINE_IID(ITestCtl, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F01");
+QEBO_DEFINE_CLSID(CLSID_QeboTestAtlCtl, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F11");
+QEBO_DEFINE_CLSID(CLSID_QeboTestAtlCtlPage, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F12");
+QEBO_DEFINE_CLSID(CLSID_QeboTestAtlCtlPage2, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F13");
+
+BEGIN_DISPATCH_TABLE(ITestCtl)
+DISP_PROPGET(1, u"Caption", &ITestCtl::get_Caption)
+DISP_PROPPUT(1, u"Caption", &ITestCtl::put_Caption)
+DISP_PROPGET(2, u"Level", &ITestCtl::get_Level)
+DISP_PROPPUT(2, u"Level", &ITestCtl::put_Level)
+END_DISPATCH_TABLE()
+
+// The fill colour of the control's face.
+inline constexpr COLORREF kTestCtlFace = RGB(200, 30, 40);
+
+class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
+                               public CComCoClass<CTestCtl, &CLSID_QeboTestAtlCtl>,
+                               public CComControl<CTestCtl>,
+                               public IDispatchImpl<ITestCtl>,
+                               public IOleObjectImpl<CTestCtl>,
+                               public IOleInPlaceObjectWindowlessImpl<CTestCtl>,
+                               public IOleInPlaceActiveObjectImpl<CTestCtl>,
+                               public IViewObjectExImpl<CTestCtl>,
+                               public IOleControlImpl<CTestCtl>,
+                               public IPersistStreamInitImpl<CTestCtl>,
+                               public IPersistPropertyBagImpl<CTestCtl>,
+                               public IPersistStorageImpl<CTestCtl>,
+                               public IQuickActivateImpl<CTestCtl>,
+                               public IDataObjectImpl<CTestCtl>,
+                               public ISpecifyPropertyPagesImpl<CTestCtl>,
+                               public IConnectionPointContainerImpl<CTestCtl>,
+                               public IPropertyNotifySinkCP<CTestCtl> {
+ public:
+  DECLARE_CONTROL_REGISTRY(CTestCtl, u"QeboTest.AtlCtl.1", u"QeboTest.AtlCtl", u"QeboTest AtlCtl",
+                           THREADFLAGS_APARTMENT, OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST)
+  DECLARE_NOT_AGGREGATABLE(CTestCtl)
+  DECLARE_VIEW_STATUS(VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE)
+
+  BEGIN_COM_MAP(CTestCtl)
+  COM_INTERFACE_ENTRY(ITestCtl)
+  COM_INTERFACE_ENTRY(IDispatch)
+  COM_INTERFACE_ENTRY(IViewObjectEx)
+  COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx)
+  COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx)
+  COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless)
+  COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless)
+  COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless)
+  COM_INTERFACE_ENTRY(IOleInPlaceActiveObject)
+  COM_INTERFACE_ENTRY(IOleControl)
+  COM_INTERFACE_ENTRY(IOleObject)
+  COM_INTERFACE_ENTRY(IPersistStreamInit)
+  COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
+  COM_INTERFACE_ENTRY(IPersistPropertyBag)
+  COM_INTERFACE_ENTRY(IPersistStorage)
+  COM_INTERFACE_ENTRY(IQuickActivate)
+  COM_INTERFACE_ENTRY(IDataObject)
+  COM_INTERFACE_ENTRY(ISpecifyPropertyPages)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
+  END_COM_MAP()
+
+  BEGIN_PROP_MAP(CTestCtl)
+  PROP_DATA_ENTRY(u"_cx", m_sizeExtent.cx, VT_UI4)
+  PROP_DATA_ENTRY(u"_cy", m_sizeExtent.cy, VT_UI4)
+  PROP_ENTRY_TYPE(u"Caption", 1, CLSID_QeboTestAtlCtlPage, VT_BSTR)
+  PROP_ENTRY(u"Level", 2, CLSID_QeboTestAtlCtlPage)
+  PROP_DATA_ENTRY(u"Note", m_note, VT_BSTR)
+  PROP_PAGE(CLSID_QeboTestAtlCtlPage2)
+  END_PROP_MAP()
+
+  BEGIN_CONNECTION_POINT_MAP(CTestCtl)
+  CONNECTION_POINT_ENTRY(IID_IPropertyNotifySink)
+  END_CONNECTION_POINT_MAP()
+
+  BEGIN_MSG_MAP(CTestCtl)
+  MESSAGE_HANDLER(WM_CHAR, OnChar)
+  CHAIN_MSG_MAP(CComControl<CTestCtl>)
+  END_MSG_MAP()
+
+  void FinalRelease() { SysFreeString(m_note); }
+
+  STDMETHODIMP get_Caption(BSTR* pVal) override { return m_caption.CopyTo(pVal); }
+  // A change the container refuses is not made.
+  STDMETHODIMP put_Caption(BSTR newVal) override {
+    if (FireOnRequestEdit(1) == S_FALSE) return S_FALSE;
+    m_caption = newVal;
+    SetDirty(TRUE);
+    FireOnChanged(1);
+    FireViewChange();
+    return S_OK;
+  }
+  STDMETHODIMP get_Level(LONG* pVal) override {
+    if (!pVal) return E_POINTER;
+    *pVal = m_level;
+    return S_OK;
+  }
+  STDMETHODIMP put_Level(LONG newVal) override {
+    m_level = newVal;
+    SetDirty(TRUE);
+    FireOnChanged(2);
+    return S_OK;
+  }
+
+  // The face filled, framed in black, the caption inside.
+  HRESULT OnDraw(ATL_DRAWINFO& di) override {
+    RECT rc{di.prcBounds->left, di.prcBounds->top, di.prcBounds->right, di.prcBounds->bottom};
+    HBRUSH face = ::CreateSolidBrush(kTestCtlFace);
+    HGDIOBJ oldBrush = ::SelectObject(di.hdcDraw, face);
+    HGDIOBJ oldPen = ::SelectObject(di.hdcDraw, ::GetStockObject(BLACK_PEN));
+    ::Rectangle(di.hdcDraw, rc.left, rc.top, rc.right, rc.bottom);
+    ::SelectObject(di.hdcDraw, oldPen);
+    ::SelectObject(di.hdcDraw, oldBrush);
+    ::DeleteObject(face);
+    ::SetBkMode(di.hdcDraw, TRANSPARENT);
+    if (m_caption.Length())
+      ::DrawTextW(di.hdcDraw, m_caption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ++m_draws;
+    return S_OK;
+  }
+
+  LRESULT OnChar(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    m_typed.push_back(static_cast<char16_t>(wParam));
+    return 0;
+  }
+
+  CComBSTR m_caption;
+  LONG m_level = 0;
+  BSTR m_note = nullptr;
+  int m_draws = 0;
+  std::u16string m_typed;
+};
