@@ -9,6 +9,7 @@
 #include <winui/uiextras.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,42 @@ struct MemoryDC {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+// A container's frame: remembers its active object.
+class TestFrame final : public IOleInPlaceFrame {
+ public:
+  CComPtr<IOleInPlaceActiveObject> active;
+  int activeCalls = 0, borderCalls = 0;
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IOleWindow && iid != IID_IOleInPlaceUIWindow &&
+        iid != IID_IOleInPlaceFrame)
+      return E_NOINTERFACE;
+    *out = static_cast<IOleInPlaceFrame*>(this);
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetWindow(HWND*) override { return E_NOTIMPL; }
+  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+  STDMETHODIMP GetBorder(LPRECT) override { return E_NOTIMPL; }
+  STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return E_NOTIMPL; }
+  STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override {
+    ++borderCalls;
+    return S_OK;
+  }
+  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
+    ++activeCalls;
+    active = object;
+    return S_OK;
+  }
+  STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
+  STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return E_NOTIMPL; }
+  STDMETHODIMP RemoveMenus(HMENU) override { return E_NOTIMPL; }
+  STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
+  STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+  STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+};
+
 // A container's site for one control: client, windowless in-place and control site, and the
 // ambient properties through IDispatch. It records what the control asks of it.
 class TestSite final : public IOleClientSite,
@@ -45,6 +82,7 @@ class TestSite final : public IOleClientSite,
   bool ambient = true;          // whether the site answers ambient properties
   bool userMode = true;
   RECT pos{10, 10, 110, 60};
+  IOleInPlaceFrame* frame = nullptr;
   int invalidations = 0;
   std::vector<std::string> log;
   // Where the site sends a windowless control's messages.
@@ -107,7 +145,8 @@ class TestSite final : public IOleClientSite,
   }
   STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT p, LPRECT clip,
                                 LPOLEINPLACEFRAMEINFO) override {
-    *frame = nullptr;
+    *frame = this->frame;
+    if (*frame) (*frame)->AddRef();
     *doc = nullptr;
     *p = pos;
     *clip = pos;
@@ -447,6 +486,24 @@ TEST_F(AtlCtl, UIActivationTakesTheFocusAndTellsTheControlSite) {
   EXPECT_TRUE(ctl->m_bInPlaceActive);
 }
 
+TEST_F(AtlCtl, UIActivationMakesTheControlTheFramesActiveObject) {
+  TestFrame frame;
+  site.frame = &frame;
+  ASSERT_EQ(doVerb(OLEIVERB_UIACTIVATE), S_OK);
+  EXPECT_EQ(frame.active.p, as<IOleInPlaceActiveObject>(ctl).p);
+  EXPECT_EQ(frame.borderCalls, 1);
+
+  // Keys the control does not take go to the container through its control site.
+  MSG msg{ctl->m_hWnd, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+  EXPECT_EQ(as<IOleInPlaceActiveObject>(ctl)->TranslateAccelerator(&msg), S_FALSE);
+  EXPECT_TRUE(site.logged("siteTranslateAccelerator"));
+
+  EXPECT_EQ(as<IOleInPlaceObject>(ctl)->UIDeactivate(), S_OK);
+  EXPECT_EQ(frame.active.p, nullptr);
+  EXPECT_EQ(frame.activeCalls, 2);
+  site.frame = nullptr;
+}
+
 TEST_F(AtlCtl, WindowlessUIActivationAsksTheSiteForTheFocus) {
   site.windowless = S_OK;
   CComPtr<IOleInPlaceObjectWindowless> object = as<IOleInPlaceObjectWindowless>(ctl);
@@ -633,6 +690,44 @@ TEST_F(AtlCtl, DrawsIntoAMemoryDC) {
   EXPECT_EQ(hit, static_cast<DWORD>(HITRESULT_HIT));
   EXPECT_EQ(as<IViewObjectEx>(ctl)->QueryHitPoint(DVASPECT_CONTENT, &box, POINT{50, 10}, 0, &hit), S_OK);
   EXPECT_EQ(hit, static_cast<DWORD>(HITRESULT_OUTSIDE));
+}
+
+TEST_F(AtlCtl, DrawsOntoAPrinterPage) {
+  setenv("QEBO_NO_SYSTEM_PRINTERS", "1", 1);
+  std::vector<qebo::ui::PrintedPage> pages;
+  qebo::ui::setPrintedPageHandler([&](const qebo::ui::PrintedPage& p) { pages.push_back(p); });
+  HDC dc = CreateDCW(u"WINSPOOL", qebo::ui::kPdfPrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const std::u16string out = (std::filesystem::temp_directory_path() /
+                              ("qebo_atlctl_" + std::to_string(GetCurrentProcessId()) + ".pdf"))
+                                 .u16string();
+  DOCINFOW doc{sizeof doc, u"控件", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  // Two inches by one inch, one inch from the printable corner, in the printer's own pixels.
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  RECTL bounds{dpi, dpi, 3 * dpi, 2 * dpi};
+  EXPECT_EQ(as<IViewObject>(ctl)->Draw(DVASPECT_DOCPRINT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
+                                       nullptr, 0),
+            S_OK);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  qebo::ui::setPrintedPageHandler({});
+  std::filesystem::remove(std::filesystem::path(out));
+
+  ASSERT_EQ(pages.size(), 1u);
+  const qebo::ui::PrintedPage& p = pages[0];
+  auto rgb = [&](int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFFu; };
+  const uint32_t face = (static_cast<uint32_t>(GetRValue(kTestCtlFace)) << 16) |
+                        (static_cast<uint32_t>(GetGValue(kTestCtlFace)) << 8) | GetBValue(kTestCtlFace);
+  // The face fills the bounds wherever the printable area starts on the sheet.
+  int faced = 0;
+  for (int y = 0; y < p.height; y += 4)
+    for (int x = 0; x < p.width; x += 4) faced += rgb(x, y) == face;
+  const int expected = (2 * dpi / 4) * (dpi / 4);
+  EXPECT_GT(faced, expected * 9 / 10);
+  EXPECT_LT(faced, expected * 11 / 10);
 }
 
 void fill(CComObject<CTestCtl>* c) {

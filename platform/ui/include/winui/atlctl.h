@@ -260,7 +260,6 @@ class CComControlBase {
     (void)di;
     return S_OK;
   }
-  virtual ~CComControlBase() = default;
 
   // ---- notifications to the container ----
   HRESULT SendOnRename(IMoniker* pmk) {
@@ -700,6 +699,10 @@ class CComControlBase {
   unsigned m_bDrawFromNatural : 1 = 0;
   unsigned m_bDrawGetDataInHimetric : 1 = 0;
 
+ protected:
+  // Not deleted through this class: its virtual functions keep their four slots.
+  ~CComControlBase() = default;
+
  private:
   template <class V>
   HRESULT GetAmbientInt(DISPID dispid, VARTYPE vt, V& out) {
@@ -732,7 +735,12 @@ template <class T, class WinBase = CWindowImpl<T>>
 class ATL_NO_VTABLE CComControl : public CComControlBase, public WinBase {
  public:
   CComControl() : CComControlBase(this->m_hWnd) {}
-  ~CComControl() override { DetachControlWindow(); }
+  // A window the control still has goes with it.
+  ~CComControl() {
+    HWND h = m_hWndCD;
+    DetachControlWindow();
+    if (h && ::IsWindow(h)) ::DestroyWindow(h);
+  }
 
   HWND CreateControlWindow(HWND hWndParent, RECT& rcPos) override {
     // A dialog-based control makes its window itself (CComCompositeControl).
@@ -1317,7 +1325,7 @@ class ATL_NO_VTABLE CComCompositeControl : public CComControl<T, CAxDialogImpl<T
       this->m_sizeExtent = natural;
     }
   }
-  ~CComCompositeControl() override {
+  ~CComCompositeControl() {
     if (m_hbrBackground) ::DeleteObject(m_hbrBackground);
   }
 
