@@ -938,90 +938,11 @@ TEST_F(AtlCtl, PropertyPagesFreezeAndClose) {
 
 // ---- composite control ----
 
-constexpr int kCompositeIdd = 4710;
-enum { kName = 101, kSend = 102, kCancel = 103 };
-
-struct ITestComposite : IDispatch {
-  STDMETHOD(get_Name)(BSTR* pVal) PURE;
-};
-QEBO_DEFINE_IID(ITestComposite, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F31");
-QEBO_DEFINE_CLSID(CLSID_QeboTestComposite, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F32");
-}  // namespace
-BEGIN_DISPATCH_TABLE(ITestComposite)
-DISP_PROPGET(1, u"Name", &ITestComposite::get_Name)
-END_DISPATCH_TABLE()
-namespace {
-
-class ATL_NO_VTABLE CTestComposite : public CComObjectRootEx<CComSingleThreadModel>,
-                                     public IDispatchImpl<ITestComposite>,
-                                     public IPersistStreamInitImpl<CTestComposite>,
-                                     public IOleControlImpl<CTestComposite>,
-                                     public IOleObjectImpl<CTestComposite>,
-                                     public IOleInPlaceActiveObjectImpl<CTestComposite>,
-                                     public IViewObjectExImpl<CTestComposite>,
-                                     public IOleInPlaceObjectWindowlessImpl<CTestComposite>,
-                                     public IPersistStorageImpl<CTestComposite>,
-                                     public ISpecifyPropertyPagesImpl<CTestComposite>,
-                                     public IQuickActivateImpl<CTestComposite>,
-                                     public IDataObjectImpl<CTestComposite>,
-                                     public CComCoClass<CTestComposite, &CLSID_QeboTestComposite>,
-                                     public CComCompositeControl<CTestComposite> {
- public:
-  enum { IDD = kCompositeIdd };
-  DECLARE_OLEMISC_STATUS(OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                         OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST)
-  BEGIN_COM_MAP(CTestComposite)
-  COM_INTERFACE_ENTRY(ITestComposite)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(IViewObjectEx)
-  COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx)
-  COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx)
-  COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless)
-  COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless)
-  COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless)
-  COM_INTERFACE_ENTRY(IOleInPlaceActiveObject)
-  COM_INTERFACE_ENTRY(IOleControl)
-  COM_INTERFACE_ENTRY(IOleObject)
-  COM_INTERFACE_ENTRY(IPersistStreamInit)
-  COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
-  COM_INTERFACE_ENTRY(ISpecifyPropertyPages)
-  COM_INTERFACE_ENTRY(IQuickActivate)
-  COM_INTERFACE_ENTRY(IPersistStorage)
-  COM_INTERFACE_ENTRY(IDataObject)
-  END_COM_MAP()
-  BEGIN_PROP_MAP(CTestComposite)
-  PROP_DATA_ENTRY(u"_cx", m_sizeExtent.cx, VT_UI4)
-  PROP_DATA_ENTRY(u"_cy", m_sizeExtent.cy, VT_UI4)
-  END_PROP_MAP()
-  BEGIN_MSG_MAP(CTestComposite)
-  COMMAND_ID_HANDLER(kSend, OnSend)
-  CHAIN_MSG_MAP(CComCompositeControl<CTestComposite>)
-  END_MSG_MAP()
-
-  STDMETHODIMP get_Name(BSTR* pVal) override { return CComBSTR(u"複合").CopyTo(pVal); }
-  LRESULT OnSend(WORD, WORD, HWND, BOOL&) {
-    ++sends;
-    return 0;
-  }
-  int sends = 0;
-};
-
 class Composite : public AtlCtl {
  protected:
   void SetUp() override {
     AtlCtl::SetUp();
-    qebo::ui::DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL;
-    t.cx = 160;
-    t.cy = 80;
-    t.pointSize = 9;
-    t.items = {
-        {u"Static", 100, u"氏名:", 4, 6, 30, 8, SS_LEFT},
-        {u"Edit", kName, u"", 40, 4, 100, 14, WS_TABSTOP | WS_BORDER},
-        {u"Button", kSend, u"送信", 40, 30, 50, 14, WS_TABSTOP | BS_PUSHBUTTON},
-        {u"Button", kCancel, u"取消", 96, 30, 50, 14, WS_TABSTOP | BS_PUSHBUTTON},
-    };
-    qebo::ui::registerDialog(nullptr, kCompositeIdd, t);
+    registerTestCompositeTemplate();
     ASSERT_EQ(CComObject<CTestComposite>::CreateInstance(&comp), S_OK);
     comp->AddRef();
   }
@@ -1137,6 +1058,20 @@ TEST_F(Composite, WindowOnlyDialogWithFocusOnTheFirstTabStop) {
   EXPECT_FALSE(IsWindowVisible(dlg));
 }
 
+TEST_F(Composite, DrawsItsBackgroundInTheAmbientColour) {
+  MemoryDC m(60, 40);
+  RECTL bounds{5, 5, 55, 35};
+  CComPtr<IViewObject> view = as<IViewObject>(comp);
+  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, m.dc, &bounds, nullptr, nullptr, 0),
+            S_OK);
+  EXPECT_EQ(GetPixel(m.dc, 30, 20), GetSysColor(COLOR_BTNFACE));  // no site yet
+  EXPECT_EQ(GetPixel(m.dc, 2, 2), kWhite);
+  as<IOleObject>(comp)->SetClientSite(&site);
+  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, m.dc, &bounds, nullptr, nullptr, 0),
+            S_OK);
+  EXPECT_EQ(GetPixel(m.dc, 30, 20), RGB(10, 120, 30));
+}
+
 TEST_F(Composite, FocusReturningToTheControlGoesToTheFirstTabStop) {
   ASSERT_EQ(activate(OLEIVERB_INPLACEACTIVATE), S_OK);
   HWND dlg = comp->m_hWnd;
@@ -1183,6 +1118,29 @@ TEST_F(AtlCtl, HostedByProgIdInTheHostWindow) {
   inPlace.Release();
   host.DestroyWindow();
   EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(AtlCtl, CompositeHostedByProgIdInTheHostWindow) {
+  registerTestCompositeTemplate();
+  CAxWindow host;
+  ASSERT_NE(host.Create(container, RECT{0, 0, 240, 120}, u"QeboTest.AtlComposite", WS_CHILD | WS_VISIBLE),
+            nullptr);
+  CComPtr<IOleInPlaceActiveObject> active;
+  ASSERT_EQ(host.QueryControl(&active.p), S_OK);
+  HWND dlg = nullptr;
+  ASSERT_EQ(active->GetWindow(&dlg), S_OK);
+  EXPECT_EQ(GetParent(dlg), host.m_hWnd);
+  ASSERT_NE(GetDlgItem(dlg, kName), nullptr);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, kSend)));
+
+  // The dialog keys of its children work while the host hands them over.
+  ::SetFocus(GetDlgItem(dlg, kName));
+  MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_EQ(active->TranslateAccelerator(&msg), S_OK);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kSend));
+  active.Release();
+  host.DestroyWindow();
+  EXPECT_FALSE(IsWindow(dlg));
 }
 
 }  // namespace

@@ -1329,6 +1329,19 @@ class ATL_NO_VTABLE CComCompositeControl : public CComControl<T, CAxDialogImpl<T
     if (m_hbrBackground) ::DeleteObject(m_hbrBackground);
   }
 
+  // The control drawn as a view: its background in the container's ambient colour (the
+  // dialog's face colour without one); the children paint themselves in the window.
+  HRESULT OnDraw(ATL_DRAWINFO& di) override {
+    RECT rc{di.prcBounds->left, di.prcBounds->top, di.prcBounds->right, di.prcBounds->bottom};
+    OLE_COLOR back = 0;
+    COLORREF color = SUCCEEDED(this->GetAmbientBackColor(back)) ? qebo::ui::atl::translateColor(back)
+                                                                : ::GetSysColor(COLOR_BTNFACE);
+    HBRUSH brush = ::CreateSolidBrush(color);
+    ::FillRect(di.hdcDraw, &rc, brush);
+    ::DeleteObject(brush);
+    return S_OK;
+  }
+
   // The template's size in HIMETRIC.
   BOOL CalcExtent(SIZE& size) {
     SIZE pixels{};

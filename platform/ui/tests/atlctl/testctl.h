@@ -1,5 +1,5 @@
 #pragma once
-// A control for the control-framework tests (not a product class): a caption and a level as
+// Controls for the control-framework tests (not product classes). CTestCtl: a caption and a level as
 // dispatch properties, a note and its extent as data members, all in its property map; it draws
 // a filled rectangle with its caption and sends property notifications.
 #include <atlctl.h>
@@ -139,4 +139,91 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   BSTR m_note = nullptr;
   int m_draws = 0;
   std::u16string m_typed;
+};
+
+// A composite control on a small dialog template of the process: a label, an edit box and two
+// buttons, 160 x 80 dialog units; it counts clicks of its send button.
+inline constexpr int kCompositeIdd = 4710;
+enum { kName = 101, kSend = 102, kCancel = 103 };
+
+inline void registerTestCompositeTemplate() {
+  qebo::ui::DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = 160;
+  t.cy = 80;
+  t.pointSize = 9;
+  t.items = {
+      {u"Static", 100, u"氏名:", 4, 6, 30, 8, SS_LEFT},
+      {u"Edit", kName, u"", 40, 4, 100, 14, WS_TABSTOP | WS_BORDER},
+      {u"Button", kSend, u"送信", 40, 30, 50, 14, WS_TABSTOP | BS_PUSHBUTTON},
+      {u"Button", kCancel, u"取消", 96, 30, 50, 14, WS_TABSTOP | BS_PUSHBUTTON},
+  };
+  qebo::ui::registerDialog(nullptr, kCompositeIdd, t);
+}
+
+struct ITestComposite : IDispatch {
+  STDMETHOD(get_Name)(BSTR* pVal) PURE;
+};
+QEBO_DEFINE_IID(ITestComposite, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F31");
+QEBO_DEFINE_CLSID(CLSID_QeboTestComposite, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F32");
+
+BEGIN_DISPATCH_TABLE(ITestComposite)
+DISP_PROPGET(1, u"Name", &ITestComposite::get_Name)
+END_DISPATCH_TABLE()
+
+class ATL_NO_VTABLE CTestComposite : public CComObjectRootEx<CComSingleThreadModel>,
+                                     public IDispatchImpl<ITestComposite>,
+                                     public IPersistStreamInitImpl<CTestComposite>,
+                                     public IOleControlImpl<CTestComposite>,
+                                     public IOleObjectImpl<CTestComposite>,
+                                     public IOleInPlaceActiveObjectImpl<CTestComposite>,
+                                     public IViewObjectExImpl<CTestComposite>,
+                                     public IOleInPlaceObjectWindowlessImpl<CTestComposite>,
+                                     public IPersistStorageImpl<CTestComposite>,
+                                     public ISpecifyPropertyPagesImpl<CTestComposite>,
+                                     public IQuickActivateImpl<CTestComposite>,
+                                     public IDataObjectImpl<CTestComposite>,
+                                     public CComCoClass<CTestComposite, &CLSID_QeboTestComposite>,
+                                     public CComCompositeControl<CTestComposite> {
+ public:
+  enum { IDD = kCompositeIdd };
+  DECLARE_REGISTRY(CTestComposite, u"QeboTest.AtlComposite.1", u"QeboTest.AtlComposite",
+                   u"QeboTest AtlComposite", THREADFLAGS_APARTMENT)
+  DECLARE_NOT_AGGREGATABLE(CTestComposite)
+  DECLARE_OLEMISC_STATUS(OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+                         OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST)
+  BEGIN_COM_MAP(CTestComposite)
+  COM_INTERFACE_ENTRY(ITestComposite)
+  COM_INTERFACE_ENTRY(IDispatch)
+  COM_INTERFACE_ENTRY(IViewObjectEx)
+  COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx)
+  COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx)
+  COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless)
+  COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless)
+  COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless)
+  COM_INTERFACE_ENTRY(IOleInPlaceActiveObject)
+  COM_INTERFACE_ENTRY(IOleControl)
+  COM_INTERFACE_ENTRY(IOleObject)
+  COM_INTERFACE_ENTRY(IPersistStreamInit)
+  COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
+  COM_INTERFACE_ENTRY(ISpecifyPropertyPages)
+  COM_INTERFACE_ENTRY(IQuickActivate)
+  COM_INTERFACE_ENTRY(IPersistStorage)
+  COM_INTERFACE_ENTRY(IDataObject)
+  END_COM_MAP()
+  BEGIN_PROP_MAP(CTestComposite)
+  PROP_DATA_ENTRY(u"_cx", m_sizeExtent.cx, VT_UI4)
+  PROP_DATA_ENTRY(u"_cy", m_sizeExtent.cy, VT_UI4)
+  END_PROP_MAP()
+  BEGIN_MSG_MAP(CTestComposite)
+  COMMAND_ID_HANDLER(kSend, OnSend)
+  CHAIN_MSG_MAP(CComCompositeControl<CTestComposite>)
+  END_MSG_MAP()
+
+  STDMETHODIMP get_Name(BSTR* pVal) override { return CComBSTR(u"複合").CopyTo(pVal); }
+  LRESULT OnSend(WORD, WORD, HWND, BOOL&) {
+    ++sends;
+    return 0;
+  }
+  int sends = 0;
 };
