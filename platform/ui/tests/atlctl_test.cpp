@@ -665,6 +665,12 @@ TEST_F(AtlCtl, DrawsIntoAMemoryDC) {
   EXPECT_EQ(GetPixel(m.dc, 59, 39), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(m.dc, 60, 40), kWhite);
   EXPECT_EQ(GetPixel(m.dc, 5, 5), kWhite);
+  // Drawn smaller than its extent of two inches: zoomed; at its own size: not.
+  EXPECT_TRUE(ctl->m_zoomed);
+  ctl->m_sizeExtent = SIZE{MulDiv(50, 2540, 96), MulDiv(30, 2540, 96)};
+  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, m.dc, &bounds, nullptr, nullptr, 0),
+            S_OK);
+  EXPECT_FALSE(ctl->m_zoomed);
 
   // Text lands inside the face.
   ctl->m_caption = u"■■■■";
@@ -1083,42 +1089,69 @@ TEST_F(Composite, FocusReturningToTheControlGoesToTheFirstTabStop) {
 
 // ---- the host window ----
 
-TEST_F(AtlCtl, HostedByProgIdInTheHostWindow) {
+class AtlCtlHosted : public AtlCtl, public ::testing::WithParamInterface<bool> {};
+
+// The pixel of an image as a COLORREF.
+COLORREF imagePixel(const qebo::ui::Image& img, int x, int y) {
+  uint32_t argb = img.pixels[static_cast<size_t>(y) * img.width + x];
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+TEST_P(AtlCtlHosted, ByProgIdInTheHostWindow) {
+  const bool windowless = GetParam();
   CAxWindow host;
-  ASSERT_NE(host.Create(container, RECT{20, 20, 140, 80}, u"QeboTest.AtlCtl", WS_CHILD | WS_VISIBLE),
-            nullptr);
+  ASSERT_NE(host.Create(container, RECT{20, 20, 140, 80}, u"", WS_CHILD | WS_VISIBLE), nullptr);
+  ASSERT_EQ(AtlAxAllowWindowlessActivation(host, windowless ? TRUE : FALSE), S_OK);
+  ASSERT_EQ(host.CreateControl(u"QeboTest.AtlCtl"), S_OK);
   CComPtr<ITestCtl> itf;
   ASSERT_EQ(host.QueryControl(&itf.p), S_OK);
-  EXPECT_EQ(itf->put_Caption(CComBSTR(u"")), S_OK);
   CComPtr<IOleInPlaceObject> inPlace;
   ASSERT_EQ(host.QueryControl(&inPlace.p), S_OK);
   HWND hwnd = nullptr;
-  ASSERT_EQ(inPlace->GetWindow(&hwnd), S_OK);
-  EXPECT_EQ(GetParent(hwnd), host.m_hWnd);
-  RECT rc{};
-  GetClientRect(hwnd, &rc);
-  EXPECT_EQ(rc.right, 120);
-  EXPECT_EQ(rc.bottom, 60);
+  if (windowless) {
+    EXPECT_EQ(inPlace->GetWindow(&hwnd), E_FAIL);
+  } else {
+    ASSERT_EQ(inPlace->GetWindow(&hwnd), S_OK);
+    EXPECT_EQ(GetParent(hwnd), host.m_hWnd);
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    EXPECT_EQ(rc.right, 120);
+    EXPECT_EQ(rc.bottom, 60);
+  }
 
-  // The control paints its face in the host.
+  // The control's face in the host, painted by its window or by the host through its view.
   UpdateWindow(container);
   qebo::ui::Image img = qebo::ui::renderWindow(host);
   ASSERT_EQ(img.width, 120);
-  uint32_t px = img.pixels[30 * img.width + 60];
-  EXPECT_EQ(px & 0xFFFFFFu, (static_cast<uint32_t>(GetRValue(kTestCtlFace)) << 16) |
-                                (static_cast<uint32_t>(GetGValue(kTestCtlFace)) << 8) |
-                                GetBValue(kTestCtlFace));
+  EXPECT_EQ(imagePixel(img, 60, 30), kTestCtlFace);
 
-  // Resizing the host moves the control's window with it.
+  // A new caption is painted; resizing the host resizes the control.
+  EXPECT_EQ(itf->put_Caption(CComBSTR(u"■■■■■■")), S_OK);
   host.MoveWindow(20, 20, 200, 100);
-  GetClientRect(hwnd, &rc);
-  EXPECT_EQ(rc.right, 200);
-  EXPECT_EQ(rc.bottom, 100);
+  UpdateWindow(container);
+  img = qebo::ui::renderWindow(host);
+  ASSERT_EQ(img.width, 200);
+  EXPECT_EQ(imagePixel(img, 180, 90), kTestCtlFace);
+  int text = 0;
+  for (int x = 40; x < 160; ++x) text += imagePixel(img, x, 50) != kTestCtlFace;
+  EXPECT_GT(text, 0);
+  if (!windowless) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    EXPECT_EQ(rc.right, 200);
+    EXPECT_EQ(rc.bottom, 100);
+  }
   itf.Release();
   inPlace.Release();
   host.DestroyWindow();
-  EXPECT_FALSE(IsWindow(hwnd));
+  if (hwnd) {
+    EXPECT_FALSE(IsWindow(hwnd));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Activation, AtlCtlHosted, ::testing::Values(false, true), [](const auto& info) {
+  return std::string(info.param ? "Windowless" : "Windowed");
+});
 
 TEST_F(AtlCtl, CompositeHostedByProgIdInTheHostWindow) {
   registerTestCompositeTemplate();

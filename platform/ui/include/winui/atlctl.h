@@ -114,7 +114,7 @@ HRESULT readBytes(IStream* stream, void* data, ULONG size);
 // MiscStatus value; 0 without either).
 DWORD registeredMiscStatus(REFCLSID clsid, DWORD aspect);
 // Writes the keys of a control class beside its class keys: "Control", "MiscStatus" and
-// "MiscStatus\1" with the given status; removes them when unregistering.
+// "MiscStatus\1" with the given status (unregistering removes the class key, and them with it).
 HRESULT updateControlRegistry(REFCLSID clsid, BOOL bRegister, DWORD miscStatus);
 // An OLE_COLOR as a COLORREF: system colours (top bit set) through GetSysColor.
 COLORREF translateColor(OLE_COLOR color);
@@ -201,7 +201,7 @@ struct ATL_PROPMAP_ENTRY {
   static LPCOLESTR WINAPI GetVersionIndependentProgID() { return vpid; }                        \
   static HRESULT WINAPI UpdateRegistry(BOOL bRegister) {                                        \
     HRESULT hr = ::qebo::com::atl::UpdateClassRegistry<cls>(bRegister, pid, vpid, desc, flags); \
-    if (SUCCEEDED(hr) || !bRegister)                                                            \
+    if (SUCCEEDED(hr) && bRegister)                                                             \
       hr = ::qebo::ui::atl::updateControlRegistry(cls::GetObjectCLSID(), bRegister, misc);      \
     return hr;                                                                                  \
   }
@@ -651,11 +651,12 @@ class CComControlBase {
     }
     return S_OK;
   }
-  // The zoom of a draw: the bounds against the control's own extent in pixels.
+  // The zoom of a draw: the bounds against the control's own extent (or its natural one) in
+  // pixels.
   void GetZoomInfo(ATL_DRAWINFO& di) const {
     const RECTL& r = *di.prcBounds;
     SIZEL own{};
-    AtlHiMetricToPixel(&m_sizeExtent, &own);
+    AtlHiMetricToPixel(m_bDrawFromNatural ? &m_sizeNatural : &m_sizeExtent, &own);
     di.ZoomNum = SIZEL{r.right - r.left, r.bottom - r.top};
     di.ZoomDen = own;
     di.bZoomed = own.cx && own.cy && (di.ZoomNum.cx != own.cx || di.ZoomNum.cy != own.cy);

@@ -126,6 +126,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
     if (m_caption.Length())
       ::DrawTextW(di.hdcDraw, m_caption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     ++m_draws;
+    m_zoomed = di.bZoomed;
     return S_OK;
   }
 
@@ -138,6 +139,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   LONG m_level = 0;
   BSTR m_note = nullptr;
   int m_draws = 0;
+  BOOL m_zoomed = FALSE;
   std::u16string m_typed;
 };
 
