@@ -1078,6 +1078,15 @@ TEST_F(Composite, DrawsItsBackgroundInTheAmbientColour) {
   EXPECT_EQ(GetPixel(m.dc, 30, 20), RGB(10, 120, 30));
 }
 
+TEST_F(Composite, HostsTheControlsOfItsTemplate) {
+  ASSERT_EQ(activate(OLEIVERB_INPLACEACTIVATE), S_OK);
+  CComPtr<ITestCtl> inner;
+  ASSERT_EQ(comp->GetDlgControl(kInner, IID_ITestCtl, reinterpret_cast<void**>(&inner.p)), S_OK);
+  EXPECT_EQ(inner->put_Level(5), S_OK);
+  CComPtr<IUnknown> none;
+  EXPECT_TRUE(FAILED(comp->GetDlgControl(kName, IID_IUnknown, reinterpret_cast<void**>(&none.p))));
+}
+
 TEST_F(Composite, FocusReturningToTheControlGoesToTheFirstTabStop) {
   ASSERT_EQ(activate(OLEIVERB_INPLACEACTIVATE), S_OK);
   HWND dlg = comp->m_hWnd;

@@ -143,10 +143,10 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   std::u16string m_typed;
 };
 
-// A composite control on a small dialog template of the process: a label, an edit box and two
-// buttons, 160 x 80 dialog units; it counts clicks of its send button.
+// A composite control on a small dialog template of the process: a label, an edit box, two
+// buttons and a hosted CTestCtl, 160 x 80 dialog units; it counts clicks of its send button.
 inline constexpr int kCompositeIdd = 4710;
-enum { kName = 101, kSend = 102, kCancel = 103 };
+enum { kName = 101, kSend = 102, kCancel = 103, kInner = 104 };
 
 inline void registerTestCompositeTemplate() {
   qebo::ui::DialogTemplate t;
@@ -159,6 +159,7 @@ inline void registerTestCompositeTemplate() {
       {u"Edit", kName, u"", 40, 4, 100, 14, WS_TABSTOP | WS_BORDER},
       {u"Button", kSend, u"送信", 40, 30, 50, 14, WS_TABSTOP | BS_PUSHBUTTON},
       {u"Button", kCancel, u"取消", 96, 30, 50, 14, WS_TABSTOP | BS_PUSHBUTTON},
+      {CAXWIN_CLASSNAME, kInner, u"QeboTest.AtlCtl", 4, 50, 60, 24, 0},
   };
   qebo::ui::registerDialog(nullptr, kCompositeIdd, t);
 }
