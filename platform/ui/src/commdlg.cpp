@@ -251,6 +251,9 @@ using namespace qebo::ui;
 BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn) { return runFileDialog(ofn, false); }
 BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn) { return runFileDialog(ofn, true); }
 DWORD CommDlgExtendedError(void) { return lastError; }
+namespace qebo::ui::detail {
+void setCommDlgError(DWORD code) { lastError = code; }
+}  // namespace qebo::ui::detail
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW bi) {
   if (!bi) return nullptr;

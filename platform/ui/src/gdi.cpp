@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "internal.h"
+#include "printdc.h"
 
 namespace qebo::ui::detail {
 
@@ -49,6 +50,7 @@ struct DC {
   bool hasBase = false;
   DCState s;
   std::vector<DCState> saved;
+  std::shared_ptr<PrinterDC> printer;  // printer and information contexts
 };
 
 namespace {
@@ -158,6 +160,7 @@ HDC addDC(std::shared_ptr<DC> dc) {
 }
 
 QImage* imageOf(DC& dc) {
+  if (dc.printer) return dc.printer->page.get();
   if (dc.memory) {
     auto bmp = gdiObject(dc.s.bitmap);
     return bmp && bmp->bitmap ? bmp->bitmap.get() : nullptr;
@@ -211,11 +214,23 @@ void setMapping(DC& dc, int mode) {
 // A painter over the DC's image, clipped and placed.
 struct Painter {
   QImage* img = nullptr;
-  std::unique_ptr<QPainter> p;
+  std::unique_ptr<QPainter> own;
+  QPainter* p = nullptr;
+  bool shared = false;  // the printer page's painter: its state is saved and restored
   explicit Painter(DC& dc) {
     img = imageOf(dc);
-    if (!img || img->isNull()) return;
-    p = std::make_unique<QPainter>(img);
+    if (dc.printer && !img && dc.printer->painter) {
+      p = dc.printer->painter;
+      shared = true;
+      p->save();
+      p->resetTransform();
+      p->setClipping(false);
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+      if (!img || img->isNull()) return;
+      own = std::make_unique<QPainter>(img);
+      p = own.get();
+    }
     p->translate(dc.origin);
     QRegion clip;
     bool has = false;
@@ -231,8 +246,13 @@ struct Painter {
     if (dc.s.rop2 == R2_XORPEN || dc.s.rop2 == R2_NOTXORPEN || dc.s.rop2 == R2_NOT)
       p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   }
+  ~Painter() {
+    if (shared) p->restore();
+  }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
   explicit operator bool() const { return p != nullptr; }
-  QPainter* operator->() { return p.get(); }
+  QPainter* operator->() { return p; }
 };
 
 QBrush qbrush(DC& dc, HGDIOBJ h) {
@@ -610,6 +630,44 @@ BOOL RestoreDC(HDC hdc, int saved) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   auto dc = dcOf(hdc);
+  if (dc && dc->printer) {
+    const PrinterMetrics& m = dc->printer->m;
+    switch (index) {
+      case DRIVERVERSION:
+        return 0x0400;
+      case TECHNOLOGY:
+        return DT_RASPRINTER;
+      case HORZRES:
+        return m.horzRes;
+      case VERTRES:
+        return m.vertRes;
+      case HORZSIZE:
+        return MulDiv(m.horzRes, 254, m.dpiX * 10);
+      case VERTSIZE:
+        return MulDiv(m.vertRes, 254, m.dpiY * 10);
+      case BITSPIXEL:
+        return m.color ? 24 : 1;
+      case PLANES:
+        return 1;
+      case NUMCOLORS:
+        return m.color ? -1 : 2;
+      case LOGPIXELSX:
+        return m.dpiX;
+      case LOGPIXELSY:
+        return m.dpiY;
+      case RASTERCAPS:
+        return 0x0001 | 0x0008 | 0x0800;  // bitblt, bitmap64, stretchblt
+      case PHYSICALWIDTH:
+        return m.physWidth;
+      case PHYSICALHEIGHT:
+        return m.physHeight;
+      case PHYSICALOFFSETX:
+        return m.offsetX;
+      case PHYSICALOFFSETY:
+        return m.offsetY;
+    }
+    return 0;
+  }
   int dpi = dc ? dc->dpi : 96;
   QImage* img = dc ? imageOf(*dc) : nullptr;
   int w = dc && !dc->memory ? 1280 : (img ? img->width() : 1280);
@@ -729,6 +787,35 @@ int GetObjectW(HGDIOBJ obj, int size, LPVOID buffer) {
   }
   return 0;
 }
+
+namespace qebo::ui::detail {
+
+HDC createPrinterDC(std::shared_ptr<PrinterDC> printer) {
+  auto dc = std::make_shared<DC>();
+  dc->printer = std::move(printer);
+  HDC h = addDC(dc);
+  applyPrinterMetrics(h);
+  return h;
+}
+
+std::shared_ptr<PrinterDC> printerOf(HDC hdc) {
+  auto dc = dcOf(hdc);
+  return dc ? dc->printer : nullptr;
+}
+
+void applyPrinterMetrics(HDC hdc) {
+  auto dc = dcOf(hdc);
+  if (!dc || !dc->printer) return;
+  const PrinterMetrics& m = dc->printer->m;
+  dc->dpi = m.dpiY;
+  // Device (0,0) is the printable area's corner; drawing beyond that area is lost, as on paper.
+  dc->origin = QPoint(m.offsetX, m.offsetY);
+  dc->base = QRegion(0, 0, m.horzRes, m.vertRes);
+  dc->hasBase = true;
+  if (dc->s.mapMode != MM_ISOTROPIC && dc->s.mapMode != MM_ANISOTROPIC) setMapping(*dc, dc->s.mapMode);
+}
+
+}  // namespace qebo::ui::detail
 
 DWORD GetObjectType(HGDIOBJ obj) {
   if (auto o = gdiObject(obj)) return o->type;

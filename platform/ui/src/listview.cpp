@@ -1,4 +1,9 @@
-// Common controls: the list view in report mode and the progress bar.
+// Common controls: the list view in report mode and the progress bar. The list view's column
+// titles are a header control child ("SysHeader32") whose items follow the columns; the header's
+// notifications come to the list view, which passes them on to its parent as Windows does and
+// turns a title click into LVN_COLUMNCLICK.
+#include <winui/commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +21,7 @@ struct LVRow {
   UINT state = 0;
   int image = 0;
   int indent = 0;
+  std::vector<int> subImages;  // images of the sub-items (LVS_EX_SUBITEMIMAGES); -1: none
 };
 
 struct LVColumnData {
@@ -36,6 +42,8 @@ struct ListViewState : ControlState {
   COLORREF bk = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT),
            textBk = GetSysColor(COLOR_WINDOW);
   bool focused = false;
+  HWND header = nullptr;
+  HIMAGELIST normalImages = nullptr, smallImages = nullptr, stateImages = nullptr;
 };
 
 ListViewState* lvState(HWND hwnd) {
@@ -49,6 +57,22 @@ HFONT lvFont(ListViewState* s) {
 int rowHeight(ListViewState* s) { return lineHeightFor(lvFont(s)) + 4; }
 int headerHeight(HWND hwnd, ListViewState* s) {
   return (styleOf(hwnd) & LVS_NOCOLUMNHEADER) ? 0 : lineHeightFor(lvFont(s)) + 8;
+}
+
+// Places the header child across the top of the client area, shown unless LVS_NOCOLUMNHEADER.
+void layoutHeader(HWND hwnd, ListViewState* s) {
+  if (!s->header) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int hh = headerHeight(hwnd, s);
+  MoveWindow(s->header, 0, 0, r.right, std::max(hh, 1), TRUE);
+  ShowWindow(s->header, hh ? SW_SHOWNA : SW_HIDE);
+}
+
+void setHeaderStyle(ListViewState* s, DWORD bits, bool on) {
+  if (!s->header) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongPtrW(s->header, GWL_STYLE));
+  SetWindowLongPtrW(s->header, GWL_STYLE, on ? (style | bits) : (style & ~bits));
 }
 
 LRESULT notify(HWND hwnd, NMHDR* hdr, UINT code) {
@@ -102,6 +126,34 @@ int columnLeft(ListViewState* s, int col) {
   return x;
 }
 
+void headerItem(const LVColumnData& c, HDITEMW& it) {
+  it.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+  it.cxy = c.cx;
+  it.pszText = const_cast<LPWSTR>(c.text.c_str());
+  it.fmt = HDF_STRING | (c.fmt & LVCFMT_JUSTIFYMASK);
+}
+
+// The width of an image of the small image list (the report view's icons), 0 without one.
+int smallImageWidth(ListViewState* s) {
+  int cx = 0, cy = 0;
+  return s->smallImages && ImageList_GetIconSize(s->smallImages, &cx, &cy) ? cx : 0;
+}
+
+bool hasCheckBoxes(ListViewState* s) { return (s->exStyle & LVS_EX_CHECKBOXES) != 0; }
+
+// The x where a cell's label starts: after the check box and the icon.
+int labelLeft(ListViewState* s, int col, const LVRow* row) {
+  int x = columnLeft(s, col);
+  if (col == 0) {
+    if (hasCheckBoxes(s)) x += 16;
+    if (int w = smallImageWidth(s)) x += w + 2;
+  } else if ((s->exStyle & LVS_EX_SUBITEMIMAGES) && row && col < static_cast<int>(row->subImages.size()) &&
+             row->subImages[col] >= 0) {
+    x += smallImageWidth(s) + 2;
+  }
+  return x;
+}
+
 void ensureVisible(HWND hwnd, ListViewState* s, int i) {
   RECT r;
   GetClientRect(hwnd, &r);
@@ -132,8 +184,11 @@ int hitTest(HWND hwnd, ListViewState* s, POINT p, UINT* flags, int* sub) {
   }
   bool onFirst = *sub == 0 || (s->columns.empty() && p.x >= 0);
   if (onFirst || ((s->exStyle & LVS_EX_FULLROWSELECT) && *sub >= 0)) {
-    bool onCheck = (s->exStyle & LVS_EX_CHECKBOXES) && onFirst && p.x - columnLeft(s, 0) < 16;
-    *flags = onCheck ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+    int dx = p.x - columnLeft(s, 0);
+    bool onCheck = hasCheckBoxes(s) && onFirst && dx < 16;
+    int iconLeft = hasCheckBoxes(s) ? 16 : 0, iconWidth = smallImageWidth(s);
+    bool onIcon = onFirst && iconWidth && dx >= iconLeft && dx < iconLeft + iconWidth + 2;
+    *flags = onCheck ? LVHT_ONITEMSTATEICON : onIcon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
     return i;
   }
   *flags = LVHT_NOWHERE;
@@ -148,25 +203,7 @@ void paintListView(HWND hwnd, HDC hdc, ListViewState* s) {
   DeleteObject(bk);
   HGDIOBJ old = SelectObject(hdc, lvFont(s));
   SetBkMode(hdc, TRANSPARENT);
-  int hh = headerHeight(hwnd, s);
-  if (hh) {
-    int x = 0;
-    for (int c : s->order) {
-      RECT h{x, 0, x + s->columns[c].cx, hh};
-      DrawFrameControl(hdc, &h, DFC_BUTTON, DFCS_BUTTONPUSH);
-      RECT t{h.left + 5, h.top, h.right - 5, h.bottom};
-      UINT fmt = s->columns[c].fmt & LVCFMT_JUSTIFYMASK;
-      SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
-      DrawTextW(hdc, s->columns[c].text.c_str(), -1, &t,
-                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
-                    (fmt == LVCFMT_RIGHT    ? DT_RIGHT
-                     : fmt == LVCFMT_CENTER ? DT_CENTER
-                                            : DT_LEFT));
-      x += s->columns[c].cx;
-    }
-    RECT rest{x, 0, r.right, hh};
-    if (rest.left < rest.right) DrawFrameControl(hdc, &rest, DFC_BUTTON, DFCS_BUTTONPUSH);
-  }
+  int hh = headerHeight(hwnd, s);  // the header child draws the titles
   int rh = rowHeight(s);
   bool showSel = s->focused || (styleOf(hwnd) & LVS_SHOWSELALWAYS);
   int total = 0;
@@ -184,10 +221,37 @@ void paintListView(HWND hwnd, HDC hdc, ListViewState* s) {
     for (int c : s->order) {
       int x = columnLeft(s, c);
       RECT cell{x + 6, y, x + s->columns[c].cx - 6, y + rh};
-      if (c == 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
+      int saved = SaveDC(hdc);
+      IntersectClipRect(hdc, x, y, x + s->columns[c].cx, y + rh);
+      int icon = x;
+      if (c == 0 && hasCheckBoxes(s)) {
         RECT box{x + 2, y + 1, x + 15, y + rh - 1};
         UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
-        DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
+        if (s->stateImages && image > 0) {
+          int cx = 0, cy = 0;
+          ImageList_GetIconSize(s->stateImages, &cx, &cy);
+          ImageList_Draw(s->stateImages, static_cast<int>(image) - 1, hdc, x + 1, y + (rh - cy) / 2,
+                         ILD_TRANSPARENT);
+        } else {
+          DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
+        }
+        icon += 16;
+      }
+      int image = c == 0 ? row.image
+                  : (s->exStyle & LVS_EX_SUBITEMIMAGES) && c < static_cast<int>(row.subImages.size())
+                      ? row.subImages[c]
+                      : -1;
+      if (s->smallImages && (c == 0 || image >= 0)) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(s->smallImages, &cx, &cy);
+        if (image >= 0) {
+          UINT style = ILD_TRANSPARENT | (c == 0 ? (row.state & LVIS_OVERLAYMASK) : 0);
+          if (c == 0 && sel && s->focused) style |= ILD_SELECTED;
+          if (c == 0 && (row.state & LVIS_CUT)) style |= ILD_BLEND50;
+          ImageList_Draw(s->smallImages, image, hdc, icon + 2, y + (rh - cy) / 2, style);
+        }
+        cell.left = icon + cx + 2 + 4;
+      } else if (c == 0 && hasCheckBoxes(s)) {
         cell.left += 16;
       }
       bool white = sel && s->focused && (c == 0 || (s->exStyle & LVS_EX_FULLROWSELECT));
@@ -199,6 +263,7 @@ void paintListView(HWND hwnd, HDC hdc, ListViewState* s) {
                     (fmt == LVCFMT_RIGHT    ? DT_RIGHT
                      : fmt == LVCFMT_CENTER ? DT_CENTER
                                             : DT_LEFT));
+      RestoreDC(hdc, saved);
     }
     if ((row.state & LVIS_FOCUSED) && s->focused) {
       RECT fr{0, y, std::max(total, 1), y + rh};
@@ -243,6 +308,55 @@ void clickItem(HWND hwnd, ListViewState* s, POINT p, bool dbl, bool right) {
   notify(hwnd, &nm.hdr, right ? (dbl ? NM_RDBLCLK : NM_RCLICK) : (dbl ? NM_DBLCLK : NM_CLICK));
 }
 
+void syncOrderFromHeader(ListViewState* s) {
+  std::vector<int> order(s->columns.size());
+  if (s->header && !order.empty() &&
+      SendMessageW(s->header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data())))
+    s->order = order;
+}
+
+// A notification of the header child: passed on to the parent, then acted on.
+LRESULT headerNotice(HWND hwnd, ListViewState* s, NMHEADERW* nm) {
+  UINT code = nm->hdr.code;
+  if (code == HDN_BEGINDRAG && !(s->exStyle & LVS_EX_HEADERDRAGDROP)) return TRUE;
+  HWND parent = GetParent(hwnd);
+  LRESULT answer = parent ? SendMessageW(parent, WM_NOTIFY, nm->hdr.idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
+  s = lvState(hwnd);
+  if (!s) return answer;
+  int k = nm->iItem;
+  bool valid = k >= 0 && k < static_cast<int>(s->columns.size());
+  switch (code) {
+    case HDN_ITEMCLICKW:
+      if (valid) {
+        NMLISTVIEW lv{};
+        lv.iItem = -1;
+        lv.iSubItem = k;
+        notify(hwnd, &lv.hdr, LVN_COLUMNCLICK);
+      }
+      return 0;
+    case HDN_ITEMCHANGEDW:
+      if (valid && nm->pitem && (nm->pitem->mask & HDI_WIDTH)) {
+        s->columns[k].cx = nm->pitem->cxy;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case HDN_ENDDRAG:
+      // The parent may keep the order; otherwise the column moves here and the header follows.
+      if (answer || !valid || !nm->pitem) return TRUE;
+      {
+        auto at = std::find(s->order.begin(), s->order.end(), k);
+        if (at == s->order.end()) return TRUE;
+        s->order.erase(at);
+        int position = std::clamp(nm->pitem->iOrder, 0, static_cast<int>(s->order.size()));
+        s->order.insert(s->order.begin() + position, k);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return FALSE;
+    default:
+      return answer;  // HDN_BEGINTRACK, HDN_TRACK, HDN_ITEMCHANGING, HDN_BEGINDRAG: the parent may refuse
+  }
+}
+
 LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto w = find(hwnd);
@@ -253,8 +367,33 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
   int count = static_cast<int>(s->rows.size());
   switch (msg) {
+    case WM_CREATE: {
+      DWORD style = styleOf(hwnd);
+      s->header = CreateWindowExW(0, WC_HEADERW, u"",
+                                  WS_CHILD | HDS_HORZ | ((style & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS), 0, 0,
+                                  0, 0, hwnd, nullptr, nullptr, nullptr);
+      layoutHeader(hwnd, s);
+      return 0;
+    }
+    case WM_SIZE:
+      layoutHeader(hwnd, s);
+      return 0;
+    case WM_STYLECHANGED:
+      if (wParam == static_cast<WPARAM>(GWL_STYLE)) {
+        setHeaderStyle(s, HDS_BUTTONS, !(styleOf(hwnd) & LVS_NOSORTHEADER));
+        layoutHeader(hwnd, s);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    case WM_NOTIFY: {
+      auto hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (!hdr || !s->header || hdr->hwndFrom != s->header) return 0;
+      return headerNotice(hwnd, s, reinterpret_cast<NMHEADERW*>(lParam));
+    }
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
+      if (s->header) SendMessageW(s->header, WM_SETFONT, wParam, lParam);
+      layoutHeader(hwnd, s);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT:
@@ -282,8 +421,18 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                                        : static_cast<int>(s->order.size());
       s->order.insert(s->order.begin() + pos, i);
       // Sub-item texts move with their column.
-      for (auto& row : s->rows)
+      for (auto& row : s->rows) {
         if (i > 0 && static_cast<int>(row.texts.size()) > i) row.texts.insert(row.texts.begin() + i, u"");
+        if (i > 0 && static_cast<int>(row.subImages.size()) > i)
+          row.subImages.insert(row.subImages.begin() + i, -1);
+      }
+      if (s->header) {
+        HDITEMW hi{};
+        headerItem(col, hi);
+        hi.mask |= HDI_ORDER;
+        hi.iOrder = pos;
+        SendMessageW(s->header, HDM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&hi));
+      }
       InvalidateRect(hwnd, nullptr, TRUE);
       return i;
     }
@@ -294,8 +443,11 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s->order.erase(std::remove(s->order.begin(), s->order.end(), i), s->order.end());
       for (auto& o : s->order)
         if (o > i) --o;
-      for (auto& row : s->rows)
+      for (auto& row : s->rows) {
         if (static_cast<int>(row.texts.size()) > i) row.texts.erase(row.texts.begin() + i);
+        if (static_cast<int>(row.subImages.size()) > i) row.subImages.erase(row.subImages.begin() + i);
+      }
+      if (s->header) SendMessageW(s->header, HDM_DELETEITEM, i, 0);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
@@ -309,6 +461,23 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (c->mask & LVCF_FMT) col.fmt = c->fmt;
         if (c->mask & LVCF_WIDTH) col.cx = c->cx;
         if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+        if (s->header) {
+          HDITEMW hi{};
+          hi.mask = HDI_FORMAT;
+          SendMessageW(s->header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&hi));
+          int kept = hi.fmt & ~HDF_JUSTIFYMASK;  // sort arrows and the like set on the header stay
+          headerItem(col, hi);
+          hi.fmt |= kept;
+          hi.mask = ((c->mask & LVCF_FMT) ? HDI_FORMAT : 0) | ((c->mask & LVCF_WIDTH) ? HDI_WIDTH : 0) |
+                    ((c->mask & LVCF_TEXT) ? HDI_TEXT : 0);
+          SendMessageW(s->header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&hi));
+          if (c->mask & LVCF_ORDER) {
+            hi.mask = HDI_ORDER;
+            hi.iOrder = c->iOrder;
+            SendMessageW(s->header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&hi));
+            syncOrderFromHeader(s);
+          }
+        }
         InvalidateRect(hwnd, nullptr, TRUE);
       } else {
         if (c->mask & LVCF_FMT) c->fmt = col.fmt;
@@ -347,8 +516,15 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SelectObject(dc, old);
         DeleteDC(dc);
         cx = w + 12;
+        if (i == 0) cx += (hasCheckBoxes(s) ? 16 : 0) + (smallImageWidth(s) ? smallImageWidth(s) + 2 : 0);
       }
-      s->columns[i].cx = cx;
+      s->columns[i].cx = std::max(cx, 0);
+      if (s->header) {
+        HDITEMW hi{};
+        hi.mask = HDI_WIDTH;
+        hi.cxy = s->columns[i].cx;
+        SendMessageW(s->header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&hi));
+      }
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
@@ -356,11 +532,18 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       int n = static_cast<int>(wParam);
       if (n != static_cast<int>(s->columns.size())) return FALSE;
       auto a = reinterpret_cast<const int*>(lParam);
-      s->order.assign(a, a + n);
+      if (!a) return FALSE;
+      std::vector<int> order(a, a + n), sorted = order;
+      std::sort(sorted.begin(), sorted.end());
+      for (int k = 0; k < n; ++k)
+        if (sorted[k] != k) return FALSE;  // not a permutation of the columns
+      s->order = std::move(order);
+      if (s->header) SendMessageW(s->header, HDM_SETORDERARRAY, n, reinterpret_cast<LPARAM>(s->order.data()));
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
     case LVM_GETCOLUMNORDERARRAY: {
+      if (!lParam) return FALSE;
       int n = std::min<int>(static_cast<int>(wParam), s->order.size());
       std::copy_n(s->order.begin(), n, reinterpret_cast<int*>(lParam));
       return TRUE;
@@ -416,6 +599,12 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         texts[sub] = it->pszText && it->pszText != LPSTR_TEXTCALLBACKW ? it->pszText : u"";
         InvalidateRect(hwnd, nullptr, FALSE);
       }
+      if (sub > 0 && (mask & LVIF_IMAGE)) {
+        auto& images = s->rows[i].subImages;
+        if (static_cast<int>(images.size()) <= sub) images.resize(sub + 1, -1);
+        images[sub] = it->iImage;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
       if (sub == 0) {
         if (mask & LVIF_PARAM) s->rows[i].param = it->lParam;
         if (mask & LVIF_IMAGE) s->rows[i].image = it->iImage;
@@ -443,7 +632,10 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       if (msg == LVM_GETITEMTEXTW) return copied;
       if (mask & LVIF_PARAM) it->lParam = row.param;
-      if (mask & LVIF_IMAGE) it->iImage = row.image;
+      if (mask & LVIF_IMAGE)
+        it->iImage = it->iSubItem <= 0                                       ? row.image
+                     : it->iSubItem < static_cast<int>(row.subImages.size()) ? row.subImages[it->iSubItem]
+                                                                             : -1;
       if (mask & LVIF_INDENT) it->iIndent = row.indent;
       if (mask & LVIF_STATE) it->state = row.state & it->stateMask;
       return TRUE;
@@ -576,16 +768,28 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto rc = reinterpret_cast<RECT*>(lParam);
       int i = static_cast<int>(wParam);
       if (!rc || i < 0 || i >= count) return FALSE;
-      int code = msg == LVM_GETITEMRECT ? rc->left : rc->left;
+      int code = rc->left;
       int sub = msg == LVM_GETSUBITEMRECT ? rc->top : 0;
+      if (sub < 0 || (sub > 0 && sub >= static_cast<int>(s->columns.size()))) return FALSE;
       int y = headerHeight(hwnd, s) + (i - s->top) * rowHeight(s);
       int total = 0;
       for (auto& c : s->columns) total += c.cx;
-      if (msg == LVM_GETITEMRECT && code == LVIR_BOUNDS) {
-        *rc = RECT{0, y, total, y + rowHeight(s)};
-      } else {
-        int x = columnLeft(s, sub);
-        *rc = RECT{x, y, x + (s->columns.empty() ? total : s->columns[sub].cx), y + rowHeight(s)};
+      int x = columnLeft(s, sub), w = s->columns.empty() ? total : s->columns[sub].cx;
+      int label = labelLeft(s, sub, &s->rows[i]);
+      switch (code) {
+        case LVIR_BOUNDS:
+          // The whole row for the item (and for sub-item 0), the cell for a sub-item.
+          *rc = sub == 0 ? RECT{0, y, total, y + rowHeight(s)} : RECT{x, y, x + w, y + rowHeight(s)};
+          break;
+        case LVIR_ICON:
+          *rc = RECT{x + (sub == 0 && hasCheckBoxes(s) ? 16 : 0), y, label, y + rowHeight(s)};
+          break;
+        case LVIR_LABEL:
+        case LVIR_SELECTBOUNDS:
+          *rc = RECT{code == LVIR_LABEL ? label : x, y, x + w, y + rowHeight(s)};
+          break;
+        default:
+          return FALSE;
       }
       return TRUE;
     }
@@ -608,6 +812,7 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       DWORD old = s->exStyle;
       DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
       s->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      setHeaderStyle(s, HDS_DRAGDROP, s->exStyle & LVS_EX_HEADERDRAGDROP);
       if ((s->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
         for (auto& r : s->rows)
           if (!(r.state & LVIS_STATEIMAGEMASK)) r.state |= INDEXTOSTATEIMAGEMASK(1);
@@ -633,9 +838,21 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_GETTEXTBKCOLOR:
       return s->textBk;
     case LVM_GETHEADER:
+      return reinterpret_cast<LRESULT>(s->header);
     case LVM_GETIMAGELIST:
-    case LVM_SETIMAGELIST:
-      return 0;
+    case LVM_SETIMAGELIST: {
+      HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &s->normalImages
+                         : wParam == LVSIL_SMALL ? &s->smallImages
+                         : wParam == LVSIL_STATE ? &s->stateImages
+                                                 : nullptr;
+      if (!slot) return 0;
+      HIMAGELIST old = *slot;
+      if (msg == LVM_SETIMAGELIST) {
+        *slot = reinterpret_cast<HIMAGELIST>(lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return reinterpret_cast<LRESULT>(old);
+    }
     case WM_KEYDOWN: {
       NMLVKEYDOWN kd{};
       kd.wVKey = static_cast<WORD>(wParam);
@@ -698,24 +915,6 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s = lvState(hwnd);
       if (!s) return 0;
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      int hh = headerHeight(hwnd, s);
-      if (p.y < hh && msg == WM_LBUTTONDOWN) {
-        int x = 0;
-        for (int c : s->order) {
-          if (p.x >= x && p.x < x + s->columns[c].cx) {
-            if (!(styleOf(hwnd) & LVS_NOSORTHEADER)) {
-              NMLISTVIEW nm{};
-              nm.iItem = -1;
-              nm.iSubItem = c;
-              nm.ptAction = p;
-              notify(hwnd, &nm.hdr, LVN_COLUMNCLICK);
-            }
-            break;
-          }
-          x += s->columns[c].cx;
-        }
-        return 0;
-      }
       clickItem(hwnd, s, p, msg == WM_LBUTTONDBLCLK, msg == WM_RBUTTONDOWN);
       return 0;
     }

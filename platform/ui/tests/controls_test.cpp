@@ -50,7 +50,8 @@ LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         notices.push_back(n);
         return TRUE;
       }
-    } else if (hdr->code == HDN_ITEMCLICKW || hdr->code == HDN_BEGINTRACKW || hdr->code == HDN_ENDTRACKW) {
+    } else if (hdr->code == HDN_ITEMCLICKW || hdr->code == HDN_BEGINTRACKW || hdr->code == HDN_ENDTRACKW ||
+               hdr->code == HDN_ITEMCHANGEDW) {
       auto nm = reinterpret_cast<NMHEADERW*>(lParam);
       n.item = nm->iItem;
       n.sub = nm->pitem ? nm->pitem->cxy : -1;
@@ -250,7 +251,10 @@ TEST_F(ListViewFixture, MouseAndKeyboard) {
   EXPECT_EQ(ListView_GetSelectedCount(lv), 1u);
 
   notices.clear();
-  SendMessageW(lv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));  // the header's second column
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_TRUE(IsChild(lv, header));
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));  // the second column's title
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(90, 3));
   ASSERT_EQ(countOf(LVN_COLUMNCLICK), 1);
   EXPECT_EQ(notices.back().sub, 1);
 }

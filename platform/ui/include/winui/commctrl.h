@@ -134,6 +134,10 @@ QEBO_API void InitCommonControls(void);
 #define LVIS_CUT 0x0004
 #define LVIS_DROPHILITED 0x0008
 #define LVIS_OVERLAYMASK 0x0F00
+#define INDEXTOOVERLAYMASK(i) ((i) << 8)
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
 #define LVIS_STATEIMAGEMASK 0xF000
 #define INDEXTOSTATEIMAGEMASK(i) ((i) << 12)
 #define LPSTR_TEXTCALLBACKW ((LPWSTR)(LONG_PTR)-1)
@@ -459,7 +463,27 @@ typedef struct _IMAGELIST* HIMAGELIST;
 #define ILC_COLOR32 0x00000020
 #define ILD_NORMAL 0x00000000
 #define ILD_TRANSPARENT 0x00000001
+#define ILD_BLEND25 0x00000002
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_BLEND50 0x00000004
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_BLEND ILD_BLEND50
 #define ILD_MASK 0x00000010
+#define ILD_IMAGE 0x00000020
+#define ILD_ROP 0x00000040
+#define ILD_OVERLAYMASK 0x00000F00
+#define ILD_PRESERVEALPHA 0x00001000
+#define ILD_SCALE 0x00002000
+#define ILD_DPISCALE 0x00004000
+#define ILD_ASYNC 0x00008000
+#define ILS_NORMAL 0x00000000
+#define ILS_GLOW 0x00000001
+#define ILS_SHADOW 0x00000002
+#define ILS_SATURATE 0x00000004
+#define ILS_ALPHA 0x00000008
+#ifndef INDEXTOOVERLAYMASK
+#define INDEXTOOVERLAYMASK(i) ((i) << 8)
+#endif
 #ifndef CLR_NONE
 #define CLR_NONE 0xFFFFFFFFL
 #define CLR_DEFAULT 0xFF000000L
@@ -475,6 +499,44 @@ QEBO_API int ImageList_GetImageCount(HIMAGELIST himl);
 QEBO_API BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 QEBO_API COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF color);
 QEBO_API BOOL ImageList_Draw(HIMAGELIST himl, int index, HDC hdc, int x, int y, UINT style);
+// As ImageList_Draw, with the part of the image (dx, dy; 0: all), the background colour
+// (CLR_NONE: transparent, CLR_DEFAULT: the list's) and the blend colour (CLR_DEFAULT: the
+// highlight colour, CLR_NONE: what is underneath) given.
+QEBO_API BOOL ImageList_DrawEx(HIMAGELIST himl, int index, HDC hdc, int x, int y, int dx, int dy,
+                               COLORREF rgbBk, COLORREF rgbFg, UINT style);
+typedef struct _IMAGELISTDRAWPARAMS {
+  DWORD cbSize;
+  HIMAGELIST himl;
+  int i;
+  HDC hdcDst;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  int xBitmap;
+  int yBitmap;
+  COLORREF rgbBk;
+  COLORREF rgbFg;
+  UINT fStyle;
+  DWORD dwRop;
+  DWORD fState;  // ILS_SATURATE: in grey
+  DWORD Frame;
+  COLORREF crEffect;
+} IMAGELISTDRAWPARAMS, *LPIMAGELISTDRAWPARAMS;
+QEBO_API BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params);
+// The image embossed as Windows draws a disabled image: its dark shape in the 3-D highlight
+// colour one pixel down and right, and in the 3-D shadow colour in place.
+QEBO_API BOOL ImageList_DrawDisabled(HIMAGELIST himl, int index, HDC hdc, int x, int y);
+// Makes image `image` overlay number `overlay` (1 to 15), drawn over another image when the
+// draw style holds INDEXTOOVERLAYMASK(overlay).
+QEBO_API BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int image, int overlay);
+QEBO_API COLORREF ImageList_GetBkColor(HIMAGELIST himl);
+#define ILCF_MOVE 0x00000000
+#define ILCF_SWAP 0x00000001
+// Copies (ILCF_MOVE) or swaps (ILCF_SWAP) two images of one list.
+QEBO_API BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT flags);
+// A new list of one image: image i1 of l1 with image i2 of l2 drawn over it at dx, dy.
+QEBO_API HIMAGELIST ImageList_Merge(HIMAGELIST l1, int i1, HIMAGELIST l2, int i2, int dx, int dy);
 #define ImageList_RemoveAll(h) ImageList_Remove(h, -1)
 
 // ---- Up-down control ("msctls_updown32") -----------------------------------------------------
@@ -503,6 +565,12 @@ QEBO_API BOOL ImageList_Draw(HIMAGELIST himl, int index, HDC hdc, int x, int y, 
 #define UDM_GETRANGE32 (WM_USER + 112)
 #define UDM_SETPOS32 (WM_USER + 113)
 #define UDM_GETPOS32 (WM_USER + 114)
+#define UDM_SETACCEL (WM_USER + 107)
+#define UDM_GETACCEL (WM_USER + 108)
+typedef struct _UDACCEL {
+  UINT nSec;  // after this many seconds of holding an arrow
+  UINT nInc;  // step by this much
+} UDACCEL, *LPUDACCEL;
 #define UDN_FIRST (0U - 721U)
 #define UDN_DELTAPOS (UDN_FIRST - 1)
 typedef struct _NM_UPDOWN {
@@ -516,17 +584,28 @@ typedef struct _NM_UPDOWN {
 #define WC_HEADER WC_HEADERW
 #define HDS_HORZ 0x0000
 #define HDS_BUTTONS 0x0002
+#define HDS_HOTTRACK 0x0004
+#define HDS_HIDDEN 0x0008
 #define HDS_DRAGDROP 0x0040
+#define HDS_FULLDRAG 0x0080
 #define HDI_WIDTH 0x0001
 #define HDI_HEIGHT HDI_WIDTH
 #define HDI_TEXT 0x0002
 #define HDI_FORMAT 0x0004
 #define HDI_LPARAM 0x0008
+#define HDI_BITMAP 0x0010
+#define HDI_IMAGE 0x0020
 #define HDI_ORDER 0x0080
 #define HDF_LEFT 0x0000
 #define HDF_RIGHT 0x0001
 #define HDF_CENTER 0x0002
+#define HDF_JUSTIFYMASK 0x0003
+#define HDF_SORTDOWN 0x0200
+#define HDF_SORTUP 0x0400
+#define HDF_IMAGE 0x0800
+#define HDF_BITMAP 0x2000
 #define HDF_STRING 0x4000
+#define HDF_OWNERDRAW 0x8000
 typedef struct _HD_ITEMW {
   UINT mask;
   int cxy;
@@ -542,22 +621,78 @@ typedef struct _HD_ITEMW {
   UINT state;
 } HDITEMW, *LPHDITEMW;
 typedef HDITEMW HDITEM;
+typedef struct _HD_ITEMA {
+  UINT mask;
+  int cxy;
+  LPSTR pszText;
+  HBITMAP hbm;
+  int cchTextMax;
+  int fmt;
+  LPARAM lParam;
+  int iImage;
+  int iOrder;
+  UINT type;
+  void* pvFilter;
+  UINT state;
+} HDITEMA, *LPHDITEMA;
+typedef struct _HD_LAYOUT {
+  RECT* prc;
+  WINDOWPOS* pwpos;
+} HDLAYOUT, *LPHDLAYOUT;
+typedef struct _HD_HITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+} HDHITTESTINFO, *LPHDHITTESTINFO;
+#define HHT_NOWHERE 0x0001
+#define HHT_ONHEADER 0x0002
+#define HHT_ONDIVIDER 0x0004
+#define HHT_ONDIVOPEN 0x0008
+#define HHT_ABOVE 0x0100
+#define HHT_BELOW 0x0200
+#define HHT_TORIGHT 0x0400
+#define HHT_TOLEFT 0x0800
 #define HDM_FIRST 0x1200
 #define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_INSERTITEMA (HDM_FIRST + 1)
 #define HDM_DELETEITEM (HDM_FIRST + 2)
+#define HDM_GETITEMA (HDM_FIRST + 3)
+#define HDM_SETITEMA (HDM_FIRST + 4)
+#define HDM_LAYOUT (HDM_FIRST + 5)
+#define HDM_HITTEST (HDM_FIRST + 6)
 #define HDM_GETITEMRECT (HDM_FIRST + 7)
 #define HDM_INSERTITEMW (HDM_FIRST + 10)
 #define HDM_GETITEMW (HDM_FIRST + 11)
 #define HDM_SETITEMW (HDM_FIRST + 12)
+#define HDM_ORDERTOINDEX (HDM_FIRST + 15)
+#define HDM_GETORDERARRAY (HDM_FIRST + 17)
+#define HDM_SETORDERARRAY (HDM_FIRST + 18)
 #define HDM_INSERTITEM HDM_INSERTITEMW
 #define HDM_GETITEM HDM_GETITEMW
 #define HDM_SETITEM HDM_SETITEMW
 #define HDN_FIRST (0U - 300U)
+#define HDN_ITEMCHANGINGA (HDN_FIRST - 0)
+#define HDN_ITEMCHANGEDA (HDN_FIRST - 1)
+#define HDN_ITEMCLICKA (HDN_FIRST - 2)
+#define HDN_ITEMDBLCLICKA (HDN_FIRST - 3)
+#define HDN_DIVIDERDBLCLICKA (HDN_FIRST - 5)
+#define HDN_BEGINTRACKA (HDN_FIRST - 6)
+#define HDN_ENDTRACKA (HDN_FIRST - 7)
+#define HDN_TRACKA (HDN_FIRST - 8)
+#define HDN_BEGINDRAG (HDN_FIRST - 10)
+#define HDN_ENDDRAG (HDN_FIRST - 11)
+#define HDN_ITEMCHANGINGW (HDN_FIRST - 20)
+#define HDN_ITEMCHANGEDW (HDN_FIRST - 21)
 #define HDN_ITEMCLICKW (HDN_FIRST - 22)
+#define HDN_ITEMDBLCLICKW (HDN_FIRST - 23)
+#define HDN_DIVIDERDBLCLICKW (HDN_FIRST - 25)
 #define HDN_BEGINTRACKW (HDN_FIRST - 26)
+#define HDN_ENDTRACKW (HDN_FIRST - 27)
 #define HDN_TRACKW (HDN_FIRST - 28)
-#define HDN_ENDTRACKW (HDN_FIRST - 31)
+#define HDN_ITEMCHANGING HDN_ITEMCHANGINGW
+#define HDN_ITEMCHANGED HDN_ITEMCHANGEDW
 #define HDN_ITEMCLICK HDN_ITEMCLICKW
+#define HDN_ITEMDBLCLICK HDN_ITEMDBLCLICKW
 #define HDN_BEGINTRACK HDN_BEGINTRACKW
 #define HDN_TRACK HDN_TRACKW
 #define HDN_ENDTRACK HDN_ENDTRACKW
@@ -568,6 +703,13 @@ typedef struct tagNMHEADERW {
   HDITEMW* pitem;
 } NMHEADERW, *LPNMHEADERW;
 typedef NMHEADERW NMHEADER;
+inline int Header_GetItemCount(HWND h) { return (int)SendMessageW(h, HDM_GETITEMCOUNT, 0, 0); }
+inline BOOL Header_GetOrderArray(HWND h, int n, int* order) {
+  return (BOOL)SendMessageW(h, HDM_GETORDERARRAY, (WPARAM)n, (LPARAM)order);
+}
+inline BOOL Header_SetOrderArray(HWND h, int n, const int* order) {
+  return (BOOL)SendMessageW(h, HDM_SETORDERARRAY, (WPARAM)n, (LPARAM)order);
+}
 
 // Further common controls, each in its own header.
 #include "winui/tabctrl.h"
