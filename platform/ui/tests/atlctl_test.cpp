@@ -906,13 +906,25 @@ TEST_F(AtlCtl, QuickActivateConnectsTheContainersSinks) {
   EXPECT_EQ(point->Unadvise(out.dwPropNotifyCookie), S_OK);
 }
 
-TEST_F(AtlCtl, PropertyPagesFreezeAndClose) {
+TEST_F(AtlCtl, PropertyPagesBrowsingFreezeAndClose) {
   CAUUID pages{};
   ASSERT_EQ(as<ISpecifyPropertyPages>(ctl)->GetPages(&pages), S_OK);
   ASSERT_EQ(pages.cElems, 2u);
   EXPECT_EQ(pages.pElems[0], CLSID_QeboTestAtlCtlPage);
   EXPECT_EQ(pages.pElems[1], CLSID_QeboTestAtlCtlPage2);
   CoTaskMemFree(pages.pElems);
+
+  CComPtr<IPerPropertyBrowsing> browsing = as<IPerPropertyBrowsing>(ctl);
+  CLSID page{};
+  EXPECT_EQ(browsing->MapPropertyToPage(2, &page), S_OK);
+  EXPECT_EQ(page, CLSID_QeboTestAtlCtlPage);
+  EXPECT_EQ(browsing->MapPropertyToPage(0, &page), S_OK);  // the data members come first
+  EXPECT_EQ(page, CLSID_NULL);
+  EXPECT_EQ(browsing->MapPropertyToPage(99, &page), E_INVALIDARG);
+  ctl->m_level = 42;
+  CComBSTR shown;
+  EXPECT_EQ(browsing->GetDisplayString(2, &shown), S_OK);
+  EXPECT_EQ(shown.str(), u"42");
 
   CComPtr<IOleControl> control = as<IOleControl>(ctl);
   control->FreezeEvents(TRUE);

@@ -1294,6 +1294,47 @@ class ATL_NO_VTABLE ISpecifyPropertyPagesImpl : public ISpecifyPropertyPages {
   }
 };
 
+// Property browsing from the property map: the page of a property and its value as text.
+template <class T>
+class ATL_NO_VTABLE IPerPropertyBrowsingImpl : public IPerPropertyBrowsing {
+ public:
+  STDMETHOD(GetDisplayString)(DISPID dispID, BSTR* pBstr) override {
+    if (!pBstr) return E_POINTER;
+    *pBstr = nullptr;
+    CComPtr<IDispatch> disp;
+    HRESULT hr =
+        static_cast<T*>(this)->GetUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp.p));
+    if (FAILED(hr)) return hr;
+    CComVariant value;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    hr = disp->Invoke(dispID, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr,
+                      nullptr);
+    if (SUCCEEDED(hr)) hr = value.ChangeType(VT_BSTR);
+    if (FAILED(hr)) return hr;
+    *pBstr = value.bstrVal;
+    value.vt = VT_EMPTY;
+    return S_OK;
+  }
+  // The page of the first map entry with the DISPID; E_INVALIDARG for one not in the map.
+  STDMETHOD(MapPropertyToPage)(DISPID dispID, CLSID* pClsid) override {
+    if (!pClsid) return E_POINTER;
+    for (const ATL_PROPMAP_ENTRY* e = T::GetPropertyMap(); e->pclsidPropPage || e->szDesc; ++e) {
+      if (!e->szDesc || e->dispid != dispID) continue;
+      *pClsid = e->pclsidPropPage ? *e->pclsidPropPage : CLSID_NULL;
+      return S_OK;
+    }
+    *pClsid = CLSID_NULL;
+    return E_INVALIDARG;
+  }
+  STDMETHOD(GetPredefinedStrings)(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override {
+    if (!pCaStringsOut || !pCaCookiesOut) return E_POINTER;
+    *pCaStringsOut = CALPOLESTR{0, nullptr};
+    *pCaCookiesOut = CADWORD{0, nullptr};
+    return E_NOTIMPL;
+  }
+  STDMETHOD(GetPredefinedValue)(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
+};
+
 template <class T>
 class IPropertyNotifySinkCP : public IConnectionPointImpl<T, &IID_IPropertyNotifySink> {};
 

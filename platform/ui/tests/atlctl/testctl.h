@@ -40,6 +40,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
                                public IQuickActivateImpl<CTestCtl>,
                                public IDataObjectImpl<CTestCtl>,
                                public ISpecifyPropertyPagesImpl<CTestCtl>,
+                               public IPerPropertyBrowsingImpl<CTestCtl>,
                                public IConnectionPointContainerImpl<CTestCtl>,
                                public IPropertyNotifySinkCP<CTestCtl> {
  public:
@@ -67,6 +68,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IQuickActivate)
   COM_INTERFACE_ENTRY(IDataObject)
   COM_INTERFACE_ENTRY(ISpecifyPropertyPages)
+  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
   COM_INTERFACE_ENTRY(IConnectionPointContainer)
   END_COM_MAP()
 
