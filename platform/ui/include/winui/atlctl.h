@@ -105,7 +105,8 @@ namespace qebo::ui::atl {
 // Advise holders as OLE keeps them for an object: the sinks in order of their cookies.
 HRESULT createOleAdviseHolder(IOleAdviseHolder** holder);
 HRESULT createDataAdviseHolder(IDataAdviseHolder** holder);
-// A VARIANT of a persistable type to and from a stream: its type, then its value.
+// A VARIANT of a persistable type to and from a stream: its type, then its value; an object
+// (VT_UNKNOWN, VT_DISPATCH) as its class and what it saves of itself through IPersistStream(Init).
 HRESULT writeVariant(IStream* stream, const VARIANT& value);
 HRESULT readVariant(IStream* stream, VARIANT* value);
 HRESULT writeBytes(IStream* stream, const void* data, ULONG size);
