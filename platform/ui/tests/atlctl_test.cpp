@@ -1130,6 +1130,7 @@ TEST_F(Composite, HostsTheControlsOfItsTemplate) {
   CComPtr<ITestCtl> inner;
   ASSERT_EQ(comp->GetDlgControl(kInner, IID_ITestCtl, reinterpret_cast<void**>(&inner.p)), S_OK);
   EXPECT_EQ(inner->put_Level(5), S_OK);
+  EXPECT_EQ(comp->AdviseSinkMap(true), S_OK);
   CComPtr<IUnknown> none;
   EXPECT_TRUE(FAILED(comp->GetDlgControl(kName, IID_IUnknown, reinterpret_cast<void**>(&none.p))));
 }

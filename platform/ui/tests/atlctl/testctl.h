@@ -241,6 +241,11 @@ class ATL_NO_VTABLE CTestComposite : public CComObjectRootEx<CComSingleThreadMod
   CHAIN_MSG_MAP(CComCompositeControl<CTestComposite>)
   END_MSG_MAP()
 
+  BEGIN_SINK_MAP(CTestComposite)
+  SINK_ENTRY(kInner, 1, OnInnerEvent)  // an entry without an event interface is not advised
+  END_SINK_MAP()
+  void STDMETHODCALLTYPE OnInnerEvent() {}
+
   STDMETHODIMP get_Name(BSTR* pVal) override { return CComBSTR(u"複合").CopyTo(pVal); }
   LRESULT OnSend(WORD, WORD, HWND, BOOL&) {
     ++sends;
