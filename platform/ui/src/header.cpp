@@ -472,6 +472,18 @@ LRESULT CALLBACK headerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         notifyItem(h, HDN_ITEMCLICKW, k, s.columns[k].width);
       return 0;
     }
+    case WM_SETCURSOR:
+      // Over a divider (or while dragging one) the pointer shows that it resizes.
+      if (LOWORD(lp) == HTCLIENT) {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(h, &p);
+        if (s.tracking >= 0 || dividerAt(s, p.x) >= 0) {
+          SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+          return TRUE;
+        }
+      }
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lp) != h && (s.tracking >= 0 || s.pressed >= 0)) {
         s.tracking = s.pressed = -1;

@@ -73,6 +73,18 @@ int add(HIMAGELIST l, HBITMAP image, HBITMAP mask, COLORREF maskColor) {
   if (mask) {
     SelectObject(src, mask);
     BitBlt(l->maskDC, x0, 0, w, l->cy, src, 0, 0, SRCCOPY);
+    // The image is black where the mask is white, so that drawing it transparent (mask AND,
+    // image OR) leaves the background there.
+    HDC inv = CreateCompatibleDC(nullptr);
+    HBITMAP invBm = CreateBitmap(w, l->cy, 1, 32, nullptr);
+    if (inv && invBm) {
+      HGDIOBJ oldInv = SelectObject(inv, invBm);
+      BitBlt(inv, 0, 0, w, l->cy, l->maskDC, x0, 0, NOTSRCCOPY);
+      BitBlt(l->imageDC, x0, 0, w, l->cy, inv, 0, 0, SRCAND);
+      SelectObject(inv, oldInv);
+    }
+    if (invBm) DeleteObject(invBm);
+    if (inv) DeleteDC(inv);
   } else if (maskColor != CLR_NONE) {
     for (int y = 0; y < l->cy; ++y)
       for (int x = 0; x < w; ++x) {

@@ -594,6 +594,34 @@ TEST(ImageLists, MaskedBlendedAndOverlaid) {
   }
   ImageList_Destroy(merged);
   ImageList_Destroy(il);
+
+  // A mask bitmap given with the image: its white part is transparent, whatever the image has there.
+  HIMAGELIST withMask = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+  HBITMAP image = strip({RGB(0, 160, 0)}, 16);
+  HBITMAP mask = strip({RGB(0, 0, 0)}, 16);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, mask);
+    RECT clear{0, 0, 8, 16};
+    FillRect(dc, &clear, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  ASSERT_EQ(ImageList_Add(withMask, image, mask), 0);
+  {
+    Canvas cv;
+    PatBlt(cv.dc, 0, 0, 64, 32, BLACKNESS);
+    HBRUSH b = CreateSolidBrush(RGB(50, 60, 200));
+    RECT all{0, 0, 64, 32};
+    FillRect(cv.dc, &all, b);
+    DeleteObject(b);
+    ImageList_Draw(withMask, 0, cv.dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(cv.at(2, 4), RGB(50, 60, 200));
+    EXPECT_EQ(cv.at(12, 4), RGB(0, 160, 0));
+  }
+  DeleteObject(image);
+  DeleteObject(mask);
+  ImageList_Destroy(withMask);
 }
 
 // ---- Up-down control --------------------------------------------------------------------
