@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "internal.h"
 
@@ -380,6 +381,13 @@ LRESULT CALLBACK listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE:
       layoutHeader(hwnd, s);
+      return 0;
+    case WM_DESTROY:
+      // The image lists go with the list unless they are shared (LVS_SHAREIMAGELISTS).
+      if (!(styleOf(hwnd) & LVS_SHAREIMAGELISTS)) {
+        for (HIMAGELIST* l : {&s->normalImages, &s->smallImages, &s->stateImages})
+          if (*l) ImageList_Destroy(std::exchange(*l, nullptr));
+      }
       return 0;
     case WM_STYLECHANGED:
       if (wParam == static_cast<WPARAM>(GWL_STYLE)) {

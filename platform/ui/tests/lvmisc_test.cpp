@@ -440,8 +440,7 @@ TEST_F(ListWithHeader, ItemsAndTitlesDrawInTheShownOrder) {
   hi.fmt = HDF_STRING | HDF_SORTUP;
   SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&hi));
   EXPECT_GT(darkNearRight(), 5);
-  SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
-  ImageList_Destroy(il);
+  // The list view destroys its (unshared) image list with itself: nothing leaks here.
 }
 
 // ---- Image lists ------------------------------------------------------------------------
