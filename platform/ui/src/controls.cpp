@@ -1961,6 +1961,11 @@ void cbShowList(HWND hwnd, ComboState* s) {
   DWORD style = static_cast<DWORD>(GetWindowLongPtrW(s->list, GWL_STYLE));
   SetWindowLongPtrW(s->list, GWL_STYLE, scroll ? (style | WS_VSCROLL) : (style & ~WS_VSCROLL));
   l->hot = s->cur;
+  if (s->edit) {  // with an edit field: the item its text names
+    char16_t text[512]{};
+    GetWindowTextW(s->edit, text, 512);
+    l->hot = findItem(s->items, -1, text, true);
+  }
   l->top = 0;
   SetWindowPos(s->list, HWND_TOPMOST, wr.left, y, width, height,
                SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);

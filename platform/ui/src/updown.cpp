@@ -180,6 +180,32 @@ void attachBuddy(HWND h, HWND buddy) {
   SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buddyProc));
 }
 
+// UDS_ALIGNRIGHT / UDS_ALIGNLEFT: the control moves to the buddy's side, as high as the buddy,
+// and the buddy gives up the room (the two share a border's width).
+void alignToBuddy(HWND h, HWND buddy) {
+  DWORD style = styleOf(h);
+  if (!buddy || !IsWindow(buddy) || !(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) return;
+  HWND parent = GetParent(h);
+  if (!parent || GetParent(buddy) != parent) return;
+  RECT own, bud;
+  GetWindowRect(h, &own);
+  GetWindowRect(buddy, &bud);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bud), 2);
+  constexpr int kShared = 2;
+  int width = own.right - own.left;
+  if (width <= kShared) return;
+  int height = bud.bottom - bud.top;
+  if (style & UDS_ALIGNRIGHT) {
+    bud.right -= width - kShared;
+    MoveWindow(buddy, bud.left, bud.top, bud.right - bud.left, height, TRUE);
+    MoveWindow(h, bud.right - kShared, bud.top, width, height, TRUE);
+  } else {
+    MoveWindow(h, bud.left, bud.top, width, height, TRUE);
+    bud.left += width - kShared;
+    MoveWindow(buddy, bud.left, bud.top, bud.right - bud.left, height, TRUE);
+  }
+}
+
 void endHold(HWND h, UpDown& u) {
   if (!u.held) return;
   u.held = 0;
@@ -205,6 +231,7 @@ LRESULT CALLBACK upDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (prev) {
           u.buddy = prev;
           attachBuddy(h, prev);
+          alignToBuddy(h, prev);
         }
       }
       return 0;
@@ -286,7 +313,8 @@ LRESULT CALLBACK upDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       releaseBuddy(old);
       u.buddy = reinterpret_cast<HWND>(wp);
       attachBuddy(h, u.buddy);
-      showInBuddy(h, u);
+      alignToBuddy(h, u.buddy);
+      if (UpDown* v = stateOf(h)) showInBuddy(h, *v);
       return reinterpret_cast<LRESULT>(old);
     }
     case UDM_GETBUDDY:

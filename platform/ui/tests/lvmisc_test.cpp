@@ -679,6 +679,25 @@ TEST_F(Spin, HeldArrowRepeatsFasterAsTheAcceleratorsSay) {
   EXPECT_EQ(pos(), stopped);  // released: no more steps
 }
 
+TEST_F(Owner, SpinAlignsBesideItsBuddy) {
+  for (DWORD align : {UDS_ALIGNRIGHT, UDS_ALIGNLEFT}) {
+    HWND edit = make(u"Edit", WS_BORDER, 310, 100, 50, 80, 22);
+    HWND spin = make(UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | align, 311, 5, 5, 16, 10);
+    RECT e, u;
+    GetWindowRect(edit, &e);
+    GetWindowRect(spin, &u);
+    EXPECT_EQ(u.bottom - u.top, 22);
+    EXPECT_EQ(u.top, e.top);
+    EXPECT_EQ(e.right - e.left, 80 - 14);  // the buddy gave up the room less a shared border
+    if (align == UDS_ALIGNRIGHT)
+      EXPECT_EQ(u.left, e.right - 2);
+    else
+      EXPECT_EQ(u.right, e.left + 2);
+    DestroyWindow(spin);
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(Spin, BuddyTextKeysBaseAndWrap) {
   // The buddy's arrow keys step the control.
   SetFocus(edit);
