@@ -6,12 +6,18 @@
 #include <winui/uiextras.h>
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "internal.h"
+
+// A page handle: the page with its own copies of the texts it names.
 struct _PSP {
   PROPSHEETPAGEW page;
+  std::array<std::u16string, 4> texts;
 };
 
 namespace {
@@ -19,9 +25,46 @@ namespace {
 constexpr int kTabId = 0x3020;
 constexpr int kGap = 7;  // pixels between the sheet's edge, the tabs and the buttons
 
+// Makes the page's texts (template name, titles) point at copies in `store`; resource ids stay.
+void ownTexts(PROPSHEETPAGEW& d, std::array<std::u16string, 4>& store) {
+  LPCWSTR* fields[] = {&d.pszTemplate, &d.pszTitle, &d.pszHeaderTitle, &d.pszHeaderSubTitle};
+  for (size_t k = 0; k < store.size(); ++k) {
+    if (!*fields[k] || IS_INTRESOURCE(*fields[k])) continue;
+    store[k] = *fields[k];
+    *fields[k] = store[k].c_str();
+  }
+}
+
+// The wide form of an ANSI page; its texts are kept in `store`.
+PROPSHEETPAGEW widePage(const PROPSHEETPAGEA& a, std::array<std::u16string, 4>& store) {
+  static_assert(sizeof(PROPSHEETPAGEA) == sizeof(PROPSHEETPAGEW));
+  PROPSHEETPAGEW w{};
+  w.dwSize = sizeof w;
+  w.dwFlags = a.dwFlags;
+  w.hInstance = a.hInstance;
+  w.hIcon = a.hIcon;
+  w.pfnDlgProc = a.pfnDlgProc;
+  w.lParam = a.lParam;
+  // Same layout: the callback gets the page with its fields where it expects them.
+  w.pfnCallback = reinterpret_cast<LPFNPSPCALLBACKW>(a.pfnCallback);
+  w.pcRefParent = a.pcRefParent;
+  LPCSTR from[] = {a.pszTemplate, a.pszTitle, a.pszHeaderTitle, a.pszHeaderSubTitle};
+  LPCWSTR* to[] = {&w.pszTemplate, &w.pszTitle, &w.pszHeaderTitle, &w.pszHeaderSubTitle};
+  for (size_t k = 0; k < store.size(); ++k) {
+    if (!from[k] || IS_INTRESOURCE(from[k])) {
+      *to[k] = reinterpret_cast<LPCWSTR>(from[k]);
+    } else {
+      store[k] = qebo::ui::detail::fromAnsi(from[k]);
+      *to[k] = store[k].c_str();
+    }
+  }
+  return w;
+}
+
 struct Page {
-  PROPSHEETPAGEW desc{};            // its address is what the page's WM_INITDIALOG gets: it must not move
-  HPROPSHEETPAGE handle = nullptr;  // owned by the sheet once handed to it
+  PROPSHEETPAGEW desc{};                // its address is what the page's WM_INITDIALOG gets: it must not move
+  std::array<std::u16string, 4> texts;  // the texts desc names, when given as strings
+  HPROPSHEETPAGE handle = nullptr;      // owned by the sheet once handed to it
   HWND hwnd = nullptr;
   bool changed = false;
   ~Page() {
@@ -657,8 +700,16 @@ INT_PTR CALLBACK sheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
   if (!page) return nullptr;
-  auto* p = new _PSP{*page};
+  auto* p = new _PSP{*page, {}};
   p->page.dwSize = sizeof(PROPSHEETPAGEW);
+  ownTexts(p->page, p->texts);
+  return p;
+}
+
+HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA page) {
+  if (!page) return nullptr;
+  auto* p = new _PSP{};
+  p->page = widePage(*page, p->texts);
   return p;
 }
 
@@ -679,6 +730,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW h) {
     auto p = std::make_unique<Page>();
     if (h->dwFlags & PSH_PROPSHEETPAGE) {
       p->desc = h->ppsp[k];
+      ownTexts(p->desc, p->texts);
     } else {
       if (!h->phpage[k]) return -1;
       p->desc = h->phpage[k]->page;
@@ -737,4 +789,41 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW h) {
   }
   return qebo::ui::dialogBoxIndirect(h->hInstance, t, h->hwndParent, sheetProc,
                                      reinterpret_cast<LPARAM>(sheet.get()));
+}
+
+INT_PTR PropertySheetA(LPCPROPSHEETHEADERA h) {
+  if (!h || h->nPages == 0 || (!h->ppsp && !h->phpage)) return -1;
+  PROPSHEETHEADERW w{};
+  w.dwSize = sizeof w;
+  w.dwFlags = h->dwFlags;
+  w.hwndParent = h->hwndParent;
+  w.hInstance = h->hInstance;
+  w.hIcon = h->hIcon;
+  w.nPages = h->nPages;
+  w.pfnCallback = h->pfnCallback;
+  std::u16string caption, start;
+  w.pszCaption = reinterpret_cast<LPCWSTR>(h->pszCaption);
+  if (h->pszCaption && !IS_INTRESOURCE(h->pszCaption)) {
+    caption = qebo::ui::detail::fromAnsi(h->pszCaption);
+    w.pszCaption = caption.c_str();
+  }
+  if (h->dwFlags & PSH_USEPSTARTPAGE) {
+    w.pStartPage = reinterpret_cast<LPCWSTR>(h->pStartPage);
+    if (h->pStartPage && !IS_INTRESOURCE(h->pStartPage)) {
+      start = qebo::ui::detail::fromAnsi(h->pStartPage);
+      w.pStartPage = start.c_str();
+    }
+  } else {
+    w.nStartPage = h->nStartPage;
+  }
+  // The sheet copies the pages and their texts: these need to last only for the call.
+  std::vector<PROPSHEETPAGEW> pages;
+  std::deque<std::array<std::u16string, 4>> texts;
+  if (h->dwFlags & PSH_PROPSHEETPAGE) {
+    for (UINT k = 0; k < h->nPages; ++k) pages.push_back(widePage(h->ppsp[k], texts.emplace_back()));
+    w.ppsp = pages.data();
+  } else {
+    w.phpage = h->phpage;
+  }
+  return PropertySheetW(&w);
 }

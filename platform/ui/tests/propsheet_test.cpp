@@ -605,6 +605,48 @@ TEST_F(Sheet, PageIsDrawnOverTheTabs) {
   DestroyWindow(sheet);
 }
 
+TEST_F(Sheet, AnsiSheetWithCaptionFromResources) {
+  static int created = 0;
+  created = 0;
+  qebo::ui::registerStrings(nullptr, {{120, u"証明書"}});
+  PROPSHEETPAGEA a[2]{};
+  for (int k = 0; k < 2; ++k) {
+    a[k].dwSize = 48;  // the size a 32-bit caller gives: not checked
+    a[k].dwFlags = PSP_USECALLBACK | (k == 1 ? PSP_USETITLE : 0);
+    a[k].pszTemplate = reinterpret_cast<LPCSTR>(MAKEINTRESOURCEW(5201 + k));
+    a[k].pszTitle = "\x8F\xD8\x96\xBE\x83\x70\x83\x58";  // 証明パス in CP932
+    a[k].pfnDlgProc = pageProc;
+    a[k].lParam = k + 1;
+    a[k].pfnCallback = [](HWND, UINT msg, LPPROPSHEETPAGEA p) -> UINT {
+      if (msg == PSPCB_CREATE && p->lParam == 2) ++created;
+      return 1;
+    };
+  }
+  PROPSHEETHEADERA h{};
+  h.dwSize = 52;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  h.pszCaption = reinterpret_cast<LPCSTR>(MAKEINTRESOURCEW(120));
+  h.nPages = 2;
+  h.nStartPage = 0;
+  h.ppsp = a;
+  qebo::ui::onNextModal([](HWND sheet) {
+    qebo::ui::pumpMessages();
+    EXPECT_EQ(text(sheet), u"証明書");
+    char16_t buf[32]{};
+    TCITEMW it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = buf;
+    it.cchTextMax = 32;
+    TabCtrl_GetItem(PropSheet_GetTabControl(sheet), 1, &it);
+    EXPECT_EQ(std::u16string(buf), u"証明パス");
+    clickTab(sheet, 1);
+    EXPECT_EQ(page(sheet), 2);
+    command(sheet, IDOK);
+  });
+  EXPECT_EQ(PropertySheetA(&h), 1);
+  EXPECT_EQ(created, 1);
+}
+
 }  // namespace sheet
 
 }  // namespace
