@@ -383,7 +383,7 @@ void wizButtons(Sheet& s, DWORD f) {
 }
 
 void press(Sheet& s, int id) {
-  if (s.current < 0 || s.ended) return;
+  if (s.ended || (s.current < 0 && (s.wizard || id == IDHELP))) return;
   switch (id) {
     case ID_WIZBACK:
     case ID_WIZNEXT: {

@@ -540,6 +540,9 @@ TEST_F(Sheet, PagesAddedAndRemovedWhileOpen) {
     PropSheet_RemovePage(sheet, 0, nullptr);
     EXPECT_EQ(page(sheet), 2);
     EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
+    // With no page left the sheet still closes.
+    PropSheet_RemovePage(sheet, 0, nullptr);
+    EXPECT_EQ(current(sheet), nullptr);
     command(sheet, IDOK);
   });
   EXPECT_EQ(r, 1);
@@ -603,6 +606,37 @@ TEST_F(Sheet, PageIsDrawnOverTheTabs) {
   if (const char* keep = std::getenv("QEBO_KEEP_PICTURES"))
     qebo::ui::renderWindowToPng(sheet, std::string(keep) + "/sheet.png");
   DestroyWindow(sheet);
+}
+
+TEST_F(Sheet, KeysOfTheDialogReachTheSheetButtons) {
+  struct Case {
+    BYTE key;
+    INT_PTR result;
+    const char* last;
+  } cases[] = {{VK_RETURN, 1, "2:apply-ok"}, {VK_ESCAPE, 0, "2:reset"}};
+  for (auto& c : cases) {
+    events.clear();
+    INT_PTR r = run([&c](HWND sheet) {
+      clickTab(sheet, 1);
+      HWND edit = GetDlgItem(current(sheet), 202);
+      SetFocus(edit);
+      // Tab runs from the page to the buttons, and round through the tabs back into the page.
+      qebo::ui::pressKey(VK_TAB);
+      qebo::ui::pumpMessages();
+      EXPECT_EQ(GetFocus(), GetDlgItem(sheet, IDOK));
+      for (int k = 0; k < 2; ++k) qebo::ui::pressKey(VK_TAB);  // Cancel, then the tabs: Apply is disabled
+      qebo::ui::pumpMessages();
+      EXPECT_EQ(GetFocus(), PropSheet_GetTabControl(sheet));
+      qebo::ui::pressKey(VK_TAB);
+      qebo::ui::pumpMessages();
+      EXPECT_EQ(GetFocus(), edit);
+      qebo::ui::pressKey(c.key);
+      qebo::ui::pumpMessages();
+    });
+    EXPECT_EQ(r, c.result);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), c.last);
+  }
 }
 
 TEST_F(Sheet, AnsiSheetWithCaptionFromResources) {
