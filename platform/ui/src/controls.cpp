@@ -511,8 +511,8 @@ bool isComboEdit(HWND hwnd) {
 
 void editChanged(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, TRUE);
-  notifyParent(hwnd, EN_UPDATE);
-  notifyParent(hwnd, EN_CHANGE);
+  if (editNotifies(hwnd, EN_UPDATE)) notifyParent(hwnd, EN_UPDATE);
+  if (editNotifies(hwnd, EN_CHANGE)) notifyParent(hwnd, EN_CHANGE);
 }
 
 // Replaces the selection; the text stays within the limit.
