@@ -494,7 +494,7 @@ bool initTabbed(Sheet& s) {
 
 // Adds a page to a tabbed sheet before `at`; it is made when first shown.
 bool insertPage(Sheet& s, int at, HPROPSHEETPAGE handle) {
-  if (!handle || s.wizard) return false;
+  if (!handle || s.wizard || indexOfHandle(s, reinterpret_cast<LPARAM>(handle)) >= 0) return false;
   at = std::clamp(at, 0, pageCount(s));
   auto p = std::make_unique<Page>();
   p->desc = handle->page;
@@ -509,22 +509,29 @@ bool insertPage(Sheet& s, int at, HPROPSHEETPAGE handle) {
   return true;
 }
 
+// Takes a page out of the sheet: another page is shown first if it was the current one, then
+// the page's window goes, and last its description (a page may use it until it is destroyed).
 void removePage(Sheet& s, int k) {
   if (k < 0 || k >= pageCount(s)) return;
-  const bool wasCurrent = k == s.current;
+  if (k == s.current) {
+    const int next = k + 1 < pageCount(s) ? k + 1 : k - 1;
+    bool shown = false;
+    if (next >= 0 && s.wizard) {
+      s.current = -1;
+      shown = setWizardPage(s, next, 1);
+    } else if (next >= 0) {
+      shown = showTabbedPage(s, next);
+    }
+    if (!shown) s.current = -1;
+  }
   HWND page = s.pages[k]->hwnd;
-  if (wasCurrent) s.current = -1;
+  if (page && IsWindow(page)) DestroyWindow(page);
   s.pages.erase(s.pages.begin() + k);  // releases the page's handle
   if (s.tab) TabCtrl_DeleteItem(s.tab, k);
-  if (!wasCurrent && s.current > k) --s.current;
-  if (wasCurrent && pageCount(s) > 0) {
-    int next = std::min(k, pageCount(s) - 1);
-    if (s.wizard)
-      setWizardPage(s, next, 1);
-    else
-      showTabbedPage(s, next);
-  }
-  if (page && IsWindow(page)) DestroyWindow(page);
+  if (s.current == k)
+    s.current = -1;
+  else if (s.current > k)
+    --s.current;
   updateApply(s);
 }
 

@@ -526,6 +526,7 @@ TEST_F(Sheet, PagesAddedAndRemovedWhileOpen) {
   INT_PTR r = run([&handles](HWND sheet) {
     HWND tab = PropSheet_GetTabControl(sheet);
     EXPECT_TRUE(PropSheet_AddPage(sheet, handles[2]));
+    EXPECT_FALSE(PropSheet_AddPage(sheet, handles[2]));  // once only: the sheet owns it
     EXPECT_EQ(TabCtrl_GetItemCount(tab), 3);
     EXPECT_EQ(PropSheet_PageToIndex(sheet, handles[2]), 2);
     EXPECT_EQ(PropSheet_IndexToPage(sheet, 2), handles[2]);

@@ -471,6 +471,14 @@ TEST_F(Tab, DrawsTheTabsTheirLabelsAndTheSelection) {
   EXPECT_FALSE(edge(mid1, r1.bottom));
   EXPECT_TRUE(differs(0, r0.bottom + 40) || differs(1, r0.bottom + 40));  // left side of the frame
 
+  if (const char* keep = std::getenv("QEBO_KEEP_PICTURES")) {
+    ShowWindow(tab, SW_HIDE);
+    HWND b = make(TCS_BUTTONS, 360);
+    TabCtrl_SetCurSel(b, 1);
+    qebo::ui::renderWindowToPng(b, std::string(keep) + "/tabs_buttons.png");
+    DestroyWindow(b);
+    ShowWindow(tab, SW_SHOW);
+  }
   // A new selection changes the picture where the tabs are.
   QImage before = toQImage(qebo::ui::renderWindow(tab));
   TabCtrl_SetCurSel(tab, 2);
