@@ -83,6 +83,7 @@ struct Sheet {
   HINSTANCE instance = nullptr;
   PFNPROPSHEETCALLBACK callback = nullptr;
   std::u16string startTitle;  // PSH_USEPSTARTPAGE: the title of the page to start on
+  std::u16string caption;     // the header's caption
   bool modal = true;
   bool ended = false;
   int start = 0;
@@ -270,10 +271,16 @@ void enableHelp(Sheet& s) {
 // to PSN_SETACTIVE is passed over in the direction of travel.
 bool setWizardPage(Sheet& s, int target, int step) {
   if (s.current >= 0 && s.current != target && notifyPage(s, s.current, PSN_KILLACTIVE)) return false;
+  char16_t before[256]{};
+  GetWindowTextW(s.hwnd, before, 256);
   while (target >= 0 && target < pageCount(s)) {
-    if (!createPage(s, target)) return false;
+    if (!createPage(s, target)) break;
     int previous = s.current;
     s.current = target;
+    // A wizard's title bar shows the page's title (the header's caption for a page without one);
+    // set before PSN_SETACTIVE so that the page may change it there.
+    std::u16string title = titleOf(s.pages[target]->desc);
+    SetWindowTextW(s.hwnd, (title.empty() ? s.caption : title).c_str());
     LRESULT r = notifyPage(s, target, PSN_SETACTIVE);
     if (r == 0) {
       if (previous >= 0 && previous != target) ShowWindow(s.pages[previous]->hwnd, SW_HIDE);
@@ -286,10 +293,11 @@ bool setWizardPage(Sheet& s, int target, int step) {
       target += step ? step : 1;
     } else {
       int k = indexOfId(s, r);
-      if (k < 0 || k == target) return false;
+      if (k < 0 || k == target) break;
       target = k;
     }
   }
+  SetWindowTextW(s.hwnd, before);
   return false;
 }
 
@@ -758,6 +766,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW h) {
   std::u16string caption = textOf(h->hInstance, h->pszCaption);
   if (!sheet->wizard && (h->dwFlags & PSH_PROPTITLE)) caption += u"のプロパティ";
   t.caption = caption;
+  sheet->caption = caption;
   const bool help = (h->dwFlags & PSH_HASHELP) != 0;
   if (sheet->wizard) {
     t.items = {{u"Button", ID_WIZBACK, u"< 戻る(&B)", 0, 0, 50, 14, WS_TABSTOP},

@@ -154,6 +154,37 @@ TEST_F(Wizard, ButtonsWalkThePagesAndFinish) {
   EXPECT_EQ(events, expected);
 }
 
+TEST_F(Wizard, TitleBarShowsThePageTitle) {
+  // Page 2's template has a caption; page 3 has its own title.
+  qebo::ui::DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = 200;
+  t.cy = 100;
+  t.caption = u"所得の入力";
+  t.items = {{u"Edit", 202, u"令和6年", 7, 7, 100, 12, WS_TABSTOP}};
+  qebo::ui::registerDialog(nullptr, 5102, t);
+  pages[2].dwFlags |= PSP_USETITLE;
+  pages[2].pszTitle = u"確認";
+  std::vector<std::u16string> titles;
+  qebo::ui::onNextModal([&titles](HWND sheet) {
+    qebo::ui::pumpMessages();
+    auto title = [&] {
+      char16_t buf[64]{};
+      GetWindowTextW(sheet, buf, 64);
+      titles.push_back(buf);
+    };
+    title();
+    for (int b : {PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK, PSBTN_BACK}) {
+      press(sheet, b);
+      title();
+    }
+    press(sheet, PSBTN_CANCEL);
+  });
+  EXPECT_EQ(PropertySheetW(&header), 0);
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"申告の準備", u"所得の入力", u"確認", u"所得の入力",
+                                                 u"申告の準備"}));
+}
+
 TEST_F(Wizard, CancelResetsThePagesAndSetCurSelJumps) {
   qebo::ui::onNextModal([](HWND sheet) {
     qebo::ui::pumpMessages();
