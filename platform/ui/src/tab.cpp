@@ -320,12 +320,11 @@ void store(TabItem& it, const TCITEMW& src) {
 }
 
 // The tab a key moves to from the selection, or -1.
-int keyTarget(HWND h, const TabState& s, WPARAM vk) {
+int keyTarget(const TabState& s, WPARAM vk) {
   const int n = static_cast<int>(s.items.size());
   if (n == 0) return -1;
   const int from = s.sel < 0 ? 0 : s.sel;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
-  (void)h;
   switch (vk) {
     case VK_LEFT:
     case VK_UP:
@@ -560,7 +559,7 @@ LRESULT CALLBACK tabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       notify(h, &nm.hdr, TCN_KEYDOWN);
       s = tabState(h);
       if (!s) return 0;
-      int k = keyTarget(h, *s, wp);
+      int k = keyTarget(*s, wp);
       if (k >= 0) selectByUser(h, k);
       return 0;
     }
