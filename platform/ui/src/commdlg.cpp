@@ -589,7 +589,8 @@ bool browse(const BROWSEINFOW& bi, bool ansi, fs::path* chosen, std::u16string* 
   UINT f = bi.ulFlags;
   bool edit = f & (BIF_EDITBOX | BIF_NEWDIALOGSTYLE);
   bool status = f & BIF_STATUSTEXT;
-  bool newFolder = !(f & BIF_NONEWFOLDERBUTTON);
+  // As on Windows: only the new dialog style has the button, unless the caller turns it off.
+  bool newFolder = (f & BIF_NEWDIALOGSTYLE) && !(f & BIF_NONEWFOLDERBUTTON);
   short treeTop = status ? 36 : 28, treeBottom = edit ? 168 : 184;
   DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;

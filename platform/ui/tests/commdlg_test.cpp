@@ -287,7 +287,7 @@ TEST_F(FolderBrowser, EditBoxNewFolderAndValidation) {
   heard.start = dirText();
   char16_t name[MAX_PATH];
   BROWSEINFOW bi{};
-  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_USENEWUI | BIF_VALIDATE;
   bi.pidlRoot = rootList();
   bi.pszDisplayName = name;
   bi.lpfn = browseCallback;
@@ -311,6 +311,7 @@ TEST_F(FolderBrowser, EditBoxNewFolderAndValidation) {
     SendMessageW(dlg, WM_COMMAND, IDOK, 0);
     stillOpen = IsWindow(dlg) && IsWindowVisible(dlg);
     // A new folder under the selection, selected at once.
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, IDC_BFF_NEWFOLDER)));
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_BFF_NEWFOLDER, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_BFF_NEWFOLDER)));
     char16_t buf[64]{};
@@ -333,7 +334,7 @@ TEST_F(FolderBrowser, EditBoxNewFolderAndValidation) {
   static std::vector<std::u16string> roots;
   static bool newFolderShown = true;
   BROWSEINFOW plain{};
-  plain.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NONEWFOLDERBUTTON;
+  plain.ulFlags = BIF_RETURNONLYFSDIRS;  // the old style: no new-folder button
   plain.lpfn = [](HWND dlg, UINT msg, LPARAM, LPARAM) -> int {
     if (msg == BFFM_INITIALIZED)
       SendMessageW(dlg, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(u"C:\\申告データ"));
