@@ -260,7 +260,8 @@ TEST(Keyboard, HookSwallowsAKeyAndChainsTheRest) {
   ShowWindow(top, SW_SHOW);
   SetFocus(top);
   drain();
-  static int secondHookCalls = 0;
+  static int secondHookCalls;
+  secondHookCalls = 0;
   HHOOK first = SetWindowsHookExW(
       WH_KEYBOARD,
       [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
