@@ -559,7 +559,13 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !dialog) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-  if (CallMsgFilterW(msg, MSGF_DIALOGBOX)) return TRUE;
+  {
+    // Called from a modal dialog's loop, the loop has run the filter for this message already.
+    auto& q = queue();
+    const MSG* already = q.filtered;
+    q.filtered = nullptr;
+    if (already != msg && CallMsgFilterW(msg, MSGF_DIALOGBOX)) return TRUE;
+  }
   HWND focus = GetFocus();
   if (msg->message == WM_KEYDOWN && focus && (focus == dialog || IsChild(dialog, focus))) {
     UINT code = dlgCode(msg->hwnd, msg);

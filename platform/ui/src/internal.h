@@ -123,6 +123,9 @@ struct ThreadQueue {
   BYTE keys[256] = {};
   MSG last{};
   int modalDepth = 0;
+  // The message a modal dialog loop has already shown to the message filter; the dialog
+  // message handling does not show it again.
+  const MSG* filtered = nullptr;
 };
 
 // The one lock of the model; never held while a window procedure runs.

@@ -19,6 +19,20 @@ std::map<std::u16string, UINT>& registeredMessages() {
   return *m;
 }
 std::atomic<HWND> foreground{nullptr};
+// The keyboard and buttons as the input sends them, before any thread reads its messages
+// (GetAsyncKeyState); guarded by the model's lock.
+BYTE asyncKeys[256] = {};
+// Whether a key went down while Alt was held, since Alt went down: Alt released alone is a
+// system key, released after a combination it is not.
+bool altCombined = false;
+
+void setAsyncKey(BYTE vk, bool down) {
+  auto set = [](BYTE k, bool d) { asyncKeys[k] = d ? 0x80 : 0; };
+  set(vk, down);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) set(VK_SHIFT, down);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) set(VK_CONTROL, down);
+  if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU, down);
+}
 std::atomic<UINT_PTR> nextTimerId{0x7000};
 thread_local std::vector<std::function<void(HWND)>> modalHandlers;
 
@@ -189,6 +203,7 @@ char16_t charFromKey(const ThreadQueue& q, UINT vk) {
   bool shift = (q.keys[VK_SHIFT] & 0x80) != 0;
   bool ctrl = (q.keys[VK_CONTROL] & 0x80) != 0;
   bool caps = (q.keys[VK_CAPITAL] & 0x01) != 0;
+  if (ctrl && (q.keys[VK_MENU] & 0x80)) return 0;  // Ctrl+Alt makes no character of these keys
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl) return static_cast<char16_t>(vk - 'A' + 1);
     return static_cast<char16_t>((shift != caps) ? vk : vk + 32);
@@ -315,8 +330,13 @@ bool runModalLoop(HWND dialog, const std::function<bool()>& done) {
       quit = true;
       break;
     }
+    // The filter sees every message of the loop once; IsDialogMessage knows it has.
     if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
-    if (!IsWindow(dialog) || !IsDialogMessageW(dialog, &msg)) {
+    const MSG* outer = q.filtered;
+    q.filtered = &msg;
+    bool handled = IsWindow(dialog) && IsDialogMessageW(dialog, &msg);
+    q.filtered = outer;
+    if (!handled) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -449,6 +469,23 @@ void qebo::ui::detail::postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   POINT pt{};
   GetCursorPos(&pt);
   Lock l(mutex());
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+      setAsyncKey(VK_LBUTTON, msg != WM_LBUTTONUP);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+      setAsyncKey(VK_RBUTTON, msg != WM_RBUTTONUP);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+      setAsyncKey(VK_MBUTTON, msg != WM_MBUTTONUP);
+      break;
+  }
   target->input.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(nowMs()), pt});
   target->cv.notify_all();
 }
@@ -833,7 +870,10 @@ SHORT GetKeyState(int vkey) {
   return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
-SHORT GetAsyncKeyState(int vkey) { return static_cast<SHORT>(GetKeyState(vkey) & 0x8000); }
+SHORT GetAsyncKeyState(int vkey) {
+  Lock l(mutex());
+  return static_cast<SHORT>((asyncKeys[vkey & 0xFF] & 0x80) ? 0x8000 : 0);
+}
 
 BOOL GetKeyboardState(PBYTE state) {
   if (!state) return FALSE;
@@ -844,14 +884,29 @@ BOOL GetKeyboardState(PBYTE state) {
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
   auto& q = queue();
   HWND target = q.focus ? q.focus : q.active;
-  bool up = flags & KEYEVENTF_KEYUP;
-  bool alt = (q.keys[VK_MENU] & 0x80) || vk == VK_MENU;
-  bool altDown = alt && !(vk == VK_MENU && up);
-  UINT msg = (altDown || (alt && vk != VK_MENU)) && !(q.keys[VK_CONTROL] & 0x80)
-                 ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN)
-                 : (up ? WM_KEYUP : WM_KEYDOWN);
+  const bool up = flags & KEYEVENTF_KEYUP;
+  const bool isAlt = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+  bool sys, altContext;
+  {
+    // Alt and Ctrl count as they are when the key is sent, not when its message is read.
+    Lock l(mutex());
+    const bool altWasDown = asyncKeys[VK_MENU] & 0x80;
+    setAsyncKey(vk, !up);
+    const bool altDown = asyncKeys[VK_MENU] & 0x80;
+    const bool ctrlDown = asyncKeys[VK_CONTROL] & 0x80;
+    if (isAlt) {
+      if (!up && !altWasDown) altCombined = false;
+      altContext = !up;
+      sys = !ctrlDown && (!up || !altCombined);
+    } else {
+      if (altDown && !up) altCombined = true;
+      altContext = altDown;
+      sys = !ctrlDown && (altDown || vk == VK_F10);
+    }
+  }
+  UINT msg = sys ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
   LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | ((flags & KEYEVENTF_EXTENDEDKEY) ? (1 << 24) : 0);
-  if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) lp |= 1 << 29;
+  if (altContext) lp |= 1 << 29;
   if (up) lp |= (1u << 30) | (1u << 31);
   if (target)
     postInput(target, msg, vk, lp);

@@ -254,6 +254,74 @@ TEST(ModalDialogs, NestedModalLoopsDisableAndRestoreOwners) {
   DestroyWindow(main);
 }
 
+INT_PTR CALLBACK endOnCancelProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if ((msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || msg == WM_TIMER) {
+    EndDialog(dlg, IDCANCEL);
+    return TRUE;
+  }
+  return msg == WM_INITDIALOG;
+}
+
+// The message filter hears about each message of a modal dialog once, as MSGF_DIALOGBOX: keys
+// for the dialog, other messages for it and thread messages alike.
+TEST(ModalDialogs, MessageFilterHearsEachMessageOnce) {
+  static std::vector<std::pair<UINT, WPARAM>> heard;
+  static HHOOK hook;
+  heard.clear();
+  hook = SetWindowsHookExW(
+      WH_MSGFILTER,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<MSG*>(lp);
+        if (code == MSGF_DIALOGBOX) heard.push_back({m->message, m->wParam});
+        return CallNextHookEx(hook, code, wp, lp);
+      },
+      nullptr, GetCurrentThreadId());
+  onNextModal([](HWND d) {
+    pressKey(VK_F5);
+    pressKey(VK_F5);  // two alike keys: both heard
+    PostMessageW(d, WM_APP + 1, 0, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_APP + 2, 0, 0);
+    SetTimer(d, 1, 0, nullptr);  // ends the dialog once the input is read
+  });
+  EXPECT_EQ(dialogBoxIndirect(nullptr, sampleDialog(), nullptr, endOnCancelProc, 0), IDCANCEL);
+  UnhookWindowsHookEx(hook);
+  auto times = [](UINT msg, WPARAM wp) {
+    return std::count(heard.begin(), heard.end(), std::make_pair(msg, wp));
+  };
+  EXPECT_EQ(times(WM_KEYDOWN, VK_F5), 2);
+  EXPECT_EQ(times(WM_KEYUP, VK_F5), 2);
+  EXPECT_EQ(times(WM_APP + 1, 0), 1);
+  EXPECT_EQ(times(WM_APP + 2, 0), 1);
+}
+
+// A modeless dialog's own loop calls IsDialogMessage, which shows the message to the filter.
+TEST(ModelessDialogs, IsDialogMessageAsksTheFilter) {
+  static int heard;
+  static HHOOK hook;
+  heard = 0;
+  hook = SetWindowsHookExW(
+      WH_MSGFILTER,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<MSG*>(lp);
+        if (code == MSGF_DIALOGBOX && m->message == WM_KEYDOWN && m->wParam == VK_F5) ++heard;
+        return CallNextHookEx(hook, code, wp, lp);
+      },
+      nullptr, GetCurrentThreadId());
+  HWND dlg = createDialogIndirect(nullptr, sampleDialog(), nullptr, endOnCancelProc, 0);
+  ASSERT_TRUE(dlg);
+  pumpMessages();
+  pressKey(VK_F5);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageW(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(heard, 1);
+  DestroyWindow(dlg);
+}
+
 // A worker thread reports progress into a modal dialog and closes it.
 struct Progress {
   std::vector<LRESULT> previous;

@@ -295,6 +295,89 @@ TEST(Keyboard, HookSwallowsAKeyAndChainsTheRest) {
   DestroyWindow(top);
 }
 
+// What a key sequence sends to the focus window: key messages and characters, in order.
+struct KeySeen {
+  UINT msg;
+  WPARAM key;
+  bool altBit;  // bit 29 of lParam
+  bool operator==(const KeySeen&) const = default;
+};
+void PrintTo(const KeySeen& k, std::ostream* os) {
+  *os << "{msg 0x" << std::hex << k.msg << ", key 0x" << k.key << std::dec << ", alt " << k.altBit << "}";
+}
+std::vector<KeySeen> keyMessages() {
+  std::vector<KeySeen> out;
+  for (auto& l : log())
+    if (l.msg >= WM_KEYFIRST && l.msg <= WM_KEYLAST)
+      out.push_back({l.msg, l.wParam, ((l.lParam >> 29) & 1) != 0});
+  return out;
+}
+
+TEST(Keyboard, AltCombinationsAndF10AreSystemKeys) {
+  HWND top = topLevel();
+  ShowWindow(top, SW_SHOW);
+  SetFocus(top);
+  drain();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<BYTE, bool>> events;  // key, released
+    std::vector<KeySeen> expected;
+  };
+  const Case cases[] = {
+      {"Alt+X",
+       {{VK_MENU, false}, {'X', false}, {'X', true}, {VK_MENU, true}},
+       {{WM_SYSKEYDOWN, VK_MENU, true},
+        {WM_SYSKEYDOWN, 'X', true},
+        {WM_SYSCHAR, 'x', true},
+        {WM_SYSKEYUP, 'X', true},
+        {WM_KEYUP, VK_MENU, false}}},
+      {"Alt alone",
+       {{VK_MENU, false}, {VK_MENU, true}},
+       {{WM_SYSKEYDOWN, VK_MENU, true}, {WM_SYSKEYUP, VK_MENU, false}}},
+      {"F10",
+       {{VK_F10, false}, {VK_F10, true}},
+       {{WM_SYSKEYDOWN, VK_F10, false}, {WM_SYSKEYUP, VK_F10, false}}},
+      {"Ctrl+Alt+X",
+       {{VK_CONTROL, false}, {VK_MENU, false}, {'X', false}, {'X', true}, {VK_MENU, true}, {VK_CONTROL, true}},
+       {{WM_KEYDOWN, VK_CONTROL, false},
+        {WM_KEYDOWN, VK_MENU, true},
+        {WM_KEYDOWN, 'X', true},
+        {WM_KEYUP, 'X', true},
+        {WM_KEYUP, VK_MENU, false},
+        {WM_KEYUP, VK_CONTROL, false}}},
+      {"X",
+       {{'X', false}, {'X', true}},
+       {{WM_KEYDOWN, 'X', false}, {WM_CHAR, 'x', false}, {WM_KEYUP, 'X', false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log().clear();
+    // All keys are sent before any is read, as fast typing does.
+    for (auto [vk, up] : c.events) keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0);
+    drain();
+    EXPECT_EQ(keyMessages(), c.expected);
+  }
+  DestroyWindow(top);
+}
+
+TEST(Keyboard, AsyncStateFollowsInputAndKeyStateFollowsReading) {
+  HWND top = topLevel();
+  ShowWindow(top, SW_SHOW);
+  SetFocus(top);
+  drain();
+  keybd_event(VK_MENU, 0, 0, 0);
+  EXPECT_LT(GetAsyncKeyState(VK_MENU), 0);  // down as soon as it is sent
+  EXPECT_GE(GetKeyState(VK_MENU), 0);       // not yet read
+  drain();
+  EXPECT_LT(GetKeyState(VK_MENU), 0);
+  keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_LT(GetKeyState(VK_MENU), 0);
+  drain();
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  DestroyWindow(top);
+}
+
 TEST(InputMethod, CompositionEndsInCharacters) {
   HWND top = topLevel();
   static std::u16string preeditSeen;
