@@ -842,6 +842,14 @@ void pressKey(BYTE vk, bool shift, bool control, bool alt) {
   if (shift) keybd_event(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
 }
 
+void clickMouse(HWND hwnd, int x, int y, bool right) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  SetCursorPos(p.x, p.y);
+  mouse_event(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
 void typeText(const std::u16string& text) {
   for (char16_t c : text) {
     if (c >= u'a' && c <= u'z') {

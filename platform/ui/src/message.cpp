@@ -2,6 +2,7 @@
 // focus and activation, keyboard state, and the default window procedure.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -56,6 +57,43 @@ bool filterMatches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 }
 
 bool isKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+
+bool isButtonPress(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return true;
+  }
+  return false;
+}
+
+// What happens as a mouse message of the input is read: a press on a child window, or on a
+// window whose top-level window is not active, asks the window by WM_MOUSEACTIVATE whether
+// to activate the top-level window and whether the press still arrives; then WM_SETCURSOR
+// lets the window set the cursor. False when the message is eaten.
+bool mouseArrives(const MSG& m) {
+  if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST || m.message == WM_MOUSEWHEEL) return true;
+  auto w = find(m.hwnd);
+  if (!w || GetCapture()) return true;  // a captured mouse goes straight to its window
+  const LPARAM hit = MAKELPARAM(HTCLIENT, m.message);
+  bool eat = false;
+  if (isButtonPress(m.message)) {
+    HWND top = topLevelOf(m.hwnd);
+    bool inactive = GetActiveWindow() != top;
+    if (inactive || (w->style & WS_CHILD)) {
+      LRESULT r = SendMessageW(m.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), hit);
+      eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
+      bool activate = r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT;
+      if (activate && inactive && IsWindow(top) && IsWindowEnabled(top)) SetActiveWindow(top);
+    }
+  }
+  if (IsWindow(m.hwnd)) SendMessageW(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), hit);
+  return !eat;
+}
 
 void updateKeyState(ThreadQueue& q, const MSG& m) {
   auto set = [&](BYTE vk, bool down) {
@@ -150,6 +188,7 @@ bool peekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
         }
       }
       if (flags & PM_REMOVE) updateKeyState(q, m);
+      if ((flags & PM_REMOVE) && source == &q.input && !mouseArrives(m)) continue;
       q.last = m;
       callHooks(WH_GETMESSAGE, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(&m));
       *out = m;
@@ -914,6 +953,93 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
     // No window takes the key; the key state still changes.
     MSG m{nullptr, msg, vk, lp, 0, {0, 0}};
     updateKeyState(q, m);
+  }
+}
+
+namespace {
+struct LastPress {
+  HWND hwnd = nullptr;
+  UINT button = 0;
+  uint64_t time = 0;
+  POINT pt{};
+};
+LastPress lastPress;  // for double clicks; guarded by the model's lock
+}  // namespace
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
+  POINT pt;
+  GetCursorPos(&pt);
+  if (flags & MOUSEEVENTF_MOVE) {
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      // Absolute positions are in 0..65535 across the screen.
+      pt.x = static_cast<LONG>((static_cast<int64_t>(dx) * GetSystemMetrics(SM_CXSCREEN) + 32768) / 65536);
+      pt.y = static_cast<LONG>((static_cast<int64_t>(dy) * GetSystemMetrics(SM_CYSCREEN) + 32768) / 65536);
+    } else {
+      pt.x += static_cast<LONG>(dx);
+      pt.y += static_cast<LONG>(dy);
+    }
+    SetCursorPos(pt.x, pt.y);
+  }
+  // The window under the cursor takes the mouse, unless a window has captured it; a disabled
+  // child passes it to its parent, a disabled top-level window takes nothing.
+  HWND target = GetCapture();
+  if (!target) {
+    target = WindowFromPoint(pt);
+    while (target && !IsWindowEnabled(target)) {
+      auto w = find(target);
+      target = w && (w->style & WS_CHILD) ? w->parent : nullptr;
+    }
+  }
+  if (!target) return;
+  POINT client = pt;
+  ScreenToClient(target, &client);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+  auto keys = [] {
+    WPARAM k = 0;
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) k |= MK_LBUTTON;
+    if (GetAsyncKeyState(VK_RBUTTON) < 0) k |= MK_RBUTTON;
+    if (GetAsyncKeyState(VK_MBUTTON) < 0) k |= MK_MBUTTON;
+    if (GetAsyncKeyState(VK_SHIFT) < 0) k |= MK_SHIFT;
+    if (GetAsyncKeyState(VK_CONTROL) < 0) k |= MK_CONTROL;
+    return k;
+  };
+  auto press = [&](UINT down, UINT dbl, BYTE vk) {
+    UINT msg = down;
+    auto w = find(target);
+    uint64_t now = nowMs();
+    {
+      Lock l(mutex());
+      bool twice = lastPress.hwnd == target && lastPress.button == down &&
+                   now - lastPress.time <= GetDoubleClickTime() && std::abs(lastPress.pt.x - pt.x) <= 2 &&
+                   std::abs(lastPress.pt.y - pt.y) <= 2;
+      if (twice && w && (w->cls->style & CS_DBLCLKS)) {
+        msg = dbl;
+        lastPress = {};
+      } else {
+        lastPress = {target, down, now, pt};
+      }
+      setAsyncKey(vk, true);
+    }
+    postInput(target, msg, keys(), at);
+  };
+  auto release = [&](UINT up, BYTE vk) {
+    {
+      Lock l(mutex());
+      setAsyncKey(vk, false);
+    }
+    postInput(target, up, keys(), at);
+  };
+  if (flags & MOUSEEVENTF_MOVE) postInput(target, WM_MOUSEMOVE, keys(), at);
+  if (flags & MOUSEEVENTF_LEFTDOWN) press(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, VK_LBUTTON);
+  if (flags & MOUSEEVENTF_LEFTUP) release(WM_LBUTTONUP, VK_LBUTTON);
+  if (flags & MOUSEEVENTF_RIGHTDOWN) press(WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, VK_RBUTTON);
+  if (flags & MOUSEEVENTF_RIGHTUP) release(WM_RBUTTONUP, VK_RBUTTON);
+  if (flags & MOUSEEVENTF_MIDDLEDOWN) press(WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, VK_MBUTTON);
+  if (flags & MOUSEEVENTF_MIDDLEUP) release(WM_MBUTTONUP, VK_MBUTTON);
+  if (flags & MOUSEEVENTF_WHEEL) {
+    // The wheel goes to the focus window, with the position in screen coordinates.
+    HWND focus = GetFocus() ? GetFocus() : target;
+    postInput(focus, WM_MOUSEWHEEL, MAKEWPARAM(keys(), static_cast<WORD>(data)), MAKELPARAM(pt.x, pt.y));
   }
 }
 

@@ -230,7 +230,7 @@ class Surface : public QRasterWindow {
       default:
         msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     }
-    if (down && GetActiveWindow() != hwnd_) SetActiveWindow(hwnd_);
+    // Activation follows the window's answer to WM_MOUSEACTIVATE as the press is read.
     postInput(target, msg, buttons(e), MAKELPARAM(pt.x, pt.y));
   }
   void key(QKeyEvent* e, bool down) {
