@@ -254,6 +254,75 @@ TEST(ModalDialogs, NestedModalLoopsDisableAndRestoreOwners) {
   DestroyWindow(main);
 }
 
+// Controls inside other windows: a WS_EX_CONTROLPARENT container whose controls join the
+// dialog's tab order, and a plain panel (a tab stop itself) with a window of its own inside
+// that can hold the focus.
+struct NestedControls : ::testing::Test {
+  HWND dlg = nullptr, first = nullptr, container = nullptr, inner1 = nullptr, inner2 = nullptr,
+       panel = nullptr, deep = nullptr, after = nullptr, last = nullptr;
+  HWND make(HWND parent, int id, DWORD style, DWORD exStyle = 0) {
+    return CreateWindowExW(exStyle, uitest::recordingClass(), u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 20,
+                           10, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  }
+  void SetUp() override {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    t.cx = 200;
+    t.cy = 100;
+    dlg = createDialogIndirect(nullptr, t, nullptr, sampleProc, 0);
+    ASSERT_TRUE(dlg);
+    first = make(dlg, 1, WS_TABSTOP | WS_GROUP);
+    container = make(dlg, 2, 0, WS_EX_CONTROLPARENT);
+    inner1 = make(container, 3, WS_TABSTOP | WS_GROUP);
+    inner2 = make(container, 4, WS_TABSTOP);
+    panel = make(dlg, 5, WS_TABSTOP | WS_GROUP);
+    deep = make(panel, 6, 0);
+    after = make(dlg, 7, 0);  // in the panel's group, no tab stop
+    last = make(dlg, 8, WS_TABSTOP | WS_GROUP);
+    pumpMessages();
+  }
+  void TearDown() override { DestroyWindow(dlg); }
+};
+
+TEST_F(NestedControls, TabSearchEntersControlParentsAndStartsFromTheFocusHolder) {
+  struct Case {
+    const char* name;
+    HWND NestedControls::*from;
+    BOOL previous;
+    HWND NestedControls::*expected;
+  };
+  const Case cases[] = {
+      {"into the container", &NestedControls::first, FALSE, &NestedControls::inner1},
+      {"within the container", &NestedControls::inner1, FALSE, &NestedControls::inner2},
+      {"out of the container", &NestedControls::inner2, FALSE, &NestedControls::panel},
+      {"back into the container", &NestedControls::panel, TRUE, &NestedControls::inner2},
+      {"from inside the panel", &NestedControls::deep, FALSE, &NestedControls::last},
+      {"from inside the panel, back", &NestedControls::deep, TRUE, &NestedControls::inner2},
+      {"wraps", &NestedControls::last, FALSE, &NestedControls::first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, this->*c.from, c.previous), this->*c.expected);
+  }
+  // The Tab key with the focus deep inside the panel.
+  SetFocus(deep);
+  pressKey(VK_TAB);
+  pumpMessages();
+  EXPECT_EQ(GetFocus(), last);
+  SetFocus(deep);
+  pressKey(VK_TAB, true);
+  pumpMessages();
+  EXPECT_EQ(GetFocus(), inner2);
+}
+
+TEST_F(NestedControls, GroupSearchStartsFromTheFocusHolder) {
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, deep, FALSE), after);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, deep, TRUE), after);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, after, FALSE), panel);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, inner1, FALSE), inner2);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, last, FALSE), last);  // alone in its group
+}
+
 INT_PTR CALLBACK endOnCancelProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   if ((msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || msg == WM_TIMER) {
     EndDialog(dlg, IDCANCEL);
