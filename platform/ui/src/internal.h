@@ -143,6 +143,8 @@ uintptr_t newHandle();
 void wakeThread(DWORD thread);
 // Queues keyboard or mouse input for the window's thread.
 void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a button press on the top-level window (or a window in it) waits in the input.
+bool pressWaiting(HWND top);
 
 HWND topLevelOf(HWND hwnd);
 // Window rectangle / client origin in screen coordinates.

@@ -529,6 +529,17 @@ void qebo::ui::detail::postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   target->cv.notify_all();
 }
 
+bool qebo::ui::detail::pressWaiting(HWND top) {
+  std::vector<HWND> targets;
+  {
+    auto& q = queue();
+    Lock l(mutex());
+    for (auto& m : q.input)
+      if (isButtonPress(m.message)) targets.push_back(m.hwnd);
+  }
+  return std::any_of(targets.begin(), targets.end(), [&](HWND h) { return topLevelOf(h) == top; });
+}
+
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return PostMessageW(hwnd, msg, wParam, lParam);
 }

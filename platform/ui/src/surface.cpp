@@ -128,7 +128,9 @@ class Surface : public QRasterWindow {
     PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void focusInEvent(QFocusEvent*) override {
-    if (IsWindow(hwnd_) && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_)) SetActiveWindow(hwnd_);
+    // A click that brought the focus decides activation itself, by WM_MOUSEACTIVATE, as it is read.
+    if (IsWindow(hwnd_) && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_) && !pressWaiting(hwnd_))
+      SetActiveWindow(hwnd_);
   }
   void keyPressEvent(QKeyEvent* e) override { key(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
