@@ -107,10 +107,11 @@ TEST(Display, AltWithALetterIsASystemKey) {
   EXPECT_EQ(typed, 0);
   EXPECT_TRUE(got);
   bool sawKey = false;
+  // The press and its character; the release depends on whether Alt is let go first.
   for (auto& k : keyNotes) {
-    if (k.key != 'X' && k.key != u'x') continue;
+    if ((k.key != 'X' && k.key != u'x') || k.msg == WM_KEYUP || k.msg == WM_SYSKEYUP) continue;
     sawKey = true;
-    EXPECT_TRUE(k.msg == WM_SYSKEYDOWN || k.msg == WM_SYSKEYUP || k.msg == WM_SYSCHAR) << k.msg;
+    EXPECT_TRUE(k.msg == WM_SYSKEYDOWN || k.msg == WM_SYSCHAR) << k.msg;
     EXPECT_TRUE(k.alt);
   }
   EXPECT_TRUE(sawKey);
