@@ -225,9 +225,61 @@ HRESULT readBytes(IStream* stream, void* data, ULONG size) {
   return read == size ? S_OK : STG_E_READFAULT;
 }
 
+namespace {
+
+// An object value: its class, then what the object writes of itself (nothing for null).
+HRESULT writeObject(IStream* stream, VARTYPE vt, IUnknown* object) {
+  CLSID clsid = CLSID_NULL;
+  CComPtr<IPersistStreamInit> init;
+  CComPtr<IPersistStream> plain;
+  if (object) {
+    if (FAILED(object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&init.p))) &&
+        FAILED(object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&plain.p))))
+      return E_NOINTERFACE;
+    HRESULT hr = init ? init->GetClassID(&clsid) : plain->GetClassID(&clsid);
+    if (FAILED(hr)) return hr;
+  }
+  HRESULT hr = writeBytes(stream, &vt, sizeof vt);
+  if (SUCCEEDED(hr)) hr = writeBytes(stream, &clsid, sizeof clsid);
+  if (SUCCEEDED(hr) && object) hr = init ? init->Save(stream, TRUE) : plain->Save(stream, TRUE);
+  return hr;
+}
+
+// Makes the object of the class read (an in-process server) and lets it read itself.
+HRESULT readObject(IStream* stream, VARTYPE vt, VARIANT* value) {
+  CLSID clsid{};
+  HRESULT hr = readBytes(stream, &clsid, sizeof clsid);
+  if (FAILED(hr)) return hr;
+  CComPtr<IUnknown> object;
+  if (clsid != CLSID_NULL) {
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                          reinterpret_cast<void**>(&object.p));
+    if (FAILED(hr)) return hr;
+    CComPtr<IPersistStreamInit> init;
+    CComPtr<IPersistStream> plain;
+    if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&init.p))))
+      hr = init->Load(stream);
+    else if (SUCCEEDED(object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&plain.p))))
+      hr = plain->Load(stream);
+    else
+      hr = E_NOINTERFACE;
+    if (FAILED(hr)) return hr;
+  }
+  value->vt = vt;
+  value->punkVal = nullptr;
+  if (!object) return S_OK;
+  if (vt == VT_DISPATCH)
+    return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&value->pdispVal));
+  value->punkVal = object.Detach();
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT writeVariant(IStream* stream, const VARIANT& value) {
   if (!stream) return E_POINTER;
   VARTYPE vt = value.vt;
+  if (vt == VT_UNKNOWN || vt == VT_DISPATCH) return writeObject(stream, vt, value.punkVal);
   if (vt == VT_EMPTY || vt == VT_NULL) return writeBytes(stream, &vt, sizeof vt);
   if (vt == VT_BSTR) {
     HRESULT hr = writeBytes(stream, &vt, sizeof vt);
@@ -254,6 +306,7 @@ HRESULT readVariant(IStream* stream, VARIANT* value) {
     value->vt = vt;
     return S_OK;
   }
+  if (vt == VT_UNKNOWN || vt == VT_DISPATCH) return readObject(stream, vt, value);
   if (vt == VT_BSTR) {
     ULONG chars = 0;
     hr = readBytes(stream, &chars, sizeof chars);

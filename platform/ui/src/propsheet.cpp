@@ -6,12 +6,18 @@
 #include <winui/uiextras.h>
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "internal.h"
+
+// A page handle: the page with its own copies of the texts it names.
 struct _PSP {
   PROPSHEETPAGEW page;
+  std::array<std::u16string, 4> texts;
 };
 
 namespace {
@@ -19,9 +25,46 @@ namespace {
 constexpr int kTabId = 0x3020;
 constexpr int kGap = 7;  // pixels between the sheet's edge, the tabs and the buttons
 
+// Makes the page's texts (template name, titles) point at copies in `store`; resource ids stay.
+void ownTexts(PROPSHEETPAGEW& d, std::array<std::u16string, 4>& store) {
+  LPCWSTR* fields[] = {&d.pszTemplate, &d.pszTitle, &d.pszHeaderTitle, &d.pszHeaderSubTitle};
+  for (size_t k = 0; k < store.size(); ++k) {
+    if (!*fields[k] || IS_INTRESOURCE(*fields[k])) continue;
+    store[k] = *fields[k];
+    *fields[k] = store[k].c_str();
+  }
+}
+
+// The wide form of an ANSI page; its texts are kept in `store`.
+PROPSHEETPAGEW widePage(const PROPSHEETPAGEA& a, std::array<std::u16string, 4>& store) {
+  static_assert(sizeof(PROPSHEETPAGEA) == sizeof(PROPSHEETPAGEW));
+  PROPSHEETPAGEW w{};
+  w.dwSize = sizeof w;
+  w.dwFlags = a.dwFlags;
+  w.hInstance = a.hInstance;
+  w.hIcon = a.hIcon;
+  w.pfnDlgProc = a.pfnDlgProc;
+  w.lParam = a.lParam;
+  // Same layout: the callback gets the page with its fields where it expects them.
+  w.pfnCallback = reinterpret_cast<LPFNPSPCALLBACKW>(a.pfnCallback);
+  w.pcRefParent = a.pcRefParent;
+  LPCSTR from[] = {a.pszTemplate, a.pszTitle, a.pszHeaderTitle, a.pszHeaderSubTitle};
+  LPCWSTR* to[] = {&w.pszTemplate, &w.pszTitle, &w.pszHeaderTitle, &w.pszHeaderSubTitle};
+  for (size_t k = 0; k < store.size(); ++k) {
+    if (!from[k] || IS_INTRESOURCE(from[k])) {
+      *to[k] = reinterpret_cast<LPCWSTR>(from[k]);
+    } else {
+      store[k] = qebo::ui::detail::fromAnsi(from[k]);
+      *to[k] = store[k].c_str();
+    }
+  }
+  return w;
+}
+
 struct Page {
-  PROPSHEETPAGEW desc{};            // its address is what the page's WM_INITDIALOG gets: it must not move
-  HPROPSHEETPAGE handle = nullptr;  // owned by the sheet once handed to it
+  PROPSHEETPAGEW desc{};                // its address is what the page's WM_INITDIALOG gets: it must not move
+  std::array<std::u16string, 4> texts;  // the texts desc names, when given as strings
+  HPROPSHEETPAGE handle = nullptr;      // owned by the sheet once handed to it
   HWND hwnd = nullptr;
   bool changed = false;
   ~Page() {
@@ -40,6 +83,7 @@ struct Sheet {
   HINSTANCE instance = nullptr;
   PFNPROPSHEETCALLBACK callback = nullptr;
   std::u16string startTitle;  // PSH_USEPSTARTPAGE: the title of the page to start on
+  std::u16string caption;     // the header's caption
   bool modal = true;
   bool ended = false;
   int start = 0;
@@ -227,10 +271,16 @@ void enableHelp(Sheet& s) {
 // to PSN_SETACTIVE is passed over in the direction of travel.
 bool setWizardPage(Sheet& s, int target, int step) {
   if (s.current >= 0 && s.current != target && notifyPage(s, s.current, PSN_KILLACTIVE)) return false;
+  char16_t before[256]{};
+  GetWindowTextW(s.hwnd, before, 256);
   while (target >= 0 && target < pageCount(s)) {
-    if (!createPage(s, target)) return false;
+    if (!createPage(s, target)) break;
     int previous = s.current;
     s.current = target;
+    // A wizard's title bar shows the page's title (the header's caption for a page without one);
+    // set before PSN_SETACTIVE so that the page may change it there.
+    std::u16string title = titleOf(s.pages[target]->desc);
+    SetWindowTextW(s.hwnd, (title.empty() ? s.caption : title).c_str());
     LRESULT r = notifyPage(s, target, PSN_SETACTIVE);
     if (r == 0) {
       if (previous >= 0 && previous != target) ShowWindow(s.pages[previous]->hwnd, SW_HIDE);
@@ -243,10 +293,11 @@ bool setWizardPage(Sheet& s, int target, int step) {
       target += step ? step : 1;
     } else {
       int k = indexOfId(s, r);
-      if (k < 0 || k == target) return false;
+      if (k < 0 || k == target) break;
       target = k;
     }
   }
+  SetWindowTextW(s.hwnd, before);
   return false;
 }
 
@@ -340,7 +391,7 @@ void wizButtons(Sheet& s, DWORD f) {
 }
 
 void press(Sheet& s, int id) {
-  if (s.current < 0 || s.ended) return;
+  if (s.ended || (s.current < 0 && (s.wizard || id == IDHELP))) return;
   switch (id) {
     case ID_WIZBACK:
     case ID_WIZNEXT: {
@@ -451,7 +502,7 @@ bool initTabbed(Sheet& s) {
 
 // Adds a page to a tabbed sheet before `at`; it is made when first shown.
 bool insertPage(Sheet& s, int at, HPROPSHEETPAGE handle) {
-  if (!handle || s.wizard) return false;
+  if (!handle || s.wizard || indexOfHandle(s, reinterpret_cast<LPARAM>(handle)) >= 0) return false;
   at = std::clamp(at, 0, pageCount(s));
   auto p = std::make_unique<Page>();
   p->desc = handle->page;
@@ -466,22 +517,29 @@ bool insertPage(Sheet& s, int at, HPROPSHEETPAGE handle) {
   return true;
 }
 
+// Takes a page out of the sheet: another page is shown first if it was the current one, then
+// the page's window goes, and last its description (a page may use it until it is destroyed).
 void removePage(Sheet& s, int k) {
   if (k < 0 || k >= pageCount(s)) return;
-  const bool wasCurrent = k == s.current;
+  if (k == s.current) {
+    const int next = k + 1 < pageCount(s) ? k + 1 : k - 1;
+    bool shown = false;
+    if (next >= 0 && s.wizard) {
+      s.current = -1;
+      shown = setWizardPage(s, next, 1);
+    } else if (next >= 0) {
+      shown = showTabbedPage(s, next);
+    }
+    if (!shown) s.current = -1;
+  }
   HWND page = s.pages[k]->hwnd;
-  if (wasCurrent) s.current = -1;
+  if (page && IsWindow(page)) DestroyWindow(page);
   s.pages.erase(s.pages.begin() + k);  // releases the page's handle
   if (s.tab) TabCtrl_DeleteItem(s.tab, k);
-  if (!wasCurrent && s.current > k) --s.current;
-  if (wasCurrent && pageCount(s) > 0) {
-    int next = std::min(k, pageCount(s) - 1);
-    if (s.wizard)
-      setWizardPage(s, next, 1);
-    else
-      showTabbedPage(s, next);
-  }
-  if (page && IsWindow(page)) DestroyWindow(page);
+  if (s.current == k)
+    s.current = -1;
+  else if (s.current > k)
+    --s.current;
   updateApply(s);
 }
 
@@ -657,8 +715,16 @@ INT_PTR CALLBACK sheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
   if (!page) return nullptr;
-  auto* p = new _PSP{*page};
+  auto* p = new _PSP{*page, {}};
   p->page.dwSize = sizeof(PROPSHEETPAGEW);
+  ownTexts(p->page, p->texts);
+  return p;
+}
+
+HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA page) {
+  if (!page) return nullptr;
+  auto* p = new _PSP{};
+  p->page = widePage(*page, p->texts);
   return p;
 }
 
@@ -679,6 +745,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW h) {
     auto p = std::make_unique<Page>();
     if (h->dwFlags & PSH_PROPSHEETPAGE) {
       p->desc = h->ppsp[k];
+      ownTexts(p->desc, p->texts);
     } else {
       if (!h->phpage[k]) return -1;
       p->desc = h->phpage[k]->page;
@@ -699,6 +766,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW h) {
   std::u16string caption = textOf(h->hInstance, h->pszCaption);
   if (!sheet->wizard && (h->dwFlags & PSH_PROPTITLE)) caption += u"のプロパティ";
   t.caption = caption;
+  sheet->caption = caption;
   const bool help = (h->dwFlags & PSH_HASHELP) != 0;
   if (sheet->wizard) {
     t.items = {{u"Button", ID_WIZBACK, u"< 戻る(&B)", 0, 0, 50, 14, WS_TABSTOP},
@@ -737,4 +805,41 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW h) {
   }
   return qebo::ui::dialogBoxIndirect(h->hInstance, t, h->hwndParent, sheetProc,
                                      reinterpret_cast<LPARAM>(sheet.get()));
+}
+
+INT_PTR PropertySheetA(LPCPROPSHEETHEADERA h) {
+  if (!h || h->nPages == 0 || (!h->ppsp && !h->phpage)) return -1;
+  PROPSHEETHEADERW w{};
+  w.dwSize = sizeof w;
+  w.dwFlags = h->dwFlags;
+  w.hwndParent = h->hwndParent;
+  w.hInstance = h->hInstance;
+  w.hIcon = h->hIcon;
+  w.nPages = h->nPages;
+  w.pfnCallback = h->pfnCallback;
+  std::u16string caption, start;
+  w.pszCaption = reinterpret_cast<LPCWSTR>(h->pszCaption);
+  if (h->pszCaption && !IS_INTRESOURCE(h->pszCaption)) {
+    caption = qebo::ui::detail::fromAnsi(h->pszCaption);
+    w.pszCaption = caption.c_str();
+  }
+  if (h->dwFlags & PSH_USEPSTARTPAGE) {
+    w.pStartPage = reinterpret_cast<LPCWSTR>(h->pStartPage);
+    if (h->pStartPage && !IS_INTRESOURCE(h->pStartPage)) {
+      start = qebo::ui::detail::fromAnsi(h->pStartPage);
+      w.pStartPage = start.c_str();
+    }
+  } else {
+    w.nStartPage = h->nStartPage;
+  }
+  // The sheet copies the pages and their texts: these need to last only for the call.
+  std::vector<PROPSHEETPAGEW> pages;
+  std::deque<std::array<std::u16string, 4>> texts;
+  if (h->dwFlags & PSH_PROPSHEETPAGE) {
+    for (UINT k = 0; k < h->nPages; ++k) pages.push_back(widePage(h->ppsp[k], texts.emplace_back()));
+    w.ppsp = pages.data();
+  } else {
+    w.phpage = h->phpage;
+  }
+  return PropertySheetW(&w);
 }

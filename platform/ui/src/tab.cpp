@@ -34,6 +34,12 @@ struct TabState : ControlState {
   int itemHeight = 0;
   bool hasFocus = false;
   bool pressed = false;  // a left button went down on the control
+  // One row too wide for the control: it scrolls by whole tabs with two arrows at its right end.
+  int first = 0;               // the first tab shown
+  int maxFirst = 0;            // the first tab shown when scrolled to the end
+  bool scrolls = false;        // the arrows are there
+  RECT arrows{};               // both arrows, left then right, each half of it
+  bool showSelection = false;  // next layout scrolls the selected tab into view
 };
 
 constexpr int kSelectedBulge = 2;  // the selected tab stands out this much over its neighbours
@@ -115,6 +121,36 @@ void layout(HWND h, TabState& s) {
   }
   s.rows = static_cast<int>(rows.size());
 
+  // A single row wider than the control scrolls; the arrows take the right end of the tab band.
+  s.scrolls = false;
+  int shift = 0;
+  if (!(style & TCS_MULTILINE) && !s.items.empty() && x - gap > client.right) {
+    const int side = std::max(8, s.itemHeight - 4);
+    s.scrolls = true;
+    s.arrows = RECT{client.right - 2 * side, btn ? 0 : kSelectedBulge, client.right,
+                    (btn ? 0 : kSelectedBulge) + side};
+    const int room = s.arrows.left - left;
+    std::vector<int> start(s.items.size());
+    int at = left;
+    for (size_t k = 0; k < s.items.size(); ++k) {
+      start[k] = at;
+      at += widths[k] + gap;
+    }
+    const int end = at - gap;
+    const int n = static_cast<int>(s.items.size());
+    s.maxFirst = n - 1;
+    while (s.maxFirst > 0 && end - start[s.maxFirst - 1] <= room) --s.maxFirst;
+    if (s.showSelection && s.sel >= 0 && s.sel < n) {
+      if (s.sel < s.first) s.first = s.sel;
+      while (s.first < s.sel && start[s.sel] + widths[s.sel] - start[s.first] > room) ++s.first;
+    }
+    s.first = std::clamp(s.first, 0, s.maxFirst);
+    shift = start[s.first] - left;
+  } else {
+    s.first = s.maxFirst = 0;
+  }
+  s.showSelection = false;
+
   // Several rows fill the width, unless the style asks for a ragged right edge.
   if (s.rows > 1 && !(style & TCS_RAGGEDRIGHT)) {
     for (auto& row : rows) {
@@ -137,7 +173,7 @@ void layout(HWND h, TabState& s) {
     int y = btn ? place * (s.itemHeight + kButtonGap) : kSelectedBulge + place * s.itemHeight;
     int xx = left;
     for (size_t k : rows[r]) {
-      s.items[k].rect = RECT{xx, y, xx + widths[k], y + s.itemHeight};
+      s.items[k].rect = RECT{xx - shift, y, xx - shift + widths[k], y + s.itemHeight};
       xx += widths[k] + gap;
     }
   }
@@ -176,6 +212,7 @@ bool selectByUser(HWND h, int index) {
   s = tabState(h);  // the parent may have changed or destroyed the control meanwhile
   if (!s || index >= static_cast<int>(s->items.size())) return false;
   s->sel = s->focus = index;
+  s->showSelection = true;
   InvalidateRect(h, nullptr, TRUE);
   notifyCode(h, TCN_SELCHANGE);
   return true;
@@ -184,6 +221,10 @@ bool selectByUser(HWND h, int index) {
 int hitTest(HWND h, TabState& s, POINT p, UINT* flags) {
   layout(h, s);
   SIZE img = imageSize(s);
+  if (s.scrolls && (p.x >= s.arrows.left || p.x < (buttons(h) ? 0 : kSelectedBulge))) {
+    if (flags) *flags = TCHT_NOWHERE;
+    return -1;
+  }
   for (size_t k = 0; k < s.items.size(); ++k) {
     const TabItem& it = s.items[k];
     if (!PtInRect(&it.rect, p)) continue;
@@ -258,6 +299,16 @@ void paint(HWND h, HDC dc, TabState& s) {
     r.bottom += 2;
     drawItem(h, dc, s, static_cast<size_t>(s.sel), r, true);
   }
+  if (s.scrolls) {
+    // The arrows cover the tabs that run under them.
+    RECT band{s.arrows.left, 0, client.right, s.arrows.bottom};
+    FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
+    const int mid = (s.arrows.left + s.arrows.right) / 2;
+    RECT l{s.arrows.left, s.arrows.top, mid, s.arrows.bottom},
+        r{mid, s.arrows.top, s.arrows.right, s.arrows.bottom};
+    DrawFrameControl(dc, &l, DFC_SCROLL, DFCS_SCROLLLEFT | (s.first > 0 ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLRIGHT | (s.first < s.maxFirst ? 0 : DFCS_INACTIVE));
+  }
   SelectObject(dc, old);
 }
 
@@ -269,12 +320,11 @@ void store(TabItem& it, const TCITEMW& src) {
 }
 
 // The tab a key moves to from the selection, or -1.
-int keyTarget(HWND h, const TabState& s, WPARAM vk) {
+int keyTarget(const TabState& s, WPARAM vk) {
   const int n = static_cast<int>(s.items.size());
   if (n == 0) return -1;
   const int from = s.sel < 0 ? 0 : s.sel;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
-  (void)h;
   switch (vk) {
     case VK_LEFT:
     case VK_UP:
@@ -396,6 +446,7 @@ LRESULT CALLBACK tabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (k < 0 || k >= count) return -1;
       int old = s->sel;
       s->sel = s->focus = k;
+      s->showSelection = true;
       if (old != k) InvalidateRect(h, nullptr, TRUE);
       return old;
     }
@@ -479,6 +530,13 @@ LRESULT CALLBACK tabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (msg == WM_LBUTTONDOWN) s->pressed = true;
       int k = hitTest(h, *s, p, nullptr);
+      if (msg == WM_LBUTTONDOWN && s->scrolls && PtInRect(&s->arrows, p)) {
+        const bool back = p.x < (s->arrows.left + s->arrows.right) / 2;
+        s->first = std::clamp(s->first + (back ? -1 : 1), 0, s->maxFirst);
+        s->pressed = false;  // the arrows are not a tab: no NM_CLICK
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+      }
       if (msg == WM_LBUTTONDOWN && k >= 0) {
         if (!(styleOf(h) & TCS_FOCUSNEVER) && GetFocus() != h) SetFocus(h);
         selectByUser(h, k);
@@ -501,7 +559,7 @@ LRESULT CALLBACK tabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       notify(h, &nm.hdr, TCN_KEYDOWN);
       s = tabState(h);
       if (!s) return 0;
-      int k = keyTarget(h, *s, wp);
+      int k = keyTarget(*s, wp);
       if (k >= 0) selectByUser(h, k);
       return 0;
     }

@@ -802,12 +802,47 @@ TEST_F(AtlCtl, StreamRoundTrip) {
   c->Release();
 }
 
+TEST_F(AtlCtl, StreamKeepsAnObjectPropertyByItsClass) {
+  CComObject<CTestCtl>* inner = newControl();
+  inner->m_caption = u"内側";
+  inner->m_level = 9;
+  ctl->m_inner = static_cast<ITestCtl*>(inner);
+  inner->Release();
+  CComPtr<IStream> stream;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream.p), S_OK);
+  ASSERT_EQ(as<IPersistStreamInit>(ctl)->Save(stream, TRUE), S_OK);
+
+  // The inner object is made anew from its registered class and reads its own part.
+  CComObject<CTestCtl>* copy = newControl();
+  LARGE_INTEGER zero{};
+  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  ASSERT_EQ(as<IPersistStreamInit>(copy)->Load(stream), S_OK);
+  ASSERT_NE(copy->m_inner.p, nullptr);
+  EXPECT_NE(copy->m_inner.p, ctl->m_inner.p);
+  CComPtr<ITestCtl> loaded;
+  ASSERT_EQ(copy->m_inner->QueryInterface(IID_ITestCtl, reinterpret_cast<void**>(&loaded.p)), S_OK);
+  CComBSTR caption;
+  loaded->get_Caption(&caption);
+  EXPECT_EQ(caption.str(), u"内側");
+  LONG level = 0;
+  loaded->get_Level(&level);
+  EXPECT_EQ(level, 9);
+  copy->Release();
+
+  // An object that cannot save itself cannot be saved with the control.
+  ctl->m_inner = static_cast<IDispatch*>(&site);
+  CComPtr<IStream> other;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &other.p), S_OK);
+  EXPECT_EQ(as<IPersistStreamInit>(ctl)->Save(other, TRUE), E_NOINTERFACE);
+  ctl->m_inner.Release();
+}
+
 TEST_F(AtlCtl, PropertyBagRoundTrip) {
   fill(ctl);
   TestBag bag;
   ASSERT_EQ(as<IPersistPropertyBag>(ctl)->Save(&bag, TRUE, TRUE), S_OK);
   EXPECT_EQ(as<IPersistStreamInit>(ctl)->IsDirty(), S_FALSE);
-  ASSERT_EQ(bag.values.size(), 5u);
+  ASSERT_EQ(bag.values.size(), 6u);
   EXPECT_EQ(bag.values[u"Caption"].vt, VT_BSTR);
   EXPECT_EQ(bag.values[u"Level"].vt, VT_I4);
   EXPECT_EQ(bag.values[u"Level"].lVal, 7);
@@ -906,13 +941,25 @@ TEST_F(AtlCtl, QuickActivateConnectsTheContainersSinks) {
   EXPECT_EQ(point->Unadvise(out.dwPropNotifyCookie), S_OK);
 }
 
-TEST_F(AtlCtl, PropertyPagesFreezeAndClose) {
+TEST_F(AtlCtl, PropertyPagesBrowsingFreezeAndClose) {
   CAUUID pages{};
   ASSERT_EQ(as<ISpecifyPropertyPages>(ctl)->GetPages(&pages), S_OK);
   ASSERT_EQ(pages.cElems, 2u);
   EXPECT_EQ(pages.pElems[0], CLSID_QeboTestAtlCtlPage);
   EXPECT_EQ(pages.pElems[1], CLSID_QeboTestAtlCtlPage2);
   CoTaskMemFree(pages.pElems);
+
+  CComPtr<IPerPropertyBrowsing> browsing = as<IPerPropertyBrowsing>(ctl);
+  CLSID page{};
+  EXPECT_EQ(browsing->MapPropertyToPage(2, &page), S_OK);
+  EXPECT_EQ(page, CLSID_QeboTestAtlCtlPage);
+  EXPECT_EQ(browsing->MapPropertyToPage(0, &page), S_OK);  // the data members come first
+  EXPECT_EQ(page, CLSID_NULL);
+  EXPECT_EQ(browsing->MapPropertyToPage(99, &page), E_INVALIDARG);
+  ctl->m_level = 42;
+  CComBSTR shown;
+  EXPECT_EQ(browsing->GetDisplayString(2, &shown), S_OK);
+  EXPECT_EQ(shown.str(), u"42");
 
   CComPtr<IOleControl> control = as<IOleControl>(ctl);
   control->FreezeEvents(TRUE);
@@ -1083,6 +1130,7 @@ TEST_F(Composite, HostsTheControlsOfItsTemplate) {
   CComPtr<ITestCtl> inner;
   ASSERT_EQ(comp->GetDlgControl(kInner, IID_ITestCtl, reinterpret_cast<void**>(&inner.p)), S_OK);
   EXPECT_EQ(inner->put_Level(5), S_OK);
+  EXPECT_EQ(comp->AdviseSinkMap(true), S_OK);
   CComPtr<IUnknown> none;
   EXPECT_TRUE(FAILED(comp->GetDlgControl(kName, IID_IUnknown, reinterpret_cast<void**>(&none.p))));
 }

@@ -154,6 +154,37 @@ TEST_F(Wizard, ButtonsWalkThePagesAndFinish) {
   EXPECT_EQ(events, expected);
 }
 
+TEST_F(Wizard, TitleBarShowsThePageTitle) {
+  // Page 2's template has a caption; page 3 has its own title.
+  qebo::ui::DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = 200;
+  t.cy = 100;
+  t.caption = u"所得の入力";
+  t.items = {{u"Edit", 202, u"令和6年", 7, 7, 100, 12, WS_TABSTOP}};
+  qebo::ui::registerDialog(nullptr, 5102, t);
+  pages[2].dwFlags |= PSP_USETITLE;
+  pages[2].pszTitle = u"確認";
+  std::vector<std::u16string> titles;
+  qebo::ui::onNextModal([&titles](HWND sheet) {
+    qebo::ui::pumpMessages();
+    auto title = [&] {
+      char16_t buf[64]{};
+      GetWindowTextW(sheet, buf, 64);
+      titles.push_back(buf);
+    };
+    title();
+    for (int b : {PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK, PSBTN_BACK}) {
+      press(sheet, b);
+      title();
+    }
+    press(sheet, PSBTN_CANCEL);
+  });
+  EXPECT_EQ(PropertySheetW(&header), 0);
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"申告の準備", u"所得の入力", u"確認", u"所得の入力",
+                                                 u"申告の準備"}));
+}
+
 TEST_F(Wizard, CancelResetsThePagesAndSetCurSelJumps) {
   qebo::ui::onNextModal([](HWND sheet) {
     qebo::ui::pumpMessages();
@@ -526,6 +557,7 @@ TEST_F(Sheet, PagesAddedAndRemovedWhileOpen) {
   INT_PTR r = run([&handles](HWND sheet) {
     HWND tab = PropSheet_GetTabControl(sheet);
     EXPECT_TRUE(PropSheet_AddPage(sheet, handles[2]));
+    EXPECT_FALSE(PropSheet_AddPage(sheet, handles[2]));  // once only: the sheet owns it
     EXPECT_EQ(TabCtrl_GetItemCount(tab), 3);
     EXPECT_EQ(PropSheet_PageToIndex(sheet, handles[2]), 2);
     EXPECT_EQ(PropSheet_IndexToPage(sheet, 2), handles[2]);
@@ -540,6 +572,9 @@ TEST_F(Sheet, PagesAddedAndRemovedWhileOpen) {
     PropSheet_RemovePage(sheet, 0, nullptr);
     EXPECT_EQ(page(sheet), 2);
     EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
+    // With no page left the sheet still closes.
+    PropSheet_RemovePage(sheet, 0, nullptr);
+    EXPECT_EQ(current(sheet), nullptr);
     command(sheet, IDOK);
   });
   EXPECT_EQ(r, 1);
@@ -603,6 +638,79 @@ TEST_F(Sheet, PageIsDrawnOverTheTabs) {
   if (const char* keep = std::getenv("QEBO_KEEP_PICTURES"))
     qebo::ui::renderWindowToPng(sheet, std::string(keep) + "/sheet.png");
   DestroyWindow(sheet);
+}
+
+TEST_F(Sheet, KeysOfTheDialogReachTheSheetButtons) {
+  struct Case {
+    BYTE key;
+    INT_PTR result;
+    const char* last;
+  } cases[] = {{VK_RETURN, 1, "2:apply-ok"}, {VK_ESCAPE, 0, "2:reset"}};
+  for (auto& c : cases) {
+    events.clear();
+    INT_PTR r = run([&c](HWND sheet) {
+      clickTab(sheet, 1);
+      HWND edit = GetDlgItem(current(sheet), 202);
+      SetFocus(edit);
+      // Tab runs from the page to the buttons, and round through the tabs back into the page.
+      qebo::ui::pressKey(VK_TAB);
+      qebo::ui::pumpMessages();
+      EXPECT_EQ(GetFocus(), GetDlgItem(sheet, IDOK));
+      for (int k = 0; k < 2; ++k) qebo::ui::pressKey(VK_TAB);  // Cancel, then the tabs: Apply is disabled
+      qebo::ui::pumpMessages();
+      EXPECT_EQ(GetFocus(), PropSheet_GetTabControl(sheet));
+      qebo::ui::pressKey(VK_TAB);
+      qebo::ui::pumpMessages();
+      EXPECT_EQ(GetFocus(), edit);
+      qebo::ui::pressKey(c.key);
+      qebo::ui::pumpMessages();
+    });
+    EXPECT_EQ(r, c.result);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), c.last);
+  }
+}
+
+TEST_F(Sheet, AnsiSheetWithCaptionFromResources) {
+  static int created = 0;
+  created = 0;
+  qebo::ui::registerStrings(nullptr, {{120, u"証明書"}});
+  PROPSHEETPAGEA a[2]{};
+  for (int k = 0; k < 2; ++k) {
+    a[k].dwSize = 48;  // the size a 32-bit caller gives: not checked
+    a[k].dwFlags = PSP_USECALLBACK | (k == 1 ? PSP_USETITLE : 0);
+    a[k].pszTemplate = reinterpret_cast<LPCSTR>(MAKEINTRESOURCEW(5201 + k));
+    a[k].pszTitle = "\x8F\xD8\x96\xBE\x83\x70\x83\x58";  // 証明パス in CP932
+    a[k].pfnDlgProc = pageProc;
+    a[k].lParam = k + 1;
+    a[k].pfnCallback = [](HWND, UINT msg, LPPROPSHEETPAGEA p) -> UINT {
+      if (msg == PSPCB_CREATE && p->lParam == 2) ++created;
+      return 1;
+    };
+  }
+  PROPSHEETHEADERA h{};
+  h.dwSize = 52;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  h.pszCaption = reinterpret_cast<LPCSTR>(MAKEINTRESOURCEW(120));
+  h.nPages = 2;
+  h.nStartPage = 0;
+  h.ppsp = a;
+  qebo::ui::onNextModal([](HWND sheet) {
+    qebo::ui::pumpMessages();
+    EXPECT_EQ(text(sheet), u"証明書");
+    char16_t buf[32]{};
+    TCITEMW it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = buf;
+    it.cchTextMax = 32;
+    TabCtrl_GetItem(PropSheet_GetTabControl(sheet), 1, &it);
+    EXPECT_EQ(std::u16string(buf), u"証明パス");
+    clickTab(sheet, 1);
+    EXPECT_EQ(page(sheet), 2);
+    command(sheet, IDOK);
+  });
+  EXPECT_EQ(PropertySheetA(&h), 1);
+  EXPECT_EQ(created, 1);
 }
 
 }  // namespace sheet

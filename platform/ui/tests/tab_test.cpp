@@ -351,6 +351,52 @@ TEST_F(Tab, MultiLineWrapsAndKeepsTheSelectedRowNextToThePage) {
   EXPECT_GE(display.top, lowest);
 }
 
+TEST_F(Tab, ASingleRowTooWideScrollsByWholeTabs) {
+  HWND narrow = make(0, 160, {u"申告書第一表", u"申告書第二表", u"第三表", u"第四表", u"付表一", u"付表二"});
+  RECT rc{};
+  GetClientRect(narrow, &rc);
+  RECT r0 = itemRect(narrow, 0);
+  EXPECT_EQ(r0.left, 2);  // not scrolled yet
+  // Selecting the last tab brings it into view, left of the arrows at the right end.
+  TabCtrl_SetCurSel(narrow, 5);
+  RECT r5 = itemRect(narrow, 5);
+  EXPECT_LT(itemRect(narrow, 0).right, 0);
+  EXPECT_GT(r5.left, 0);
+  EXPECT_LT(r5.right, rc.right - 10);
+  // The arrows are not tabs.
+  TCHITTESTINFO hit{};
+  hit.pt = POINT{rc.right - 3, r5.top + 4};
+  EXPECT_EQ(TabCtrl_HitTest(narrow, &hit), -1);
+  // The left arrow scrolls back one tab at a time; the right one forward, to the end and no further.
+  int step = itemRect(narrow, 4).left;
+  // Two square arrows a little smaller than a tab is high.
+  const int side = (r5.bottom - r5.top) - 4;
+  auto press = [&](bool right) {
+    int x = right ? rc.right - side / 2 : rc.right - side - side / 2;
+    SendMessageW(narrow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, r5.top + 4));
+    SendMessageW(narrow, WM_LBUTTONUP, 0, MAKELPARAM(x, r5.top + 4));
+  };
+  seen.clear();
+  press(false);
+  EXPECT_GT(itemRect(narrow, 4).left, step);
+  EXPECT_EQ(TabCtrl_GetCurSel(narrow), 5);
+  EXPECT_TRUE(seen.empty());
+  RECT back = itemRect(narrow, 4);
+  press(true);
+  press(true);
+  press(true);
+  EXPECT_EQ(itemRect(narrow, 4).left, step);
+  EXPECT_LT(itemRect(narrow, 4).left, back.left);
+  if (const char* keep = std::getenv("QEBO_KEEP_PICTURES")) {
+    ShowWindow(tab, SW_HIDE);  // it lies over the others
+    qebo::ui::renderWindowToPng(narrow, std::string(keep) + "/tabs_scrolled.png");
+  }
+  // A multi-line control never scrolls.
+  HWND multi = make(TCS_MULTILINE, 160, {u"申告書第一表", u"申告書第二表", u"第三表"});
+  TabCtrl_SetCurSel(multi, 2);
+  for (int k = 0; k < 3; ++k) EXPECT_GE(itemRect(multi, k).left, 0);
+}
+
 TEST_F(Tab, FixedWidthItemSizePaddingAndFont) {
   HWND fixed = make(TCS_FIXEDWIDTH, 360);
   RECT a = itemRect(fixed, 0), b = itemRect(fixed, 1);
@@ -425,6 +471,14 @@ TEST_F(Tab, DrawsTheTabsTheirLabelsAndTheSelection) {
   EXPECT_FALSE(edge(mid1, r1.bottom));
   EXPECT_TRUE(differs(0, r0.bottom + 40) || differs(1, r0.bottom + 40));  // left side of the frame
 
+  if (const char* keep = std::getenv("QEBO_KEEP_PICTURES")) {
+    ShowWindow(tab, SW_HIDE);
+    HWND b = make(TCS_BUTTONS, 360);
+    TabCtrl_SetCurSel(b, 1);
+    qebo::ui::renderWindowToPng(b, std::string(keep) + "/tabs_buttons.png");
+    DestroyWindow(b);
+    ShowWindow(tab, SW_SHOW);
+  }
   // A new selection changes the picture where the tabs are.
   QImage before = toQImage(qebo::ui::renderWindow(tab));
   TabCtrl_SetCurSel(tab, 2);

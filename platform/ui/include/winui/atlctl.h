@@ -105,7 +105,8 @@ namespace qebo::ui::atl {
 // Advise holders as OLE keeps them for an object: the sinks in order of their cookies.
 HRESULT createOleAdviseHolder(IOleAdviseHolder** holder);
 HRESULT createDataAdviseHolder(IDataAdviseHolder** holder);
-// A VARIANT of a persistable type to and from a stream: its type, then its value.
+// A VARIANT of a persistable type to and from a stream: its type, then its value; an object
+// (VT_UNKNOWN, VT_DISPATCH) as its class and what it saves of itself through IPersistStream(Init).
 HRESULT writeVariant(IStream* stream, const VARIANT& value);
 HRESULT readVariant(IStream* stream, VARIANT* value);
 HRESULT writeBytes(IStream* stream, const void* data, ULONG size);
@@ -1292,6 +1293,47 @@ class ATL_NO_VTABLE ISpecifyPropertyPagesImpl : public ISpecifyPropertyPages {
     pPages->pElems = out;
     return S_OK;
   }
+};
+
+// Property browsing from the property map: the page of a property and its value as text.
+template <class T>
+class ATL_NO_VTABLE IPerPropertyBrowsingImpl : public IPerPropertyBrowsing {
+ public:
+  STDMETHOD(GetDisplayString)(DISPID dispID, BSTR* pBstr) override {
+    if (!pBstr) return E_POINTER;
+    *pBstr = nullptr;
+    CComPtr<IDispatch> disp;
+    HRESULT hr =
+        static_cast<T*>(this)->GetUnknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp.p));
+    if (FAILED(hr)) return hr;
+    CComVariant value;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    hr = disp->Invoke(dispID, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr,
+                      nullptr);
+    if (SUCCEEDED(hr)) hr = value.ChangeType(VT_BSTR);
+    if (FAILED(hr)) return hr;
+    *pBstr = value.bstrVal;
+    value.vt = VT_EMPTY;
+    return S_OK;
+  }
+  // The page of the first map entry with the DISPID; E_INVALIDARG for one not in the map.
+  STDMETHOD(MapPropertyToPage)(DISPID dispID, CLSID* pClsid) override {
+    if (!pClsid) return E_POINTER;
+    for (const ATL_PROPMAP_ENTRY* e = T::GetPropertyMap(); e->pclsidPropPage || e->szDesc; ++e) {
+      if (!e->szDesc || e->dispid != dispID) continue;
+      *pClsid = e->pclsidPropPage ? *e->pclsidPropPage : CLSID_NULL;
+      return S_OK;
+    }
+    *pClsid = CLSID_NULL;
+    return E_INVALIDARG;
+  }
+  STDMETHOD(GetPredefinedStrings)(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override {
+    if (!pCaStringsOut || !pCaCookiesOut) return E_POINTER;
+    *pCaStringsOut = CALPOLESTR{0, nullptr};
+    *pCaCookiesOut = CADWORD{0, nullptr};
+    return E_NOTIMPL;
+  }
+  STDMETHOD(GetPredefinedValue)(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
 };
 
 template <class T>

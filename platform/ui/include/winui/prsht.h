@@ -41,6 +41,25 @@ typedef struct _PROPSHEETPAGEW {
 typedef const PROPSHEETPAGEW* LPCPROPSHEETPAGEW;
 typedef PROPSHEETPAGEW PROPSHEETPAGE;
 
+// The ANSI page: the same layout with CP932 texts.
+struct _PROPSHEETPAGEA;
+typedef UINT(CALLBACK* LPFNPSPCALLBACKA)(HWND hwnd, UINT msg, struct _PROPSHEETPAGEA* page);
+typedef struct _PROPSHEETPAGEA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  LPCSTR pszTemplate;
+  HICON hIcon;
+  LPCSTR pszTitle;
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  LPFNPSPCALLBACKA pfnCallback;
+  UINT* pcRefParent;
+  LPCSTR pszHeaderTitle;
+  LPCSTR pszHeaderSubTitle;
+} PROPSHEETPAGEA, *LPPROPSHEETPAGEA;
+typedef const PROPSHEETPAGEA* LPCPROPSHEETPAGEA;
+
 #define PSH_DEFAULT 0x00000000
 #define PSH_PROPTITLE 0x00000001
 #define PSH_USEHICON 0x00000002
@@ -83,6 +102,26 @@ typedef struct _PROPSHEETHEADERW {
 typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
 typedef PROPSHEETHEADERW PROPSHEETHEADER;
 
+typedef struct _PROPSHEETHEADERA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  LPCSTR pszCaption;
+  UINT nPages;
+  union {
+    UINT nStartPage;
+    LPCSTR pStartPage;
+  };
+  union {
+    LPCPROPSHEETPAGEA ppsp;
+    HPROPSHEETPAGE* phpage;
+  };
+  PFNPROPSHEETCALLBACK pfnCallback;
+} PROPSHEETHEADERA, *LPPROPSHEETHEADERA;
+typedef const PROPSHEETHEADERA* LPCPROPSHEETHEADERA;
+
 QEBO_API HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page);
 QEBO_API BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
 // Modal wizard: 1 when it ended with Finish, 0 when cancelled. Modal tabbed sheet: 1 when
@@ -91,6 +130,8 @@ QEBO_API BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
 // window; a tabbed one stays, hidden, when it ends (PSM_GETCURRENTPAGEHWND then gives NULL and
 // PSM_GETRESULT the result) until its owner destroys it.
 QEBO_API INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header);
+QEBO_API HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA page);
+QEBO_API INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header);
 #define CreatePropertySheetPage CreatePropertySheetPageW
 #define PropertySheet PropertySheetW
 

@@ -9,6 +9,8 @@ struct ITestCtl : IDispatch {
   STDMETHOD(put_Caption)(BSTR newVal) PURE;
   STDMETHOD(get_Level)(LONG* pVal) PURE;
   STDMETHOD(put_Level)(LONG newVal) PURE;
+  STDMETHOD(get_Inner)(IDispatch** pVal) PURE;
+  STDMETHOD(putref_Inner)(IDispatch* newVal) PURE;
 };
 QEBO_DEFINE_IID(ITestCtl, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F01");
 QEBO_DEFINE_CLSID(CLSID_QeboTestAtlCtl, "6D2B9E30-4A7C-4E1F-8B35-0C9A1D7E5F11");
@@ -20,6 +22,8 @@ DISP_PROPGET(1, u"Caption", &ITestCtl::get_Caption)
 DISP_PROPPUT(1, u"Caption", &ITestCtl::put_Caption)
 DISP_PROPGET(2, u"Level", &ITestCtl::get_Level)
 DISP_PROPPUT(2, u"Level", &ITestCtl::put_Level)
+DISP_PROPGET(3, u"Inner", &ITestCtl::get_Inner)
+DISP_PROPPUTREF(3, u"Inner", &ITestCtl::putref_Inner)
 END_DISPATCH_TABLE()
 
 // The fill colour of the control's face.
@@ -40,6 +44,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
                                public IQuickActivateImpl<CTestCtl>,
                                public IDataObjectImpl<CTestCtl>,
                                public ISpecifyPropertyPagesImpl<CTestCtl>,
+                               public IPerPropertyBrowsingImpl<CTestCtl>,
                                public IConnectionPointContainerImpl<CTestCtl>,
                                public IPropertyNotifySinkCP<CTestCtl> {
  public:
@@ -67,6 +72,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IQuickActivate)
   COM_INTERFACE_ENTRY(IDataObject)
   COM_INTERFACE_ENTRY(ISpecifyPropertyPages)
+  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
   COM_INTERFACE_ENTRY(IConnectionPointContainer)
   END_COM_MAP()
 
@@ -76,6 +82,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   PROP_ENTRY_TYPE(u"Caption", 1, CLSID_QeboTestAtlCtlPage, VT_BSTR)
   PROP_ENTRY(u"Level", 2, CLSID_QeboTestAtlCtlPage)
   PROP_DATA_ENTRY(u"Note", m_note, VT_BSTR)
+  PROP_ENTRY_TYPE(u"Inner", 3, CLSID_NULL, VT_DISPATCH)
   PROP_PAGE(CLSID_QeboTestAtlCtlPage2)
   END_PROP_MAP()
 
@@ -88,7 +95,10 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   CHAIN_MSG_MAP(CComControl<CTestCtl>)
   END_MSG_MAP()
 
-  void FinalRelease() { SysFreeString(m_note); }
+  void FinalRelease() {
+    SysFreeString(m_note);
+    m_inner.Release();
+  }
 
   STDMETHODIMP get_Caption(BSTR* pVal) override { return m_caption.CopyTo(pVal); }
   // A change the container refuses is not made.
@@ -109,6 +119,13 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
     m_level = newVal;
     SetDirty(TRUE);
     FireOnChanged(2);
+    return S_OK;
+  }
+
+  // Another object kept with the control (persisted with it).
+  STDMETHODIMP get_Inner(IDispatch** pVal) override { return m_inner.CopyTo(pVal); }
+  STDMETHODIMP putref_Inner(IDispatch* newVal) override {
+    m_inner = newVal;
     return S_OK;
   }
 
@@ -138,6 +155,7 @@ class ATL_NO_VTABLE CTestCtl : public CComObjectRootEx<CComSingleThreadModel>,
   CComBSTR m_caption;
   LONG m_level = 0;
   BSTR m_note = nullptr;
+  CComPtr<IDispatch> m_inner;
   int m_draws = 0;
   BOOL m_zoomed = FALSE;
   std::u16string m_typed;
@@ -222,6 +240,11 @@ class ATL_NO_VTABLE CTestComposite : public CComObjectRootEx<CComSingleThreadMod
   COMMAND_ID_HANDLER(kSend, OnSend)
   CHAIN_MSG_MAP(CComCompositeControl<CTestComposite>)
   END_MSG_MAP()
+
+  BEGIN_SINK_MAP(CTestComposite)
+  SINK_ENTRY(kInner, 1, OnInnerEvent)  // an entry without an event interface is not advised
+  END_SINK_MAP()
+  void STDMETHODCALLTYPE OnInnerEvent() {}
 
   STDMETHODIMP get_Name(BSTR* pVal) override { return CComBSTR(u"複合").CopyTo(pVal); }
   LRESULT OnSend(WORD, WORD, HWND, BOOL&) {
