@@ -95,6 +95,18 @@ void collectControls(HWND parent, std::vector<HWND>& out) {
   }
 }
 
+// Where a search through the dialog's controls starts for a window: the window itself when it
+// is one of the controls, else the control that contains it (the focus may be on a window
+// inside a control, such as a combo box's edit or a hosted control's own window).
+std::vector<HWND>::const_iterator controlHolding(const std::vector<HWND>& all, HWND dialog, HWND hwnd) {
+  for (HWND h = hwnd; h && h != dialog; h = GetParent(h)) {
+    auto it = std::find(all.begin(), all.end(), h);
+    if (it != all.end()) return it;
+    if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return all.end();
+}
+
 void restyleDefault(HWND dlg, HWND focus) {
   auto st = dialogState(dlg);
   if (!st) return;
@@ -517,28 +529,30 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> all;
   collectControls(dialog, all);
+  auto at = control ? controlHolding(all, dialog, control) : all.end();
+  HWND from = at != all.end() ? *at : nullptr;
   std::vector<HWND> tabs;
   for (HWND h : all)
-    if (isTabbable(h) || h == control) tabs.push_back(h);
+    if (isTabbable(h) || h == from) tabs.push_back(h);
   if (tabs.empty()) return nullptr;
-  auto it = std::find(tabs.begin(), tabs.end(), control);
-  if (it == tabs.end()) {
+  auto it = std::find(tabs.begin(), tabs.end(), from);
+  if (!from || it == tabs.end()) {
     for (HWND h : previous ? std::vector<HWND>(tabs.rbegin(), tabs.rend()) : tabs)
       if (isTabbable(h)) return h;
     return nullptr;
   }
   size_t n = tabs.size(), i = it - tabs.begin();
-  for (size_t k = 1; k <= n; ++k) {
+  for (size_t k = 1; k < n; ++k) {
     size_t j = previous ? (i + n - k) % n : (i + k) % n;
     if (isTabbable(tabs[j])) return tabs[j];
   }
-  return control;
+  return control;  // the only tab stop
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> all;
   collectControls(dialog, all);
-  auto it = std::find(all.begin(), all.end(), control);
+  auto it = control ? controlHolding(all, dialog, control) : all.end();
   if (it == all.end()) return GetNextDlgTabItem(dialog, nullptr, FALSE);
   // The group runs from the last control with WS_GROUP at or before this one to the next one.
   size_t i = it - all.begin();
@@ -548,18 +562,24 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   while (end < all.size() && !(GetWindowLongW(all[end], GWL_STYLE) & WS_GROUP)) ++end;
   std::vector<HWND> group(all.begin() + start, all.begin() + end);
   size_t n = group.size(), pos = i - start;
-  for (size_t k = 1; k <= n; ++k) {
+  for (size_t k = 1; k < n; ++k) {
     size_t j = previous ? (pos + n - k) % n : (pos + k) % n;
     auto w = find(group[j]);
     if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return group[j];
   }
-  return control;
+  return control;  // alone in its group
 }
 
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !dialog) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-  if (CallMsgFilterW(msg, MSGF_DIALOGBOX)) return TRUE;
+  {
+    // Called from a modal dialog's loop, the loop has run the filter for this message already.
+    auto& q = queue();
+    const MSG* already = q.filtered;
+    q.filtered = nullptr;
+    if (already != msg && CallMsgFilterW(msg, MSGF_DIALOGBOX)) return TRUE;
+  }
   HWND focus = GetFocus();
   if (msg->message == WM_KEYDOWN && focus && (focus == dialog || IsChild(dialog, focus))) {
     UINT code = dlgCode(msg->hwnd, msg);
@@ -834,6 +854,14 @@ void pressKey(BYTE vk, bool shift, bool control, bool alt) {
   if (alt) keybd_event(VK_MENU, 0x38, KEYEVENTF_KEYUP, 0);
   if (control) keybd_event(VK_CONTROL, 0x1D, KEYEVENTF_KEYUP, 0);
   if (shift) keybd_event(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
+}
+
+void clickMouse(HWND hwnd, int x, int y, bool right) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  SetCursorPos(p.x, p.y);
+  mouse_event(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
 }
 
 void typeText(const std::u16string& text) {

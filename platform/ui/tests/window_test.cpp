@@ -242,6 +242,7 @@ LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 TEST(Window, SubclassingChangesAndForwards) {
+  swallowed = 0;
   HWND top = topLevel();
   originalProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));
@@ -260,7 +261,8 @@ TEST(Window, SubclassingChangesAndForwards) {
 }
 
 TEST(Window, CbtHookCanRefuseCreation) {
-  static int seen = 0;
+  static int seen;
+  seen = 0;
   HHOOK hook = SetWindowsHookExW(
       WH_CBT,
       [](int code, WPARAM, LPARAM lParam) -> LRESULT {
