@@ -1059,6 +1059,8 @@ void registerHeaderClass();
 void registerTabClass();
 void registerTooltipClass();
 void registerRichEditClasses();
+void registerStatusBarClass();
+void registerToolbarClass();
 
 void registerCommonControlClasses() {
   registerTreeViewClass();
@@ -1067,6 +1069,8 @@ void registerCommonControlClasses() {
   registerTabClass();
   registerTooltipClass();
   registerRichEditClasses();
+  registerStatusBarClass();
+  registerToolbarClass();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
