@@ -131,8 +131,7 @@ inline bool isXmlnsName(const XMLCh* name) {
 inline bool matchName(const NodeTest& t, const DOMNode* n) {
   if (isXercesElement(n)) {
     auto* e = static_cast<const xercesc::DOMElementNSImpl*>(n);
-    return sameName(e->xercesc::DOMElementNSImpl::getLocalName(), t.local) &&
-           sameName(e->xercesc::DOMElementNSImpl::getNamespaceURI(), t.uri);
+    return sameName(ElementFields::localName(e), t.local) && sameName(ElementFields::namespaceUri(e), t.uri);
   }
   const XMLCh* ln = n->getLocalName();
   if (!ln) return t.uri.empty() && sameName(n->getNodeName(), t.local);
@@ -266,7 +265,9 @@ bool isSimpleAttribute(const Expr& e) {
 
 class Evaluator {
  public:
-  explicit Evaluator(const Variables* vars) : vars_(vars) {}
+  // evaluation: the number of this evaluation among those that use the expression's plans, or 0
+  // for one that does not use them.
+  Evaluator(const Variables* vars, uint64_t evaluation) : vars_(vars), evaluation_(evaluation) {}
 
   Val eval(const Expr& e, const Ctx& c) {
     switch (e.kind) {
@@ -371,6 +372,12 @@ class Evaluator {
   }
 
   NodeVec path(const Expr& e, const Ctx& c) {
+    if (e.childOnly) {
+      DOMNode* n = need(c);
+      NodeVec out;
+      childSteps(e, 0, e.absolute ? rootOf(n) : n, out);
+      return out;
+    }
     NodeVec cur;
     bool flat = true;
     if (e.filter) {
@@ -397,6 +404,31 @@ class Evaluator {
   static DOMNode* need(const Ctx& c) {
     if (!c.node) fail(ErrorCode::NoContext, u"The expression needs a context node");
     return c.node;
+  }
+
+  // A path of child steps from one node: depth first, each step's matches in order, so the
+  // result comes out in document order and without duplicates.
+  void childSteps(const Expr& e, size_t i, DOMNode* n, NodeVec& out) {
+    if (!isXercesElement(n) && !hasChildren(n->getNodeType())) return;
+    const Step& s = e.steps[i];
+    size_t want = 0;  // the position asked for; 0: every match
+    if (s.constantPosition) {
+      double k = s.position;
+      if (!(k >= 1 && k == std::floor(k))) return;
+      want = k > 1e18 ? SIZE_MAX : static_cast<size_t>(k);
+    }
+    const bool last = i + 1 == e.steps.size();
+    size_t seen = 0;
+    const bool names = s.test.kind == TestKind::Name || s.test.kind == TestKind::NamespaceAny;
+    eachChild(n, evaluation_ ? &s.plan : nullptr, evaluation_, names, [&](DOMNode* m, short type) {
+      if (!matches(s.test, m, type, DOMNode::ELEMENT_NODE)) return false;
+      if (want && ++seen != want) return false;
+      if (last)
+        out.push_back(m);
+      else
+        childSteps(e, i + 1, m, out);
+      return want != 0;
+    });
   }
 
   // @name = 'literal' without building a node-set.
@@ -470,18 +502,19 @@ class Evaluator {
       return false;
     };
     short nt = n->getNodeType();
+    Plan* plan = evaluation_ ? &s.plan : nullptr;
+    const bool names = t.kind == TestKind::Name || t.kind == TestKind::NamespaceAny;
     switch (s.axis) {
       case Axis::Child:
         if (!hasChildren(nt)) return;
-        for (Children ch(n); ch.node(); ch.next())
-          if (take(ch.node(), ch.type())) return;
+        eachChild(n, plan, evaluation_, names, take);
         return;
       case Axis::Descendant:
-        walkDescendants(n, take);
+        walkDescendants(n, take, plan, evaluation_, names);
         return;
       case Axis::DescendantOrSelf:
         if (take(n, nt)) return;
-        walkDescendants(n, take);
+        walkDescendants(n, take, plan, evaluation_, names);
         return;
       case Axis::Attribute: {
         if (nt != E) return;
@@ -954,6 +987,28 @@ class Evaluator {
   }
 
   const Variables* vars_;
+  uint64_t evaluation_;
+};
+
+// Holds the expression's child plans for one evaluation, or nothing if another thread has them.
+class PlanLease {
+ public:
+  explicit PlanLease(ExpressionImpl& impl)
+      : flag_(impl.plansInUse), held_(!flag_.exchange(true, std::memory_order_acquire)) {
+    if (held_) evaluation_ = ++impl.evaluations;
+  }
+  ~PlanLease() {
+    if (held_) flag_.store(false, std::memory_order_release);
+  }
+  PlanLease(const PlanLease&) = delete;
+  PlanLease& operator=(const PlanLease&) = delete;
+  // The number of this evaluation among those that held the plans; 0 if not held.
+  uint64_t evaluation() const { return evaluation_; }
+
+ private:
+  std::atomic<bool>& flag_;
+  bool held_;
+  uint64_t evaluation_ = 0;
 };
 
 Error toError(ErrorCode code, std::u16string msg) {
@@ -1011,7 +1066,8 @@ std::optional<Expression> Expression::compile(std::u16string_view text, const Na
 bool Expression::evaluate(const DOMNode* context, const Variables* vars, Value* out, Error* err) const {
   bool ok = guarded(err, [&] {
     if (!impl_ || !impl_->root) fail(ErrorCode::Internal, u"Empty expression");
-    Evaluator ev(vars);
+    PlanLease lease(*impl_);
+    Evaluator ev(vars, lease.evaluation());
     Ctx c{const_cast<DOMNode*>(context), 1, 1};
     Val v = ev.eval(*impl_->root, c);
     Value r;
@@ -1039,7 +1095,8 @@ bool Expression::selectNodes(const DOMNode* context, const Variables* vars, std:
                              Error* err) const {
   bool ok = guarded(err, [&] {
     if (!impl_ || !impl_->root) fail(ErrorCode::Internal, u"Empty expression");
-    Evaluator ev(vars);
+    PlanLease lease(*impl_);
+    Evaluator ev(vars, lease.evaluation());
     Ctx c{const_cast<DOMNode*>(context), 1, 1};
     Val v = ev.eval(*impl_->root, c);
     if (v.type != Value::Type::NodeSet) fail(ErrorCode::WrongType, u"The expression does not select nodes");

@@ -3,6 +3,10 @@
 #include <xercesc/dom/impl/DOMElementNSImpl.hpp>
 #include <xercesc/dom/impl/DOMTextImpl.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <typeinfo>
 #include <string>
@@ -61,6 +65,9 @@ inline DOMNode* nextSiblingOf(const DOMNode* n) {
 class Children {
  public:
   explicit Children(const DOMNode* parent) : cur_(settle(parent->getFirstChild())) {}
+  // From one of the parent's own DOM children on (not one inside an entity reference).
+  struct From {};
+  Children(DOMNode* child, From) : cur_(settle(child)) {}
   DOMNode* node() const { return cur_; }
   short type() const { return type_; }
   void next() { cur_ = settle(following_); }
@@ -71,6 +78,7 @@ class Children {
     __builtin_prefetch(n);
     __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
     __builtin_prefetch(reinterpret_cast<const char*>(n) + 128);
+    __builtin_prefetch(reinterpret_cast<const char*>(n) + 159);  // an element's names end there
   }
 
  private:
@@ -118,17 +126,135 @@ class Children {
   DOMNode* cur_;
 };
 
+// An element's names read from the object itself, for nodes of exactly Xerces's element class.
+struct ElementFields : xercesc::DOMElementNSImpl {
+// g++ lays out these classes in a fixed way; offsetof on them is supported, with a warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static constexpr size_t kNextOffset = offsetof(xercesc::DOMElementNSImpl, fChild.nextSibling);
+  // The last byte of the name fields.
+  static constexpr size_t namesEnd() {
+    return std::max(offsetof(ElementFields, fLocalName), offsetof(ElementFields, fNamespaceURI)) +
+           sizeof(void*) - 1;
+  }
+#pragma GCC diagnostic pop
+  static const XMLCh* localName(const xercesc::DOMElementNSImpl* e) {
+    return e->*(&ElementFields::fLocalName);
+  }
+  static const XMLCh* namespaceUri(const xercesc::DOMElementNSImpl* e) {
+    return e->*(&ElementFields::fNamespaceURI);
+  }
+};
+
+// The nodes one step of an expression looked at during its last evaluation, in order, over all
+// the walks it made (from each of its context nodes): a plan for fetching nodes ahead of the
+// walks of the next evaluation, which usually go the same way. The plan is never trusted: a
+// walk only looks at a node once the live DOM has led it there (a first child, a next
+// sibling), and the plan is compared with that and corrected from the first difference on. So
+// a stale plan (nodes inserted, removed, renamed, freed, a document released and another
+// parsed at the same addresses) costs time, never correctness: its addresses are only ever
+// prefetched, which never faults. Names are always read from the nodes.
+class Plan {
+ public:
+  // A walk of evaluation number `evaluation` begins; names: whether it reads element names.
+  void begin(uint64_t evaluation, bool names) {
+    names_ = names;
+    if (evaluation_ == evaluation) return;  // the walk goes on where the last one ended
+    evaluation_ = evaluation;
+    cursor_ = 0;
+    for (size_t j = 0; j < kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
+  }
+  // The walk is at node n: confirms or corrects the plan there and requests the node kAhead
+  // places on. Returns whether the plan has a node after this one.
+  bool at(const DOMNode* n, bool element) {
+    size_t i = cursor_++;
+    if (i < nodes_.size() && reinterpret_cast<const DOMNode*>(nodes_[i] & ~uintptr_t(1)) != n)
+      nodes_.resize(i);  // stale from here on
+    if (i == nodes_.size()) {
+      if (i >= kMaxNodes) return false;
+      nodes_.push_back(reinterpret_cast<uintptr_t>(n) | (element ? 1 : 0));
+    }
+    if (i + kAhead < nodes_.size()) prefetch(nodes_[i + kAhead]);
+    return i + 1 < nodes_.size();
+  }
+
+ private:
+  // How far ahead: the line fill buffers of a core hold some twenty misses in flight.
+  static constexpr size_t kAhead = 8;
+  static constexpr size_t kMaxNodes = size_t(1) << 22;
+
+  // The parts of a node a walk reads: the vtable pointer, the links and, for an element when
+  // the walk tests names, its names.
+  void prefetch(uintptr_t planned) const {
+    const char* b = reinterpret_cast<const char*>(planned & ~uintptr_t(1));
+    __builtin_prefetch(b);
+    if (planned & 1) {
+      __builtin_prefetch(b + ElementFields::kNextOffset);
+      if (names_) __builtin_prefetch(b + ElementFields::namesEnd());
+    } else {
+      __builtin_prefetch(b + sizeof(xercesc::DOMTextImpl) - 1);
+    }
+  }
+
+  uint64_t evaluation_ = 0;
+  size_t cursor_ = 0;
+  bool names_ = false;
+  std::vector<uintptr_t> nodes_;  // address | 1 for an element
+};
+
+// Calls f(child, type) for the children of parent as XPath sees them, in order, until f
+// returns true (then returns true). With a plan, the walk requests the nodes a few places ahead
+// of the one it looks at, so that the memory latency of following sibling links one by one is
+// paid in parallel, and brings the plan up to date as it goes.
+template <class F>
+bool eachChild(const DOMNode* parent, Plan* plan, uint64_t evaluation, bool names, F&& f) {
+  if (!plan) {
+    for (Children ch(parent); ch.node(); ch.next())
+      if (f(ch.node(), ch.type())) return true;
+    return false;
+  }
+  plan->begin(evaluation, names);
+  for (DOMNode* c = parent->getFirstChild(); c;) {
+    short t;
+    DOMNode* next;
+    if (isXercesElement(c)) {
+      t = DOMNode::ELEMENT_NODE;
+      next = static_cast<const xercesc::DOMElementNSImpl*>(c)->fChild.nextSibling;
+    } else if (isXercesText(c)) {
+      t = DOMNode::TEXT_NODE;
+      next = static_cast<const xercesc::DOMTextImpl*>(c)->fChild.nextSibling;
+    } else {
+      t = c->getNodeType();
+      if (t == DOMNode::ENTITY_REFERENCE_NODE) {
+        // Its children count as the parent's: the general walk from here on.
+        for (Children ch(c, Children::From{}); ch.node(); ch.next())
+          if (f(ch.node(), ch.type())) return true;
+        return false;
+      }
+      next = c->getNextSibling();
+    }
+    if (!plan->at(c, t == DOMNode::ELEMENT_NODE) && next)
+      Children::prefetch(next);  // nothing planned: at least overlap f with the fetch
+    if (isVisibleType(t) && f(c, t)) return true;
+    c = next;
+  }
+  return false;
+}
+
 inline bool hasChildren(short t) {
   return t == DOMNode::ELEMENT_NODE || t == DOMNode::DOCUMENT_NODE || t == DOMNode::DOCUMENT_FRAGMENT_NODE;
 }
 
 // Pre-order walk below root; f(node, type) returns true to stop. Returns true when stopped.
 // Keeps its own stack of DOM parents (entity references included) instead of asking for them.
+// With a plan, fetches the nodes ahead of the walk (see Plan).
 template <class F>
-bool walkDescendants(const DOMNode* root, F&& f) {
+bool walkDescendants(const DOMNode* root, F&& f, Plan* plan = nullptr, uint64_t evaluation = 0,
+                     bool names = true) {
   if (!hasChildren(root->getNodeType())) return false;
   DOMNode* c = root->getFirstChild();
   if (!c) return false;
+  if (plan) plan->begin(evaluation, names);
   std::vector<DOMNode*> parents;
   parents.reserve(32);
   for (;;) {
@@ -148,14 +274,15 @@ bool walkDescendants(const DOMNode* root, F&& f) {
       t = c->getNodeType();
       if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ENTITY_REFERENCE_NODE) down = c->getFirstChild();
     }
-    if (down) Children::prefetch(down);
+    bool planned = plan && plan->at(c, t == DOMNode::ELEMENT_NODE);
+    if (down && !planned) Children::prefetch(down);
     if (isVisibleType(t) && f(c, t)) return true;
     if (down) {
       parents.push_back(c);
       c = down;
     } else {
       c = nextSiblingOf(c);
-      if (c) Children::prefetch(c);
+      if (c && !planned) Children::prefetch(c);
     }
   }
 }
@@ -267,6 +394,9 @@ struct Step {
   // No predicate depends on the position of the node it filters: the step's result from a set
   // of context nodes is then the union over any subset that covers the same nodes.
   bool positionFree = true;
+  // Child and descendant steps: where the last walk went (evaluations that hold the
+  // expression's plans only).
+  mutable Plan plan;
 };
 
 struct Expr {
@@ -282,6 +412,9 @@ struct Expr {
   bool absolute = false;
   std::vector<Step> steps;
   int height = 1;  // of the tree below, bounded so that evaluation cannot exhaust the stack
+  // Path: no filter, only child steps with name, *, text() or node() tests and at most a
+  // number-literal predicate each, and few enough steps to walk them recursively.
+  bool childOnly = false;
   explicit Expr(Kind k) : kind(k) {}
 };
 
@@ -293,6 +426,10 @@ namespace qebo::xpath {
 class ExpressionImpl {
  public:
   detail::ExprPtr root;
+  // Taken by the evaluation that uses the child plans of the tree; an evaluation running at
+  // the same time (another thread) walks without them.
+  std::atomic<bool> plansInUse{false};
+  uint64_t evaluations = 0;  // counted by the holder of the plans
   // Wraps a node-set that is already in document order without sorting it again.
   static Value sortedNodes(std::vector<DOMNode*> v) {
     Value out;

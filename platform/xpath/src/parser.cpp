@@ -454,6 +454,19 @@ void simplifySteps(std::vector<Step>& steps) {
   }
 }
 
+// A path of child steps, each with at most a number-literal predicate, is walked depth first
+// without building node-sets (the evaluator's fast path). Longer paths take the general way,
+// which needs no stack per step.
+void markChildOnly(Expr& e) {
+  constexpr size_t kMaxChildSteps = 64;
+  if (e.filter || e.steps.empty() || e.steps.size() > kMaxChildSteps) return;
+  for (const Step& s : e.steps) {
+    if (s.axis != Axis::Child) return;
+    if (s.predicates.size() > 1 || (s.predicates.size() == 1 && !s.constantPosition)) return;
+  }
+  e.childOnly = true;
+}
+
 class Parser {
  public:
   Parser(std::vector<Token> toks, const NamespaceResolver& ns) : t_(std::move(toks)), ns_(ns) {}
@@ -636,6 +649,7 @@ class Parser {
     }
     simplifySteps(e->steps);
     measure(*e);
+    markChildOnly(*e);
     return e;
   }
 

@@ -398,10 +398,10 @@ std::optional<std::string> runLibxml(xmlDocPtr doc, const std::string& expr) {
   return out;
 }
 
-std::string runOurs(const DOMNode* doc, const NamespaceResolver& ns, const std::string& expr) {
+std::string describeOurs(const Expression& e, const DOMNode* doc) {
   Value v;
   Error err;
-  if (!evaluate(u16(expr), doc, ns, nullptr, &v, &err))
+  if (!e.evaluate(doc, nullptr, &v, &err))
     return std::string("error:") + codeName(err.code) + " " + u8(err.message);
   switch (v.type()) {
     case Value::Type::NodeSet: {
@@ -421,6 +421,16 @@ std::string runOurs(const DOMNode* doc, const NamespaceResolver& ns, const std::
       return "string:" + u8(v.asString());
   }
   return "?";
+}
+
+// Compiled once and evaluated twice: the second evaluation goes by the plans of the first.
+std::string runOurs(const DOMNode* doc, const NamespaceResolver& ns, const std::string& expr) {
+  Error err;
+  auto e = Expression::compile(u16(expr), ns, &err);
+  if (!e) return std::string("error:") + codeName(err.code) + " " + u8(err.message);
+  std::string first = describeOurs(*e, doc);
+  std::string second = describeOurs(*e, doc);
+  return first == second ? second : "unstable: " + first + " | " + second;
 }
 
 // Both "number:" results, finite, of the same sign and within 1e-15 of each other.
