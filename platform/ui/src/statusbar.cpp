@@ -206,7 +206,8 @@ void drawText(HDC dc, const Pane& p, RECT r) {
   }
 }
 
-void drawPane(HWND h, HDC dc, const Pane& p, RECT r, UINT item) {
+// `textEnd`: where the text must stop (before the size grip).
+void drawPane(HWND h, HDC dc, const Pane& p, RECT r, UINT item, int textEnd) {
   if (!(p.type & SBT_NOBORDERS)) {
     RECT e = r;
     DrawEdge(dc, &e, (p.type & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
@@ -228,7 +229,7 @@ void drawPane(HWND h, HDC dc, const Pane& p, RECT r, UINT item) {
     }
     return;
   }
-  RECT t{inner.left + kTextPad, inner.top, inner.right - kTextPad, inner.bottom};
+  RECT t{inner.left + kTextPad, inner.top, std::min<int>(inner.right, textEnd) - kTextPad, inner.bottom};
   int saved = SaveDC(dc);
   IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   drawText(dc, p, t);
@@ -269,15 +270,18 @@ void paint(HWND h) {
     HGDIOBJ oldFont = SelectObject(dc, fontOf(*s));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    int textEnd = rc.right;
+    if (styleOf(h) & SBARS_SIZEGRIP) textEnd -= std::min<int>(GetSystemMetrics(SM_CXVSCROLL), rc.bottom);
     // Copies: the parent's WM_DRAWITEM may change the bar.
     if (s->simple) {
       Pane p = s->simplePane;
-      drawPane(h, dc, p, simpleRect(h), SB_SIMPLEID);
+      drawPane(h, dc, p, simpleRect(h), SB_SIMPLEID, textEnd);
     } else {
       std::vector<Pane> panes = s->panes;
       std::vector<RECT> rects;
       for (int i = 0; i < static_cast<int>(panes.size()); ++i) rects.push_back(paneRect(h, *s, i));
-      for (size_t i = 0; i < panes.size(); ++i) drawPane(h, dc, panes[i], rects[i], static_cast<UINT>(i));
+      for (size_t i = 0; i < panes.size(); ++i)
+        drawPane(h, dc, panes[i], rects[i], static_cast<UINT>(i), textEnd);
     }
     if (styleOf(h) & SBARS_SIZEGRIP) drawGrip(dc, rc);
     SelectObject(dc, oldFont);

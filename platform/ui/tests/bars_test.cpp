@@ -353,6 +353,38 @@ TEST_F(StatusBar, TipsIconsAndColour) {
   EXPECT_EQ(static_cast<COLORREF>(SendMessageW(bar, SB_SETBKCOLOR, 0, CLR_DEFAULT)), RGB(0, 0, 128));
 }
 
+TEST_F(StatusBar, TooltipStyleGivesPanesTheirTips) {
+  HWND tipped = CreateStatusWindowW(WS_VISIBLE | SBARS_TOOLTIPS, u"", frame, 7);
+  int edges[] = {100, -1};
+  SendMessageW(tipped, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+  SendMessageW(tipped, SB_SETTIPTEXTW, 1, reinterpret_cast<LPARAM>(u"接続の状態"));
+  HWND found[2] = {nullptr, tipped};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM lp) -> BOOL {
+        char16_t cls[64]{};
+        GetClassNameW(h, cls, 64);
+        HWND owner = GetWindow(h, GW_OWNER);
+        auto* out = reinterpret_cast<HWND*>(lp);
+        // A popup's owner is the top-level window of the parent it was created with.
+        if (std::u16string(cls) == TOOLTIPS_CLASSW && (owner == out[1] || owner == GetParent(out[1])))
+          out[0] = h;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(found));
+  HWND tip = found[0];
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  char16_t buf[80]{};
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = tipped;
+  ti.uId = 1;
+  ti.lpszText = buf;
+  SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_EQ(std::u16string(buf), u"接続の状態");
+}
+
 TEST_F(StatusBar, DrawsPaneBordersOnItsBackground) {
   setParts({100, 200, 300, -1});
   SendMessageW(bar, SB_SETTEXTW, 1 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(u"NUM"));
@@ -372,6 +404,11 @@ TEST_F(StatusBar, DrawsPaneBordersOnItsBackground) {
   EXPECT_EQ(pixelAt(img, p2.right - 1, y), shadow);
   EXPECT_EQ(pixelAt(img, p0.right + 1, y), back);  // between two panes
   EXPECT_EQ(pixelAt(img, 50, 0), back);            // above the panes
+  // The size grip's ridges in the bottom-right corner.
+  int ridges = 0;
+  for (int y = img.height - 10; y < img.height; ++y)
+    for (int x = img.width - 10; x < img.width; ++x) ridges += pixelAt(img, x, y) == shadow;
+  EXPECT_GT(ridges, 5);
 }
 
 // ---- Toolbar -----------------------------------------------------------------------------------
