@@ -748,6 +748,31 @@ TEST_F(Toolbar, WrapableBarBreaksIntoRows) {
   EXPECT_EQ(r.top, 22);
 }
 
+TEST_F(Toolbar, ButtonSizes) {
+  // A size set by the caller when the images need less.
+  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(30, 28));
+  EXPECT_EQ(SendMessageW(bar, TB_GETBUTTONSIZE, 0, 0), MAKELONG(30, 28));
+  EXPECT_EQ(itemRect(0).right, 30);
+  EXPECT_EQ(itemRect(0).bottom, 28);
+  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(0, 0));
+
+  // A text widens every ordinary button to the widest text; an autosized one keeps its own.
+  HWND listBar = make(WS_VISIBLE | TBSTYLE_LIST | CCS_NORESIZE, 0, 100, 400, 30);
+  TBBUTTON buttons[] = {
+      button(0, 1, BTNS_BUTTON, TBSTATE_ENABLED, reinterpret_cast<INT_PTR>(u"申告書を送信する")),
+      button(1, 2, BTNS_BUTTON),
+      button(2, 3, BTNS_AUTOSIZE),
+  };
+  SendMessageW(listBar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+  RECT r[3]{};
+  for (int i = 0; i < 3; ++i) SendMessageW(listBar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r[i]));
+  EXPECT_GT(r[0].right - r[0].left, 24 + 40);
+  EXPECT_EQ(r[1].right - r[1].left, r[0].right - r[0].left);
+  EXPECT_EQ(r[2].right - r[2].left, 24);
+  // In a list the text is beside the image: the height stays that of one line or the image.
+  EXPECT_LT(r[0].bottom - r[0].top, 30);
+}
+
 TEST_F(Toolbar, TextsAndButtonInfo) {
   EXPECT_EQ(SendMessageW(bar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"開く\0保存\0")), 0);
   EXPECT_EQ(SendMessageW(bar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"送信\0")), 2);
