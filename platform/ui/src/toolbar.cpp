@@ -48,7 +48,8 @@ struct Toolbar {
   DWORD exStyle = 0;
   HFONT font = nullptr;
   HWND tooltip = nullptr;
-  HWND notify = nullptr;  // TB_SETPARENT
+  HWND ownTooltip = nullptr;  // the tooltip the bar made, destroyed with it
+  HWND notify = nullptr;      // TB_SETPARENT
   std::vector<UINT_PTR> tipTools;
   std::u16string tipText;  // the last TBN_GETINFOTIP answer, pointed to by a tooltip's request
   int hotItem = -1;
@@ -733,14 +734,15 @@ LRESULT CALLBACK toolbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       if (styleOf(h) & TBSTYLE_TOOLTIPS)
-        s.tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
-                                    nullptr, nullptr, nullptr);
+        s.tooltip = s.ownTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0,
+                                                   0, 0, 0, h, nullptr, nullptr, nullptr);
       place(h);
       return 0;
     case WM_DESTROY:
-      if (s.tooltip) {
-        HWND tip = s.tooltip;
-        s.tooltip = nullptr;
+      s.tooltip = nullptr;
+      if (s.ownTooltip) {
+        HWND tip = s.ownTooltip;
+        s.ownTooltip = nullptr;
         DestroyWindow(tip);
       }
       return 0;
@@ -938,7 +940,8 @@ LRESULT CALLBACK toolbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!p) return -1;
       int k = buttonAt(s, *p);
       if (k < 0) return -1;
-      return isSeparator(s.buttons[static_cast<size_t>(k)]) ? -k : k;
+      // Negative off the buttons: minus a separator's index (-1 for a leading one).
+      return isSeparator(s.buttons[static_cast<size_t>(k)]) ? -std::max(k, 1) : k;
     }
     case TB_GETROWS:
       return s.rows;

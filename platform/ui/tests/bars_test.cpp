@@ -706,6 +706,19 @@ TEST_F(Toolbar, TooltipTextComesFromTheParent) {
   EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 5);
 }
 
+TEST_F(Toolbar, TooltipGivenByTheCallerOutlivesTheBar) {
+  auto own = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
+  HWND given =
+      CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
+  SendMessageW(bar, TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(given), 0);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0)), given);
+  EXPECT_EQ(SendMessageW(given, TTM_GETTOOLCOUNT, 0, 0), 6);
+  DestroyWindow(bar);
+  EXPECT_TRUE(IsWindow(given));
+  EXPECT_FALSE(IsWindow(own));
+  DestroyWindow(given);
+}
+
 TEST_F(Toolbar, PlacesItselfAlongTheTopOfTheParent) {
   RECT c = client(frame);
   RECT p = placed(bar);
