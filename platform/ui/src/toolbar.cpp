@@ -337,9 +337,23 @@ void relayToTip(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   SendMessageW(s->tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
-void setHot(HWND h, Toolbar& s, int hot) {
-  if (s.hotItem == hot) return;
-  s.hotItem = hot;
+// Makes button `hot` (-1: none) the hot one, after asking the parent with TBN_HOTITEMCHANGE,
+// which may refuse by returning nonzero.
+void setHot(HWND h, int hot, DWORD how) {
+  Toolbar* s = stateOf(h);
+  if (!s || s->hotItem == hot) return;
+  auto idAt = [&](int k) { return k >= 0 && k < static_cast<int>(s->buttons.size()) ? s->buttons[k].id : 0; };
+  NMTBHOTITEM nm{};
+  nm.hdr.hwndFrom = h;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
+  nm.hdr.code = TBN_HOTITEMCHANGE;
+  nm.idOld = idAt(s->hotItem);
+  nm.idNew = idAt(hot);
+  nm.dwFlags = how | (hot < 0 ? HICF_LEAVING : 0);
+  HWND to = notifyWindow(h, *s);
+  if (to && SendMessageW(to, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm))) return;
+  if (!(s = stateOf(h))) return;
+  s->hotItem = hot;
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -786,12 +800,12 @@ LRESULT CALLBACK toolbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (at >= 0 && (isSeparator(t->buttons[static_cast<size_t>(at)]) ||
                         !(t->buttons[static_cast<size_t>(at)].state & TBSTATE_ENABLED)))
           at = -1;
-        setHot(h, *t, at);
+        setHot(h, at, HICF_MOUSE);
       }
       return 0;
     }
     case WM_MOUSELEAVE:
-      setHot(h, s, -1);
+      setHot(h, -1, HICF_MOUSE);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -1008,7 +1022,7 @@ LRESULT CALLBACK toolbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TB_SETHOTITEM: {
       int old = s.hotItem;
       int want = static_cast<int>(wp);
-      setHot(h, s, want >= 0 && want < static_cast<int>(s.buttons.size()) ? want : -1);
+      setHot(h, want >= 0 && want < static_cast<int>(s.buttons.size()) ? want : -1, HICF_OTHER);
       return old;
     }
   }

@@ -656,6 +656,27 @@ TEST_F(Toolbar, DropDownButtonsAskTheParent) {
   EXPECT_EQ(commands(), std::vector<WORD>{105});
 }
 
+TEST_F(Toolbar, HotItemFollowsTheMouseUnlessTheParentRefuses) {
+  std::vector<std::pair<int, int>> changes;
+  bool refuse = false;
+  frameLog().onNotify = [&](NMHDR* nm) -> LRESULT {
+    if (nm->code != TBN_HOTITEMCHANGE) return 0;
+    auto* hot = reinterpret_cast<NMTBHOTITEM*>(nm);
+    EXPECT_TRUE(hot->dwFlags & HICF_MOUSE);
+    changes.emplace_back(hot->idOld, hot->idNew);
+    return refuse;
+  };
+  SendMessageW(bar, WM_MOUSEMOVE, 0, at(5, 5));
+  EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), 0);
+  SendMessageW(bar, WM_MOUSEMOVE, 0, at(6, 6));                      // still the same button: nothing new
+  SendMessageW(bar, WM_MOUSEMOVE, 0, at(centre(itemRect(7)).x, 5));  // disabled: no hot item
+  EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1);
+  refuse = true;
+  SendMessageW(bar, WM_MOUSEMOVE, 0, at(40, 5));
+  EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 101}, {101, 0}, {0, 102}}));
+}
+
 TEST_F(Toolbar, HitTestFindsButtons) {
   auto hit = [&](int x, int y) {
     POINT p{x, y};
