@@ -70,4 +70,34 @@ TEST(EventSink, PointerParametersReachTheCallersVariables) {
   EXPECT_EQ(w.m_sink.Invoke(99, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr), S_OK);
 }
 
+// A polymorphic owner whose event base is not its first base: the sink must not treat the
+// owner as whole while it is still being built (the sanitizer build checks such casts).
+class Base {
+ public:
+  virtual ~Base() = default;
+  virtual int kind() const { return 1; }
+};
+
+class PolyWatcher : public Base, public IDispEventImpl<3, PolyWatcher, &IID__ITestCalcEvents> {
+ public:
+  BEGIN_SINK_MAP(PolyWatcher)
+  SINK_ENTRY_EX(3, IID__ITestCalcEvents, 1, OnNotify)
+  END_SINK_MAP()
+  int kind() const override { return 2; }
+  void STDMETHODCALLTYPE OnNotify(BSTR message) {
+    last = std::u16string(message, SysStringLen(message)) + u"/" + std::u16string(1, char16_t(u'0' + kind()));
+  }
+  std::u16string last;
+};
+
+TEST(EventSink, PolymorphicOwnerReceivesEventsAsItself) {
+  CComPtr<ITestCalc> calc;
+  ASSERT_EQ(calc.CoCreateInstance(CLSID_QeboTestCalc), S_OK);
+  PolyWatcher w;
+  ASSERT_EQ(w.DispEventAdvise(calc), S_OK);
+  calc->Notify(CComBSTR(u"届いた"));
+  EXPECT_EQ(w.last, u"届いた/2");
+  EXPECT_EQ(w.DispEventUnadvise(calc), S_OK);
+}
+
 }  // namespace

@@ -263,7 +263,10 @@ class HostSite final : public IOleClientSite,
   }
   STDMETHODIMP InvalidateRgn(HRGN rgn, BOOL erase) override {
     if (!rgn) return InvalidateRect(nullptr, erase);
-    ::InvalidateRgn(hwnd_, rgn, erase);
+    HRGN part = ::CreateRectRgnIndirect(&pos_);
+    if (!part) return E_OUTOFMEMORY;
+    if (::CombineRgn(part, part, rgn, RGN_AND) != NULLREGION) ::InvalidateRgn(hwnd_, part, erase);
+    ::DeleteObject(part);
     return S_OK;
   }
   STDMETHODIMP ScrollRect(INT dx, INT dy, LPCRECT scroll, LPCRECT clip) override {
@@ -470,7 +473,6 @@ class HostSite final : public IOleClientSite,
         viewStatus_ = q.dwViewStatus;
         propCookie_ = q.dwPropNotifyCookie;
         pointerPolicy_ = q.dwPointerActivationPolicy;
-        quickSinks_ = true;
       }
     }
     if (!quick) {
@@ -550,7 +552,7 @@ class HostSite final : public IOleClientSite,
     drop(oleObject_);
     drop(control_);
     controlInfo_ = CONTROLINFO{};
-    inPlace_ = uiActive_ = windowless_ = controlFocus_ = quickSinks_ = false;
+    inPlace_ = uiActive_ = windowless_ = controlFocus_ = false;
     miscStatus_ = viewStatus_ = pointerPolicy_ = 0;
     if (keep) keep->Release();
   }
@@ -811,7 +813,7 @@ class HostSite final : public IOleClientSite,
   bool allowWindowless_ = true;
   bool inPlace_ = false, uiActive_ = false, windowless_ = false;
   bool controlFocus_ = false, capture_ = false;
-  bool activating_ = false, probing_ = false, quickSinks_ = false;
+  bool activating_ = false, probing_ = false;
 };
 
 // The host of `hwnd`, made when it has none: a window of another class is subclassed.

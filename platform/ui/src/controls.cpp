@@ -511,8 +511,8 @@ bool isComboEdit(HWND hwnd) {
 
 void editChanged(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, TRUE);
-  notifyParent(hwnd, EN_UPDATE);
-  notifyParent(hwnd, EN_CHANGE);
+  if (editNotifies(hwnd, EN_UPDATE)) notifyParent(hwnd, EN_UPDATE);
+  if (editNotifies(hwnd, EN_CHANGE)) notifyParent(hwnd, EN_CHANGE);
 }
 
 // Replaces the selection; the text stays within the limit.
@@ -710,6 +710,8 @@ LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (handleFont(s, hwnd, msg, wParam, lParam, &fr)) return fr;
   DWORD style = styleOf(hwnd);
   bool multi = style & ES_MULTILINE;
+  if (msg == WM_SYSKEYDOWN && isComboEdit(hwnd) && (wParam == VK_DOWN || wParam == VK_UP))
+    return SendMessageW(GetParent(hwnd), msg, wParam, lParam);  // Alt+arrow opens or closes the list
   switch (msg) {
     case WM_NCCREATE: {
       auto st = createState<EditState>(hwnd);
@@ -1433,7 +1435,23 @@ struct ComboState : FontHolder {
   HWND edit = nullptr;
   bool focused = false;
   int selAtDrop = -1;
+  int fieldHeight = 0;  // the selection field's height; 0 until the window is made
+  HWND list = nullptr;  // the dropped list: a "ComboLBox" popup, made on first need
 };
+
+// The dropped list's own state: the combo it belongs to, the item under the mouse, the first
+// item shown.
+struct ComboListState : ControlState {
+  HWND combo = nullptr;
+  int hot = -1;
+  int top = 0;
+};
+
+constexpr int kMaNoActivate = 3;  // WM_MOUSEACTIVATE: do not activate
+
+void cbShowList(HWND hwnd, ComboState* s);
+void cbHideList(HWND hwnd, ComboState* s);
+void cbListFollow(ComboState* s);
 
 UINT comboType(HWND hwnd) { return styleOf(hwnd) & 3; }
 
@@ -1461,11 +1479,15 @@ void cbDrop(HWND hwnd, ComboState* s, bool drop, bool accept) {
   if (drop == s->dropped || comboType(hwnd) == CBS_SIMPLE) return;
   if (drop) {
     notifyParent(hwnd, CBN_DROPDOWN);
+    s = stateOf<ComboState>(hwnd);
+    if (!s || s->dropped) return;
     s->dropped = true;
     s->selAtDrop = s->cur;
+    cbShowList(hwnd, s);
   } else {
     s->dropped = false;
     notifyParent(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if ((s = stateOf<ComboState>(hwnd))) cbHideList(hwnd, s);
     notifyParent(hwnd, CBN_CLOSEUP);
   }
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -1495,7 +1517,8 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(hwnd, &wr);
         POINT p{wr.left, wr.top};
         if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &p);
-        MoveWindow(hwnd, p.x, p.y, cs->cx, cbItemHeight(s) + 6, FALSE);
+        s->fieldHeight = cbItemHeight(s) + 6;
+        MoveWindow(hwnd, p.x, p.y, cs->cx, s->fieldHeight, FALSE);
       }
       if (comboType(hwnd) != CBS_DROPDOWNLIST) {
         RECT r;
@@ -1637,7 +1660,7 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETDROPPEDCONTROLRECT: {
       RECT r;
       GetWindowRect(hwnd, &r);
-      r.bottom = r.top + s->droppedHeight;
+      r.bottom = r.top + std::max<int>(s->droppedHeight, r.bottom - r.top);
       r.right = r.left + std::max<int>(s->droppedWidth, r.right - r.left);
       *reinterpret_cast<RECT*>(lParam) = r;
       return TRUE;
@@ -1653,11 +1676,45 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                                  static_cast<SHORT>(HIWORD(lParam))),
                     TRUE)
                  : CB_ERR;
-    case CB_SETITEMHEIGHT:
-      s->itemHeight = LOWORD(lParam);
+    case CB_SETITEMHEIGHT: {
+      int h = static_cast<int>(LOWORD(lParam));
+      if (h <= 0 || h > 255) return CB_ERR;
+      if (static_cast<int>(static_cast<LONG>(wParam)) == -1 && comboType(hwnd) != CBS_SIMPLE) {
+        // The selection field: the window is as high as the field and its frame.
+        s->fieldHeight = h + 6;
+        RECT wr;
+        GetWindowRect(hwnd, &wr);
+        SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, s->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (s->edit) {
+          RECT r;
+          GetClientRect(hwnd, &r);
+          MoveWindow(s->edit, 3, 3, r.right - GetSystemMetrics(SM_CXVSCROLL) - 6, h, TRUE);
+        }
+      } else {
+        s->itemHeight = h;
+        if (s->list) InvalidateRect(s->list, nullptr, TRUE);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+    }
     case CB_GETITEMHEIGHT:
+      if (static_cast<int>(static_cast<LONG>(wParam)) == -1 && s->fieldHeight) return s->fieldHeight - 6;
       return cbItemHeight(s);
+    case CB_GETCOMBOBOXINFO: {
+      auto info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+      if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
+      RECT r;
+      GetClientRect(hwnd, &r);
+      int bw = comboType(hwnd) == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL);
+      info->rcItem = RECT{3, 3, r.right - bw - 3, r.bottom - 3};
+      info->rcButton = bw ? RECT{r.right - bw - 2, 2, r.right - 2, r.bottom - 2} : RECT{0, 0, 0, 0};
+      info->stateButton = bw ? (s->dropped ? STATE_SYSTEM_PRESSED : 0) : STATE_SYSTEM_INVISIBLE;
+      info->hwndCombo = hwnd;
+      info->hwndItem = s->edit ? s->edit : hwnd;
+      info->hwndList = s->list;
+      return TRUE;
+    }
     case WM_SETTEXT:
       if (s->edit) return SendMessageW(s->edit, WM_SETTEXT, wParam, lParam);
       {
@@ -1731,6 +1788,7 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (to != s->cur) {
         s->cur = to;
         cbShowSelection(hwnd, s);
+        cbListFollow(s);
         if (!s->dropped) notifyParent(hwnd, CBN_SELENDOK);
         notifyParent(hwnd, CBN_SELCHANGE);
       }
@@ -1777,8 +1835,17 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_ENABLE:
+      if (!wParam && s->dropped) cbDrop(hwnd, s, false, false);
       if (s->edit) EnableWindow(s->edit, wParam != 0);
       InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_DESTROY:
+      if (s->list) {
+        HWND list = s->list;
+        s->list = nullptr;
+        s->dropped = false;
+        DestroyWindow(list);
+      }
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -1826,6 +1893,227 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// ---------------------------------------------------------------------------------------
+// The combo box's dropped list: a popup ("ComboLBox") below the combo box that shows the items,
+// follows the mouse and takes a click; the keys stay with the combo box, whose selection it
+// shows. While it is open it holds the mouse capture, so a click elsewhere closes it.
+
+ComboListState* listStateOf(HWND list) { return stateOf<ComboListState>(list); }
+
+int cbVisibleRows(HWND list, ComboState* s) {
+  RECT r;
+  GetClientRect(list, &r);
+  return std::max(1, static_cast<int>(r.bottom) / cbItemHeight(s));
+}
+
+void cbListScrollBar(HWND list, ComboState* s, ComboListState* l) {
+  if (!(styleOf(list) & WS_VSCROLL)) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  si.nMin = 0;
+  si.nMax = std::max(0, static_cast<int>(s->items.size()) - 1);
+  si.nPage = static_cast<UINT>(cbVisibleRows(list, s));
+  si.nPos = l->top;
+  SetScrollInfo(list, SB_VERT, &si, TRUE);
+}
+
+void cbListScrollTo(HWND list, ComboState* s, ComboListState* l, int top) {
+  int most = std::max(0, static_cast<int>(s->items.size()) - cbVisibleRows(list, s));
+  top = std::clamp(top, 0, most);
+  if (top == l->top) return;
+  l->top = top;
+  cbListScrollBar(list, s, l);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+// After the keys moved the selection: the list shows and highlights it.
+void cbListFollow(ComboState* s) {
+  if (!s->list || !s->dropped) return;
+  auto l = listStateOf(s->list);
+  if (!l) return;
+  l->hot = s->cur;
+  int rows = cbVisibleRows(s->list, s);
+  if (s->cur >= 0 && s->cur < l->top) cbListScrollTo(s->list, s, l, s->cur);
+  if (s->cur >= l->top + rows) cbListScrollTo(s->list, s, l, s->cur - rows + 1);
+  InvalidateRect(s->list, nullptr, TRUE);
+}
+
+void cbShowList(HWND hwnd, ComboState* s) {
+  if (!s->list || !IsWindow(s->list))
+    s->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"ComboLBox", u"", WS_POPUP | WS_BORDER, 0, 0,
+                              10, 10, hwnd, nullptr, nullptr, nullptr);
+  if (!s->list) return;
+  auto l = listStateOf(s->list);
+  if (!l) return;
+  l->combo = hwnd;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  int ih = cbItemHeight(s), n = static_cast<int>(s->items.size());
+  int field = wr.bottom - wr.top;
+  // The template's height less the field's, at least one row, no more than the items need.
+  int height = std::max(s->droppedHeight - field, ih + 2);
+  bool scroll = n * ih + 2 > height;
+  if (!scroll) height = std::max(n, 1) * ih + 2;
+  int width = std::max<int>(s->droppedWidth, wr.right - wr.left);
+  int y = wr.bottom;
+  if (y + height > GetSystemMetrics(SM_CYSCREEN) && wr.top - height >= 0) y = wr.top - height;  // above
+  DWORD style = static_cast<DWORD>(GetWindowLongPtrW(s->list, GWL_STYLE));
+  SetWindowLongPtrW(s->list, GWL_STYLE, scroll ? (style | WS_VSCROLL) : (style & ~WS_VSCROLL));
+  l->hot = s->cur;
+  l->top = 0;
+  SetWindowPos(s->list, HWND_TOPMOST, wr.left, y, width, height,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+  ShowScrollBar(s->list, SB_VERT, scroll);
+  cbListScrollBar(s->list, s, l);
+  cbListFollow(s);
+  InvalidateRect(s->list, nullptr, TRUE);
+  SetCapture(s->list);
+}
+
+void cbHideList(HWND, ComboState* s) {
+  if (!s->list || !IsWindow(s->list)) return;
+  if (GetCapture() == s->list) ReleaseCapture();
+  ShowWindow(s->list, SW_HIDE);
+}
+
+// The item at a point of the list's client area, or -1.
+int cbListItemAt(HWND list, ComboState* s, ComboListState* l, POINT p) {
+  RECT r;
+  GetClientRect(list, &r);
+  if (!PtInRect(&r, p)) return -1;
+  int i = l->top + p.y / cbItemHeight(s);
+  return i < static_cast<int>(s->items.size()) ? i : -1;
+}
+
+LRESULT CALLBACK comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    createState<ComboListState>(hwnd);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  auto l = listStateOf(hwnd);
+  HWND combo = l ? l->combo : nullptr;
+  auto s = combo ? stateOf<ComboState>(combo) : nullptr;
+  if (!l || !s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return kMaNoActivate;
+    case WM_MOUSEMOVE: {
+      int i = cbListItemAt(hwnd, s, l, p);
+      if (i >= 0 && i != l->hot) {
+        l->hot = i;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      if (PtInRect(&r, p)) {
+        int i = cbListItemAt(hwnd, s, l, p);
+        if (i >= 0) l->hot = i;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+      }
+      // The scroll bar at the right takes the click; anywhere else closes the list.
+      RECT wr;
+      GetWindowRect(hwnd, &wr);
+      POINT sp = p;
+      ClientToScreen(hwnd, &sp);
+      if (PtInRect(&wr, sp) && (styleOf(hwnd) & WS_VSCROLL) && p.x >= r.right) {
+        int arrow = GetSystemMetrics(SM_CYVSCROLL);
+        if (p.y < arrow)
+          cbListScrollTo(hwnd, s, l, l->top - 1);
+        else if (p.y >= r.bottom - arrow)
+          cbListScrollTo(hwnd, s, l, l->top + 1);
+        else
+          cbListScrollTo(
+              hwnd, s, l,
+              MulDiv(p.y - arrow, static_cast<int>(s->items.size()), std::max(1, r.bottom - 2 * arrow)) -
+                  cbVisibleRows(hwnd, s) / 2);
+        return 0;
+      }
+      cbDrop(combo, s, false, false);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      int i = cbListItemAt(hwnd, s, l, p);
+      if (i < 0) return 0;  // released off the items (as after the click that opened the list)
+      if (i != s->cur) {
+        s->cur = i;
+        cbShowSelection(combo, s);
+        notifyParent(combo, CBN_SELCHANGE);
+        if (!(s = stateOf<ComboState>(combo))) return 0;
+      }
+      cbDrop(combo, s, false, true);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      cbListScrollTo(hwnd, s, l, l->top - 3 * static_cast<short>(HIWORD(wParam)) / 120);
+      return 0;
+    case WM_VSCROLL: {
+      int rows = cbVisibleRows(hwnd, s);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+          cbListScrollTo(hwnd, s, l, l->top - 1);
+          break;
+        case SB_LINEDOWN:
+          cbListScrollTo(hwnd, s, l, l->top + 1);
+          break;
+        case SB_PAGEUP:
+          cbListScrollTo(hwnd, s, l, l->top - rows);
+          break;
+        case SB_PAGEDOWN:
+          cbListScrollTo(hwnd, s, l, l->top + rows);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          cbListScrollTo(hwnd, s, l, static_cast<short>(HIWORD(wParam)));
+          break;
+      }
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      // Something else took the mouse: the list closes as if cancelled.
+      if (reinterpret_cast<HWND>(lParam) != hwnd && s->dropped && s->list == hwnd)
+        cbDrop(combo, s, false, false);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      if (hdc) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(hdc, &r, GetSysColorBrush(COLOR_WINDOW));
+        HGDIOBJ old = SelectObject(hdc, fontFor(s));
+        SetBkMode(hdc, TRANSPARENT);
+        int h = cbItemHeight(s), n = static_cast<int>(s->items.size());
+        int shown = l->hot >= 0 ? l->hot : s->cur;
+        for (int i = l->top, y = 0; i < n && y < r.bottom; ++i, y += h) {
+          RECT ir{0, y, r.right, y + h};
+          if (i == shown) {
+            FillRect(hdc, &ir, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+          } else {
+            SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+          }
+          RECT tr{3, y, r.right - 2, y + h};
+          DrawTextW(hdc, s->items[i].text.c_str(), -1, &tr,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+        }
+        SelectObject(hdc, old);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 void registerControl(const char16_t* name, WNDPROC proc, UINT style = CS_DBLCLKS | CS_PARENTDC) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -1845,6 +2133,7 @@ void registerBuiltinClasses() {
   registerControl(u"Edit", editProc);
   registerControl(u"ListBox", listBoxProc);
   registerControl(u"ComboBox", comboProc);
+  registerControl(u"ComboLBox", comboListProc, CS_DBLCLKS);
   registerCommonControlClasses();
 }
 

@@ -599,9 +599,11 @@ int MulDiv(int number, int numerator, int denominator) {
   return static_cast<int>(q);
 }
 
-HDC CreateCompatibleDC(HDC) {
+HDC CreateCompatibleDC(HDC source) {
   auto dc = std::make_shared<DC>();
   dc->memory = true;
+  // A memory context made for a printer maps logical units at the printer's resolution.
+  if (auto src = source ? dcOf(source) : nullptr) dc->dpi = src->dpi;
   return addDC(dc);
 }
 

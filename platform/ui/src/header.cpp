@@ -36,6 +36,7 @@ struct Header {
   int pressX = 0;
   bool dragging = false, dragRefused = false;
   int dragX = 0;
+  bool ansi = false;  // the parent asked for the ANSI notification codes (WM_NOTIFYFORMAT)
 };
 
 std::map<HWND, Header>& states() {
@@ -86,6 +87,9 @@ LRESULT notify(HWND h, UINT code, int item, HDITEMW* it) {
   NMHEADERW nm{};
   nm.hdr.hwndFrom = h;
   nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
+  Header* s = stateOf(h);
+  // The ANSI forms of the notifications that carry text lie 20 above the wide ones.
+  if (s && s->ansi && code <= HDN_ITEMCHANGINGW && code >= HDN_TRACKW) code += 20;
   nm.hdr.code = code;
   nm.iItem = item;
   nm.iButton = 0;
@@ -206,6 +210,14 @@ LRESULT CALLBACK headerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = states()[h];
   int count = static_cast<int>(s.columns.size());
   switch (msg) {
+    case WM_CREATE:
+    case WM_NOTIFYFORMAT:
+      if (msg == WM_CREATE || lp == NF_REQUERY) {
+        HWND parent = GetParent(h);
+        s.ansi = parent &&
+                 SendMessageW(parent, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(h), NF_QUERY) == NFR_ANSI;
+      }
+      return msg == WM_CREATE ? 0 : (s.ansi ? NFR_ANSI : NFR_UNICODE);
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);

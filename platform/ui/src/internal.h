@@ -157,6 +157,9 @@ bool runModalLoop(HWND dialog, const std::function<bool()>& done);
 void registerBuiltinClasses();
 void ensureBuiltinClasses();
 LRESULT dialogCtlColor(HWND hwnd, UINT msg, HDC hdc);
+// Whether an edit control tells its parent of a text change (EN_UPDATE, EN_CHANGE); a rich edit
+// built on it decides by its event mask and learns of the change.
+bool editNotifies(HWND edit, UINT code);
 
 // Painting.
 void paintWindowTree(HWND hwnd);

@@ -30,6 +30,9 @@
 
 namespace fs = std::filesystem;
 
+// Callers allocate these by the sizes Windows has.
+static_assert(sizeof(DEVMODEW) == 220 && sizeof(DEVMODEA) == 156);
+
 namespace qebo::ui::detail {
 
 namespace {
@@ -263,9 +266,11 @@ std::optional<PrinterEntry> defaultPrinter() {
   auto list = printers();
   if (list.empty()) return std::nullopt;
   PrinterEntry chosen = list.front();
-  QString sys = QPrinterInfo::defaultPrinterName();
-  for (auto& p : list)
-    if (!p.pdf && p.name == fromQ(sys)) chosen = p;
+  if (list.size() > 1) {
+    QString sys = QPrinterInfo::defaultPrinterName();
+    for (auto& p : list)
+      if (!p.pdf && p.name == fromQ(sys)) chosen = p;
+  }
   std::u16string device = chosen.name + u",winspool," + chosen.port;
   WriteProfileStringW(u"windows", u"Device", device.c_str());
   return chosen;
@@ -929,7 +934,9 @@ BOOL SetDefaultPrinterW(LPCWSTR name) {
   std::u16string device = p->name + u",winspool," + p->port;
   if (!WriteProfileStringW(u"windows", u"Device", device.c_str())) return FALSE;
   static const char16_t kSection[] = u"windows";
-  SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kSection));
+  // Told to every top-level window without waiting for windows of other threads.
+  for (HWND top : topLevelWindows())
+    SendNotifyMessageW(top, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kSection));
   return TRUE;
 }
 BOOL SetDefaultPrinterA(LPCSTR name) {

@@ -44,11 +44,11 @@ DialogTemplate standardTemplate() {
   t.caption = u"印刷";
   t.fontFace = u"MS UI Gothic";
   const DWORD radio = WS_TABSTOP | BS_AUTORADIOBUTTON;
+  // The group boxes come last: they lie below the controls they frame.
   t.items = {
-      {u"Button", grp4, u"プリンタ", 7, 7, 276, 88, BS_GROUPBOX},
       {u"Static", 1093, u"プリンタ名(&N):", 14, 20, 60, 8, SS_LEFT},
-      {u"ComboBox", cmb4, u"", 76, 18, 140, 120, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-      {u"Button", psh2, u"プロパティ(&P)...", 222, 17, 55, 14, WS_TABSTOP},
+      {u"ComboBox", cmb4, u"", 76, 18, 138, 120, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+      {u"Button", psh2, u"プロパティ(&P)...", 218, 17, 60, 14, WS_TABSTOP},
       {u"Static", 1095, u"状態:", 14, 36, 60, 8, SS_LEFT},
       {u"Static", stc12, u"", 76, 36, 200, 8, SS_LEFT | SS_NOPREFIX},
       {u"Static", 1094, u"種類:", 14, 48, 60, 8, SS_LEFT},
@@ -58,14 +58,12 @@ DialogTemplate standardTemplate() {
       {u"Static", 1096, u"コメント:", 14, 72, 60, 8, SS_LEFT},
       {u"Static", stc13, u"", 76, 72, 120, 8, SS_LEFT | SS_NOPREFIX},
       {u"Button", chx1, u"ファイルへ出力(&L)", 200, 76, 80, 10, WS_TABSTOP | BS_AUTOCHECKBOX},
-      {u"Button", grp1, u"印刷範囲", 7, 100, 140, 74, BS_GROUPBOX},
       {u"Button", rad1, u"すべて(&A)", 14, 112, 100, 10, radio | WS_GROUP},
-      {u"Button", rad3, u"ページ指定(&G)", 14, 126, 60, 10, radio},
-      {u"Edit", edt1, u"", 76, 125, 26, 12, WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+      {u"Button", rad3, u"ページ指定(&G)", 14, 126, 64, 10, radio},
+      {u"Edit", edt1, u"", 80, 125, 24, 12, WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
       {u"Static", 1090, u"-", 105, 127, 8, 8, SS_CENTER},
       {u"Edit", edt2, u"", 114, 125, 26, 12, WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
       {u"Button", rad2, u"選択した部分(&S)", 14, 140, 100, 10, radio},
-      {u"Button", grp2, u"印刷部数", 153, 100, 130, 74, BS_GROUPBOX},
       {u"Static", 1092, u"部数(&C):", 160, 114, 46, 8, SS_LEFT},
       {u"Edit", edt3, u"", 210, 112, 30, 12, WS_TABSTOP | WS_GROUP | ES_NUMBER | ES_AUTOHSCROLL,
        WS_EX_CLIENTEDGE},
@@ -74,6 +72,9 @@ DialogTemplate standardTemplate() {
       {u"Button", IDOK, u"OK", 119, 182, 50, 14, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
       {u"Button", IDCANCEL, u"キャンセル", 175, 182, 50, 14, WS_TABSTOP},
       {u"Button", pshHelp, u"ヘルプ(&H)", 231, 182, 50, 14, WS_TABSTOP},
+      {u"Button", grp4, u"プリンタ", 7, 7, 276, 88, BS_GROUPBOX},
+      {u"Button", grp1, u"印刷範囲", 7, 100, 140, 74, BS_GROUPBOX},
+      {u"Button", grp2, u"印刷部数", 153, 100, 130, 74, BS_GROUPBOX},
   };
   return t;
 }
@@ -222,6 +223,12 @@ INT_PTR CALLBACK printDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPara
       return TRUE;
     case psh2:
       if (HIWORD(wParam) == BN_CLICKED) printerPropertiesDialog(dlg, d->dm);
+      return TRUE;
+    case pshHelp:
+      // As with every common dialog: the owner gets the registered help message.
+      if (HIWORD(wParam) == BN_CLICKED && d->r->owner)
+        SendMessageW(d->r->owner, RegisterWindowMessageW(u"commdlg_help"), reinterpret_cast<WPARAM>(dlg),
+                     d->r->hookParam);
       return TRUE;
     case rad3:
       if (HIWORD(wParam) == BN_CLICKED)
@@ -375,13 +382,13 @@ bool printerPropertiesDialog(HWND owner, DEVMODEW& dm) {
   t.caption = u"プロパティ";
   t.fontFace = u"MS UI Gothic";
   t.items = {
-      {u"Button", grp1, u"印刷の向き", 7, 7, 80, 50, BS_GROUPBOX},
       {u"Button", rad1, u"縦(&O)", 14, 20, 60, 10, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
       {u"Button", rad2, u"横(&L)", 14, 36, 60, 10, BS_AUTORADIOBUTTON},
       {u"Static", 0xFFFF, u"用紙サイズ(&S):", 94, 10, 80, 8, SS_LEFT},
       {u"ComboBox", cmb1, u"", 94, 22, 80, 100, WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
       {u"Button", IDOK, u"OK", 68, 74, 50, 14, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
       {u"Button", IDCANCEL, u"キャンセル", 123, 74, 50, 14, WS_TABSTOP},
+      {u"Button", grp1, u"印刷の向き", 7, 7, 80, 50, BS_GROUPBOX},
   };
   auto proc = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) -> INT_PTR {
     auto* s = reinterpret_cast<State*>(GetWindowLongPtrW(dlg, DWLP_USER));

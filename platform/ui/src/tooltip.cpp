@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;     // initial or reshow delay running
 constexpr UINT_PTR kAutoPopTimer = 2;  // shown tip hides when it fires
-constexpr int kCursorOffset = 20;      // a tip opens this far below the mouse point
-constexpr int kMaxInfoText = 80;       // characters copied into a TOOLINFO's text buffer
+constexpr UINT_PTR kLeaveTimer = 3;    // watches the cursor leave the tool
+constexpr UINT kLeaveCheckMs = 100;
+constexpr int kCursorOffset = 20;  // a tip opens this far below the mouse point
+constexpr int kMaxInfoText = 80;   // characters copied into a TOOLINFO's text buffer
 
 struct Tool {
   UINT flags = 0;
@@ -52,6 +55,7 @@ struct Tip {
   POINT trackPos{};
   POINT mouse{};  // last relayed mouse point, on the screen
   bool haveMouse = false;
+  POINT cursorAtRelay{};  // the cursor position when the last mouse message came
   std::u16string shownText;
 };
 
@@ -60,7 +64,14 @@ std::map<HWND, Tip>& tips() {
   return *m;
 }
 
+// Guards the maps of this file; windows of several threads may use them.
+std::mutex& mapMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
 Tip* tipOf(HWND h) {
+  std::lock_guard<std::mutex> l(mapMutex());
   auto it = tips().find(h);
   return it == tips().end() ? nullptr : &it->second;
 }
@@ -374,6 +385,7 @@ void relay(HWND h, const MSG& m) {
   }
   s->mouse = screen;
   s->haveMouse = true;
+  GetCursorPos(&s->cursorAtRelay);
   int hit = m.message == WM_NCMOUSEMOVE ? -1 : hitTool(*s, m.hwnd, pt);
   if (hit >= 0 && !mayShow(h, s->tools[hit])) hit = -1;
   if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE) {
@@ -397,7 +409,39 @@ void relay(HWND h, const MSG& m) {
   bool wasShown = s->shown >= 0 && s->tracking < 0;
   int delay = delayOf(*s, wasShown ? TTDT_RESHOW : TTDT_INITIAL);
   if (wasShown) pop(h);
-  if (IsWindow(h)) SetTimer(h, kShowTimer, static_cast<UINT>(std::max(1, delay)), nullptr);
+  if (!IsWindow(h)) return;
+  SetTimer(h, kShowTimer, static_cast<UINT>(std::max(1, delay)), nullptr);
+  SetTimer(h, kLeaveTimer, kLeaveCheckMs, nullptr);
+}
+
+// The mouse may leave a tool without its window getting another message (onto a window that
+// relays nothing): once the cursor has moved since the last relayed message and is off the
+// tool, the tool is left.
+void checkLeave(HWND h) {
+  Tip* s = tipOf(h);
+  if (!s) return;
+  int k = s->hot >= 0 ? s->hot : s->shown;
+  if (k < 0 || k == s->tracking) {
+    KillTimer(h, kLeaveTimer);
+    return;
+  }
+  POINT c{};
+  GetCursorPos(&c);
+  if (c.x == s->cursorAtRelay.x && c.y == s->cursorAtRelay.y) return;
+  const Tool& t = s->tools[k];
+  RECT r = toolScreenRect(t);
+  bool inside = PtInRect(&r, c);
+  if (inside && (t.flags & TTF_IDISHWND)) {
+    HWND under = WindowFromPoint(c);
+    HWND tool = reinterpret_cast<HWND>(t.id);
+    inside = under == tool || IsChild(tool, under) || under == h;
+  }
+  if (inside) return;
+  KillTimer(h, kLeaveTimer);
+  KillTimer(h, kShowTimer);
+  s->hot = -1;
+  s->suppressed = -1;
+  if (s->shown >= 0 && s->tracking < 0) pop(h);
 }
 
 // --- subclassing of TTF_SUBCLASS tool windows -----------------------------------------------
@@ -413,11 +457,16 @@ std::map<HWND, Subclass>& subclasses() {
 }
 
 LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto it = subclasses().find(hwnd);
-  if (it == subclasses().end()) return DefWindowProcW(hwnd, msg, wp, lp);
-  WNDPROC previous = it->second.previous;
+  WNDPROC previous = nullptr;
+  std::vector<HWND> targets;
+  {
+    std::lock_guard<std::mutex> l(mapMutex());
+    auto it = subclasses().find(hwnd);
+    if (it == subclasses().end()) return DefWindowProcW(hwnd, msg, wp, lp);
+    previous = it->second.previous;
+    targets = it->second.tips;
+  }
   if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL) || msg == WM_NCMOUSEMOVE) {
-    std::vector<HWND> targets = it->second.tips;
     MSG m{hwnd, msg, wp, lp, 0, {}};
     for (HWND tip : targets)
       if (IsWindow(tip)) SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
@@ -427,6 +476,7 @@ LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     // Our procedure stays in place if somebody subclassed the window after us.
     if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc))
       SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    std::lock_guard<std::mutex> l(mapMutex());
     subclasses().erase(hwnd);
   }
   return r;
@@ -439,6 +489,7 @@ HWND subclassTarget(const Tool& t) {
 void subclass(HWND tip, const Tool& t) {
   HWND w = subclassTarget(t);
   if (!w || !IsWindow(w)) return;
+  std::lock_guard<std::mutex> l(mapMutex());
   auto it = subclasses().find(w);
   if (it == subclasses().end()) {
     Subclass sc;
@@ -452,11 +503,12 @@ void subclass(HWND tip, const Tool& t) {
 
 // Takes the tip off a window's relay list when none of its tools needs the window any more.
 void unsubclass(HWND tip, HWND w) {
-  auto it = subclasses().find(w);
-  if (it == subclasses().end()) return;
   if (Tip* s = tipOf(tip))
     for (auto& t : s->tools)
       if ((t.flags & TTF_SUBCLASS) && subclassTarget(t) == w) return;
+  std::lock_guard<std::mutex> l(mapMutex());
+  auto it = subclasses().find(w);
+  if (it == subclasses().end()) return;
   auto& v = it->second.tips;
   v.erase(std::remove(v.begin(), v.end(), tip), v.end());
   if (v.empty() && GetWindowLongPtrW(w, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc)) {
@@ -632,7 +684,10 @@ void paint(HWND h) {
 LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCREATE: {
-      tips()[h];
+      {
+        std::lock_guard<std::mutex> l(mapMutex());
+        tips()[h];
+      }
       // Always an owned popup tool window, whatever the creator asked for.
       if (auto w = find(h)) {
         Lock l(mutex());
@@ -650,7 +705,10 @@ LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s->tools.clear();
         for (HWND w : windows) unsubclass(h, w);
       }
-      tips().erase(h);
+      {
+        std::lock_guard<std::mutex> l(mapMutex());
+        tips().erase(h);
+      }
       return DefWindowProcW(h, msg, wp, lp);
     }
     case WM_NCHITTEST:
@@ -679,6 +737,10 @@ LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (wp == kAutoPopTimer) {
         pop(h);
+        return 0;
+      }
+      if (wp == kLeaveTimer) {
+        checkLeave(h);
         return 0;
       }
       return 0;
@@ -789,7 +851,9 @@ LRESULT CALLBACK tooltipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (k >= 0) {
           s->mouse = cursor;
+          s->cursorAtRelay = cursor;
           s->haveMouse = true;
+          SetTimer(h, kLeaveTimer, kLeaveCheckMs, nullptr);
         }
       }
       if (k >= 0) show(h, k);

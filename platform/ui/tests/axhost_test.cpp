@@ -627,6 +627,11 @@ TEST_F(Windowless, HostPaintsTheControl) {
   EXPECT_EQ(rec().drawn.top, 0);
   EXPECT_EQ(rec().drawn.right, client.right);
   EXPECT_EQ(rec().drawn.bottom, client.bottom);
+  // Also when the whole window it sits in is drawn.
+  auto whole = qebo::ui::renderWindow(top);
+  ASSERT_EQ(whole.width, 200);
+  EXPECT_EQ(whole.pixels.at(30 * 200 + 50), argb(kTestAxIdleColour));
+  EXPECT_NE(whole.pixels.at(5 * 200 + 5), argb(kTestAxIdleColour));
 
   // A view change from the control repaints the host.
   ValidateRect(host, nullptr);
@@ -719,6 +724,45 @@ TEST_F(Windowless, PointerEnteringAnInactiveControlActivatesIt) {
   EXPECT_TRUE(rec().windowless);
   EXPECT_EQ(rec().inactiveMoves, 0);
   EXPECT_EQ(pixel(40, 20), argb(kTestAxIdleColour));
+}
+
+TEST_F(Windowless, ControlMovedInsideItsHost) {
+  CComPtr<IOleInPlaceSite> site;
+  ASSERT_EQ(host.QueryHost(&site.p), S_OK);
+  RECT moved{20, 10, 60, 30};
+  ASSERT_EQ(site->OnPosRectChange(&moved), S_OK);
+  EXPECT_EQ(pixel(30, 20), argb(kTestAxIdleColour));
+  EXPECT_NE(pixel(10, 5), argb(kTestAxIdleColour));
+  EXPECT_EQ(rec().drawn.left, 20);
+  EXPECT_EQ(rec().drawn.bottom, 30);
+  // The mouse is the control's only over its new rectangle.
+  send(WM_MOUSEMOVE, 10, 5);
+  EXPECT_EQ(messages(WM_MOUSEMOVE), 0);
+  send(WM_MOUSEMOVE, 21 + kTestAxHoleSize, 11 + kTestAxHoleSize);
+  EXPECT_EQ(messages(WM_MOUSEMOVE), 1);
+  send(WM_MOUSEMOVE, 21, 11);  // its transparent corner has moved with it
+  EXPECT_EQ(messages(WM_MOUSEMOVE), 1);
+  // The control's invalidations are relative to the host, clipped to the new rectangle.
+  CComPtr<IOleInPlaceSiteWindowless> windowless;
+  ASSERT_EQ(host.QueryHost(&windowless.p), S_OK);
+  ValidateRect(host, nullptr);
+  windowless->InvalidateRect(nullptr, FALSE);
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(host, &dirty, FALSE));
+  EXPECT_EQ(dirty.left, 20);
+  EXPECT_EQ(dirty.top, 10);
+  EXPECT_EQ(dirty.right, 60);
+  EXPECT_EQ(dirty.bottom, 30);
+  ValidateRect(host, nullptr);
+  HRGN rgn = CreateRectRgn(0, 0, 30, 15);
+  windowless->InvalidateRgn(rgn, FALSE);
+  DeleteObject(rgn);
+  ASSERT_TRUE(GetUpdateRect(host, &dirty, FALSE));
+  EXPECT_EQ(dirty.left, 20);
+  EXPECT_EQ(dirty.top, 10);
+  EXPECT_EQ(dirty.right, 30);
+  EXPECT_EQ(dirty.bottom, 15);
+  EXPECT_EQ(site->OnPosRectChange(nullptr), E_POINTER);
 }
 
 TEST_F(Windowless, SiteServicesWorkInHostCoordinates) {

@@ -71,12 +71,46 @@ TEST_F(Printing, AJobToAFileIsAPdfWithItsPages) {
     ASSERT_GT(EndPage(dc), 0);
   }
   EXPECT_EQ(EndPage(dc), SP_ERROR);  // no page open
+  // A file is written once: the copies are left to the caller.
+  int escape = SETCOPYCOUNT, copies = 3, actual = 0;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 1);
+  EXPECT_EQ(Escape(dc, SETCOPYCOUNT, sizeof copies, reinterpret_cast<LPCSTR>(&copies), &actual), 1);
+  EXPECT_EQ(actual, 1);
   ASSERT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(DeleteDC(dc));
   std::string pdf = readFile(dir / "job.pdf");
   ASSERT_GE(pdf.size(), 5u);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_EQ(pdfPages(pdf), 3);
+}
+
+TEST_F(Printing, AnsiCallsTakeAnAnsiDevMode) {
+  DEVMODEA dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  dm.dmPaperSize = DMPAPER_A3;
+  HDC dc = CreateDCA("WINSPOOL", "Qebo PDF", nullptr, &dm);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(4200, 600, 254));
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), MulDiv(2970, 600, 254));
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  EXPECT_EQ(ResetDCA(dc, &dm), dc);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(2970, 600, 254));
+  std::string out = (dir / "ansi.pdf").string();
+  DOCINFOA di{sizeof di, "ansi", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  EndPage(dc);
+  // The paper changes between pages.
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  ResetDCA(dc, &dm);
+  StartPage(dc);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(4200, 600, 254));
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(pdfPages(readFile(dir / "ansi.pdf")), 2);
 }
 
 TEST_F(Printing, WithoutAnOutputFileThePdfGoesIntoThePrintedFolder) {
@@ -227,6 +261,14 @@ TEST_F(Printing, DeviceCapsOfTheBuiltInPrinter) {
   LPtoDP(dc, &pt, 1);
   EXPECT_EQ(pt.x, 600);
   EXPECT_EQ(pt.y, 1200);
+  // So does a memory context made for it.
+  HDC mem = CreateCompatibleDC(dc);
+  SetMapMode(mem, MM_LOMETRIC);
+  pt = {254, -254};
+  LPtoDP(mem, &pt, 1);
+  EXPECT_EQ(pt.x, 600);
+  EXPECT_EQ(pt.y, 600);
+  DeleteDC(mem);
   // An information context prints nothing.
   DOCINFOW di{sizeof di, u"x", nullptr, nullptr, 0};
   EXPECT_EQ(StartDocW(ic, &di), SP_ERROR);
@@ -419,6 +461,23 @@ TEST_F(Printing, DocumentPropertiesGivesAndTakesTheDevMode) {
   EXPECT_EQ(out.dmCopies, 2);
   EXPECT_EQ(out.dmOrientation, DMORIENT_PORTRAIT);
 
+  // Asking the user: the properties dialog, cancelled and then answered.
+  onNextModal([](HWND props) { SendMessageW(props, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(
+      DocumentPropertiesW(nullptr, printer, name, &out, &dm, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+      IDCANCEL);
+  onNextModal([](HWND props) {
+    EXPECT_EQ(IsDlgButtonChecked(props, rad1), static_cast<UINT>(BST_CHECKED));
+    CheckRadioButton(props, rad1, rad2, rad2);
+    SendMessageW(props, WM_COMMAND, IDOK, 0);
+  });
+  out = {};
+  EXPECT_EQ(
+      DocumentPropertiesW(nullptr, printer, name, &out, &dm, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+      IDOK);
+  EXPECT_EQ(out.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(out.dmPaperSize, DMPAPER_A4);
+
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &needed));
   std::vector<BYTE> buf(needed);
@@ -536,6 +595,14 @@ TEST_F(Printing, PrintDlgAnsweredByMessagesWithAHook) {
     char16_t text[64];
     GetDlgItemTextW(dlg, stc14, text, 64);
     EXPECT_EQ(std::u16string(text), u"FILE:");
+    // The properties button shows the printer's orientation and paper.
+    onNextModal([](HWND props) {
+      CheckRadioButton(props, rad1, rad2, rad2);
+      SendDlgItemMessageW(props, cmb1, CB_SETCURSEL, 3, 0);  // B4
+      SendMessageW(props, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(psh2, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, psh2)));
     SendDlgItemMessageW(dlg, cmb4, CB_SETCURSEL, 0, 0);
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dlg, cmb4)));
@@ -568,6 +635,12 @@ TEST_F(Printing, PrintDlgAnsweredByMessagesWithAHook) {
   EXPECT_FALSE(pd.Flags & PD_PRINTTOFILE);
   ASSERT_NE(pd.hDC, nullptr);
   EXPECT_EQ(GetObjectType(pd.hDC), static_cast<DWORD>(OBJ_DC));
+  EXPECT_EQ(GetDeviceCaps(pd.hDC, PHYSICALWIDTH), MulDiv(3640, 600, 254));  // B4 across
+  auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode));
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_B4);
+  EXPECT_EQ(dm->dmCopies, 3);
+  GlobalUnlock(pd.hDevMode);
   DeleteDC(pd.hDC);
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
@@ -637,11 +710,23 @@ TEST_F(Printing, PrintDlgOnTheCallersTemplateAnsi) {
     GetDlgItemTextW(dlg, stc12, status, 32);
     EXPECT_EQ(std::u16string(status), u"準備完了");
     SetDlgItemTextW(dlg, edt3, u"4");
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(pshHelp, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dlg, pshHelp)));
     seen = true;
     SendMessageW(dlg, WM_COMMAND, IDOK, 0);
   });
+  HWND owner = uitest::topLevel();
+  pd.hwndOwner = owner;
+  uitest::log().clear();
   ASSERT_TRUE(PrintDlgA(&pd));
   EXPECT_TRUE(seen);
+  // Help went to the owner as the registered help message.
+  UINT helpMsg = RegisterWindowMessageW(u"commdlg_help");
+  auto helps = uitest::only(helpMsg);
+  ASSERT_EQ(helps.size(), 1u);
+  EXPECT_EQ(helps[0].hwnd, owner);
+  EXPECT_EQ(helps[0].lParam, reinterpret_cast<LPARAM>(&pd));
+  DestroyWindow(owner);
   EXPECT_EQ(hookLog.initParam, reinterpret_cast<LPARAM>(&pd));
   // The printer makes the copies: they are in the device mode.
   EXPECT_EQ(pd.nCopies, 1);
@@ -658,6 +743,29 @@ TEST_F(Printing, PrintDlgOnTheCallersTemplateAnsi) {
   GlobalUnlock(pd.hDevNames);
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
+
+  // The same template given as a loaded resource, with an information context back.
+  PRINTDLGW byHandle{};
+  byHandle.lStructSize = sizeof byHandle;
+  byHandle.Flags = PD_ENABLEPRINTTEMPLATEHANDLE | PD_RETURNIC | PD_NOPAGENUMS;
+  byHandle.hPrintTemplate =
+      LoadResource(kModule, FindResourceW(kModule, MAKEINTRESOURCEW(PRINTDLGORD), RT_DIALOG));
+  ASSERT_NE(byHandle.hPrintTemplate, nullptr);
+  static std::u16string caption;
+  onNextModal([](HWND dlg) {
+    char16_t text[64];
+    GetWindowTextW(dlg, text, 64);
+    caption = text;
+    SendMessageW(dlg, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(PrintDlgW(&byHandle));
+  EXPECT_EQ(caption, u"帳票印刷設定");
+  ASSERT_NE(byHandle.hDC, nullptr);
+  DOCINFOW di{sizeof di, u"x", nullptr, nullptr, 0};
+  EXPECT_EQ(StartDocW(byHandle.hDC, &di), SP_ERROR);  // an information context
+  DeleteDC(byHandle.hDC);
+  GlobalFree(byHandle.hDevMode);
+  GlobalFree(byHandle.hDevNames);
 
   // A template that is not there.
   PRINTDLGA missing{};

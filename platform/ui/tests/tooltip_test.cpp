@@ -230,6 +230,35 @@ TEST_F(Tooltip, NarrowToolOf44BytesShowsAndDeletes) {
   EXPECT_FALSE(shown());
 }
 
+// A window that re-adds its one tool around the mouse point on every move, deleting the old one
+// first: the tip shows once the mouse rests, and a move hides it.
+TEST_F(Tooltip, ToolReaddedAroundTheMousePointOnEveryMove) {
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 150);
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+  auto moveTo = [&](int x, int y) {
+    TTTOOLINFOA ti{};
+    ti.cbSize = 44;
+    ti.hwnd = owner;
+    ti.uId = 1;
+    SendMessageW(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    ti.rect = {x - 1, y - 1, x + 1, y + 1};
+    ti.lpszText = const_cast<LPSTR>("Name1");
+    SendMessageW(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    move(owner, x, y);
+  };
+  for (int k = 0; k < 5; ++k) {  // moving faster than the delay: no tip
+    moveTo(10 + 2 * k, 10);
+    pumpFor(40);
+    EXPECT_FALSE(shown());
+  }
+  ASSERT_TRUE(pumpUntil([&] { return shown(); }));
+  EXPECT_EQ(text(1), u"Name1");
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  moveTo(30, 10);
+  EXPECT_FALSE(shown());
+  ASSERT_TRUE(pumpUntil([&] { return shown(); }));
+}
+
 TEST_F(Tooltip, ShowsAfterTheInitialDelayAndHidesOnLeave) {
   SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 150);
   add(tool(1, {0, 0, 50, 50}, u"ヒント"));
@@ -256,6 +285,22 @@ TEST_F(Tooltip, ShowsAfterTheInitialDelayAndHidesOnLeave) {
   move(owner, 200, 100);
   pumpFor(80);
   EXPECT_FALSE(shown());
+}
+
+// The cursor moving off the tool hides the tip even when no message is relayed any more.
+TEST_F(Tooltip, CursorLeavingTheToolHidesWithoutRelayedMessages) {
+  add(tool(1, {0, 0, 50, 50}, u"ヒント"));
+  POINT in{10, 10}, out{200, 150};
+  ClientToScreen(owner, &in);
+  ClientToScreen(owner, &out);
+  SetCursorPos(in.x, in.y);
+  move(owner, 10, 10);
+  ASSERT_TRUE(pumpUntil([&] { return shown(); }));
+  pumpFor(150);  // the cursor stays: the tip stays
+  EXPECT_TRUE(shown());
+  SetCursorPos(out.x, out.y);
+  ASSERT_TRUE(pumpUntil([&] { return !shown(); }));
+  EXPECT_EQ(notified().back(), TTN_POP);
 }
 
 TEST_F(Tooltip, ClickAutoPopInactiveAndPop) {
@@ -326,8 +371,12 @@ TEST_F(Tooltip, CallbackTextThroughGetDispInfo) {
     EXPECT_EQ(text(5), c.expected);
     EXPECT_EQ(askedFor, 5u);
     move(owner, 10, 10);
-    pumpFor(60);
-    EXPECT_EQ(shown(), !c.expected.empty());  // an empty text shows no tip
+    if (c.expected.empty()) {
+      pumpFor(80);
+      EXPECT_FALSE(shown());  // an empty text shows no tip
+    } else {
+      EXPECT_TRUE(pumpUntil([&] { return shown(); }));
+    }
     move(owner, 200, 100);
   }
 }

@@ -947,7 +947,8 @@ class IDispEventSimpleImpl {
   // The sink the source calls: part of its owner, which keeps it alive while advised.
   class Sink final : public IDispatch {
    public:
-    explicit Sink(T* owner) : owner_(owner) {}
+    // Keeps the base: the owner is converted to T only when an event arrives, once it is whole.
+    explicit Sink(IDispEventSimpleImpl* base) : base_(base) {}
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override {
       if (!ppv) return E_POINTER;
       if (riid == IID_IUnknown || riid == IID_IDispatch || riid == *pdiid) {
@@ -984,7 +985,7 @@ class IDispEventSimpleImpl {
                                  nullptr,
                                  0};
         try {
-          return e->invoke(owner_, call);
+          return e->invoke(static_cast<T*>(base_), call);
         } catch (...) {
           return E_UNEXPECTED;
         }
@@ -993,7 +994,7 @@ class IDispEventSimpleImpl {
     }
 
    private:
-    T* owner_;
+    IDispEventSimpleImpl* base_;
   };
 
   HRESULT DispEventAdvise(IUnknown* pUnk, const IID* piid = pdiid) {
@@ -1019,7 +1020,7 @@ class IDispEventSimpleImpl {
     return hr;
   }
 
-  Sink m_sink{static_cast<T*>(this)};
+  Sink m_sink{this};
   DWORD m_dwEventCookie = 0xFEFEFEFE;
 };
 

@@ -361,7 +361,7 @@ class CDialogImpl : public CWindowImplRoot {
   }
   BOOL EndDialog(int result) { return ::EndDialog(m_hWnd, result); }
 
- private:
+ protected:
   bool m_modal = false;
 
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

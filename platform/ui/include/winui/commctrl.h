@@ -26,6 +26,15 @@ QEBO_API void InitCommonControls(void);
 #define CCM_FIRST 0x2000
 #define CCM_SETBKCOLOR (CCM_FIRST + 1)
 
+// Whether a parent wants its notifications' texts in ANSI or wide form.
+#ifndef WM_NOTIFYFORMAT
+#define WM_NOTIFYFORMAT 0x0055
+#define NFR_ANSI 1
+#define NFR_UNICODE 2
+#define NF_QUERY 3
+#define NF_REQUERY 4
+#endif
+
 // Generic notifications.
 #define NM_FIRST (0U - 0U)
 #define NM_OUTOFMEMORY (NM_FIRST - 1)
@@ -538,6 +547,24 @@ QEBO_API BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc,
 // A new list of one image: image i1 of l1 with image i2 of l2 drawn over it at dx, dy.
 QEBO_API HIMAGELIST ImageList_Merge(HIMAGELIST l1, int i1, HIMAGELIST l2, int i2, int dx, int dy);
 #define ImageList_RemoveAll(h) ImageList_Remove(h, -1)
+
+// ---- Combo box information (CB_GETCOMBOBOXINFO) ---------------------------------------------
+#ifndef CB_GETCOMBOBOXINFO
+#define CB_GETCOMBOBOXINFO 0x0164
+#endif
+#ifndef STATE_SYSTEM_PRESSED
+#define STATE_SYSTEM_PRESSED 0x00000008
+#define STATE_SYSTEM_INVISIBLE 0x00008000
+#endif
+typedef struct tagCOMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;  // the dropped list ("ComboLBox"), once it has been shown
+} COMBOBOXINFO, *PCOMBOBOXINFO, *LPCOMBOBOXINFO;
 
 // ---- Up-down control ("msctls_updown32") -----------------------------------------------------
 #define UPDOWN_CLASSW u"msctls_updown32"

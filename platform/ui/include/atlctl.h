@@ -1,0 +1,3 @@
+#pragma once
+// Windows-style name for the ActiveX control classes.
+#include "winui/atlctl.h"
