@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <string>
@@ -145,6 +145,13 @@ struct ElementFields : xercesc::DOMElementNSImpl {
   }
 };
 
+// Long walks made lately on this thread by any expression, by where they started: a plan for
+// walks of expressions that have none of their own yet (compiled, evaluated once, dropped).
+// Bounded in count and size; the addresses are never trusted either.
+using Walk = std::shared_ptr<const std::vector<uintptr_t>>;
+Walk findRecentWalk(const DOMNode* start, bool descendants);
+void keepRecentWalk(const DOMNode* start, bool descendants, const uintptr_t* nodes, size_t count);
+
 // The nodes one step of an expression looked at during its last evaluation, in order, over all
 // the walks it made (from each of its context nodes): a plan for fetching nodes ahead of the
 // walks of the next evaluation, which usually go the same way. The plan is never trusted: a
@@ -153,13 +160,6 @@ struct ElementFields : xercesc::DOMElementNSImpl {
 // a stale plan (nodes inserted, removed, renamed, freed, a document released and another
 // parsed at the same addresses) costs time, never correctness: its addresses are only ever
 // prefetched, which never faults. Names are always read from the nodes.
-// Long walks made lately on this thread by any expression, by where they started: a plan for
-// walks of expressions that have none of their own yet (compiled, evaluated once, dropped).
-// Bounded in count and size; the addresses are never trusted either.
-using Walk = std::shared_ptr<const std::vector<uintptr_t>>;
-Walk findRecentWalk(const DOMNode* start, bool descendants);
-void keepRecentWalk(const DOMNode* start, bool descendants, const uintptr_t* nodes, size_t count);
-
 class Plan {
  public:
   // A walk of evaluation number `evaluation` begins from start (the parent, or the root of the
@@ -494,8 +494,8 @@ struct Expr {
   bool absolute = false;
   std::vector<Step> steps;
   int height = 1;  // of the tree below, bounded so that evaluation cannot exhaust the stack
-  // Path: no filter, only child steps with name, *, text() or node() tests and at most a
-  // number-literal predicate each, and few enough steps to walk them recursively.
+  // Path: no filter, only child steps with at most a number-literal predicate each, and few
+  // enough steps to walk them recursively.
   bool childOnly = false;
   explicit Expr(Kind k) : kind(k) {}
 };
@@ -508,7 +508,7 @@ namespace qebo::xpath {
 class ExpressionImpl {
  public:
   detail::ExprPtr root;
-  // Taken by the evaluation that uses the child plans of the tree; an evaluation running at
+  // Taken by the evaluation that uses the plans of the tree's steps; an evaluation running at
   // the same time (another thread) walks without them.
   std::atomic<bool> plansInUse{false};
   uint64_t evaluations = 0;  // counted by the holder of the plans
