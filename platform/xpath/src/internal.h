@@ -234,7 +234,7 @@ class Plan {
 
   // How far ahead: the line fill buffers of a core hold some twenty misses in flight.
   static constexpr size_t kAhead = 8;
-  static constexpr size_t kMaxNodes = size_t(1) << 22;
+  static constexpr size_t kMaxNodes = size_t(1) << 20;  // 8 MB of addresses per step
   static constexpr size_t kRecentMin = 64;
 
   static const DOMNode* address(uintptr_t planned) {
