@@ -990,7 +990,7 @@ class Evaluator {
   uint64_t evaluation_;
 };
 
-// Holds the expression's child plans for one evaluation, or nothing if another thread has them.
+// Holds the plans of the expression's steps for one evaluation, or nothing if another thread has them.
 class PlanLease {
  public:
   explicit PlanLease(ExpressionImpl& impl)
