@@ -501,6 +501,9 @@ struct Expr {
 };
 
 ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns);
+// The same, and lists each prefix the expression names with the URI it was resolved to.
+ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns,
+              std::vector<std::pair<std::u16string, std::u16string>>* prefixesUsed);
 
 }  // namespace qebo::xpath::detail
 
@@ -512,6 +515,8 @@ class ExpressionImpl {
   // the same time (another thread) walks without them.
   std::atomic<bool> plansInUse{false};
   uint64_t evaluations = 0;  // counted by the holder of the plans
+  static Expression wrap(std::unique_ptr<ExpressionImpl> impl) { return Expression(std::move(impl)); }
+  static detail::Expr* rootOf(const Expression& e) { return e.impl_ ? e.impl_->root.get() : nullptr; }
   // Wraps a node-set that is already in document order without sorting it again.
   static Value sortedNodes(std::vector<DOMNode*> v) {
     Value out;

@@ -120,6 +120,7 @@ class Expression {
                    Error* err) const;
 
  private:
+  friend class ExpressionImpl;
   explicit Expression(std::unique_ptr<ExpressionImpl> impl);
   std::unique_ptr<ExpressionImpl> impl_;
 };
