@@ -189,3 +189,61 @@ TEST_F(DialogKeys, EditSelectsAllBeforeItGetsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isDefault(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON; }
+
+TEST_F(DialogKeys, DefaultButtonFollowsTheFocusAmongPushButtons) {
+  EXPECT_TRUE(isDefault(item(IDOK)));
+  // Tab onto a push button: it becomes the default, the dialog's default gives it up.
+  SetFocus(item(kOnPaper));
+  SendMessageW(dlg, WM_NEXTDLGCTL, 0, FALSE);
+  ASSERT_EQ(focusId(), kSave);
+  EXPECT_TRUE(isDefault(item(kSave)));
+  EXPECT_FALSE(isDefault(item(IDOK)));
+  SendMessageW(dlg, WM_NEXTDLGCTL, 0, FALSE);
+  ASSERT_EQ(focusId(), kSend);
+  EXPECT_TRUE(isDefault(item(kSend)));
+  EXPECT_FALSE(isDefault(item(kSave)));
+  // Back to a control that is not a push button: the dialog's default returns.
+  SendMessageW(dlg, WM_NEXTDLGCTL, TRUE, FALSE);
+  SendMessageW(dlg, WM_NEXTDLGCTL, TRUE, FALSE);
+  EXPECT_NE(focusId(), kSave);
+  EXPECT_FALSE(isDefault(item(kSend)));
+  EXPECT_TRUE(isDefault(item(IDOK)));
+  // DM_SETDEFID moves the default at once and DM_GETDEFID reports it.
+  SendMessageW(dlg, DM_SETDEFID, IDCANCEL, 0);
+  EXPECT_TRUE(isDefault(item(IDCANCEL)));
+  EXPECT_FALSE(isDefault(item(IDOK)));
+  EXPECT_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDCANCEL, DC_HASDEFID));
+}
+
+TEST_F(DialogKeys, NextDialogControlByHandleAndByDirection) {
+  SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(kSend)), TRUE);
+  EXPECT_EQ(focusId(), kSend);
+  SendMessageW(dlg, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(focusId(), kMemo);
+  SendMessageW(dlg, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(focusId(), kSend);
+  SendMessageW(dlg, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(focusId(), kSave);
+}
+
+TEST_F(DialogKeys, BuiltInControlsDescribeThemselvesToTheDialog) {
+  struct Case {
+    int id;
+    UINT code;
+  } cases[] = {
+      {kNameLabel, DLGC_STATIC},
+      {kName, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
+      {kBrowse, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+      {kCopy, DLGC_BUTTON},
+      {kByNet, DLGC_BUTTON | DLGC_RADIOBUTTON},
+      {IDOK, DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(static_cast<UINT>(SendMessageW(item(c.id), WM_GETDLGCODE, 0, 0)), c.code) << c.id;
+}
+
+}  // namespace
