@@ -56,6 +56,8 @@ struct Window {
   std::vector<HWND> children;  // top of the z-order first
   DWORD thread = 0;
   bool destroying = false;
+  bool destroyCalled = false;  // DestroyWindow is running for this very window
+  bool destroySent = false;    // WM_DESTROY has gone to it
   bool created = false;
   bool minimized = false, maximized = false;
   HWND lastActivePopup = nullptr;
