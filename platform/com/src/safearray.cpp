@@ -19,27 +19,8 @@ static_assert(sizeof(Header) % 8 == 0);
 Header* headerOf(SAFEARRAY* psa) { return reinterpret_cast<Header*>(psa) - 1; }
 
 ULONG elementSize(VARTYPE vt) {
+  if (ULONG n = qebo::com::ScalarSize(vt)) return n;
   switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_DATE:
-    case VT_CY:
-      return 8;
     case VT_BSTR:
     case VT_DISPATCH:
     case VT_UNKNOWN:
@@ -382,4 +363,31 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
                 (newCount - oldCount) * psa->cbElements);
   psa->rgsabound[0] = *psaboundNew;
   return S_OK;
+}
+
+ULONG qebo::com::ScalarSize(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+      return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_DATE:
+    case VT_CY:
+      return 8;
+    default:
+      return 0;
+  }
 }

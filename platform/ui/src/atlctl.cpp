@@ -165,32 +165,7 @@ class DataAdviseHolder final : public IDataAdviseHolder {
   std::vector<Entry> entries_;
 };
 
-ULONG fixedSize(VARTYPE vt) {
-  switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    default:
-      return 0;
-  }
-}
+ULONG fixedSize(VARTYPE vt) { return qebo::com::ScalarSize(vt); }
 
 bool isPageOnly(const ATL_PROPMAP_ENTRY& e) {
   return !e.pData && (!e.piidDispatch || *e.piidDispatch == IID_NULL);

@@ -90,4 +90,6 @@ namespace qebo::com {
 // ANSI (code page 932) to UTF-16 and back; a null source gives a null result.
 QEBO_API BSTR AnsiToBstr(const char* s);
 QEBO_API char* BstrToAnsi(const OLECHAR* s, UINT len);  // delete[] the result
+// Bytes of the value of a fixed-size scalar type (VT_I1 ... VT_DATE, VT_CY); 0 for any other type.
+QEBO_API ULONG ScalarSize(VARTYPE vt);
 }  // namespace qebo::com
