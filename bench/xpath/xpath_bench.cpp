@@ -130,6 +130,24 @@ void BM_Ours(benchmark::State& state) {
   label(state, text, resultSize(v));
 }
 
+// Compiled on each call, as callers that keep no compiled expression do: no plans of earlier
+// walks to go by.
+void BM_OursOneShot(benchmark::State& state) {
+  XercesDoc& d = xerces();
+  const char* text = kExpressions[state.range(0)];
+  std::u16string expr(text, text + std::char_traits<char>::length(text));
+  Error err;
+  Value v;
+  for (auto _ : state) {
+    if (!evaluate(expr, d.doc, d.ns, nullptr, &v, &err)) {
+      state.SkipWithError("evaluation failed");
+      return;
+    }
+    benchmark::DoNotOptimize(v);
+  }
+  label(state, text, resultSize(v));
+}
+
 xmlXPathContextPtr libxmlContext() {
   xmlXPathContextPtr ctx = xmlXPathNewContext(libxml());
   xmlXPathRegisterNs(ctx, BAD_CAST "p", BAD_CAST "http://ns.example.test/XSD/abc");
@@ -172,6 +190,7 @@ void BM_Libxml2Compiled(benchmark::State& state) {
 
 constexpr int kCount = static_cast<int>(std::size(kExpressions));
 BENCHMARK(BM_Ours)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursOneShot)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2Eval)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2Compiled)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 

@@ -857,16 +857,8 @@ LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 struct KeyFilter {
   std::vector<const HWND*> dialogs;
   HHOOK hook = nullptr;
-  // The modal loop and the dialog message handling both ask the filter about one message.
-  const MSG* lastAsked = nullptr;
-  MSG lastMsg{};
 };
 thread_local KeyFilter keyFilter;
-
-bool sameMessage(const MSG& a, const MSG& b) {
-  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
-         a.time == b.time;
-}
 
 LRESULT CALLBACK keyFilterProc(int code, WPARAM wp, LPARAM lp) {
   auto& f = keyFilter;
@@ -875,16 +867,7 @@ LRESULT CALLBACK keyFilterProc(int code, WPARAM wp, LPARAM lp) {
     for (auto it = f.dialogs.rbegin(); it != f.dialogs.rend(); ++it) {
       HWND dialog = **it;
       if (!dialog || (msg->hwnd != dialog && !::IsChild(dialog, msg->hwnd))) continue;
-      if (f.lastAsked == msg && sameMessage(f.lastMsg, *msg)) {
-        f.lastAsked = nullptr;
-        break;
-      }
-      if (AtlAxTranslateDialogMessage(dialog, msg)) {
-        f.lastAsked = nullptr;
-        return 1;
-      }
-      f.lastAsked = msg;
-      f.lastMsg = *msg;
+      if (AtlAxTranslateDialogMessage(dialog, msg)) return 1;
       break;
     }
   }
@@ -908,7 +891,6 @@ AxDialogKeyScope::~AxDialogKeyScope() {
   if (f.dialogs.empty() && f.hook) {
     ::UnhookWindowsHookEx(f.hook);
     f.hook = nullptr;
-    f.lastAsked = nullptr;
   }
 }
 

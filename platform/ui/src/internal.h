@@ -56,6 +56,8 @@ struct Window {
   std::vector<HWND> children;  // top of the z-order first
   DWORD thread = 0;
   bool destroying = false;
+  bool destroyCalled = false;  // DestroyWindow is running for this very window
+  bool destroySent = false;    // WM_DESTROY has gone to it
   bool created = false;
   bool minimized = false, maximized = false;
   HWND lastActivePopup = nullptr;
@@ -123,6 +125,9 @@ struct ThreadQueue {
   BYTE keys[256] = {};
   MSG last{};
   int modalDepth = 0;
+  // The message a modal dialog loop has already shown to the message filter; the dialog
+  // message handling does not show it again.
+  const MSG* filtered = nullptr;
 };
 
 // The one lock of the model; never held while a window procedure runs.
@@ -140,6 +145,8 @@ uintptr_t newHandle();
 void wakeThread(DWORD thread);
 // Queues keyboard or mouse input for the window's thread.
 void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a button press on the top-level window (or a window in it) waits in the input.
+bool pressWaiting(HWND top);
 
 HWND topLevelOf(HWND hwnd);
 // Window rectangle / client origin in screen coordinates.

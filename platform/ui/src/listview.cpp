@@ -1070,6 +1070,8 @@ void registerHeaderClass();
 void registerTabClass();
 void registerTooltipClass();
 void registerRichEditClasses();
+void registerStatusBarClass();
+void registerToolbarClass();
 
 void registerCommonControlClasses() {
   registerTreeViewClass();
@@ -1078,6 +1080,8 @@ void registerCommonControlClasses() {
   registerTabClass();
   registerTooltipClass();
   registerRichEditClasses();
+  registerStatusBarClass();
+  registerToolbarClass();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;

@@ -529,6 +529,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
   ShowWindow(popup, SW_SHOWNA);
   HWND previous = activeMenuWindow;
   activeMenuWindow = popup;
+  // The menu holds the mouse while it is up: a click elsewhere closes it and reaches (and
+  // activates) nothing else.
+  SetCapture(popup);
   bool first = true;
   while (IsWindow(popup) && !t->done) {
     if (first) {
@@ -608,6 +611,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
     DispatchMessageW(&msg);
   }
   activeMenuWindow = previous;
+  if (GetCapture() == popup) ReleaseCapture();
   UINT chosen = t && t->done ? t->chosen : 0;
   if (IsWindow(popup)) DestroyWindow(popup);
   if (!(flags & TPM_NONOTIFY)) SendMessageW(hwnd, WM_EXITMENULOOP, TRUE, 0);

@@ -2,6 +2,7 @@
 // focus and activation, keyboard state, and the default window procedure.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -19,6 +20,20 @@ std::map<std::u16string, UINT>& registeredMessages() {
   return *m;
 }
 std::atomic<HWND> foreground{nullptr};
+// The keyboard and buttons as the input sends them, before any thread reads its messages
+// (GetAsyncKeyState); guarded by the model's lock.
+BYTE asyncKeys[256] = {};
+// Whether a key went down while Alt was held, since Alt went down: Alt released alone is a
+// system key, released after a combination it is not.
+bool altCombined = false;
+
+void setAsyncKey(BYTE vk, bool down) {
+  auto set = [](BYTE k, bool d) { asyncKeys[k] = d ? 0x80 : 0; };
+  set(vk, down);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) set(VK_SHIFT, down);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) set(VK_CONTROL, down);
+  if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU, down);
+}
 std::atomic<UINT_PTR> nextTimerId{0x7000};
 thread_local std::vector<std::function<void(HWND)>> modalHandlers;
 
@@ -42,6 +57,43 @@ bool filterMatches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 }
 
 bool isKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+
+bool isButtonPress(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return true;
+  }
+  return false;
+}
+
+// What happens as a mouse message of the input is read: a press on a child window, or on a
+// window whose top-level window is not active, asks the window by WM_MOUSEACTIVATE whether
+// to activate the top-level window and whether the press still arrives; then WM_SETCURSOR
+// lets the window set the cursor. False when the message is eaten.
+bool mouseArrives(const MSG& m) {
+  if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST || m.message == WM_MOUSEWHEEL) return true;
+  auto w = find(m.hwnd);
+  if (!w || GetCapture()) return true;  // a captured mouse goes straight to its window
+  const LPARAM hit = MAKELPARAM(HTCLIENT, m.message);
+  bool eat = false;
+  if (isButtonPress(m.message)) {
+    HWND top = topLevelOf(m.hwnd);
+    bool inactive = GetActiveWindow() != top;
+    if (inactive || (w->style & WS_CHILD)) {
+      LRESULT r = SendMessageW(m.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), hit);
+      eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
+      bool activate = r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT;
+      if (activate && inactive && IsWindow(top) && IsWindowEnabled(top)) SetActiveWindow(top);
+    }
+  }
+  if (IsWindow(m.hwnd)) SendMessageW(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), hit);
+  return !eat;
+}
 
 void updateKeyState(ThreadQueue& q, const MSG& m) {
   auto set = [&](BYTE vk, bool down) {
@@ -136,6 +188,7 @@ bool peekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
         }
       }
       if (flags & PM_REMOVE) updateKeyState(q, m);
+      if ((flags & PM_REMOVE) && source == &q.input && !mouseArrives(m)) continue;
       q.last = m;
       callHooks(WH_GETMESSAGE, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(&m));
       *out = m;
@@ -189,6 +242,7 @@ char16_t charFromKey(const ThreadQueue& q, UINT vk) {
   bool shift = (q.keys[VK_SHIFT] & 0x80) != 0;
   bool ctrl = (q.keys[VK_CONTROL] & 0x80) != 0;
   bool caps = (q.keys[VK_CAPITAL] & 0x01) != 0;
+  if (ctrl && (q.keys[VK_MENU] & 0x80)) return 0;  // Ctrl+Alt makes no character of these keys
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl) return static_cast<char16_t>(vk - 'A' + 1);
     return static_cast<char16_t>((shift != caps) ? vk : vk + 32);
@@ -315,8 +369,13 @@ bool runModalLoop(HWND dialog, const std::function<bool()>& done) {
       quit = true;
       break;
     }
+    // The filter sees every message of the loop once; IsDialogMessage knows it has.
     if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
-    if (!IsWindow(dialog) || !IsDialogMessageW(dialog, &msg)) {
+    const MSG* outer = q.filtered;
+    q.filtered = &msg;
+    bool handled = IsWindow(dialog) && IsDialogMessageW(dialog, &msg);
+    q.filtered = outer;
+    if (!handled) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -450,8 +509,36 @@ void qebo::ui::detail::postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   POINT pt{};
   GetCursorPos(&pt);
   Lock l(mutex());
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+      setAsyncKey(VK_LBUTTON, msg != WM_LBUTTONUP);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+      setAsyncKey(VK_RBUTTON, msg != WM_RBUTTONUP);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+      setAsyncKey(VK_MBUTTON, msg != WM_MBUTTONUP);
+      break;
+  }
   target->input.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(nowMs()), pt});
   target->cv.notify_all();
+}
+
+bool qebo::ui::detail::pressWaiting(HWND top) {
+  std::vector<HWND> targets;
+  {
+    auto& q = queue();
+    Lock l(mutex());
+    for (auto& m : q.input)
+      if (isButtonPress(m.message)) targets.push_back(m.hwnd);
+  }
+  return std::any_of(targets.begin(), targets.end(), [&](HWND h) { return topLevelOf(h) == top; });
 }
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -834,7 +921,10 @@ SHORT GetKeyState(int vkey) {
   return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
-SHORT GetAsyncKeyState(int vkey) { return static_cast<SHORT>(GetKeyState(vkey) & 0x8000); }
+SHORT GetAsyncKeyState(int vkey) {
+  Lock l(mutex());
+  return static_cast<SHORT>((asyncKeys[vkey & 0xFF] & 0x80) ? 0x8000 : 0);
+}
 
 BOOL GetKeyboardState(PBYTE state) {
   if (!state) return FALSE;
@@ -845,14 +935,29 @@ BOOL GetKeyboardState(PBYTE state) {
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
   auto& q = queue();
   HWND target = q.focus ? q.focus : q.active;
-  bool up = flags & KEYEVENTF_KEYUP;
-  bool alt = (q.keys[VK_MENU] & 0x80) || vk == VK_MENU;
-  bool altDown = alt && !(vk == VK_MENU && up);
-  UINT msg = (altDown || (alt && vk != VK_MENU)) && !(q.keys[VK_CONTROL] & 0x80)
-                 ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN)
-                 : (up ? WM_KEYUP : WM_KEYDOWN);
+  const bool up = flags & KEYEVENTF_KEYUP;
+  const bool isAlt = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+  bool sys, altContext;
+  {
+    // Alt and Ctrl count as they are when the key is sent, not when its message is read.
+    Lock l(mutex());
+    const bool altWasDown = asyncKeys[VK_MENU] & 0x80;
+    setAsyncKey(vk, !up);
+    const bool altDown = asyncKeys[VK_MENU] & 0x80;
+    const bool ctrlDown = asyncKeys[VK_CONTROL] & 0x80;
+    if (isAlt) {
+      if (!up && !altWasDown) altCombined = false;
+      altContext = !up;
+      sys = !ctrlDown && (!up || !altCombined);
+    } else {
+      if (altDown && !up) altCombined = true;
+      altContext = altDown;
+      sys = !ctrlDown && (altDown || vk == VK_F10);
+    }
+  }
+  UINT msg = sys ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
   LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | ((flags & KEYEVENTF_EXTENDEDKEY) ? (1 << 24) : 0);
-  if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) lp |= 1 << 29;
+  if (altContext) lp |= 1 << 29;
   if (up) lp |= (1u << 30) | (1u << 31);
   if (target)
     postInput(target, msg, vk, lp);
@@ -860,6 +965,93 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
     // No window takes the key; the key state still changes.
     MSG m{nullptr, msg, vk, lp, 0, {0, 0}};
     updateKeyState(q, m);
+  }
+}
+
+namespace {
+struct LastPress {
+  HWND hwnd = nullptr;
+  UINT button = 0;
+  uint64_t time = 0;
+  POINT pt{};
+};
+LastPress lastPress;  // for double clicks; guarded by the model's lock
+}  // namespace
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
+  POINT pt;
+  GetCursorPos(&pt);
+  if (flags & MOUSEEVENTF_MOVE) {
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      // Absolute positions are in 0..65535 across the screen.
+      pt.x = static_cast<LONG>((static_cast<int64_t>(dx) * GetSystemMetrics(SM_CXSCREEN) + 32768) / 65536);
+      pt.y = static_cast<LONG>((static_cast<int64_t>(dy) * GetSystemMetrics(SM_CYSCREEN) + 32768) / 65536);
+    } else {
+      pt.x += static_cast<LONG>(dx);
+      pt.y += static_cast<LONG>(dy);
+    }
+    SetCursorPos(pt.x, pt.y);
+  }
+  // The window under the cursor takes the mouse, unless a window has captured it; a disabled
+  // child passes it to its parent, a disabled top-level window takes nothing.
+  HWND target = GetCapture();
+  if (!target) {
+    target = WindowFromPoint(pt);
+    while (target && !IsWindowEnabled(target)) {
+      auto w = find(target);
+      target = w && (w->style & WS_CHILD) ? w->parent : nullptr;
+    }
+  }
+  if (!target) return;
+  POINT client = pt;
+  ScreenToClient(target, &client);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+  auto keys = [] {
+    WPARAM k = 0;
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) k |= MK_LBUTTON;
+    if (GetAsyncKeyState(VK_RBUTTON) < 0) k |= MK_RBUTTON;
+    if (GetAsyncKeyState(VK_MBUTTON) < 0) k |= MK_MBUTTON;
+    if (GetAsyncKeyState(VK_SHIFT) < 0) k |= MK_SHIFT;
+    if (GetAsyncKeyState(VK_CONTROL) < 0) k |= MK_CONTROL;
+    return k;
+  };
+  auto press = [&](UINT down, UINT dbl, BYTE vk) {
+    UINT msg = down;
+    auto w = find(target);
+    uint64_t now = nowMs();
+    {
+      Lock l(mutex());
+      bool twice = lastPress.hwnd == target && lastPress.button == down &&
+                   now - lastPress.time <= GetDoubleClickTime() && std::abs(lastPress.pt.x - pt.x) <= 2 &&
+                   std::abs(lastPress.pt.y - pt.y) <= 2;
+      if (twice && w && (w->cls->style & CS_DBLCLKS)) {
+        msg = dbl;
+        lastPress = {};
+      } else {
+        lastPress = {target, down, now, pt};
+      }
+      setAsyncKey(vk, true);
+    }
+    postInput(target, msg, keys(), at);
+  };
+  auto release = [&](UINT up, BYTE vk) {
+    {
+      Lock l(mutex());
+      setAsyncKey(vk, false);
+    }
+    postInput(target, up, keys(), at);
+  };
+  if (flags & MOUSEEVENTF_MOVE) postInput(target, WM_MOUSEMOVE, keys(), at);
+  if (flags & MOUSEEVENTF_LEFTDOWN) press(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, VK_LBUTTON);
+  if (flags & MOUSEEVENTF_LEFTUP) release(WM_LBUTTONUP, VK_LBUTTON);
+  if (flags & MOUSEEVENTF_RIGHTDOWN) press(WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, VK_RBUTTON);
+  if (flags & MOUSEEVENTF_RIGHTUP) release(WM_RBUTTONUP, VK_RBUTTON);
+  if (flags & MOUSEEVENTF_MIDDLEDOWN) press(WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, VK_MBUTTON);
+  if (flags & MOUSEEVENTF_MIDDLEUP) release(WM_MBUTTONUP, VK_MBUTTON);
+  if (flags & MOUSEEVENTF_WHEEL) {
+    // The wheel goes to the focus window, with the position in screen coordinates.
+    HWND focus = GetFocus() ? GetFocus() : target;
+    postInput(focus, WM_MOUSEWHEEL, MAKEWPARAM(keys(), static_cast<WORD>(data)), MAKELPARAM(pt.x, pt.y));
   }
 }
 

@@ -128,7 +128,9 @@ class Surface : public QRasterWindow {
     PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void focusInEvent(QFocusEvent*) override {
-    if (IsWindow(hwnd_) && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_)) SetActiveWindow(hwnd_);
+    // A click that brought the focus decides activation itself, by WM_MOUSEACTIVATE, as it is read.
+    if (IsWindow(hwnd_) && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_) && !pressWaiting(hwnd_))
+      SetActiveWindow(hwnd_);
   }
   void keyPressEvent(QKeyEvent* e) override { key(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
@@ -230,24 +232,41 @@ class Surface : public QRasterWindow {
       default:
         msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     }
-    if (down && GetActiveWindow() != hwnd_) SetActiveWindow(hwnd_);
+    // Activation follows the window's answer to WM_MOUSEACTIVATE as the press is read.
     postInput(target, msg, buttons(e), MAKELPARAM(pt.x, pt.y));
   }
   void key(QKeyEvent* e, bool down) {
     UINT vk = vkFromQt(e->key());
+    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) syncModifiers(e->modifiers());
     if (vk) {
       keybd_event(static_cast<BYTE>(vk), static_cast<BYTE>(e->nativeScanCode()), down ? 0 : KEYEVENTF_KEYUP,
                   0);
-      // Characters the key translation does not know arrive as they are.
-      QString text = e->text();
-      if (down && vk >= 'A' && vk <= 'Z' && !text.isEmpty() && !(e->modifiers() & Qt::ControlModifier)) {
-        // TranslateMessage makes the character from the key and shift state.
-      }
       return;
     }
+    // Characters the key translation does not know arrive as they are; with Alt (and not
+    // Ctrl) held they are system characters, as a translated key would be.
     if (down && !e->text().isEmpty()) {
       HWND target = GetFocus() ? GetFocus() : hwnd_;
-      for (QChar c : e->text()) PostMessageW(target, WM_CHAR, c.unicode(), 1);
+      bool alt = GetAsyncKeyState(VK_MENU) < 0 && GetAsyncKeyState(VK_CONTROL) >= 0;
+      for (QChar c : e->text())
+        PostMessageW(target, alt ? WM_SYSCHAR : WM_CHAR, c.unicode(), alt ? (1 | (1 << 29)) : 1);
+    }
+  }
+  // A modifier pressed or released while another window had the keyboard (Alt+Tab away and
+  // back) is brought in step before the key, so that the key comes as a system key or not
+  // exactly as it was typed.
+  void syncModifiers(Qt::KeyboardModifiers mods) {
+    struct Modifier {
+      Qt::KeyboardModifier qt;
+      BYTE vk, scan;
+    };
+    static const Modifier all[] = {{Qt::ShiftModifier, VK_SHIFT, 0x2A},
+                                   {Qt::ControlModifier, VK_CONTROL, 0x1D},
+                                   {Qt::AltModifier, VK_MENU, 0x38}};
+    for (const auto& m : all) {
+      bool want = mods & m.qt;
+      bool have = GetAsyncKeyState(m.vk) < 0;
+      if (want != have) keybd_event(m.vk, m.scan, want ? 0 : KEYEVENTF_KEYUP, 0);
     }
   }
 

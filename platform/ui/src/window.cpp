@@ -275,6 +275,10 @@ void activateOther(HWND closing) {
 }
 
 void sendDestroy(HWND hwnd) {
+  auto self = find(hwnd);
+  // Already destroyed on its own while an ancestor's teardown was under way.
+  if (!self || self->destroySent) return;
+  self->destroySent = true;
   SendMessageW(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> kids;
   if (auto w = find(hwnd)) {
@@ -612,7 +616,9 @@ BOOL DestroyWindow(HWND hwnd) {
     setError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (w->destroying) return TRUE;
+  // A child marked by its parent's teardown but not yet reached by it (the parent is handling
+  // WM_DESTROY, say) is destroyed here and now; the parent's teardown then skips it.
+  if (w->destroyCalled || w->destroySent) return TRUE;
   if (callHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0)) return FALSE;
   if ((w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && w->parent)
     SendMessageW(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), reinterpret_cast<LPARAM>(hwnd));
@@ -626,6 +632,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     for (HWND h : owned) DestroyWindow(h);
   }
+  w->destroyCalled = true;
   markDestroying(hwnd);
   if (w->style & WS_VISIBLE) {
     Lock l(mutex());

@@ -254,6 +254,143 @@ TEST(ModalDialogs, NestedModalLoopsDisableAndRestoreOwners) {
   DestroyWindow(main);
 }
 
+// Controls inside other windows: a WS_EX_CONTROLPARENT container whose controls join the
+// dialog's tab order, and a plain panel (a tab stop itself) with a window of its own inside
+// that can hold the focus.
+struct NestedControls : ::testing::Test {
+  HWND dlg = nullptr, first = nullptr, container = nullptr, inner1 = nullptr, inner2 = nullptr,
+       panel = nullptr, deep = nullptr, after = nullptr, last = nullptr;
+  HWND make(HWND parent, int id, DWORD style, DWORD exStyle = 0) {
+    return CreateWindowExW(exStyle, uitest::recordingClass(), u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 20,
+                           10, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  }
+  void SetUp() override {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    t.cx = 200;
+    t.cy = 100;
+    dlg = createDialogIndirect(nullptr, t, nullptr, sampleProc, 0);
+    ASSERT_TRUE(dlg);
+    first = make(dlg, 1, WS_TABSTOP | WS_GROUP);
+    container = make(dlg, 2, 0, WS_EX_CONTROLPARENT);
+    inner1 = make(container, 3, WS_TABSTOP | WS_GROUP);
+    inner2 = make(container, 4, WS_TABSTOP);
+    panel = make(dlg, 5, WS_TABSTOP | WS_GROUP);
+    deep = make(panel, 6, 0);
+    after = make(dlg, 7, 0);  // in the panel's group, no tab stop
+    last = make(dlg, 8, WS_TABSTOP | WS_GROUP);
+    pumpMessages();
+  }
+  void TearDown() override { DestroyWindow(dlg); }
+};
+
+TEST_F(NestedControls, TabSearchEntersControlParentsAndStartsFromTheFocusHolder) {
+  struct Case {
+    const char* name;
+    HWND NestedControls::*from;
+    BOOL previous;
+    HWND NestedControls::*expected;
+  };
+  const Case cases[] = {
+      {"into the container", &NestedControls::first, FALSE, &NestedControls::inner1},
+      {"within the container", &NestedControls::inner1, FALSE, &NestedControls::inner2},
+      {"out of the container", &NestedControls::inner2, FALSE, &NestedControls::panel},
+      {"back into the container", &NestedControls::panel, TRUE, &NestedControls::inner2},
+      {"from inside the panel", &NestedControls::deep, FALSE, &NestedControls::last},
+      {"from inside the panel, back", &NestedControls::deep, TRUE, &NestedControls::inner2},
+      {"wraps", &NestedControls::last, FALSE, &NestedControls::first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, this->*c.from, c.previous), this->*c.expected);
+  }
+  // The Tab key with the focus deep inside the panel.
+  SetFocus(deep);
+  pressKey(VK_TAB);
+  pumpMessages();
+  EXPECT_EQ(GetFocus(), last);
+  SetFocus(deep);
+  pressKey(VK_TAB, true);
+  pumpMessages();
+  EXPECT_EQ(GetFocus(), inner2);
+}
+
+TEST_F(NestedControls, GroupSearchStartsFromTheFocusHolder) {
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, deep, FALSE), after);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, deep, TRUE), after);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, after, FALSE), panel);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, inner1, FALSE), inner2);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, last, FALSE), last);  // alone in its group
+}
+
+INT_PTR CALLBACK endOnCancelProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if ((msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || msg == WM_TIMER) {
+    EndDialog(dlg, IDCANCEL);
+    return TRUE;
+  }
+  return msg == WM_INITDIALOG;
+}
+
+// The message filter hears about each message of a modal dialog once, as MSGF_DIALOGBOX: keys
+// for the dialog, other messages for it and thread messages alike.
+TEST(ModalDialogs, MessageFilterHearsEachMessageOnce) {
+  static std::vector<std::pair<UINT, WPARAM>> heard;
+  static HHOOK hook;
+  heard.clear();
+  hook = SetWindowsHookExW(
+      WH_MSGFILTER,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<MSG*>(lp);
+        if (code == MSGF_DIALOGBOX) heard.push_back({m->message, m->wParam});
+        return CallNextHookEx(hook, code, wp, lp);
+      },
+      nullptr, GetCurrentThreadId());
+  onNextModal([](HWND d) {
+    pressKey(VK_F5);
+    pressKey(VK_F5);  // two alike keys: both heard
+    PostMessageW(d, WM_APP + 1, 0, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_APP + 2, 0, 0);
+    SetTimer(d, 1, 0, nullptr);  // ends the dialog once the input is read
+  });
+  EXPECT_EQ(dialogBoxIndirect(nullptr, sampleDialog(), nullptr, endOnCancelProc, 0), IDCANCEL);
+  UnhookWindowsHookEx(hook);
+  auto times = [](UINT msg, WPARAM wp) {
+    return std::count(heard.begin(), heard.end(), std::make_pair(msg, wp));
+  };
+  EXPECT_EQ(times(WM_KEYDOWN, VK_F5), 2);
+  EXPECT_EQ(times(WM_KEYUP, VK_F5), 2);
+  EXPECT_EQ(times(WM_APP + 1, 0), 1);
+  EXPECT_EQ(times(WM_APP + 2, 0), 1);
+}
+
+// A modeless dialog's own loop calls IsDialogMessage, which shows the message to the filter.
+TEST(ModelessDialogs, IsDialogMessageAsksTheFilter) {
+  static int heard;
+  static HHOOK hook;
+  heard = 0;
+  hook = SetWindowsHookExW(
+      WH_MSGFILTER,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<MSG*>(lp);
+        if (code == MSGF_DIALOGBOX && m->message == WM_KEYDOWN && m->wParam == VK_F5) ++heard;
+        return CallNextHookEx(hook, code, wp, lp);
+      },
+      nullptr, GetCurrentThreadId());
+  HWND dlg = createDialogIndirect(nullptr, sampleDialog(), nullptr, endOnCancelProc, 0);
+  ASSERT_TRUE(dlg);
+  pumpMessages();
+  pressKey(VK_F5);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageW(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(heard, 1);
+  DestroyWindow(dlg);
+}
+
 // A worker thread reports progress into a modal dialog and closes it.
 struct Progress {
   std::vector<LRESULT> previous;

@@ -85,6 +85,35 @@ TEST(Menus, PopupMenuReturnsTheChosenCommand) {
   DestroyWindow(w);
 }
 
+// A click outside a popup menu closes it; the window under the click gets neither the click
+// nor WM_MOUSEACTIVATE, and is not activated.
+TEST(Menus, ClickElsewhereClosesThePopupMenuOnly) {
+  HWND w = topLevel(u"owner");
+  HWND other = topLevel(u"other");
+  SetWindowPos(other, nullptr, 500, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND inOther = child(other, 1);
+  ShowWindow(other, SW_SHOW);
+  ShowWindow(w, SW_SHOW);
+  SetActiveWindow(w);
+  HMENU popup = CreatePopupMenu();
+  AppendMenuW(popup, MF_STRING, kOpen, u"開く(&O)");
+  static HWND target;
+  target = inOther;
+  qebo::ui::onNextModal([](HWND) { qebo::ui::clickMouse(target, 5, 5); });
+  log().clear();
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 110, 60, 0, w, nullptr), 0);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(only(WM_MOUSEACTIVATE).empty());
+  EXPECT_TRUE(only(WM_LBUTTONDOWN).empty());
+  EXPECT_EQ(GetActiveWindow(), w);
+  DestroyMenu(popup);
+  DestroyWindow(w);
+  DestroyWindow(other);
+}
+
 TEST(Menus, AcceleratorsSendCommands) {
   HWND w = topLevel();
   ShowWindow(w, SW_SHOW);

@@ -56,6 +56,49 @@ TEST(Window, DestroySendsDestroyParentFirstAndNcDestroyLast) {
   }
 }
 
+// A parent handling WM_DESTROY may release a child window itself (a hosted control does):
+// the child is destroyed right there, and the parent's own teardown does not reach it again.
+WNDPROC parentProc = nullptr;
+HWND childToRelease = nullptr;
+BOOL releaseResult = FALSE;
+bool releasedInDestroy = false;
+LRESULT CALLBACK releasingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = CallWindowProcW(parentProc, hwnd, msg, wParam, lParam);
+  if (msg == WM_DESTROY && childToRelease) {
+    releaseResult = DestroyWindow(childToRelease);
+    releasedInDestroy = !IsWindow(childToRelease);
+    childToRelease = nullptr;
+  }
+  return r;
+}
+
+TEST(Window, ChildDestroyedDuringParentsDestroyGoesAtOnce) {
+  HWND top = topLevel();
+  HWND a = child(top, 1);
+  HWND a1 = child(a, 11);
+  HWND b = child(top, 2);
+  parentProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&releasingProc)));
+  childToRelease = a;
+  log().clear();
+  ASSERT_TRUE(DestroyWindow(top));
+  EXPECT_TRUE(releaseResult);
+  EXPECT_TRUE(releasedInDestroy);
+  std::vector<std::pair<HWND, UINT>> seen;
+  for (auto& l : log())
+    if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY) seen.emplace_back(l.hwnd, l.msg);
+  // The released child's subtree goes completely inside the parent's WM_DESTROY, once.
+  EXPECT_EQ(seen, (std::vector<std::pair<HWND, UINT>>{{top, WM_DESTROY},
+                                                      {a, WM_DESTROY},
+                                                      {a1, WM_DESTROY},
+                                                      {a1, WM_NCDESTROY},
+                                                      {a, WM_NCDESTROY},
+                                                      {b, WM_DESTROY},
+                                                      {b, WM_NCDESTROY},
+                                                      {top, WM_NCDESTROY}}));
+  for (HWND h : {top, a, a1, b}) EXPECT_FALSE(IsWindow(h));
+}
+
 TEST(Window, CreateFailsWhenCreateReturnsMinusOne) {
   log().clear();
   HWND h = CreateWindowExW(0, recordingClass(), u"x", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
@@ -242,6 +285,7 @@ LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 TEST(Window, SubclassingChangesAndForwards) {
+  swallowed = 0;
   HWND top = topLevel();
   originalProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));
@@ -260,7 +304,8 @@ TEST(Window, SubclassingChangesAndForwards) {
 }
 
 TEST(Window, CbtHookCanRefuseCreation) {
-  static int seen = 0;
+  static int seen;
+  seen = 0;
   HHOOK hook = SetWindowsHookExW(
       WH_CBT,
       [](int code, WPARAM, LPARAM lParam) -> LRESULT {

@@ -212,4 +212,54 @@ void sortDocumentOrder(NodeVec& v) {
   for (size_t i = 0; i < items.size(); ++i) v[i] = items[i].node;
 }
 
+namespace {
+struct RecentWalk {
+  const DOMNode* start;
+  bool descendants;
+  uint64_t used;
+  Walk nodes;
+};
+struct RecentWalks {
+  static constexpr size_t kMaxWalks = 16;
+  static constexpr size_t kMaxNodes = size_t(1) << 20;  // 8 MB of addresses per thread
+  std::vector<RecentWalk> walks;
+  uint64_t clock = 0;
+  size_t total = 0;
+};
+thread_local RecentWalks recent;
+}  // namespace
+
+Walk findRecentWalk(const DOMNode* start, bool descendants) {
+  for (RecentWalk& w : recent.walks) {
+    if (w.start == start && w.descendants == descendants) {
+      w.used = ++recent.clock;
+      return w.nodes;
+    }
+  }
+  return nullptr;
+}
+
+void keepRecentWalk(const DOMNode* start, bool descendants, const uintptr_t* nodes, size_t count) {
+  if (count > RecentWalks::kMaxNodes) return;
+  auto& walks = recent.walks;
+  auto same = std::find_if(walks.begin(), walks.end(), [&](const RecentWalk& w) {
+    return w.start == start && w.descendants == descendants;
+  });
+  if (same != walks.end()) {
+    recent.total -= same->nodes->size();
+    walks.erase(same);
+  }
+  // Room for this one: the least recently used go.
+  while (!walks.empty() &&
+         (walks.size() >= RecentWalks::kMaxWalks || recent.total + count > RecentWalks::kMaxNodes)) {
+    auto oldest = std::min_element(walks.begin(), walks.end(),
+                                   [](const RecentWalk& a, const RecentWalk& b) { return a.used < b.used; });
+    recent.total -= oldest->nodes->size();
+    walks.erase(oldest);
+  }
+  walks.push_back({start, descendants, ++recent.clock,
+                   std::make_shared<const std::vector<uintptr_t>>(nodes, nodes + count)});
+  recent.total += count;
+}
+
 }  // namespace qebo::xpath::detail

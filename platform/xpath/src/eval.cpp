@@ -990,7 +990,7 @@ class Evaluator {
   uint64_t evaluation_;
 };
 
-// Holds the expression's child plans for one evaluation, or nothing if another thread has them.
+// Holds the plans of the expression's steps for one evaluation, or nothing if another thread has them.
 class PlanLease {
  public:
   explicit PlanLease(ExpressionImpl& impl)
@@ -1106,15 +1106,90 @@ bool Expression::selectNodes(const DOMNode* context, const Variables* vars, std:
   return ok;
 }
 
+namespace {
+
+// Expressions evaluated through the one-shot helpers, compiled once per thread: callers build
+// the same texts again and again. An entry is reused only when every prefix it names still
+// resolves to the same URI. After each evaluation an entry lets go of its walk plans, as a
+// freshly compiled expression would have none (long walks stay in the thread's recent walks),
+// so the cache stays small whatever the documents.
+class OneShotCache {
+ public:
+  const Expression* get(std::u16string_view text, const NamespaceResolver& ns, Error* err) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
+      if (e.text != text || !stillResolves(e, ns)) continue;
+      if (i) std::rotate(entries_.begin(), entries_.begin() + i, entries_.begin() + i + 1);
+      if (err) *err = Error{};
+      return &entries_.front().expr;
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> used;
+    std::unique_ptr<ExpressionImpl> impl;
+    bool ok = guarded(err, [&] {
+      impl = std::make_unique<ExpressionImpl>();
+      impl->root = parse(text, ns, &used);
+    });
+    if (!ok) return nullptr;
+    if (err) *err = Error{};
+    if (entries_.size() == kSize) entries_.pop_back();
+    entries_.insert(entries_.begin(), Entry{std::u16string(text), std::move(used), ExpressionImpl::wrap(std::move(impl))});
+    return &entries_.front().expr;
+  }
+
+ private:
+  struct Entry {
+    std::u16string text;
+    std::vector<std::pair<std::u16string, std::u16string>> prefixes;
+    Expression expr;
+  };
+  static bool stillResolves(const Entry& e, const NamespaceResolver& ns) {
+    for (const auto& [prefix, uri] : e.prefixes) {
+      auto now = ns.lookup(prefix);
+      if (!now || *now != uri) return false;
+    }
+    return true;
+  }
+  static constexpr size_t kSize = 64;
+  std::vector<Entry> entries_;
+};
+
+const Expression* oneShot(std::u16string_view text, const NamespaceResolver& ns, Error* err) {
+  thread_local OneShotCache cache;
+  return cache.get(text, ns, err);
+}
+
+void dropPlans(Expr* e) {
+  if (!e) return;
+  for (Step& s : e->steps) {
+    s.plan = Plan{};
+    for (auto& p : s.predicates) dropPlans(p.get());
+  }
+  for (auto& a : e->args) dropPlans(a.get());
+  dropPlans(e->filter.get());
+  for (auto& p : e->filterPredicates) dropPlans(p.get());
+}
+
+// Drops the plans of a cached expression once its evaluation is over.
+struct PlansDropped {
+  const Expression* e;
+  ~PlansDropped() {
+    if (e) dropPlans(ExpressionImpl::rootOf(*e));
+  }
+};
+
+}  // namespace
+
 bool evaluate(std::u16string_view text, const DOMNode* context, const NamespaceResolver& ns,
               const Variables* vars, Value* out, Error* err) {
-  auto e = Expression::compile(text, ns, err);
+  const Expression* e = oneShot(text, ns, err);
+  PlansDropped drop{e};
   return e && e->evaluate(context, vars, out, err);
 }
 
 bool selectNodes(std::u16string_view text, const DOMNode* context, const NamespaceResolver& ns,
                  const Variables* vars, std::vector<DOMNode*>* out, Error* err) {
-  auto e = Expression::compile(text, ns, err);
+  const Expression* e = oneShot(text, ns, err);
+  PlansDropped drop{e};
   return e && e->selectNodes(context, vars, out, err);
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <string>
@@ -78,7 +78,6 @@ class Children {
     __builtin_prefetch(n);
     __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
     __builtin_prefetch(reinterpret_cast<const char*>(n) + 128);
-    __builtin_prefetch(reinterpret_cast<const char*>(n) + 159);  // an element's names end there
   }
 
  private:
@@ -146,6 +145,13 @@ struct ElementFields : xercesc::DOMElementNSImpl {
   }
 };
 
+// Long walks made lately on this thread by any expression, by where they started: a plan for
+// walks of expressions that have none of their own yet (compiled, evaluated once, dropped).
+// Bounded in count and size; the addresses are never trusted either.
+using Walk = std::shared_ptr<const std::vector<uintptr_t>>;
+Walk findRecentWalk(const DOMNode* start, bool descendants);
+void keepRecentWalk(const DOMNode* start, bool descendants, const uintptr_t* nodes, size_t count);
+
 // The nodes one step of an expression looked at during its last evaluation, in order, over all
 // the walks it made (from each of its context nodes): a plan for fetching nodes ahead of the
 // walks of the next evaluation, which usually go the same way. The plan is never trusted: a
@@ -156,37 +162,89 @@ struct ElementFields : xercesc::DOMElementNSImpl {
 // prefetched, which never faults. Names are always read from the nodes.
 class Plan {
  public:
-  // A walk of evaluation number `evaluation` begins; names: whether it reads element names.
-  void begin(uint64_t evaluation, bool names) {
+  // A walk of evaluation number `evaluation` begins from start (the parent, or the root of the
+  // subtree); first: the first node it will visit; names: whether it reads element names.
+  void begin(uint64_t evaluation, bool names, const DOMNode* start, bool descendants, const DOMNode* first) {
     names_ = names;
-    if (evaluation_ == evaluation) return;  // the walk goes on where the last one ended
-    evaluation_ = evaluation;
-    cursor_ = 0;
-    for (size_t j = 0; j < kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
+    if (evaluation_ != evaluation) {
+      evaluation_ = evaluation;
+      cursor_ = 0;
+    }
+    walkStart_ = cursor_;  // the walk goes on where the last one of this evaluation ended
+    learned_ = false;
+    lent_.reset();
+    if (cursor_ < nodes_.size() && address(nodes_[cursor_]) != first) nodes_.resize(cursor_);
+    if (cursor_ < nodes_.size()) {
+      for (size_t j = cursor_; j < cursor_ + kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
+      return;
+    }
+    // Nothing of our own: how a walk from here went lately.
+    lent_ = findRecentWalk(start, descendants);
+    if (!lent_ || lent_->empty() || address(lent_->front()) != first) {
+      lent_.reset();
+      return;
+    }
+    nodes_.reserve(std::min(cursor_ + lent_->size(), kMaxNodes));
+    for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
   }
   // The walk is at node n: confirms or corrects the plan there and requests the node kAhead
   // places on. Returns whether the plan has a node after this one.
   bool at(const DOMNode* n, bool element) {
     size_t i = cursor_++;
-    if (i < nodes_.size() && reinterpret_cast<const DOMNode*>(nodes_[i] & ~uintptr_t(1)) != n)
-      nodes_.resize(i);  // stale from here on
-    if (i == nodes_.size()) {
-      if (i >= kMaxNodes) return false;
-      nodes_.push_back(reinterpret_cast<uintptr_t>(n) | (element ? 1 : 0));
+    if (i + kAhead < nodes_.size() && address(nodes_[i]) == n) [[likely]] {
+      prefetch(nodes_[i + kAhead]);
+      return true;
     }
-    if (i + kAhead < nodes_.size()) prefetch(nodes_[i + kAhead]);
-    return i + 1 < nodes_.size();
+    return atEnd(i, n, element);
+  }
+  // The walk begun last has ended: a long one that went another way than planned is kept for
+  // other expressions on this thread.
+  void end(const DOMNode* start, bool descendants) noexcept {
+    lent_.reset();
+    size_t n = std::min(cursor_, nodes_.size()) - walkStart_;
+    if (!learned_ || cursor_ > nodes_.size() || n < kRecentMin) return;
+    try {
+      keepRecentWalk(start, descendants, nodes_.data() + walkStart_, n);
+    } catch (...) {
+      // Only a plan lost.
+    }
   }
 
  private:
+  // at() near the end of the plan, or off it.
+  bool atEnd(size_t i, const DOMNode* n, bool element) {
+    bool foreseen = i < nodes_.size() && address(nodes_[i]) == n;
+    if (!foreseen) {
+      if (i < nodes_.size()) nodes_.resize(i);  // stale from here on
+      if (i < kMaxNodes) nodes_.push_back(reinterpret_cast<uintptr_t>(n) | (element ? 1 : 0));
+    }
+    if (lent_) {
+      size_t j = i - walkStart_;
+      if (j < lent_->size() && address((*lent_)[j]) == n) {
+        foreseen = true;
+        if (j + kAhead < lent_->size()) prefetch((*lent_)[j + kAhead]);
+        if (j + 1 < lent_->size()) return true;
+      } else {
+        lent_.reset();
+      }
+    }
+    if (!foreseen) learned_ = true;
+    return i + 1 < nodes_.size();
+  }
+
   // How far ahead: the line fill buffers of a core hold some twenty misses in flight.
   static constexpr size_t kAhead = 8;
-  static constexpr size_t kMaxNodes = size_t(1) << 22;
+  static constexpr size_t kMaxNodes = size_t(1) << 20;  // 8 MB of addresses per step
+  static constexpr size_t kRecentMin = 64;
+
+  static const DOMNode* address(uintptr_t planned) {
+    return reinterpret_cast<const DOMNode*>(planned & ~uintptr_t(1));
+  }
 
   // The parts of a node a walk reads: the vtable pointer, the links and, for an element when
   // the walk tests names, its names.
   void prefetch(uintptr_t planned) const {
-    const char* b = reinterpret_cast<const char*>(planned & ~uintptr_t(1));
+    const char* b = reinterpret_cast<const char*>(address(planned));
     __builtin_prefetch(b);
     if (planned & 1) {
       __builtin_prefetch(b + ElementFields::kNextOffset);
@@ -198,8 +256,28 @@ class Plan {
 
   uint64_t evaluation_ = 0;
   size_t cursor_ = 0;
+  size_t walkStart_ = 0;
   bool names_ = false;
+  bool learned_ = false;          // the walk begun last went where no plan foresaw
+  Walk lent_;                     // a recent walk from the same node, for a walk with no plan of its own
   std::vector<uintptr_t> nodes_;  // address | 1 for an element
+};
+
+// Ends a planned walk on every way out.
+class PlanWalk {
+ public:
+  PlanWalk(Plan* plan, const DOMNode* start, bool descendants)
+      : plan_(plan), start_(start), descendants_(descendants) {}
+  ~PlanWalk() {
+    if (plan_) plan_->end(start_, descendants_);
+  }
+  PlanWalk(const PlanWalk&) = delete;
+  PlanWalk& operator=(const PlanWalk&) = delete;
+
+ private:
+  Plan* plan_;
+  const DOMNode* start_;
+  bool descendants_;
 };
 
 // Calls f(child, type) for the children of parent as XPath sees them, in order, until f
@@ -213,8 +291,11 @@ bool eachChild(const DOMNode* parent, Plan* plan, uint64_t evaluation, bool name
       if (f(ch.node(), ch.type())) return true;
     return false;
   }
-  plan->begin(evaluation, names);
-  for (DOMNode* c = parent->getFirstChild(); c;) {
+  DOMNode* c = parent->getFirstChild();
+  if (!c) return false;
+  plan->begin(evaluation, names, parent, false, c);
+  PlanWalk walk(plan, parent, false);
+  while (c) {
     short t;
     DOMNode* next;
     if (isXercesElement(c)) {
@@ -254,7 +335,8 @@ bool walkDescendants(const DOMNode* root, F&& f, Plan* plan = nullptr, uint64_t 
   if (!hasChildren(root->getNodeType())) return false;
   DOMNode* c = root->getFirstChild();
   if (!c) return false;
-  if (plan) plan->begin(evaluation, names);
+  if (plan) plan->begin(evaluation, names, root, true, c);
+  PlanWalk walk(plan, root, true);
   std::vector<DOMNode*> parents;
   parents.reserve(32);
   for (;;) {
@@ -412,13 +494,16 @@ struct Expr {
   bool absolute = false;
   std::vector<Step> steps;
   int height = 1;  // of the tree below, bounded so that evaluation cannot exhaust the stack
-  // Path: no filter, only child steps with name, *, text() or node() tests and at most a
-  // number-literal predicate each, and few enough steps to walk them recursively.
+  // Path: no filter, only child steps with at most a number-literal predicate each, and few
+  // enough steps to walk them recursively.
   bool childOnly = false;
   explicit Expr(Kind k) : kind(k) {}
 };
 
 ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns);
+// The same, and lists each prefix the expression names with the URI it was resolved to.
+ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns,
+              std::vector<std::pair<std::u16string, std::u16string>>* prefixesUsed);
 
 }  // namespace qebo::xpath::detail
 
@@ -426,10 +511,12 @@ namespace qebo::xpath {
 class ExpressionImpl {
  public:
   detail::ExprPtr root;
-  // Taken by the evaluation that uses the child plans of the tree; an evaluation running at
+  // Taken by the evaluation that uses the plans of the tree's steps; an evaluation running at
   // the same time (another thread) walks without them.
   std::atomic<bool> plansInUse{false};
   uint64_t evaluations = 0;  // counted by the holder of the plans
+  static Expression wrap(std::unique_ptr<ExpressionImpl> impl) { return Expression(std::move(impl)); }
+  static detail::Expr* rootOf(const Expression& e) { return e.impl_ ? e.impl_->root.get() : nullptr; }
   // Wraps a node-set that is already in document order without sorting it again.
   static Value sortedNodes(std::vector<DOMNode*> v) {
     Value out;

@@ -496,6 +496,8 @@ class Parser {
     if (prefix.empty()) return {};
     auto uri = ns_.lookup(prefix);
     if (!uri) fail(ErrorCode::UndeclaredPrefix, u"Undeclared namespace prefix '" + prefix + u"'");
+    if (used_ && std::none_of(used_->begin(), used_->end(), [&](const auto& u) { return u.first == prefix; }))
+      used_->emplace_back(prefix, *uri);
     return *uri;
   }
 
@@ -816,13 +818,20 @@ class Parser {
   std::vector<Token> t_;
   size_t i_ = 0;
   const NamespaceResolver& ns_;
+
+ public:
+  std::vector<std::pair<std::u16string, std::u16string>>* used_ = nullptr;
   int depth_ = 0;
 };
 
 }  // namespace
 
-ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns) {
+ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns) { return parse(text, ns, nullptr); }
+
+ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns,
+              std::vector<std::pair<std::u16string, std::u16string>>* prefixesUsed) {
   Parser p(Lexer(text).run(), ns);
+  p.used_ = prefixesUsed;
   return p.run();
 }
 

@@ -1,7 +1,8 @@
 // Paths of child steps take a walk of their own (depth first, no node-sets in between). Child
-// and descendant steps keep plans of the nodes they met for the next evaluation. These tests
-// hold the child walk to the general evaluation, and check that a compiled expression kept
-// across DOM edits, across documents and across threads answers as a freshly compiled one.
+// and descendant steps keep plans of the nodes they met for the next evaluation, and long walks
+// are kept per thread for expressions evaluated once. These tests hold the child walk to the
+// general evaluation, and check that kept and one-shot expressions, across DOM edits, across
+// documents and across threads, answer as an expression with no plan to go by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "../src/internal.h"
 #include "xml_fixture.h"
@@ -36,11 +38,19 @@ std::string evaluateKept(const Expression& e, const DOMNode* context) {
   return render(v);
 }
 
-std::string evaluateFresh(const std::string& expr, const DOMNode* context, const NamespaceResolver& ns) {
+// Compiled and evaluated once on this thread: goes by the walks made lately on the thread.
+std::string oneShot(const std::string& expr, const DOMNode* context, const NamespaceResolver& ns) {
   Value v;
   Error err;
   if (!qebo::xpath::evaluate(u16(expr), context, ns, nullptr, &v, &err)) return "error:" + u8(err.message);
   return render(v);
+}
+
+// Compiled and evaluated once on a thread of its own: no plan of any earlier walk to go by.
+std::string reference(const std::string& expr, const DOMNode* context, const NamespaceResolver& ns) {
+  std::string out;
+  std::thread([&] { out = oneShot(expr, context, ns); }).join();
+  return out;
 }
 
 Expression compileOk(const std::string& expr, const NamespaceResolver& ns) {
@@ -149,17 +159,36 @@ TEST(ChildPaths, AgreeWithTheGeneralEvaluation) {
     std::vector<DOMNode*> contexts;
     ASSERT_TRUE(qebo::xpath::selectNodes(u"//*", doc.get(), ns, nullptr, &contexts, nullptr));
     contexts.insert(contexts.begin(), doc.get());
-    for (int i = 0; i < 60; ++i) {
-      auto [fast, general] = gen.path();
-      ASSERT_TRUE(takesChildWalk(fast, ns)) << fast;
-      ASSERT_FALSE(takesChildWalk(general, ns)) << general;
-      Expression kept = compileOk(fast, ns);
-      for (int c = 0; c < 4; ++c) {
-        const DOMNode* context = contexts[static_cast<size_t>(gen.pick(static_cast<int>(contexts.size())))];
-        std::string want = evaluateFresh(general, context, ns);
+    struct Case {
+      std::string fast, general;
+      std::vector<const DOMNode*> contexts;
+      std::vector<std::string> want;
+    };
+    std::vector<Case> cases(60);
+    for (Case& c : cases) {
+      std::tie(c.fast, c.general) = gen.path();
+      ASSERT_TRUE(takesChildWalk(c.fast, ns)) << c.fast;
+      ASSERT_FALSE(takesChildWalk(c.general, ns)) << c.general;
+      for (int k = 0; k < 4; ++k)
+        c.contexts.push_back(contexts[static_cast<size_t>(gen.pick(static_cast<int>(contexts.size())))]);
+    }
+    // The general evaluation on a thread of its own, away from the walks made on this one.
+    std::thread([&] {
+      for (Case& c : cases)
+        for (const DOMNode* context : c.contexts) c.want.push_back(oneShot(c.general, context, ns));
+    }).join();
+    for (const Case& c : cases) {
+      Expression kept = compileOk(c.fast, ns);
+      for (size_t k = 0; k < c.contexts.size(); ++k) {
+        const DOMNode* context = c.contexts[k];
+        const std::string& want = c.want[k];
         // The first evaluation makes the plans, the second one follows them.
-        EXPECT_EQ(evaluateKept(kept, context), want) << text << "\n" << fast << " from " << describe(context);
-        EXPECT_EQ(evaluateKept(kept, context), want) << text << "\n" << fast << " from " << describe(context);
+        EXPECT_EQ(evaluateKept(kept, context), want) << text << "\n"
+                                                     << c.fast << " from " << describe(context);
+        EXPECT_EQ(evaluateKept(kept, context), want) << text << "\n"
+                                                     << c.fast << " from " << describe(context);
+        EXPECT_EQ(oneShot(c.general, context, ns), want) << text << "\n"
+                                                         << c.general << " from " << describe(context);
         ++compared;
         if (!want.empty()) ++nonEmpty;
       }
@@ -193,7 +222,7 @@ class KeptAcrossEdits : public ::testing::Test {
  public:  // for the table of edits
   void SetUp() override {
     std::string text = "<r xmlns:p='urn:p'><list>";
-    for (int i = 1; i <= 30; ++i) {
+    for (int i = 1; i <= 80; ++i) {
       std::string n = std::to_string(i);
       text += i % 10 == 0 ? "<p:item n='" + n + "'/>" : "<item n='" + n + "'><name>t" + n + "</name></item>";
     }
@@ -217,7 +246,7 @@ TEST_F(KeptAcrossEdits, AnswerAsAFreshlyCompiledExpression) {
   NamespaceResolver ns = resolver();
   const char* const exprs[] = {"/r/list/item",
                                "/r/list/*[7]",
-                               "/r/list/*[29]",
+                               "/r/list/*[79]",
                                "/r/list/item[3]/name/text()",
                                "/r/list/item/name",
                                "/r/list/p:item",
@@ -256,13 +285,15 @@ TEST_F(KeptAcrossEdits, AnswerAsAFreshlyCompiledExpression) {
     for (const char* x : exprs) {
       kept.push_back(compileOk(x, ns));
       before.push_back(evaluateKept(kept.back(), doc_.get()));
-      EXPECT_EQ(before.back(), evaluateFresh(x, doc_.get(), ns)) << x;
+      EXPECT_EQ(before.back(), reference(x, doc_.get(), ns)) << x;
+      EXPECT_EQ(before.back(), oneShot(x, doc_.get(), ns)) << x;
     }
     edit.apply(*this);
     bool changed = false;
     for (size_t i = 0; i < kept.size(); ++i) {
       std::string after = evaluateKept(kept[i], doc_.get());
-      EXPECT_EQ(after, evaluateFresh(exprs[i], doc_.get(), ns)) << edit.what << ": " << exprs[i];
+      EXPECT_EQ(after, reference(exprs[i], doc_.get(), ns)) << edit.what << ": " << exprs[i];
+      EXPECT_EQ(oneShot(exprs[i], doc_.get(), ns), after) << edit.what << ": one-shot " << exprs[i];
       changed = changed || after != before[i];
     }
     EXPECT_TRUE(changed) << edit.what << " changed no result: the case tests nothing";
@@ -270,25 +301,32 @@ TEST_F(KeptAcrossEdits, AnswerAsAFreshlyCompiledExpression) {
 }
 
 // A document released and another parsed, likely at the same addresses, with the same number of
-// nodes in another shape: the plans of the first must not show through.
+// nodes in another shape: the plans of the first must not show through. The lists are long
+// enough for their walks to be kept for one-shot evaluations too.
 TEST(ChildPaths, KeptAcrossDocuments) {
   NamespaceResolver ns = resolver();
-  const char* const texts[] = {
-      "<r><list><a/><b><c/></b><d/><e/><f/></list></r>",
-      "<r><list><a/><b/><c/><d/><e/><f/></list></r>",
-      "<r><list><a/><b/><!--x--><d/><e/><f/></list></r>",
-      "<r><list><a/></list><b/><c/><d/><e/><f/></r>",
+  std::string pad;
+  for (int i = 0; i < 70; ++i) pad += "<z/>";
+  const std::string texts[] = {
+      "<r><list>" + pad + "<a/><b><c/></b><d/><e/><f/></list></r>",
+      "<r><list>" + pad + "<a/><b/><c/><d/><e/><f/></list></r>",
+      "<r><list>" + pad + "<a/><b/><!--x--><d/><e/><f/></list></r>",
+      "<r><list><a/></list>" + pad + "<b/><c/><d/><e/><f/></r>",
+      "<r><list><a/>" + pad + "<b/><c/><d/><e/></list><f/></r>",
   };
-  const char* const exprs[] = {"/r/list/*", "/r/list/*[3]", "/r/list/*/*", "/r/*[2]", "//*", "//*[c]", "//d"};
+  const char* const exprs[] = {"/r/list/*", "/r/list/*[73]", "/r/list/*/*", "/r/*[2]",
+                               "//*",       "//*[c]",        "//d"};
   std::vector<Expression> kept;
   for (const char* x : exprs) kept.push_back(compileOk(x, ns));
   for (int round = 0; round < 3; ++round) {
-    for (const char* text : texts) {
+    for (const std::string& text : texts) {
       DocPtr doc = parse(text);
       ASSERT_TRUE(doc);
-      for (size_t i = 0; i < kept.size(); ++i)
-        EXPECT_EQ(evaluateKept(kept[i], doc.get()), evaluateFresh(exprs[i], doc.get(), ns))
-            << text << ": " << exprs[i];
+      for (size_t i = 0; i < kept.size(); ++i) {
+        std::string want = reference(exprs[i], doc.get(), ns);
+        EXPECT_EQ(evaluateKept(kept[i], doc.get()), want) << text << ": " << exprs[i];
+        EXPECT_EQ(oneShot(exprs[i], doc.get(), ns), want) << text << ": one-shot " << exprs[i];
+      }
     }
   }
 }
@@ -302,7 +340,7 @@ TEST(ChildPaths, KeptAndSharedByThreads) {
   ASSERT_TRUE(doc);
   NamespaceResolver ns = resolver();
   const Expression kept = compileOk("/r/list/b/text()", ns);
-  const std::string want = evaluateFresh("/r/list/b/text()", doc.get(), ns);
+  const std::string want = reference("/r/list/b/text()", doc.get(), ns);
   std::vector<std::thread> threads;
   std::vector<int> wrong(4, 0);
   for (size_t t = 0; t < wrong.size(); ++t) {

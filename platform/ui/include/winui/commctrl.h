@@ -755,3 +755,4 @@ inline BOOL Header_SetOrderArray(HWND h, int n, const int* order) {
 // Further common controls, each in its own header.
 #include "winui/tabctrl.h"
 #include "winui/tooltip.h"
+#include "winui/bars.h"

@@ -83,6 +83,9 @@ bool hasDisplay();
 // Test helpers. Keys go to the thread's focus window through the queue, as typed keys do.
 void pressKey(BYTE vk, bool shift = false, bool control = false, bool alt = false);
 void typeText(const std::u16string& text);
+// A click (press and release) of the left or right button at a point of the window's client
+// area, through the queue as the mouse's clicks come.
+void clickMouse(HWND hwnd, int x, int y, bool right = false);
 // An input-method composition: the preedit strings in turn, then the result.
 void compose(HWND hwnd, const std::vector<std::u16string>& preedit, const std::u16string& result);
 // Runs every message waiting for this thread (and the display's events); returns how many ran.

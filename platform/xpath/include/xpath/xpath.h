@@ -98,6 +98,11 @@ class Variables {
 };
 
 // A compiled expression. Prefixes are resolved at compile time against the resolver given.
+// Evaluations remember where their walks through the DOM went, to fetch nodes ahead on the next
+// walk (in the expression: the addresses of the nodes its steps met, in proportion to the walk;
+// per thread: a bounded number of long walks, for expressions evaluated once). These are hints
+// checked against the live DOM, never results: edits and other documents are always seen as
+// they are.
 class Expression {
  public:
   ~Expression();
@@ -115,6 +120,7 @@ class Expression {
                    Error* err) const;
 
  private:
+  friend class ExpressionImpl;
   explicit Expression(std::unique_ptr<ExpressionImpl> impl);
   std::unique_ptr<ExpressionImpl> impl_;
 };
