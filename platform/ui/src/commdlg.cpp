@@ -271,14 +271,7 @@ HTREEITEM addItem(HWND tree, Browser* b, HTREEITEM parent, const std::u16string&
   ins.item.pszText = const_cast<LPWSTR>(label.c_str());
   ins.item.lParam = index;
   ins.item.cChildren = hasShowableChildren(path, includeFiles(b)) ? 1 : 0;
-  HTREEITEM h = TreeView_InsertItem(tree, &ins);
-  if (h) {  // the button shows before the folder is read; set apart, as not every tree takes it on insert
-    TVITEMW it{};
-    it.mask = TVIF_CHILDREN | TVIF_HANDLE;
-    it.hItem = h;
-    it.cChildren = ins.item.cChildren;
-    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  HTREEITEM h = TreeView_InsertItem(tree, &ins);  // the button shows before the folder is read
   b->items.push_back(h);
   return h;
 }

@@ -159,7 +159,8 @@ void paintButton(HWND hwnd, HDC hdc) {
                        0};
     SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
   } else if (t == BS_GROUPBOX) {
-    FillRect(hdc, &r, br);
+    // Only the frame and the caption: the interior is left to the parent and the controls
+    // inside, which lie below the group box when it comes first in a dialog template.
     int th = lineHeightFor(fontFor(s));
     RECT frame{r.left, r.top + th / 2, r.right, r.bottom};
     DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
@@ -228,6 +229,9 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       createState<ButtonState>(hwnd);
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_NCHITTEST:
+      if (t == BS_GROUPBOX) return HTTRANSPARENT;  // clicks go to what lies under it
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
       if (t == BS_GROUPBOX) return DLGC_STATIC;
@@ -1507,6 +1511,10 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       createState<ComboState>(hwnd);
+      // A drop-down's scroll bar styles are for its list; the box itself has none (else a
+      // scroll bar would stand beside the drop button as a second arrow).
+      if (comboType(hwnd) != CBS_SIMPLE)
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(styleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       auto cs = reinterpret_cast<CREATESTRUCTW*>(lParam);

@@ -402,6 +402,18 @@ void drawString(QPainter* p, const FontInfo& fi, QPointF baseline, const std::u1
   }
 }
 
+// A group box draws only its frame and caption: the controls it frames and its parent show
+// through it, so it clips neither.
+bool isGroupBox(const Window& w) {
+  static const std::u16string_view button = u"button";
+  if (!w.cls || (w.style & BS_TYPEMASK) != BS_GROUPBOX || w.cls->name.size() != button.size()) return false;
+  for (size_t i = 0; i < button.size(); ++i) {
+    char16_t c = w.cls->name[i];
+    if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != button[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HDC makeWindowDC(HWND hwnd, bool client, const QRegion* clip) {
@@ -440,7 +452,7 @@ HDC makeWindowDC(HWND hwnd, bool client, const QRegion* clip) {
     for (HWND sib : p->children) {
       if (sib == cur->handle) break;
       auto s = find(sib);
-      if (!s || !(s->style & WS_VISIBLE)) continue;
+      if (!s || !(s->style & WS_VISIBLE) || isGroupBox(*s)) continue;
       RECT sr = screenRect(*s);
       visible -=
           QRegion(QRect(sr.left - topRect.left, sr.top - topRect.top, sr.right - sr.left, sr.bottom - sr.top)
@@ -450,7 +462,7 @@ HDC makeWindowDC(HWND hwnd, bool client, const QRegion* clip) {
   }
   for (HWND k : w->children) {
     auto c = find(k);
-    if (!c || !(c->style & WS_VISIBLE)) continue;
+    if (!c || !(c->style & WS_VISIBLE) || isGroupBox(*c)) continue;
     RECT cr = screenRect(*c);
     visible -=
         QRegion(QRect(cr.left - topRect.left, cr.top - topRect.top, cr.right - cr.left, cr.bottom - cr.top)

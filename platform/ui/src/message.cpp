@@ -390,6 +390,7 @@ using namespace qebo::ui::detail;
 
 namespace qebo::ui {
 void onNextModal(std::function<void(HWND)> handler) { modalHandlers.push_back(std::move(handler)); }
+void clearModalHandlers() { modalHandlers.clear(); }
 }  // namespace qebo::ui
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -13,7 +13,8 @@ struct Node {
   std::u16string text;
   LPARAM param = 0;
   UINT state = 0;
-  int image = 0, selectedImage = 0, cChildren = 0;
+  int image = 0, selectedImage = 0, cChildren = 0;  // cChildren: 0, 1 or I_CHILDRENCALLBACK
+  bool textCallback = false;                        // LPSTR_TEXTCALLBACK: the parent names it
 };
 
 struct TreeState : ControlState {
@@ -43,6 +44,57 @@ TVITEMW describe(TreeState* t, HTREEITEM h) {
   it.lParam = t->nodes[h].param;
   it.state = t->nodes[h].state;
   return it;
+}
+
+// Asks the parent for what an item leaves to it (TVN_GETDISPINFO); with TVIF_DI_SETITEM the
+// answer is kept.
+NMTVDISPINFOW askParent(HWND hwnd, TreeState* t, HTREEITEM h, UINT mask, char16_t* buffer, int size) {
+  auto& n = t->nodes[h];
+  NMTVDISPINFOW di{};
+  di.hdr.hwndFrom = hwnd;
+  di.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+  di.hdr.code = TVN_GETDISPINFOW;
+  di.item.mask = mask;
+  di.item.hItem = h;
+  di.item.state = n.state;
+  di.item.lParam = n.param;
+  di.item.cChildren = n.cChildren;
+  di.item.iImage = n.image;
+  di.item.iSelectedImage = n.selectedImage;
+  if (mask & TVIF_TEXT) {
+    buffer[0] = 0;
+    di.item.pszText = buffer;
+    di.item.cchTextMax = size;
+  }
+  if (HWND parent = GetParent(hwnd))
+    SendMessageW(parent, WM_NOTIFY, di.hdr.idFrom, reinterpret_cast<LPARAM>(&di));
+  if (!t->nodes.count(h) || !(di.item.mask & TVIF_DI_SETITEM)) return di;
+  auto& kept = t->nodes[h];
+  if ((mask & TVIF_TEXT) && di.item.pszText) {
+    kept.text = di.item.pszText;
+    kept.textCallback = false;
+  }
+  if (mask & TVIF_IMAGE) kept.image = di.item.iImage;
+  if (mask & TVIF_SELECTEDIMAGE) kept.selectedImage = di.item.iSelectedImage;
+  if (mask & TVIF_CHILDREN) kept.cChildren = di.item.cChildren;
+  return di;
+}
+
+std::u16string textOf(HWND hwnd, TreeState* t, HTREEITEM h) {
+  if (!t->nodes[h].textCallback) return t->nodes[h].text;
+  char16_t buffer[260];
+  auto di = askParent(hwnd, t, h, TVIF_TEXT, buffer, 260);
+  return di.item.pszText && di.item.pszText != LPSTR_TEXTCALLBACKW ? std::u16string(di.item.pszText) : u"";
+}
+
+// Whether the item shows an expand button: it has children, or says it has (cChildren 1, or
+// the parent's answer when it left that to the parent).
+bool hasChildren(HWND hwnd, TreeState* t, HTREEITEM h) {
+  auto& n = t->nodes[h];
+  if (!n.children.empty()) return true;
+  if (n.cChildren == I_CHILDRENCALLBACK)
+    return askParent(hwnd, t, h, TVIF_CHILDREN, nullptr, 0).item.cChildren != 0;
+  return n.cChildren > 0;
 }
 
 void removeNode(HWND hwnd, TreeState* t, HTREEITEM h) {
@@ -94,13 +146,25 @@ bool expand(HWND hwnd, TreeState* t, HTREEITEM h, UINT code) {
   if (!t->nodes.count(h) || h == TVI_ROOT) return false;
   bool open = t->nodes[h].state & TVIS_EXPANDED;
   bool want = (code & 3) == TVE_TOGGLE ? !open : (code & 3) == TVE_EXPAND;
+  if ((code & 3) == TVE_COLLAPSE && (code & TVE_COLLAPSERESET)) {
+    // Collapsed and emptied: the next expansion fills it anew.
+    auto kids = t->nodes[h].children;
+    for (HTREEITEM k : kids) removeNode(hwnd, t, k);
+    if (!t->nodes.count(h)) return false;
+    t->nodes[h].state &= ~(TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+  }
   if (want == open) return true;
+  // Nothing to open: an item without children that does not claim any.
+  if (want && !hasChildren(hwnd, t, h)) return false;
   NMTREEVIEWW nm{};
   nm.action = want ? TVE_EXPAND : TVE_COLLAPSE;
   nm.itemNew = describe(t, h);
   if (notifyTree(hwnd, nm, TVN_ITEMEXPANDINGW)) return false;
+  if (!t->nodes.count(h)) return false;
   if (want)
-    t->nodes[h].state |= TVIS_EXPANDED;
+    t->nodes[h].state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
   else
     t->nodes[h].state &= ~TVIS_EXPANDED;
   nm.itemNew = describe(t, h);
@@ -129,7 +193,11 @@ LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!t->nodes.count(parent)) return 0;
       Node n;
       n.parent = parent;
-      if ((ins->item.mask & TVIF_TEXT) && ins->item.pszText) n.text = ins->item.pszText;
+      if ((ins->item.mask & TVIF_TEXT) && ins->item.pszText == LPSTR_TEXTCALLBACKW)
+        n.textCallback = true;
+      else if ((ins->item.mask & TVIF_TEXT) && ins->item.pszText)
+        n.text = ins->item.pszText;
+      if (ins->item.mask & TVIF_CHILDREN) n.cChildren = ins->item.cChildren;
       if (ins->item.mask & TVIF_PARAM) n.param = ins->item.lParam;
       if (ins->item.mask & TVIF_STATE) n.state = ins->item.state & ins->item.stateMask & ~TVIS_SELECTED;
       if (ins->item.mask & TVIF_IMAGE) n.image = ins->item.iImage;
@@ -224,7 +292,10 @@ LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!it || !t->nodes.count(it->hItem) || it->hItem == TVI_ROOT) return FALSE;
       auto& n = t->nodes[it->hItem];
       if (msg == TVM_SETITEMW) {
-        if ((it->mask & TVIF_TEXT) && it->pszText) n.text = it->pszText;
+        if ((it->mask & TVIF_TEXT) && it->pszText) {
+          n.textCallback = it->pszText == LPSTR_TEXTCALLBACKW;
+          n.text = n.textCallback ? u"" : it->pszText;
+        }
         if (it->mask & TVIF_PARAM) n.param = it->lParam;
         if (it->mask & TVIF_IMAGE) n.image = it->iImage;
         if (it->mask & TVIF_SELECTEDIMAGE) n.selectedImage = it->iSelectedImage;
@@ -236,16 +307,29 @@ LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
       }
+      HTREEITEM h = it->hItem;
       if ((it->mask & TVIF_TEXT) && it->pszText && it->cchTextMax > 0) {
-        int c = std::min<int>(static_cast<int>(n.text.size()), it->cchTextMax - 1);
-        std::copy_n(n.text.data(), c, it->pszText);
+        std::u16string text = textOf(hwnd, t, h);
+        int c = std::min<int>(static_cast<int>(text.size()), it->cchTextMax - 1);
+        std::copy_n(text.data(), c, it->pszText);
         it->pszText[c] = 0;
       }
-      if (it->mask & TVIF_PARAM) it->lParam = n.param;
-      if (it->mask & TVIF_STATE) it->state = n.state & it->stateMask;
-      if (it->mask & TVIF_IMAGE) it->iImage = n.image;
-      if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n.selectedImage;
-      if (it->mask & TVIF_CHILDREN) it->cChildren = n.children.empty() ? n.cChildren : 1;
+      if (!t->nodes.count(h)) return FALSE;
+      // Images the parent keeps are asked for, as the text is.
+      UINT ask = 0;
+      if ((it->mask & TVIF_IMAGE) && t->nodes[h].image == I_IMAGECALLBACK) ask |= TVIF_IMAGE;
+      if ((it->mask & TVIF_SELECTEDIMAGE) && t->nodes[h].selectedImage == I_IMAGECALLBACK)
+        ask |= TVIF_SELECTEDIMAGE;
+      NMTVDISPINFOW di{};
+      if (ask) di = askParent(hwnd, t, h, ask, nullptr, 0);
+      if (!t->nodes.count(h)) return FALSE;
+      auto& m = t->nodes[h];
+      if (it->mask & TVIF_PARAM) it->lParam = m.param;
+      if (it->mask & TVIF_STATE) it->state = m.state & it->stateMask;
+      if (it->mask & TVIF_IMAGE) it->iImage = (ask & TVIF_IMAGE) ? di.item.iImage : m.image;
+      if (it->mask & TVIF_SELECTEDIMAGE)
+        it->iSelectedImage = (ask & TVIF_SELECTEDIMAGE) ? di.item.iSelectedImage : m.selectedImage;
+      if (it->mask & TVIF_CHILDREN) it->cChildren = m.children.empty() ? m.cChildren : 1;
       return TRUE;
     }
     case TVM_GETITEMSTATE: {
@@ -380,6 +464,13 @@ LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SendMessageW(GetParent(hwnd), WM_NOTIFY, h.idFrom, reinterpret_cast<LPARAM>(&h));
       return 0;
     }
+    case WM_DESTROY: {
+      // Every item goes with the window, each told to the parent (it may own the item's data).
+      auto kids = t->nodes[TVI_ROOT].children;
+      for (HTREEITEM k : kids)
+        if (t->nodes.count(k)) removeNode(hwnd, t, k);
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -395,9 +486,13 @@ LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         visibleItems(t, TVI_ROOT, vis);
         int y = 0;
         for (HTREEITEM h : vis) {
+          if (!t->nodes.count(h)) continue;  // the parent deleted it while answering
+          bool button = hasChildren(hwnd, t, h);
+          std::u16string text = textOf(hwnd, t, h);
+          if (!t->nodes.count(h)) continue;
           auto& n = t->nodes[h];
           int x = 19 * depthOf(t, h);
-          if (!n.children.empty() || n.cChildren) {
+          if (button) {
             RECT b{x + 5, y + 4, x + 14, y + 13};
             FrameRect(hdc, &b, GetSysColorBrush(COLOR_GRAYTEXT));
             RECT minus{x + 7, y + 8, x + 12, y + 9};
@@ -415,12 +510,12 @@ LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             x += 16;
           }
           SIZE s{};
-          GetTextExtentPoint32W(hdc, n.text.c_str(), static_cast<int>(n.text.size()), &s);
+          GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &s);
           RECT tr{x, y, x + s.cx + 4, y + rowHeightOf(hwnd)};
           bool sel = h == t->selected;
           if (sel) FillRect(hdc, &tr, GetSysColorBrush(COLOR_HIGHLIGHT));
           SetTextColor(hdc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-          TextOutW(hdc, x + 2, y + 2, n.text.c_str(), static_cast<int>(n.text.size()));
+          TextOutW(hdc, x + 2, y + 2, text.c_str(), static_cast<int>(text.size()));
           y += rowHeightOf(hwnd);
         }
         SelectObject(hdc, old);

@@ -1,11 +1,27 @@
 #pragma once
 // A window class that records the messages it receives, for the window tests.
+#include <gtest/gtest.h>
 #include <windows.h>
+#include <winui/uiextras.h>
 
 #include <string>
 #include <vector>
 
 namespace uitest {
+
+// Handlers a test gave to onNextModal belong to that test: whatever it left unused (it
+// failed before its modal loop ran) is dropped when it ends, so that a later test's dialog
+// does not run it with the dead test's captures.
+class ModalHandlerReset : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { qebo::ui::clearModalHandlers(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { qebo::ui::clearModalHandlers(); }
+};
+
+// Installed once per test program, before the tests run (the listener list owns it).
+inline const bool modalHandlerResetInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ModalHandlerReset);
+  return true;
+}();
 
 struct Logged {
   HWND hwnd;

@@ -431,6 +431,20 @@ typedef struct tagTVKEYDOWN {
   WORD wVKey;
   UINT flags;
 } NMTVKEYDOWN, *LPNMTVKEYDOWN;
+// Items whose text, image or children the parent gives on demand.
+#define TVN_GETDISPINFOW (TVN_FIRST - 52)
+#define TVN_SETDISPINFOW (TVN_FIRST - 53)
+#define TVN_GETDISPINFO TVN_GETDISPINFOW
+#define TVN_SETDISPINFO TVN_SETDISPINFOW
+#define TVIF_DI_SETITEM 0x1000
+#define TVIS_EXPANDEDONCE 0x0040
+#define TVE_COLLAPSERESET 0x8000
+#define I_CHILDRENCALLBACK (-1)
+typedef struct tagTVDISPINFOW {
+  NMHDR hdr;
+  TVITEMW item;
+} NMTVDISPINFOW, *LPNMTVDISPINFOW;
+typedef NMTVDISPINFOW NMTVDISPINFO;
 typedef struct tagTVHITTESTINFO {
   POINT pt;
   UINT flags;

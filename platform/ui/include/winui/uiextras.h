@@ -95,5 +95,7 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Calls the handler from inside the next modal loop (dialog box, message box, file dialog,
 // popup menu) once it has started, with the modal window; lets a test answer it.
 void onNextModal(std::function<void(HWND)> handler);
+// Drops the handlers no modal loop has taken yet (a test's handlers must not outlive it).
+void clearModalHandlers();
 
 }  // namespace qebo::ui
