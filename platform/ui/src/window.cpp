@@ -1147,7 +1147,13 @@ HWND deepestChildAt(HWND parent, POINT screen) {
       Lock l(mutex());
       r = screenRect(*w);
     }
-    if (PtInRect(&r, screen)) return deepestChildAt(k, screen);
+    if (!PtInRect(&r, screen)) continue;
+    // A window of this thread that calls itself transparent there (group boxes, plain statics)
+    // lets the point through to the windows below it.
+    if (GetWindowThreadProcessId(k, nullptr) == GetCurrentThreadId() &&
+        SendMessageW(k, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT)
+      continue;
+    return deepestChildAt(k, screen);
   }
   return parent;
 }

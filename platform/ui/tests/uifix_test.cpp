@@ -105,6 +105,13 @@ TEST_F(GroupBoxDialog, ClicksPassThrough) {
   GetWindowRect(group, &r);
   POINT mid{(r.left + r.right) / 2, r.bottom - 5};
   EXPECT_EQ(SendMessageW(group, WM_NCHITTEST, 0, MAKELPARAM(mid.x, mid.y)), HTTRANSPARENT);
+  // The point finds what lies under the group box: the dialog itself inside the frame, and
+  // the control inside it (the group box is on top of the z-order).
+  ShowWindow(dlg, SW_SHOW);
+  EXPECT_EQ(WindowFromPoint(mid), dlg);
+  HWND edit = GetDlgItem(dlg, kEdit);
+  GetWindowRect(edit, &r);
+  EXPECT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), edit);
 }
 
 // ---------------------------------------------------------------------------------------
