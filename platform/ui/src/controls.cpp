@@ -1110,6 +1110,55 @@ int findItem(const std::vector<ListItem>& items, int after, const std::u16string
   return -1;
 }
 
+
+// The item operations list boxes and combo boxes share. Both report failure as -1 (LB_ERR,
+// CB_ERR); cur is the single selection, kept on its item as items come and go.
+
+// Adds (at the end, or in order when sorted) or inserts at wParam (-1: at the end).
+int insertItem(std::vector<ListItem>& items, int& cur, LPCWSTR text, bool add, bool sorted, WPARAM wParam) {
+  ListItem item{toWide(text), 0, false};
+  int count = static_cast<int>(items.size());
+  int index;
+  if (add && sorted) {
+    index = 0;
+    while (index < count && compareNoCase(items[index].text, item.text) <= 0) ++index;
+  } else if (add) {
+    index = count;
+  } else {
+    index = static_cast<int>(static_cast<LONG>(wParam));
+    if (index < 0) index = count;
+    if (index > count) return -1;
+  }
+  items.insert(items.begin() + index, std::move(item));
+  if (cur >= index) ++cur;
+  return index;
+}
+
+// Removes item i; answers the count left, or -1. The selection is dropped with its item.
+int removeItem(std::vector<ListItem>& items, int& cur, int i) {
+  if (i < 0 || i >= static_cast<int>(items.size())) return -1;
+  items.erase(items.begin() + i);
+  if (cur == i)
+    cur = -1;
+  else if (cur > i)
+    --cur;
+  return static_cast<int>(items.size());
+}
+
+const ListItem* itemAt(const std::vector<ListItem>& items, WPARAM i) {
+  return i < items.size() ? &items[i] : nullptr;
+}
+
+// Copies item i's text into the caller's buffer; answers its length, or -1.
+LRESULT copyItemText(const std::vector<ListItem>& items, WPARAM i, LPARAM buffer) {
+  const ListItem* it = itemAt(items, i);
+  if (!it) return -1;
+  auto buf = reinterpret_cast<char16_t*>(buffer);
+  std::copy(it->text.begin(), it->text.end(), buf);
+  buf[it->text.size()] = 0;
+  return static_cast<LRESULT>(it->text.size());
+}
+
 // ---------------------------------------------------------------------------------------
 // ListBox
 
@@ -1164,33 +1213,15 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
-      ListItem item{toWide(reinterpret_cast<LPCWSTR>(lParam)), 0, false};
-      int index;
-      if (msg == LB_ADDSTRING && (styleOf(hwnd) & LBS_SORT)) {
-        index = 0;
-        while (index < count && compareNoCase(s->items[index].text, item.text) <= 0) ++index;
-      } else if (msg == LB_ADDSTRING) {
-        index = count;
-      } else {
-        index = static_cast<int>(static_cast<LONG>(wParam));
-        if (index < 0) index = count;
-        if (index > count) return LB_ERR;
-      }
-      s->items.insert(s->items.begin() + index, item);
-      if (s->cur >= index) ++s->cur;
-      InvalidateRect(hwnd, nullptr, TRUE);
+      int index = insertItem(s->items, s->cur, reinterpret_cast<LPCWSTR>(lParam), msg == LB_ADDSTRING,
+                             styleOf(hwnd) & LBS_SORT, wParam);
+      if (index >= 0) InvalidateRect(hwnd, nullptr, TRUE);
       return index;
     }
     case LB_DELETESTRING: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return LB_ERR;
-      s->items.erase(s->items.begin() + i);
-      if (s->cur == i)
-        s->cur = -1;
-      else if (s->cur > i)
-        --s->cur;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return static_cast<LRESULT>(s->items.size());
+      int left = removeItem(s->items, s->cur, static_cast<int>(wParam));
+      if (left >= 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return left;
     }
     case LB_RESETCONTENT:
       s->items.clear();
@@ -1243,19 +1274,11 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (s->items[i].selected) out[n++] = i;
       return n;
     }
-    case LB_GETTEXT: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return LB_ERR;
-      auto buf = reinterpret_cast<char16_t*>(lParam);
-      const auto& t = s->items[i].text;
-      std::copy(t.begin(), t.end(), buf);
-      buf[t.size()] = 0;
-      return static_cast<LRESULT>(t.size());
-    }
+    case LB_GETTEXT:
+      return copyItemText(s->items, wParam, lParam);
     case LB_GETTEXTLEN: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return LB_ERR;
-      return static_cast<LRESULT>(s->items[i].text.size());
+      const ListItem* it = itemAt(s->items, wParam);
+      return it ? static_cast<LRESULT>(it->text.size()) : LB_ERR;
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
@@ -1268,14 +1291,12 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return i;
     }
     case LB_GETITEMDATA: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return LB_ERR;
-      return s->items[i].data;
+      const ListItem* it = itemAt(s->items, wParam);
+      return it ? it->data : LB_ERR;
     }
     case LB_SETITEMDATA: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return LB_ERR;
-      s->items[i].data = lParam;
+      if (!itemAt(s->items, wParam)) return LB_ERR;
+      s->items[wParam].data = lParam;
       return TRUE;
     }
     case LB_GETTOPINDEX:
@@ -1566,34 +1587,14 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-      ListItem item{toWide(reinterpret_cast<LPCWSTR>(lParam)), 0, false};
-      int index;
-      if (msg == CB_ADDSTRING && (styleOf(hwnd) & CBS_SORT)) {
-        index = 0;
-        while (index < count && compareNoCase(s->items[index].text, item.text) <= 0) ++index;
-      } else if (msg == CB_ADDSTRING) {
-        index = count;
-      } else {
-        index = static_cast<int>(static_cast<LONG>(wParam));
-        if (index < 0) index = count;
-        if (index > count) return CB_ERR;
-      }
-      s->items.insert(s->items.begin() + index, item);
-      if (s->cur >= index) ++s->cur;
-      return index;
-    }
+    case CB_INSERTSTRING:
+      return insertItem(s->items, s->cur, reinterpret_cast<LPCWSTR>(lParam), msg == CB_ADDSTRING,
+                        styleOf(hwnd) & CBS_SORT, wParam);
     case CB_DELETESTRING: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return CB_ERR;
-      s->items.erase(s->items.begin() + i);
-      if (s->cur == i) {
-        s->cur = -1;
-        cbShowSelection(hwnd, s);
-      } else if (s->cur > i) {
-        --s->cur;
-      }
-      return static_cast<LRESULT>(s->items.size());
+      bool wasCurrent = s->cur >= 0 && s->cur == static_cast<int>(wParam);
+      int left = removeItem(s->items, s->cur, static_cast<int>(wParam));
+      if (left >= 0 && wasCurrent) cbShowSelection(hwnd, s);
+      return left;
     }
     case CB_RESETCONTENT:
       s->items.clear();
@@ -1611,29 +1612,19 @@ LRESULT CALLBACK comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case CB_GETCURSEL:
       return s->cur;
-    case CB_GETLBTEXT: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return CB_ERR;
-      auto buf = reinterpret_cast<char16_t*>(lParam);
-      const auto& t = s->items[i].text;
-      std::copy(t.begin(), t.end(), buf);
-      buf[t.size()] = 0;
-      return static_cast<LRESULT>(t.size());
-    }
+    case CB_GETLBTEXT:
+      return copyItemText(s->items, wParam, lParam);
     case CB_GETLBTEXTLEN: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return CB_ERR;
-      return static_cast<LRESULT>(s->items[i].text.size());
+      const ListItem* it = itemAt(s->items, wParam);
+      return it ? static_cast<LRESULT>(it->text.size()) : CB_ERR;
     }
     case CB_GETITEMDATA: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return CB_ERR;
-      return s->items[i].data;
+      const ListItem* it = itemAt(s->items, wParam);
+      return it ? it->data : CB_ERR;
     }
     case CB_SETITEMDATA: {
-      int i = static_cast<int>(wParam);
-      if (i < 0 || i >= count) return CB_ERR;
-      s->items[i].data = lParam;
+      if (!itemAt(s->items, wParam)) return CB_ERR;
+      s->items[wParam].data = lParam;
       return CB_OKAY;
     }
     case CB_FINDSTRING:
