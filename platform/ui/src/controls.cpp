@@ -1110,7 +1110,6 @@ int findItem(const std::vector<ListItem>& items, int after, const std::u16string
   return -1;
 }
 
-
 // The item operations list boxes and combo boxes share. Both report failure as -1 (LB_ERR,
 // CB_ERR); cur is the single selection, kept on its item as items come and go.
 

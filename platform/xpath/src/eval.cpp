@@ -1132,7 +1132,8 @@ class OneShotCache {
     if (!ok) return nullptr;
     if (err) *err = Error{};
     if (entries_.size() == kSize) entries_.pop_back();
-    entries_.insert(entries_.begin(), Entry{std::u16string(text), std::move(used), ExpressionImpl::wrap(std::move(impl))});
+    entries_.insert(entries_.begin(),
+                    Entry{std::u16string(text), std::move(used), ExpressionImpl::wrap(std::move(impl))});
     return &entries_.front().expr;
   }
 
