@@ -329,28 +329,8 @@ class CComControlBase {
     return GetAmbientInt(DISPID_AMBIENT_APPEARANCE, VT_I2, appearance);
   }
   HRESULT GetAmbientTextAlign(short& align) { return GetAmbientInt(DISPID_AMBIENT_TEXTALIGN, VT_I2, align); }
-  HRESULT GetAmbientDisplayName(BSTR& name) {
-    CComVariant v;
-    HRESULT hr = GetAmbientProperty(DISPID_AMBIENT_DISPLAYNAME, v);
-    if (SUCCEEDED(hr)) hr = v.ChangeType(VT_BSTR);
-    if (SUCCEEDED(hr)) {
-      SysFreeString(name);
-      name = v.bstrVal;
-      v.vt = VT_EMPTY;
-    }
-    return hr;
-  }
-  HRESULT GetAmbientScaleUnits(BSTR& units) {
-    CComVariant v;
-    HRESULT hr = GetAmbientProperty(DISPID_AMBIENT_SCALEUNITS, v);
-    if (SUCCEEDED(hr)) hr = v.ChangeType(VT_BSTR);
-    if (SUCCEEDED(hr)) {
-      SysFreeString(units);
-      units = v.bstrVal;
-      v.vt = VT_EMPTY;
-    }
-    return hr;
-  }
+  HRESULT GetAmbientDisplayName(BSTR& name) { return GetAmbientBstr(DISPID_AMBIENT_DISPLAYNAME, name); }
+  HRESULT GetAmbientScaleUnits(BSTR& units) { return GetAmbientBstr(DISPID_AMBIENT_SCALEUNITS, units); }
   HRESULT GetAmbientPalette(HPALETTE& palette) {
     CComVariant v;
     HRESULT hr = GetAmbientProperty(DISPID_AMBIENT_PALETTE, v);
@@ -706,6 +686,18 @@ class CComControlBase {
   ~CComControlBase() = default;
 
  private:
+  // A text ambient, replacing (and freeing) what out held.
+  HRESULT GetAmbientBstr(DISPID dispid, BSTR& out) {
+    CComVariant v;
+    HRESULT hr = GetAmbientProperty(dispid, v);
+    if (SUCCEEDED(hr)) hr = v.ChangeType(VT_BSTR);
+    if (SUCCEEDED(hr)) {
+      SysFreeString(out);
+      out = v.bstrVal;
+      v.vt = VT_EMPTY;
+    }
+    return hr;
+  }
   template <class V>
   HRESULT GetAmbientInt(DISPID dispid, VARTYPE vt, V& out) {
     CComVariant v;
