@@ -216,12 +216,13 @@ TEST_F(TaxOffices, LoadFailuresLeaveNoTable) {
   for (const char* bad : {"Missing.xml", "Broken.xml", "External.xml"}) {
     EXPECT_EQ(mgr_->Load(CComBSTR(Fixture(bad).c_str())), E_FAIL) << bad;
   }
-  // Each failure is logged with the parser's reason.
+  // Each failure is logged with the parser's reason; the table never carries a DOCTYPE, so one
+  // is refused before anything it declares is looked at.
   std::ifstream log(qebo::nativePath(CLCLOG::LogFilePath()));
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   size_t at = text.rfind("CLCTaxOfficeManager::load,XMLの読み込みに失敗しました。：");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_NE(text.find("TaxOffices.xml", at), std::string::npos);  // the refused entity is named
+  EXPECT_NE(text.find("a DOCTYPE is not allowed in this document", at), std::string::npos);
   // The earlier table is gone too.
   CComBSTR out;
   EXPECT_EQ(mgr_->FindByOfficeNumber(CComBSTR(u"01101"), &out), E_FAIL);
@@ -229,6 +230,26 @@ TEST_F(TaxOffices, LoadFailuresLeaveNoTable) {
   CComPtr<CLITaxOffices> offices;
   EXPECT_EQ(mgr_->FindTaxOfficeTypes(&offices), E_FAIL);
   EXPECT_EQ(offices.p, nullptr);
+}
+
+// Inputs that once ran the reader out of memory fail at once, and the earlier table goes.
+TEST_F(TaxOffices, DoctypesAreRefused) {
+  const auto file = qebo::test::dataRoot() / "Hostile.xml";
+  std::string refs;
+  for (int i = 0; i < 5000; ++i) refs += "&e;";
+  const std::string cases[] = {
+      "<!DOCTYPE TaxOffices [<!ENTITY e \"" + std::string(200000, 'x') +
+          "\">]><TaxOffices><TaxOffice OfficeCode=\"" + refs + "\"/>" + refs + "</TaxOffices>",
+      "<!DOCTYPE TaxOffices><TaxOffices><TaxOffice OfficeType=\"1\" OfficeCode=\"01101\" "
+      "OfficeName=\"a\"/></TaxOffices>",
+  };
+  for (const std::string& xml : cases) {
+    LoadFixture();
+    std::ofstream(file, std::ios::binary) << xml;
+    EXPECT_EQ(mgr_->Load(CComBSTR(qebo::utf8ToWide(file.string()).c_str())), E_FAIL);
+    CComBSTR out;
+    EXPECT_EQ(mgr_->FindByOfficeNumber(CComBSTR(u"01101"), &out), E_FAIL);
+  }
 }
 
 TEST_F(TaxOffices, NonNumericTypeFailsTheListLookups) {
