@@ -41,8 +41,10 @@ std::u16string EntityGuard::onDoctype() const {
   return guard_.refuseDoctype ? u"a DOCTYPE is not allowed in this document" : u"";
 }
 
-std::u16string EntityGuard::onEntity(const XMLCh* name, std::u16string_view value, bool parameter) {
-  const std::u16string key = text(name);
+std::u16string EntityGuard::onEntity(const DTDEntityDecl& decl, bool parameter, bool ignored) {
+  if (ignored || decl.isExternal()) return u"";
+  const std::u16string key = text(decl.getName());
+  const std::u16string_view value(decl.getValue() ? decl.getValue() : u"", decl.getValueLen());
   std::size_t size = 0;
   if (parameter) {
     size = value.size();
@@ -100,12 +102,7 @@ void DomParser::doctypeDecl(const DTDElementDecl& root, const XMLCh* publicId, c
 }
 
 void DomParser::entityDecl(const DTDEntityDecl& decl, bool isPEDecl, bool isIgnored) {
-  if (!isIgnored && !decl.isExternal()) {
-    auto reason = entities_.onEntity(
-        decl.getName(), std::u16string_view(decl.getValue() ? decl.getValue() : u"", decl.getValueLen()),
-        isPEDecl);
-    if (!reason.empty()) refuse(reason);
-  }
+  if (auto reason = entities_.onEntity(decl, isPEDecl, isIgnored); !reason.empty()) refuse(reason);
   XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
 }
 
@@ -133,12 +130,7 @@ void Sax2Reader::doctypeDecl(const DTDElementDecl& root, const XMLCh* publicId, 
 }
 
 void Sax2Reader::entityDecl(const DTDEntityDecl& decl, bool isPEDecl, bool isIgnored) {
-  if (!isIgnored && !decl.isExternal()) {
-    auto reason = entities_.onEntity(
-        decl.getName(), std::u16string_view(decl.getValue() ? decl.getValue() : u"", decl.getValueLen()),
-        isPEDecl);
-    if (!reason.empty()) refuse(reason);
-  }
+  if (auto reason = entities_.onEntity(decl, isPEDecl, isIgnored); !reason.empty()) refuse(reason);
   SAX2XMLReaderImpl::entityDecl(decl, isPEDecl, isIgnored);
 }
 

@@ -24,6 +24,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <cstddef>
 #include <memory>
@@ -60,7 +61,7 @@ class EntityGuard {
  public:
   explicit EntityGuard(Guard guard) : guard_(guard) {}
   std::u16string onDoctype() const;
-  std::u16string onEntity(const XMLCh* name, std::u16string_view value, bool parameter);
+  std::u16string onEntity(const xercesc::DTDEntityDecl& decl, bool parameter, bool ignored);
   void reset() { sizes_.clear(); }
 
  private:
