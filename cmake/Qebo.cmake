@@ -7,7 +7,7 @@ set(QEBO_COMSERVER_MAP ${CMAKE_CURRENT_LIST_DIR}/comserver.map)
 #                [NO_SERVER] [NO_TESTS])
 # A component is a folder laid out as
 #   include/<name>.h   public interfaces, CLSIDs, ProgIDs    -> <name>_headers (INTERFACE)
-#   src/*.cpp          one class per file                    -> <name>_impl (STATIC)
+#   src/**/*.cpp       one class per file                    -> <name>_impl (STATIC)
 #   src/module.cpp     the server's entries and object map   -> <name> (the COM server)
 #   tests/*.cpp        GoogleTest cases                      -> <name>_tests
 #   tests/fuzz/<x>_fuzz.cpp and <x>_corpus/                  -> fuzz target <name>_<x>_fuzz
@@ -15,7 +15,8 @@ set(QEBO_COMSERVER_MAP ${CMAKE_CURRENT_LIST_DIR}/comserver.map)
 # share; LINK names what it uses (public, so its users get it too). The server exports only the
 # Dll... entry points (hidden visibility) and is registered into the build's data root after
 # linking. The tests depend on the component's own server and on USES_SERVERS, so the servers
-# they create objects of are built and registered first.
+# they create objects of are built and registered first; QEBO_SERVER_PATH names the server file.
+# A benchmark links <name>_impl (bench/<name>/CMakeLists.txt).
 function(qebo_component name)
   cmake_parse_arguments(ARG "NO_SERVER;NO_TESTS" "" "LINK;TEST_LINK;USES_SERVERS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -23,7 +24,7 @@ function(qebo_component name)
   add_library(${name}_headers INTERFACE)
   target_include_directories(${name}_headers INTERFACE ${dir}/include)
 
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
   list(REMOVE_ITEM sources ${dir}/src/module.cpp)
   add_library(${name}_impl STATIC ${sources})
   target_include_directories(${name}_impl PUBLIC ${dir}/src)
@@ -40,6 +41,7 @@ function(qebo_component name)
       qebo_test(${name}_tests SOURCES ${tests} LINK ${name}_impl ${ARG_TEST_LINK})
       if(NOT ARG_NO_SERVER)
         add_dependencies(${name}_tests ${name})
+        target_compile_definitions(${name}_tests PRIVATE QEBO_SERVER_PATH="$<TARGET_FILE:${name}>")
       endif()
       foreach(server IN LISTS ARG_USES_SERVERS)
         add_dependencies(${name}_tests ${server})
