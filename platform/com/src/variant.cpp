@@ -74,28 +74,6 @@ double roundEven(double v) {
   return std::fmod(f, 2.0) == 0 ? f : f + 1;
 }
 
-__int128 divRoundEven(__int128 v, __int128 d) {
-  __int128 q = v / d, r = v % d;
-  __int128 twice = (r < 0 ? -r : r) * 2;
-  if (twice > d || (twice == d && (q % 2 != 0))) q += (v < 0 ? -1 : 1);
-  return q;
-}
-
-std::string asciiDecimal(__int128 mant, int scale) {
-  bool neg = mant < 0;
-  unsigned __int128 m = neg ? -static_cast<unsigned __int128>(mant) : static_cast<unsigned __int128>(mant);
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
-    m /= 10;
-  } while (m);
-  if (scale > 0) {
-    if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
-    digits.insert(digits.size() - scale, ".");
-  }
-  return neg ? "-" + digits : digits;
-}
-
 // The exact value of a number that has one, as mant / 10^scale.
 bool exactOf(const Num& n, __int128& mant, int& scale) {
   scale = 0;
@@ -126,7 +104,7 @@ bool exactOf(const Num& n, __int128& mant, int& scale) {
 
 // An exact decimal as the nearest double.
 double nearestDouble(__int128 mant, int scale) {
-  std::string text = asciiDecimal(mant, scale);
+  std::string text = decimalText(mant, scale);
   double d = 0;
   std::from_chars(text.data(), text.data() + text.size(), d);
   return d;
@@ -538,7 +516,7 @@ int compareExactToDouble(__int128 mant, int scale, double x) {
   if (nearest != x) return compareDoubles(nearest, x);  // rounding keeps the order
   std::vector<char> buf(1500);
   std::snprintf(buf.data(), buf.size(), "%.1100f", x);
-  return compareDecimalTexts(asciiDecimal(mant, scale), buf.data());
+  return compareDecimalTexts(decimalText(mant, scale), buf.data());
 }
 
 int compareNums(const Num& a, const Num& b) {
@@ -547,7 +525,7 @@ int compareNums(const Num& a, const Num& b) {
   const bool ea = exactOf(a, ma, sa), eb = exactOf(b, mb, sb);
   if (ea && eb) {
     if (sa == 0 && sb == 0) return ma < mb ? VARCMP_LT : ma > mb ? VARCMP_GT : VARCMP_EQ;
-    return compareDecimalTexts(asciiDecimal(ma, sa), asciiDecimal(mb, sb));
+    return compareDecimalTexts(decimalText(ma, sa), decimalText(mb, sb));
   }
   if (ea) return compareExactToDouble(ma, sa, b.d);
   if (eb) return 2 - compareExactToDouble(mb, sb, a.d);

@@ -49,7 +49,11 @@ std::u16string realText(double v, int digits, const LocaleForms& loc);
 // The significant digits of |v| rounded half away from zero to `digits` (no trailing zeros) and
 // the decimal exponent of the first: v = 0.d1d2... x 10^(exp + 1).
 void significantDigits(double v, int digits, std::string& out, int& exp);
-// Fixed-point text of mant / 10^scale, trailing zeros of the fraction dropped.
+// mant / 10^scale in ASCII with every digit of the scale ("-1.50").
+std::string decimalText(__int128 mant, int scale);
+// v / d rounded half to even.
+__int128 divRoundEven(__int128 v, __int128 d);
+// Fixed-point text of mant / 10^scale in the locale's form, trailing zeros of the fraction dropped.
 std::u16string scaledText(__int128 mant, int scale, const LocaleForms& loc);
 // The exact value of digits x 10^exp10 (digits without sign) as a DECIMAL mantissa and scale,
 // rounded half to even where it must lose digits; false when too large.

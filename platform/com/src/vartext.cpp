@@ -78,14 +78,14 @@ bool startsWith(std::u16string_view text, size_t at, std::u16string_view word) {
 
 constexpr unsigned __int128 kDecimalLimit = static_cast<unsigned __int128>(1) << 96;
 
+}  // namespace
+
 __int128 divRoundEven(__int128 v, __int128 d) {
   __int128 q = v / d, r = v % d;
   __int128 twice = (r < 0 ? -r : r) * 2;
   if (twice > d || (twice == d && (q % 2 != 0))) q += (v < 0 ? -1 : 1);
   return q;
 }
-
-}  // namespace
 
 const LocaleForms& localeForms(LCID lcid) {
   static std::mutex mutex;
@@ -151,7 +151,7 @@ std::u16string realText(double v, int digits, const LocaleForms& loc) {
   return out;
 }
 
-std::u16string scaledText(__int128 mant, int scale, const LocaleForms& loc) {
+std::string decimalText(__int128 mant, int scale) {
   bool neg = mant < 0;
   unsigned __int128 m = neg ? -static_cast<unsigned __int128>(mant) : static_cast<unsigned __int128>(mant);
   std::string digits;
@@ -159,18 +159,23 @@ std::u16string scaledText(__int128 mant, int scale, const LocaleForms& loc) {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
     m /= 10;
   } while (m);
-  std::u16string out;
   if (scale > 0) {
     if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
-    std::string frac = digits.substr(digits.size() - scale);
-    digits.resize(digits.size() - scale);
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    out = widen(digits);
-    if (!frac.empty()) out += loc.decimal + widen(frac);
-  } else {
-    out = widen(digits);
+    digits.insert(digits.size() - scale, ".");
   }
-  if (neg && out != u"0") out.insert(0, u"-");
+  return neg ? "-" + digits : digits;
+}
+
+std::u16string scaledText(__int128 mant, int scale, const LocaleForms& loc) {
+  std::string text = decimalText(mant, scale);
+  const size_t dot = text.find('.');
+  if (dot != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  std::u16string out = widen(text.substr(0, std::min(dot, text.size())));
+  if (dot < text.size()) out += loc.decimal + widen(text.substr(dot + 1));
   return out;
 }
 
@@ -264,14 +269,15 @@ HRESULT parseNumber(const OLECHAR* s, const LocaleForms& loc, Num& out) {
     k += loc.currency.size();
     return true;
   };
+  auto takeSign = [&] {
+    if (k >= t.size() || sign || paren || (t[k] != u'+' && t[k] != u'-')) return false;
+    sign = true;
+    neg = t[k++] == u'-';
+    return true;
+  };
   for (;;) {
     skipSpaces();
-    if (takeCurrency()) continue;
-    if (k < t.size() && !sign && !paren && (t[k] == u'+' || t[k] == u'-')) {
-      sign = true;
-      neg = t[k++] == u'-';
-      continue;
-    }
+    if (takeCurrency() || takeSign()) continue;
     if (k < t.size() && !sign && !paren && t[k] == u'(') {
       paren = true;
       neg = true;
@@ -315,12 +321,7 @@ HRESULT parseNumber(const OLECHAR* s, const LocaleForms& loc, Num& out) {
   }
   for (;;) {
     skipSpaces();
-    if (takeCurrency()) continue;
-    if (k < t.size() && !sign && !paren && (t[k] == u'+' || t[k] == u'-')) {
-      sign = true;
-      neg = t[k++] == u'-';
-      continue;
-    }
+    if (takeCurrency() || takeSign()) continue;
     if (k < t.size() && paren && t[k] == u')') {
       paren = false;
       ++k;
