@@ -500,6 +500,7 @@ HRESULT parseDate(const OLECHAR* s, const LocaleForms& loc, double& out) {
   if (!s) return DISP_E_TYPEMISMATCH;
   const std::u16string t = trimmed(s);
   if (t.empty()) return DISP_E_TYPEMISMATCH;
+  const int maxYear = twoDigitYearMax();
   std::vector<DateNumber> date, time;
   int month = 0, ampm = 0;  // ampm: 1 before noon, 2 after
   int year = -1, monthNo = -1, day = -1;
@@ -540,7 +541,7 @@ HRESULT parseDate(const OLECHAR* s, const LocaleForms& loc, double& out) {
       }
       const char16_t after = nextNonSpace(k);
       if (after == u'年') {
-        year = fullYear(n, twoDigitYearMax());
+        year = fullYear(n, maxYear);
       } else if (after == u'月') {
         monthNo = n.value;
       } else if (after == u'日') {
@@ -599,7 +600,6 @@ HRESULT parseDate(const OLECHAR* s, const LocaleForms& loc, double& out) {
     if (ampm == 1 && h == 12) h = 0;
   }
 
-  const int maxYear = twoDigitYearMax();
   bool haveDate = year >= 0 || monthNo >= 0 || day >= 0 || !date.empty() || month;
   int y = 1899, mo = 12, d = 30;
   auto currentYear = [] {
