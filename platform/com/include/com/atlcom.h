@@ -33,6 +33,7 @@
 #include "com/dispatch.h"
 #include "com/objidl.h"
 #include "com/typeinfo.h"
+#include "winapi/diag.h"
 
 #define QEBO_MODULE_LOCAL __attribute__((visibility("hidden")))
 #define QEBO_CONCAT_(a, b) a##b
@@ -967,9 +968,9 @@ class IDispEventSimpleImpl {
     }
     STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo** pp) override {
       if (pp) *pp = nullptr;
-      return E_NOTIMPL;
+      QEBO_STUB(E_NOTIMPL);
     }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { QEBO_STUB(E_NOTIMPL); }
     STDMETHOD(Invoke)
     (DISPID dispIdMember, REFIID, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
      EXCEPINFO*, UINT* puArgErr) override {
