@@ -33,7 +33,7 @@ int LogKindOf(HRESULT hr) {
 }  // namespace
 
 HRESULT ReportFailure(HRESULT hr, std::u16string_view description, std::string_view logText, LPCOLESTR source,
-                      const IID& iid, const std::source_location& where) noexcept {
+                      const IID& iid, const ::qebo::diag::Where& where) noexcept {
   try {
     std::u16string text(description);
     if (text.empty()) {

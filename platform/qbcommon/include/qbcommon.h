@@ -16,7 +16,6 @@
 // ReleaseArray, ClearPrintData, or HeapFree(GetProcessHeap(), ...) for ReadFileData). BSTRs
 // may also be freed with SysFreeString.
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +73,9 @@ class CLCLOG {
   // member as "Class::Method" and the message (UTF-8 or UTF-16; empty for none). QEBO_LOG
   // below calls it with the caller's place.
   static void Log(int type, int code, std::string_view message = {},
-                  const std::source_location& where = std::source_location::current());
+                  const ::qebo::diag::Where& where = ::qebo::diag::Where::current());
   static void Log(int type, int code, std::u16string_view message,
-                  const std::source_location& where = std::source_location::current());
+                  const ::qebo::diag::Where& where = ::qebo::diag::Where::current());
   // Shows this thread's recorded error to the user (owner window or null), then drops it.
   // Does nothing when no error is recorded.
   static void OutputErrorMsg(HWND owner = nullptr);

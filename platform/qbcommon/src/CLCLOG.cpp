@@ -100,7 +100,7 @@ void CLCLOG::AddFileInfo(const char* file, int line, const char* function, const
   if (text.find_first_not_of(" \t") != std::string::npos) t_pending.message = text;
 }
 
-void CLCLOG::Log(int type, int code, std::string_view message, const std::source_location& where) {
+void CLCLOG::Log(int type, int code, std::string_view message, const ::qebo::diag::Where& where) {
   EntryErrorInfo(type, code);
   const std::string function = qebo::diag::MemberName(where.function_name());
   const std::string text(message);
@@ -108,7 +108,7 @@ void CLCLOG::Log(int type, int code, std::string_view message, const std::source
               text.empty() ? nullptr : text.c_str(), 0);
 }
 
-void CLCLOG::Log(int type, int code, std::u16string_view message, const std::source_location& where) {
+void CLCLOG::Log(int type, int code, std::u16string_view message, const ::qebo::diag::Where& where) {
   Log(type, code, std::string_view(qebo::wideToUtf8(message)), where);
 }
 

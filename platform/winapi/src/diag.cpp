@@ -53,7 +53,7 @@ std::string_view baseName(const char* file) {
   return cut == std::string_view::npos ? f : f.substr(cut + 1);
 }
 
-void emit(std::string_view area, const std::source_location& where, std::string_view text) {
+void emit(std::string_view area, const ::qebo::diag::Where& where, std::string_view text) {
   const std::string function = MemberName(where.function_name());
   TraceRecord record{area, baseName(where.file_name()), static_cast<unsigned>(where.line()), function, text};
   auto& s = state();
@@ -138,22 +138,22 @@ void SetTraceSink(std::function<void(const TraceRecord&)> sink) {
   s.sink = std::move(sink);
 }
 
-void Trace(std::string_view area, const std::source_location& where, std::string_view text) {
+void Trace(std::string_view area, const ::qebo::diag::Where& where, std::string_view text) {
   emit(area, where, text);
 }
 
-void Trace(std::string_view area, const std::source_location& where, std::u16string_view text) {
+void Trace(std::string_view area, const ::qebo::diag::Where& where, std::u16string_view text) {
   emit(area, where, wideToUtf8(text));
 }
 
-void NoteStub(const std::source_location& where) {
+void NoteStub(const ::qebo::diag::Where& where) {
   static std::atomic<bool>& on = TraceFlag("stub");
   if (on.load(std::memory_order_relaxed)) emit("stub", where, "not built here");
 }
 
 LogSink SetLogSink(LogSink sink) { return g_logSink.exchange(sink); }
 
-void LogAt(const std::source_location& where, int kind, long code, std::string_view message) {
+void LogAt(const ::qebo::diag::Where& where, int kind, long code, std::string_view message) {
   static std::atomic<bool>& on = TraceFlag("log");
   const std::string function = MemberName(where.function_name());
   if (LogSink sink = g_logSink.load()) {
@@ -167,7 +167,7 @@ void LogAt(const std::source_location& where, int kind, long code, std::string_v
   }
 }
 
-void LogAt(const std::source_location& where, int kind, long code, std::u16string_view message) {
+void LogAt(const ::qebo::diag::Where& where, int kind, long code, std::u16string_view message) {
   LogAt(where, kind, code, std::string_view(wideToUtf8(message)));
 }
 

@@ -16,7 +16,6 @@
 //   other std::exception, ...  E_UNEXPECTED (the exception's text goes to the log only)
 // Pass the interface's IID as the third argument when the error information should carry it.
 #include <new>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,11 +45,11 @@ inline HRESULT ThrowIfFailed(HRESULT hr, std::u16string_view description = {}) {
 // `where` (logText: what the log says besides the description). Returns hr.
 QEBO_CXX_API HRESULT ReportFailure(HRESULT hr, std::u16string_view description, std::string_view logText,
                                    LPCOLESTR source, const IID& iid,
-                                   const std::source_location& where) noexcept;
+                                   const ::qebo::diag::Where& where) noexcept;
 
 template <class F>
 HRESULT Guard(LPCOLESTR source, F&& body, const IID& iid = GUID_NULL,
-              const std::source_location& where = std::source_location::current()) noexcept {
+              const ::qebo::diag::Where& where = ::qebo::diag::Where::current()) noexcept {
   try {
     if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
       std::forward<F>(body)();

@@ -16,11 +16,40 @@
 // the sink (qbcommon's CLCLOG once qbcommon is loaded; until then the "log" trace area).
 #include <atomic>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
+#if __has_include(<source_location>)
+#include <source_location>
+#endif
 
 namespace qebo::diag {
+
+// The place of a call, taken as a default argument: file, line and the function's full name.
+#if defined(__cpp_lib_source_location)
+using Where = std::source_location;
+#else
+// Compilers without std::source_location: the same interface from the builtins (the function's
+// name is then without its class).
+class Where {
+ public:
+  static constexpr Where current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                 const char* function = __builtin_FUNCTION()) noexcept {
+    Where w;
+    w.file_ = file;
+    w.line_ = line;
+    w.function_ = function;
+    return w;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+  constexpr const char* function_name() const noexcept { return function_; }
+
+ private:
+  const char* file_ = "";
+  unsigned line_ = 0;
+  const char* function_ = "";
+};
+#endif
 
 // Exported with C++ linkage (QEBO_API is for the C entry points).
 #define QEBO_CXX_API __attribute__((visibility("default")))
@@ -45,26 +74,26 @@ struct TraceRecord {
 // Where trace lines go instead of stderr; an empty function restores stderr.
 QEBO_CXX_API void SetTraceSink(std::function<void(const TraceRecord&)> sink);
 
-QEBO_CXX_API void Trace(std::string_view area, const std::source_location& where, std::string_view text);
-QEBO_CXX_API void Trace(std::string_view area, const std::source_location& where, std::u16string_view text);
+QEBO_CXX_API void Trace(std::string_view area, const ::qebo::diag::Where& where, std::string_view text);
+QEBO_CXX_API void Trace(std::string_view area, const ::qebo::diag::Where& where, std::u16string_view text);
 
 #define QEBO_TRACE(area, text)                                                \
   do {                                                                        \
     static std::atomic<bool>& qebo_trace_on_ = ::qebo::diag::TraceFlag(area); \
     if (qebo_trace_on_.load(std::memory_order_relaxed))                       \
-      ::qebo::diag::Trace(area, std::source_location::current(), text);       \
+      ::qebo::diag::Trace(area, ::qebo::diag::Where::current(), text);        \
   } while (0)
 
 // ---- stubs ----------------------------------------------------------------------------------
 
 // Traces "not built: <member>" under "stub" and gives back `result`.
-QEBO_CXX_API void NoteStub(const std::source_location& where);
+QEBO_CXX_API void NoteStub(const ::qebo::diag::Where& where);
 template <class R>
-inline R Stub(R result, const std::source_location& where = std::source_location::current()) {
+inline R Stub(R result, const ::qebo::diag::Where& where = ::qebo::diag::Where::current()) {
   NoteStub(where);
   return result;
 }
-#define QEBO_STUB(result) return ::qebo::diag::Stub(result, std::source_location::current())
+#define QEBO_STUB(result) return ::qebo::diag::Stub(result, ::qebo::diag::Where::current())
 
 // ---- error log -------------------------------------------------------------------------------
 
@@ -91,15 +120,15 @@ struct LogRecord {
 using LogSink = void (*)(const LogRecord&);
 QEBO_CXX_API LogSink SetLogSink(LogSink sink);
 
-QEBO_CXX_API void LogAt(const std::source_location& where, int kind, long code, std::string_view message);
-QEBO_CXX_API void LogAt(const std::source_location& where, int kind, long code, std::u16string_view message);
+QEBO_CXX_API void LogAt(const ::qebo::diag::Where& where, int kind, long code, std::string_view message);
+QEBO_CXX_API void LogAt(const ::qebo::diag::Where& where, int kind, long code, std::u16string_view message);
 // Records an error at the caller's place: LogError(kLogPointer, E_POINTER, "detail").
 inline void LogError(int kind, long code, std::string_view message = {},
-                     const std::source_location& where = std::source_location::current()) {
+                     const ::qebo::diag::Where& where = ::qebo::diag::Where::current()) {
   LogAt(where, kind, code, message);
 }
 inline void LogError(int kind, long code, std::u16string_view message,
-                     const std::source_location& where = std::source_location::current()) {
+                     const ::qebo::diag::Where& where = ::qebo::diag::Where::current()) {
   LogAt(where, kind, code, message);
 }
 
