@@ -90,13 +90,19 @@ HRESULT LeadingIntRead(std::u16string_view s, VARIANT* value) {
   return S_OK;
 }
 
-HRESULT LeadingIntWrite(const VARIANT& value, std::u16string& text) {
+HRESULT ToLong(const VARIANT& value, LONG& n) {
   VARIANT t;
   VariantInit(&t);
   HRESULT hr = VariantChangeTypeEx(&t, &value, LOCALE_INVARIANT, 0, VT_I4);
-  if (FAILED(hr)) return hr;
-  text = utf8ToWide(std::to_string(t.lVal));
-  return S_OK;
+  if (SUCCEEDED(hr)) n = t.lVal;
+  return hr;
+}
+
+HRESULT LeadingIntWrite(const VARIANT& value, std::u16string& text) {
+  LONG n = 0;
+  HRESULT hr = ToLong(value, n);
+  if (SUCCEEDED(hr)) text = utf8ToWide(std::to_string(n));
+  return hr;
 }
 
 HRESULT TrueFalseRead(std::u16string_view text, VARIANT* value) {
@@ -107,12 +113,10 @@ HRESULT TrueFalseRead(std::u16string_view text, VARIANT* value) {
 }
 
 HRESULT TrueFalseWrite(const VARIANT& value, std::u16string& text) {
-  VARIANT t;
-  VariantInit(&t);
-  HRESULT hr = VariantChangeTypeEx(&t, &value, LOCALE_INVARIANT, 0, VT_I4);
-  if (FAILED(hr)) return hr;
-  text = t.lVal ? u"true" : u"false";
-  return S_OK;
+  LONG n = 0;
+  HRESULT hr = ToLong(value, n);
+  if (SUCCEEDED(hr)) text = n ? u"true" : u"false";
+  return hr;
 }
 
 // The tables of an interface, its bases first.
