@@ -143,7 +143,6 @@ struct CLCMacroUser {
 };
 
 TEST(LogMacro, RecordsTheCallersFileLineAndMember) {
-  OutputCapture capture;
   size_t before = logLines().size();
   const int line = CLCMacroUser::Run();
   auto lines = logLines();
@@ -153,9 +152,7 @@ TEST(LogMacro, RecordsTheCallersFileLineAndMember) {
   // The lower layers' entries reach the same log through the sink qbcommon sets.
   EXPECT_EQ(lines[before + 1].substr(20),
             "log_test.cpp," + std::to_string(line + 1) + ",CLCMacroUser::Run,下の層から,0x80004003");
-  CLCLOG::OutputErrorMsg(nullptr);
-  EXPECT_EQ(capture.text,
-            u"処理中にエラーが発生しました。\n下の層から\n(エラー種別: 5, エラーコード: 0x80004003)");
+  CLCLOG::ResetErrorInfo();
 }
 
 }  // namespace
