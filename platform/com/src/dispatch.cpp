@@ -1,5 +1,5 @@
 // IDispatch and type information over member tables.
-#include "com/dispatch.h"
+#include <com/dispatch.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "com/comdef.h"
-#include "com/refcounted.h"
-#include "winapi/diag.h"
+#include <comdef.h>
+#include <com/refcounted.h>
+#include <winapi/diag.h>
 
 using namespace qebo::com;
 

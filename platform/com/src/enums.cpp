@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "com/atlcom.h"
-#include "com/refcounted.h"
+#include <atlcom.h>
+#include <com/refcounted.h>
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
-#include "com/oleauto.h"
-#include "com/refcounted.h"
+#include <oleauto.h>
+#include <com/refcounted.h>
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "com/kit.h"
-#include "winapi/winnls.h"
+#include <com/kit.h>
+#include <winapi/winnls.h>
 
 namespace qebo::com {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <new>
 
-#include "com/objidl.h"
-#include "com/refcounted.h"
-#include "winapi/memoryapi.h"
+#include <objidl.h>
+#include <com/refcounted.h>
+#include <winapi/memoryapi.h>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 #include "variant_internal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Helpers shared by the runtime's sources.
 #include <string>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace qebo::com {
 

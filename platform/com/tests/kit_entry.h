@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "com/kit.h"
+#include <com/kit.h>
 
 struct IKitEntry : IDispatch {
   STDMETHOD(get_Name)(BSTR* p) PURE;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "com/kit.h"
+#include <com/kit.h>
 #include "kit_entry.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Trace areas, the stub marker and the error-log hand-off.
-#include "winapi/diag.h"
+#include <winapi/diag.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "winapi/winnls.h"
+#include <winapi/winnls.h>
 
 namespace qebo::diag {
 

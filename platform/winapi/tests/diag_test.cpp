@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "winapi/diag.h"
-#include "winapi/winerror.h"
+#include <winapi/diag.h>
+#include <winapi/winerror.h>
 
 namespace {
 

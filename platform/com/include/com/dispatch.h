@@ -25,8 +25,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "com/oleauto.h"
-#include "com/typeinfo.h"
+#include <oleauto.h>
+#include <com/typeinfo.h>
 
 // Member flags.
 #define DISPF_NORETVAL 0x1  // a trailing pointer parameter is an ordinary [out] parameter

@@ -21,8 +21,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "com/comdef.h"
-#include "winapi/diag.h"
+#include <comdef.h>
+#include <winapi/diag.h>
 
 namespace qebo::com {
 

@@ -6,9 +6,9 @@
 //   com/refcounted.h  reference counting for hand-made objects
 //   com/properties.h  property table rows with XML attributes, stored properties, DualClass
 //   winapi/diag.h     QEBO_TRACE, QEBO_STUB, LogError
-#include "com/guard.h"
-#include "com/out.h"
-#include "com/properties.h"
-#include "com/refcounted.h"
-#include "com/text.h"
-#include "winapi/diag.h"
+#include <com/guard.h>
+#include <com/out.h>
+#include <com/properties.h>
+#include <com/refcounted.h>
+#include <com/text.h>
+#include <winapi/diag.h>

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "com/atlbase.h"
-#include "com/text.h"
-#include "winapi/diag.h"
+#include <atlbase.h>
+#include <com/text.h>
+#include <winapi/diag.h>
 
 namespace qebo::com {
 

@@ -45,9 +45,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "com/atlcom.h"
-#include "com/out.h"
-#include "com/text.h"
+#include <atlcom.h>
+#include <com/out.h>
+#include <com/text.h>
 
 namespace qebo::com {
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <type_traits>
 
-#include "com/comtypes.h"
+#include <com/comtypes.h>
 
 namespace qebo::com {
 

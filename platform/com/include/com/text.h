@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace qebo::com {
 

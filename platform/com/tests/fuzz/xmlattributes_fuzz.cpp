@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../kit_entry.h"
-#include "com/kit.h"
-#include "winapi/winnls.h"
+#include <com/kit.h>
+#include <winapi/winnls.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (qebo::diag::SetLogSink([](const qebo::diag::LogRecord&) {}), true);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sys/ansi.h"
-#include "winapi/fileapi.h"
-#include "winapi/shlwapi.h"
+#include <winapi/fileapi.h>
+#include <winapi/shlwapi.h>
 
 namespace {
 

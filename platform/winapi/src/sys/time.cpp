@@ -7,7 +7,7 @@
 
 #include "sys/textutil.h"
 #include "sys/timeutil.h"
-#include "winapi/timeapi.h"
+#include <winapi/timeapi.h>
 
 using qebo::sys::fail;
 
