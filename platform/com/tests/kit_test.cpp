@@ -315,8 +315,7 @@ TEST_F(PropertyClass, GuardTurnsExceptionsIntoResults) {
   };
   const Case cases[] = {
       {1, E_INVALIDARG, u"様式が見つかりません。", qebo::diag::kLogInvalidArg, "様式が見つかりません。"},
-      {2, E_UNEXPECTED, u"致命的なエラーです", qebo::diag::kLogException,
-       "致命的なエラーです (broken table)"},
+      {2, E_FAIL, u"エラーを特定できません", qebo::diag::kLogFail, "エラーを特定できません (broken table)"},
       {3, E_OUTOFMEMORY, u"この操作を完了するのに十分な記憶域がありません。", qebo::diag::kLogOutOfMemory,
        "この操作を完了するのに十分な記憶域がありません。 (out of memory)"},
       {4, E_ACCESSDENIED, u"アクセスが拒否されました。", qebo::diag::kLogFail, "アクセスが拒否されました。"},

@@ -13,7 +13,8 @@
 //   ComError{hr, description}  hr, its description (or the system's text of hr)
 //   _com_error                 its HRESULT, its description (or the system's text)
 //   std::bad_alloc             E_OUTOFMEMORY
-//   other std::exception, ...  E_UNEXPECTED (the exception's text goes to the log only)
+//   other std::exception       E_FAIL (the exception's text goes to the log only)
+//   anything else              E_UNEXPECTED
 // Pass the interface's IID as the third argument when the error information should carry it.
 #include <new>
 #include <string>
@@ -71,7 +72,7 @@ HRESULT Guard(LPCOLESTR source, F&& body, const IID& iid = GUID_NULL,
   } catch (const std::bad_alloc&) {
     return ReportFailure(E_OUTOFMEMORY, {}, "out of memory", source, iid, where);
   } catch (const std::exception& e) {
-    return ReportFailure(E_UNEXPECTED, {}, e.what(), source, iid, where);
+    return ReportFailure(E_FAIL, {}, e.what(), source, iid, where);
   } catch (...) {
     return ReportFailure(E_UNEXPECTED, {}, "unknown exception", source, iid, where);
   }
