@@ -2,18 +2,19 @@
 
 #include <comdef.h>
 
+#include <com/out.h>
+#include <com/text.h>
+#include <qbcommon.h>
+
 #include <string>
 
 #include "CLCTaxOffice.h"
 #include "CLCTaxOffices.h"
-#include "Log.h"
 #include "PrefectureTable.h"
 
 namespace qebo::qboffices {
 
 namespace {
-
-constexpr const char* kSource = "CLCTaxOfficeManager";
 
 std::u16string StandardText(HRESULT hr) {
   _com_error error(hr);
@@ -21,46 +22,34 @@ std::u16string StandardText(HRESULT hr) {
   return m ? std::u16string(m) : std::u16string();
 }
 
-HRESULT CopyText(std::u16string_view s, BSTR* out) {
-  *out = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-std::u16string Text(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
-
 std::u16string Decimal(LONG value) { return qebo::utf8ToWide(std::to_string(value)); }
 
 }  // namespace
 
 HRESULT CLCTaxOfficeManager::FinalConstruct() {
   if (!table_.Start()) {
-    CLCLOG::AddFileInfo(kSource, __LINE__, "CLCTaxOfficeManager::CLCTaxOfficeManager",
+    CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTaxOfficeManager::CLCTaxOfficeManager",
                         "Xerces初期化中にエラーが発生しました", static_cast<int>(GetLastError()));
   }
   return S_OK;
 }
 
 STDMETHODIMP CLCTaxOfficeManager::get_PrefectureName(LONG nIndex, BSTR* pVal) {
-  return Prefecture(nIndex, pVal, true, "CLCTaxOfficeManager::get_PrefectureName");
+  return Prefecture(nIndex, pVal, true);
 }
 
 STDMETHODIMP CLCTaxOfficeManager::get_PrefectureCode(LONG nIndex, BSTR* pVal) {
-  return Prefecture(nIndex, pVal, false, "CLCTaxOfficeManager::get_PrefectureCode");
+  return Prefecture(nIndex, pVal, false);
 }
 
 STDMETHODIMP CLCTaxOfficeManager::get_PerfectureCount(LONG* pVal) {
-  if (!pVal) {
-    QBOFFICES_LOG(5, E_POINTER, "CLCTaxOfficeManager::get_PerfectureCount");
-    return E_POINTER;
-  }
-  *pVal = static_cast<LONG>(kPrefectureCount);
-  return S_OK;
+  return com::Out(pVal, static_cast<LONG>(kPrefectureCount));
 }
 
 STDMETHODIMP CLCTaxOfficeManager::Load(BSTR bstrDataFile) {
-  if (!table_.Load(Text(bstrDataFile))) {
+  if (!table_.Load(com::BstrView(bstrDataFile))) {
     const std::string message = qebo::wideToUtf8(u"XMLの読み込みに失敗しました。：" + table_.ErrorText());
-    CLCLOG::AddFileInfo(kSource, __LINE__, "CLCTaxOfficeManager::load", message.c_str(),
+    CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTaxOfficeManager::load", message.c_str(),
                         static_cast<int>(GetLastError()));
     return E_FAIL;
   }
@@ -71,8 +60,8 @@ STDMETHODIMP CLCTaxOfficeManager::FindByOfficeNumber(BSTR code, BSTR* result) {
   if (!result) return E_POINTER;
   std::u16string answer;
   HRESULT hr = Scan(code, u"OfficeName", answer);
-  if (FAILED(hr)) QBOFFICES_LOG(8, GetLastError(), "CLCTaxOfficeManager::FindByOfficeNumber");
-  HRESULT copied = CopyText(answer, result);
+  if (FAILED(hr)) QEBO_LOG(CLLOG_ERRTYPE_FAIL, static_cast<int>(GetLastError()));
+  HRESULT copied = com::Out(result, answer);  // the answer as it stood, even on failure
   return FAILED(hr) ? E_FAIL : copied;
 }
 
@@ -82,10 +71,10 @@ STDMETHODIMP CLCTaxOfficeManager::FindOfficeType(BSTR code, BSTR* result) {
   std::u16string answer;
   HRESULT hr = Scan(code, u"OfficeType", answer);
   if (FAILED(hr)) {
-    QBOFFICES_LOG(8, GetLastError(), "CLCTaxOfficeManager::FindOfficeType");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, static_cast<int>(GetLastError()));
     return E_FAIL;
   }
-  return CopyText(answer, result);
+  return com::Out(result, answer);
 }
 
 STDMETHODIMP CLCTaxOfficeManager::Find(LONG type, VARIANT prefCode, CLITaxOffices** result) {
@@ -94,12 +83,11 @@ STDMETHODIMP CLCTaxOfficeManager::Find(LONG type, VARIANT prefCode, CLITaxOffice
   if (!omitted) {
     CComVariant v;
     HRESULT hr = v.ChangeType(VT_BSTR, &prefCode);
-    if (FAILED(hr)) return Failed(hr, 8, "CLCTaxOfficeManager::Find");
-    pref = Text(v.bstrVal);
+    if (FAILED(hr)) return Failed(hr, CLLOG_ERRTYPE_FAIL, Where::current());
+    pref = com::BstrText(v.bstrVal);
   }
   const std::u16string typeText = Decimal(type);
   return Collect(
-      "CLCTaxOfficeManager::Find",
       [&](const Row& r, const std::vector<Row>&) {
         return omitted ? r.office.type == typeText : r.office.prefCode == pref;
       },
@@ -109,7 +97,6 @@ STDMETHODIMP CLCTaxOfficeManager::Find(LONG type, VARIANT prefCode, CLITaxOffice
 STDMETHODIMP CLCTaxOfficeManager::FindPrefectures(LONG type, CLITaxOffices** result) {
   const std::u16string typeText = Decimal(type);
   return Collect(
-      "CLCTaxOfficeManager::FindPrefectures",
       [&](const Row& r, const std::vector<Row>& kept) {
         if (r.office.type != typeText) return false;
         for (auto it = kept.rbegin(); it != kept.rend(); ++it)
@@ -121,7 +108,6 @@ STDMETHODIMP CLCTaxOfficeManager::FindPrefectures(LONG type, CLITaxOffices** res
 
 STDMETHODIMP CLCTaxOfficeManager::FindTaxOfficeTypes(CLITaxOffices** result) {
   return Collect(
-      "CLCTaxOfficeManager::FindTaxOfficeTypes",
       [](const Row& r, const std::vector<Row>& kept) {
         for (auto it = kept.rbegin(); it != kept.rend(); ++it)
           if (it->typeValue == r.typeValue) return false;
@@ -130,22 +116,22 @@ STDMETHODIMP CLCTaxOfficeManager::FindTaxOfficeTypes(CLITaxOffices** result) {
       result, /*everyTypeMustConvert=*/true);
 }
 
-HRESULT CLCTaxOfficeManager::Failed(HRESULT hr, int kind, const char* method) {
+HRESULT CLCTaxOfficeManager::Failed(HRESULT hr, int kind, const Where& where) {
   const std::u16string text = StandardText(hr);
-  QBOFFICES_LOG(kind, hr, method, qebo::wideToUtf8(text));
+  CLCLOG::Log(kind, hr, text, where);
   return Error(text, IID_CLITaxOfficeManager, hr);
 }
 
-HRESULT CLCTaxOfficeManager::Prefecture(LONG index, BSTR* pVal, bool name, const char* method) {
+HRESULT CLCTaxOfficeManager::Prefecture(LONG index, BSTR* pVal, bool name, const Where& where) {
   if (!pVal) {
-    QBOFFICES_LOG(5, E_POINTER, method);
+    CLCLOG::Log(CLLOG_ERRTYPE_POINTER, E_POINTER, std::string_view(), where);
     return Error(u"ポインタが不正です。", IID_CLITaxOfficeManager, E_POINTER);
   }
   if (index < 0 || index >= static_cast<LONG>(kPrefectureCount)) {
-    QBOFFICES_LOG(3, E_INVALIDARG, method);
+    CLCLOG::Log(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG, std::string_view(), where);
     return Error(u"インデックスが不正です。", IID_CLITaxOfficeManager, E_INVALIDARG);
   }
-  return CopyText(name ? kPrefectures[index].name : kPrefectures[index].code, pVal);
+  return com::Out(pVal, name ? kPrefectures[index].name : kPrefectures[index].code);
 }
 
 HRESULT CLCTaxOfficeManager::Scan(BSTR code, const char16_t* attribute, std::u16string& answer) const {
@@ -153,20 +139,20 @@ HRESULT CLCTaxOfficeManager::Scan(BSTR code, const char16_t* attribute, std::u16
     SetLastError(ERROR_INVALID_DATA);
     return E_FAIL;
   }
-  answer = table_.Lookup(Text(code), attribute);
+  answer = table_.Lookup(com::BstrView(code), attribute);
   return S_OK;
 }
 
 template <class Match>
-HRESULT CLCTaxOfficeManager::Collect(const char* method, Match match, CLITaxOffices** result,
-                                     bool everyTypeMustConvert) {
+HRESULT CLCTaxOfficeManager::Collect(Match match, CLITaxOffices** result, bool everyTypeMustConvert,
+                                     const Where& where) {
   if (!result) {
-    QBOFFICES_LOG(5, E_POINTER, method);
+    CLCLOG::Log(CLLOG_ERRTYPE_POINTER, E_POINTER, std::string_view(), where);
     return E_POINTER;
   }
   *result = nullptr;
   if (!table_.Loaded()) {
-    QBOFFICES_LOG(8, E_FAIL, method, "データファイルが読み込まれていません。");
+    CLCLOG::Log(CLLOG_ERRTYPE_FAIL, E_FAIL, "データファイルが読み込まれていません。", where);
     return E_FAIL;
   }
   std::vector<Row> kept;
@@ -176,12 +162,13 @@ HRESULT CLCTaxOfficeManager::Collect(const char* method, Match match, CLITaxOffi
     CComVariant text(row.office.type.c_str()), value;
     row.typeResult = value.ChangeType(VT_I4, &text);
     if (SUCCEEDED(row.typeResult)) row.typeValue = value.lVal;
-    if (everyTypeMustConvert && FAILED(row.typeResult)) return Failed(row.typeResult, 8, method);
+    if (everyTypeMustConvert && FAILED(row.typeResult))
+      return Failed(row.typeResult, CLLOG_ERRTYPE_FAIL, where);
     if (!match(row, kept)) continue;
-    if (FAILED(row.typeResult)) return Failed(row.typeResult, 8, method);
+    if (FAILED(row.typeResult)) return Failed(row.typeResult, CLLOG_ERRTYPE_FAIL, where);
     CComPtr<CLITaxOffice> office;
     HRESULT hr = CLCTaxOffice::CreateInstance(&office);
-    if (FAILED(hr)) return Failed(hr, 8, method);
+    if (FAILED(hr)) return Failed(hr, CLLOG_ERRTYPE_FAIL, where);
     const Office& f = row.office;
     office->Initlialize(row.typeValue, CComBSTR(f.prefName.c_str()), CComBSTR(f.prefCode.c_str()),
                         CComBSTR(f.name.c_str()), CComBSTR(f.code.c_str()));
@@ -189,11 +176,11 @@ HRESULT CLCTaxOfficeManager::Collect(const char* method, Match match, CLITaxOffi
     kept.push_back(std::move(row));
   }
   CComPtr<IEnumVARIANT> en;
-  HRESULT hr = qebo::com::CreateVariantEnum(items.empty() ? nullptr : &items[0], items.size(), &en);
-  if (FAILED(hr)) return Failed(hr, 8, method);
+  HRESULT hr = com::CreateVariantEnum(items, &en);
+  if (FAILED(hr)) return Failed(hr, CLLOG_ERRTYPE_FAIL, where);
   CComPtr<CLITaxOffices> collection;
   hr = CLCTaxOffices::CreateInstance(&collection);
-  if (FAILED(hr)) return Failed(hr, 8, method);
+  if (FAILED(hr)) return Failed(hr, CLLOG_ERRTYPE_FAIL, where);
   collection->Initialize(en);
   *result = collection.Detach();
   return S_OK;

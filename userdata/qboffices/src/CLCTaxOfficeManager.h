@@ -1,7 +1,8 @@
 #pragma once
 // The tax-office manager: loads "TaxOffices.xml" and answers the lookups, and holds the
 // built-in prefecture table.
-#include <atlcom.h>
+#include <com/properties.h>
+#include <winapi/diag.h>
 
 #include <string>
 #include <vector>
@@ -12,18 +13,11 @@
 namespace qebo::qboffices {
 
 class ATL_NO_VTABLE CLCTaxOfficeManager
-    : public CComObjectRootEx<CComSingleThreadModel>,
-      public CComCoClass<CLCTaxOfficeManager, &CLSID_CLCTaxOfficeManager>,
-      public IDispatchImpl<CLITaxOfficeManager, &IID_CLITaxOfficeManager, &LIBID_QBOFFICESLib>,
-      public ISupportErrorInfoImpl<&IID_CLITaxOfficeManager> {
+    : public com::DualClass<CLCTaxOfficeManager, CLITaxOfficeManager, &CLSID_CLCTaxOfficeManager,
+                            &LIBID_QBOFFICESLib> {
  public:
   DECLARE_REGISTRY(CLCTaxOfficeManager, u"pfj.CLCTaxOfficeManager.1", u"pfj.CLCTaxOfficeManager",
                    u"CLCTaxOfficeManager Class", THREADFLAGS_APARTMENT)
-  BEGIN_COM_MAP(CLCTaxOfficeManager)
-  COM_INTERFACE_ENTRY(CLITaxOfficeManager)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  END_COM_MAP()
 
   HRESULT FinalConstruct();
 
@@ -45,12 +39,15 @@ class ATL_NO_VTABLE CLCTaxOfficeManager
     HRESULT typeResult = S_OK;
   };
 
-  HRESULT Failed(HRESULT hr, int kind, const char* method);
-  HRESULT Prefecture(LONG index, BSTR* pVal, bool name, const char* method);
+  // The helpers log at the member that calls them.
+  using Where = diag::Where;
+  HRESULT Failed(HRESULT hr, int kind, const Where& where);
+  HRESULT Prefecture(LONG index, BSTR* pVal, bool name, const Where& where = Where::current());
   HRESULT Scan(BSTR code, const char16_t* attribute, std::u16string& answer) const;
   // The offices `match` takes (given each row and the rows already taken), as a collection.
   template <class Match>
-  HRESULT Collect(const char* method, Match match, CLITaxOffices** result, bool everyTypeMustConvert = false);
+  HRESULT Collect(Match match, CLITaxOffices** result, bool everyTypeMustConvert = false,
+                  const Where& where = Where::current());
 
   OfficeTable table_;
 };

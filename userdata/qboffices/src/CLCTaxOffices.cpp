@@ -1,11 +1,16 @@
 #include "CLCTaxOffices.h"
 
-#include "Log.h"
+#include <qbcommon.h>
 
 namespace qebo::qboffices {
 
+namespace {
+// The member as the error log has always named it.
+constexpr const char* kNewEnum = "CLCTaxOffices::get___NewEnum";
+}  // namespace
+
 STDMETHODIMP CLCTaxOffices::get_Count(LONG*) {
-  QBOFFICES_LOG(6, E_NOTIMPL, "CLCTaxOffices::get_Count");
+  QEBO_LOG(CLLOG_ERRTYPE_NOTIMPL, E_NOTIMPL);  // the collection has never counted
   return E_NOTIMPL;
 }
 
@@ -16,15 +21,17 @@ STDMETHODIMP CLCTaxOffices::Initialize(IEnumVARIANT* pEnum) {
 
 STDMETHODIMP CLCTaxOffices::get__NewEnum(IUnknown** pVal) {
   if (!pVal) {
-    QBOFFICES_LOG(5, E_POINTER, "CLCTaxOffices::get___NewEnum");
+    CLCLOG::EntryErrorInfo(CLLOG_ERRTYPE_POINTER, E_POINTER);
+    CLCLOG::AddFileInfo(__FILE__, __LINE__, kNewEnum, nullptr, 0);
     return E_POINTER;
   }
   *pVal = nullptr;
   if (!enum_) {
-    QBOFFICES_LOG(8, E_FAIL, "CLCTaxOffices::get___NewEnum", "初期処理が完了してません。");
+    CLCLOG::EntryErrorInfo(CLLOG_ERRTYPE_FAIL, E_FAIL);
+    CLCLOG::AddFileInfo(__FILE__, __LINE__, kNewEnum, "初期処理が完了してません。", 0);
     return Error(u"初期処理が完了してません。", IID_CLITaxOffices, E_FAIL);
   }
-  return enum_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
+  return com::OutQuery(pVal, enum_);
 }
 
 }  // namespace qebo::qboffices
