@@ -5,9 +5,9 @@
 
 #include <testsupport/testroot.h>
 
-#include "CatalogDom.h"
+#include "CLCCatalogDom.h"
 
-using qbcatalog::CLCXTXDOM;
+using qebo::qbcatalog::CLCCatalogDom;
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string Fixture(const char* name) {
 class CatalogDom : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dom_.InitDOM()); }
-  CLCXTXDOM dom_;
+  CLCCatalogDom dom_;
 };
 
 TEST_F(CatalogDom, NothingLoadedSelectsNothing) {
