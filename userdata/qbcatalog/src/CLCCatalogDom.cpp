@@ -131,8 +131,9 @@ struct CLCCatalogDom::Parser {
   }
   FatalOnly handler;
   // Management files never need anything from outside: external DTD subsets and external
-  // entities are refused, which fails the parse; internal entities are bounded.
-  xml::DomParser parser;
+  // entities are refused, which fails the parse; internal entities are bounded, and since no
+  // management file carries a DOCTYPE, one ends the parse before its subsets are read.
+  xml::DomParser parser{{.refuseDoctype = true}};
   // Compiled expressions of the current document (the resolver comes from its root).
   std::map<std::u16string, qebo::xpath::Expression, std::less<>> cache;
 };

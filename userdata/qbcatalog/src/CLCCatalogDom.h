@@ -2,7 +2,7 @@
 // The catalogue's in-memory XML document: a parsed DOM, a cursor (the current node), XPath
 // selection through our engine and attribute reads. Paths and expressions come in as ANSI
 // (CP932) text, attribute values go out as UTF-16. No operation throws; failures are false,
-// -1 or an empty string.
+// -1 or an empty string. Management files never carry a DOCTYPE: one fails the load.
 #include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The catalogue server over the authored fixture tree: taxes of a kind, version entries, the
 // form-set tree of a tax, version queries, repealed years and late-bound calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <testsupport/testroot.h>
@@ -294,6 +295,20 @@ TEST_F(Catalog, FormSetTree) {
   CComPtr<CLIStyleTax> noTax;
   ASSERT_EQ(bare->GetTaxPtr(&noTax), S_OK);
   EXPECT_EQ(noTax.p, nullptr);
+}
+
+// A catalogue file with a DOCTYPE is refused as a file that does not load.
+TEST_F(Catalog, DoctypeRefused) {
+  const fs::path file =
+      fs::temp_directory_path() / ("qbcatalog_doctype_" + std::to_string(getpid()) + ".pjs");
+  std::ofstream(file, std::ios::binary)
+      << "<!DOCTYPE procs [<!ENTITY k \"001\">]><procs><prockind kind=\"&k;\"/></procs>";
+  const std::u16string path = qebo::utf8ToWide(file.string());
+  EXPECT_EQ(mgr_->Load(CComBSTR(path.c_str())), E_FAIL);
+  LONG count = 0;
+  ASSERT_EQ(mgr_->get_TaxCount(&count), S_OK);
+  EXPECT_EQ(count, -1);  // nothing loaded
+  fs::remove(file);
 }
 
 TEST_F(Catalog, MissingOrBrokenFormSets) {
