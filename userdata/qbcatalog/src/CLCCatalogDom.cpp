@@ -134,8 +134,6 @@ struct CLCCatalogDom::Parser {
   // entities are refused, which fails the parse; internal entities are bounded, and since no
   // management file carries a DOCTYPE, one ends the parse before its subsets are read.
   xml::DomParser parser{{.refuseDoctype = true}};
-  // Compiled expressions of the current document (the resolver comes from its root).
-  std::map<std::u16string, qebo::xpath::Expression, std::less<>> cache;
 };
 
 CLCCatalogDom::CLCCatalogDom() = default;
@@ -155,7 +153,12 @@ bool CLCCatalogDom::InitDOM() {
     return false;
   }
   try {
-    parser_ = std::make_unique<Parser>();
+    thread_local std::weak_ptr<Parser> shared;
+    parser_ = shared.lock();
+    if (!parser_) {
+      parser_ = std::make_shared<Parser>();
+      shared = parser_;
+    }
   } catch (const XMLException& e) {
     DebugOut(text(e.getMessage()));
     return false;
@@ -171,7 +174,7 @@ void CLCCatalogDom::ReplaceDocument(DOMDocument* doc) {
   doc_ = doc;
   current_ = nullptr;
   root_ = nullptr;
-  parser_->cache.clear();
+  cache_.clear();
 }
 
 bool CLCCatalogDom::ParseSource(const InputSource& source) {
@@ -250,13 +253,13 @@ bool CLCCatalogDom::Evaluate(const std::string& xpath, const qebo::xpath::Variab
                              std::vector<DOMNode*>* out) {
   if (!doc_ || !parser_) return false;
   std::u16string text = Wide(xpath);
-  auto it = parser_->cache.find(text);
-  if (it == parser_->cache.end()) {
+  auto it = cache_.find(text);
+  if (it == cache_.end()) {
     qebo::xpath::Error err;
     auto ns = qebo::xpath::NamespaceResolver::fromElement(doc_->getDocumentElement());
     auto expr = qebo::xpath::Expression::compile(text, ns, &err);
     if (!expr) return false;
-    it = parser_->cache.emplace(text, std::move(*expr)).first;
+    it = cache_.emplace(text, std::move(*expr)).first;
   }
   qebo::xpath::Error err;
   return it->second.selectNodes(doc_, vars, out, &err);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ class CLCCatalogDom {
   bool MoveRoot();
 
   xercesc::DOMNode* CurrentNode() const { return current_; }
+  // Puts the cursor on a node of this document (one an index of it holds).
+  void SetCurrent(xercesc::DOMNode* node) { current_ = node; }
   xercesc::DOMDocument* Document() const { return doc_; }
 
  private:
@@ -72,8 +75,12 @@ class CLCCatalogDom {
   void ReplaceDocument(xercesc::DOMDocument* doc);
 
   xml::Platform platform_;
+  // One parser serves every document of a thread while any of them is alive (a parser is costly
+  // to make and holds nothing of the documents it made).
   struct Parser;
-  std::unique_ptr<Parser> parser_;
+  std::shared_ptr<Parser> parser_;
+  // Compiled expressions of the current document (the resolver comes from its root).
+  std::map<std::u16string, xpath::Expression, std::less<>> cache_;
   xercesc::DOMDocument* doc_ = nullptr;
   xercesc::DOMNode* current_ = nullptr;
   xercesc::DOMNode* root_ = nullptr;

@@ -1,6 +1,7 @@
 #include "CLCStyleManager.h"
 
 #include <qbcommon.h>
+#include <xmlkit/text.h>
 
 #include "CLCStyleGroup.h"
 #include "CLCStyleReport.h"
@@ -32,6 +33,24 @@ void VersionFields(const std::u16string& version, long& major, long& minor) {
   minor = dot == std::u16string::npos ? 0 : LeadingInt(text.substr(dot + 1));
 }
 
+// An element named `name` in no namespace, as an expression's unprefixed name test matches it.
+bool Named(const xercesc::DOMElement* e, std::u16string_view name) {
+  return xml::view(e->getLocalName()) == name && xml::view(e->getNamespaceURI()).empty();
+}
+
+std::vector<xercesc::DOMElement*> InfosOf(xercesc::DOMElement* tax) {
+  std::vector<xercesc::DOMElement*> infos;
+  for (xercesc::DOMElement* e = tax->getFirstElementChild(); e; e = e->getNextElementSibling())
+    if (Named(e, u"taxInfo")) infos.push_back(e);
+  return infos;
+}
+
+std::u16string TaxKey(std::u16string_view pk, std::u16string_view tk, std::u16string_view code) {
+  std::u16string key(pk);
+  key.append(1, u'\n').append(tk).append(1, u'\n').append(code);
+  return key;
+}
+
 }  // namespace
 
 HRESULT CLCStyleManager::FinalConstruct() {
@@ -50,6 +69,7 @@ STDMETHODIMP CLCStyleManager::Load(BSTR LoadFileName) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL, u"ファイルの読み込みに失敗しました：" + path);
     return E_FAIL;
   }
+  IndexTaxes();
   size_t cut = path.find_last_of(u"\\/");
   basePath_ = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
   if (basePath_.empty() || (basePath_.back() != u'\\' && basePath_.back() != u'/')) basePath_ += u'\\';
@@ -102,9 +122,14 @@ STDMETHODIMP CLCStyleManager::GetTaxByIndex(LONG Index, BSTR Version, CLIStyleTa
 
 STDMETHODIMP CLCStyleManager::GetTaxByCode(BSTR TaxCode, BSTR Version, CLIStyleTax** ppTax) {
   if (!ppTax) return E_INVALIDARG;
-  Variables vars = TaxVars(TaxCode);
   CComPtr<CLIStyleTax> tax;
-  HRESULT hr = MakeTax(kTaxByCode, vars, com::BstrText(Version), &tax);
+  const std::vector<xercesc::DOMElement*>& taxes = TaxesOf(TaxCode);
+  if (taxes.empty()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 3);
+    return E_INVALIDARG;
+  }
+  main_.SetCurrent(taxes.front());
+  HRESULT hr = MakeTaxHere(com::BstrText(Version), &tax);
   if (FAILED(hr)) return hr;
   Dump(tax, u"GetTaxByCode関数");
   *ppTax = tax.Detach();
@@ -225,12 +250,26 @@ STDMETHODIMP CLCStyleManager::GetTaxByFileName(BSTR TaxCode, BSTR FileName, CLIS
 
 STDMETHODIMP CLCStyleManager::GetCurrentVersion(BSTR TaxCode, BSTR* pVal) {
   if (!pVal) return E_INVALIDARG;
-  Variables vars = TaxVars(TaxCode);
-  const long count = main_.GetNodeCount(Entries(), &vars);
+  // The version entries as the expression ".../taxInfo[n]" picks them for n up to their count:
+  // the n-th of the first tax element that has n.
+  const std::vector<xercesc::DOMElement*>& taxes = TaxesOf(TaxCode);
+  std::vector<std::vector<xercesc::DOMElement*>> entries;
+  size_t count = 0;
+  for (xercesc::DOMElement* tax : taxes) {
+    entries.emplace_back(InfosOf(tax));
+    count += entries.back().size();
+  }
   std::u16string best;
-  for (long n = 1; n <= count; ++n) {
-    if (!main_.SelectNode(Entry(n), &vars)) return E_INVALIDARG;
-    const std::u16string v = main_.GetAttribute("version");
+  for (size_t n = 1; n <= count; ++n) {
+    const xercesc::DOMElement* entry = nullptr;
+    for (const auto& list : entries) {
+      if (list.size() >= n) {
+        entry = list[n - 1];
+        break;
+      }
+    }
+    if (!entry) return E_INVALIDARG;
+    const std::u16string v = xml::text(entry->getAttribute(u"version"));
     if (Compare(best, v) < 0) best = v;
   }
   return com::Out(pVal, best);
@@ -1183,6 +1222,10 @@ HRESULT CLCStyleManager::MakeTax(const std::string& expr, const Variables& vars,
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 3);
     return E_INVALIDARG;
   }
+  return MakeTaxHere(version, out);
+}
+
+HRESULT CLCStyleManager::MakeTaxHere(const std::u16string& version, CLIStyleTax** out) {
   TaxFields f = ReadTax();
   const long major = MajorOf(version);
   bool picked = false;
@@ -1199,6 +1242,28 @@ HRESULT CLCStyleManager::MakeTax(const std::string& expr, const Variables& vars,
   }
   if (picked) ReadEntry(f);
   return Fill(f, out);
+}
+
+void CLCStyleManager::IndexTaxes() {
+  taxIndex_.clear();
+  xercesc::DOMDocument* doc = main_.Document();
+  xercesc::DOMElement* root = doc ? doc->getDocumentElement() : nullptr;
+  if (!root || !Named(root, u"procs")) return;
+  for (xercesc::DOMElement* kind = root->getFirstElementChild(); kind; kind = kind->getNextElementSibling()) {
+    if (!Named(kind, u"prockind") || !kind->hasAttribute(u"kind")) continue;
+    for (xercesc::DOMElement* tax = kind->getFirstElementChild(); tax; tax = tax->getNextElementSibling()) {
+      if (!Named(tax, u"tax") || !tax->hasAttribute(u"kind") || !tax->hasAttribute(u"code")) continue;
+      taxIndex_[TaxKey(xml::view(kind->getAttribute(u"kind")), xml::view(tax->getAttribute(u"kind")),
+                       xml::view(tax->getAttribute(u"code")))]
+          .push_back(tax);
+    }
+  }
+}
+
+const std::vector<xercesc::DOMElement*>& CLCStyleManager::TaxesOf(BSTR code) const {
+  static const std::vector<xercesc::DOMElement*> none;
+  const auto it = taxIndex_.find(TaxKey(KindCode(procKind_), KindCode(styleType_), com::BstrView(code)));
+  return it == taxIndex_.end() ? none : it->second;
 }
 
 void CLCStyleManager::Dump(CLIStyleTax* tax, const char16_t* title) {

@@ -3,7 +3,9 @@
 // procedure-pattern lookups. Outside values (tax codes, versions, file names, pattern ids) reach
 // the expressions as bound variables.
 #include <qbcommon.h>
+#include <map>
 #include <memory>
+#include <vector>
 #include <com/properties.h>
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
@@ -202,10 +204,19 @@ class ATL_NO_VTABLE CLCStyleManager
   // Selects one tax element and picks its version entry.
   HRESULT MakeTax(const std::string& expr, const xpath::Variables& vars, const std::u16string& version,
                   CLIStyleTax** out);
+  // Picks the version entry of the tax element under the cursor.
+  HRESULT MakeTaxHere(const std::u16string& version, CLIStyleTax** out);
+
+  // The tax elements of the current procedure and taxpayer kinds with the code, in document
+  // order, as "/procs/prockind[@kind=$pk]/tax[(@kind=$tk) and (@code=$code)]" selects them: from
+  // the index made when the list loads.
+  const std::vector<xercesc::DOMElement*>& TaxesOf(BSTR code) const;
+  void IndexTaxes();
 
   void Dump(CLIStyleTax* tax, const char16_t* title);
 
   CLCCatalogDom main_, pattern_;
+  std::map<std::u16string, std::vector<xercesc::DOMElement*>, std::less<>> taxIndex_;
   std::unique_ptr<CLCCatalogDom> repeal_, imageSend_, souzoku_;
   std::u16string szProcId_, szProcVer_, szRefId_, szRefVer_, szScreenId_;
   LONG styleType_ = 0, procKind_ = 0;

@@ -1,6 +1,10 @@
 #include "CLCStyleTax.h"
 
 #include <qbcommon.h>
+#include <xmlkit/text.h>
+
+#include <iterator>
+#include <vector>
 
 #include "CLCStyleGroup.h"
 #include "CLCStyleProcedure.h"
@@ -33,6 +37,7 @@ STDMETHODIMP CLCStyleTax::Load() {
     return E_FAIL;
   }
   loaded_ = true;
+  procIndex_.reset();
   return S_OK;
 }
 
@@ -141,17 +146,20 @@ STDMETHODIMP CLCStyleTax::FindProcGroup(BSTR ProcId, CLIStyleGroup** ppGroup) {
   }
   HRESULT hr = EnsureLoaded();
   if (FAILED(hr)) return hr;
+  const auto& index = ProcIndex();
+  if (!Doc().MoveRoot()) return S_FALSE;
+  const auto found = index.find(com::BstrText(ProcId));
+  if (found == index.end()) return S_FALSE;
   CComObject<CLCStyleGroup>* raw = nullptr;
   hr = CComObject<CLCStyleGroup>::CreateInstance(&raw);
   if (FAILED(hr)) return hr;
   CComPtr<CLIStyleGroup> group(raw);
-  if (!Doc().MoveRoot()) return S_FALSE;
-  int found = Search(com::BstrText(ProcId), u"/tax", raw);
-  if (found < 0) {
-    *ppGroup = nullptr;
-    return E_FAIL;
-  }
-  if (found == 0) return S_FALSE;
+  CLCCatalogDom& doc = Doc();
+  doc.SetCurrent(found->second.item);
+  group->Initialize(this, CComBSTR(found->second.location.c_str()));
+  hr = doc.ReadAttributes(
+      group.p, {u"id", u"name", u"href", u"procId", u"procType", u"version", u"canRoot", u"order"});
+  if (FAILED(hr)) return hr;
   if (StyleOutputOn()) {
     CComBSTR title(u"FindProcGroup関数");
     group->OutputStyle(title);
@@ -161,26 +169,27 @@ STDMETHODIMP CLCStyleTax::FindProcGroup(BSTR ProcId, CLIStyleGroup** ppGroup) {
   return S_OK;
 }
 
-int CLCStyleTax::Search(const std::u16string& procId, const std::u16string& location, CLCStyleGroup* group) {
+const std::unordered_map<std::u16string, CLCStyleTax::Found>& CLCStyleTax::ProcIndex() {
+  if (procIndex_) return *procIndex_;
+  procIndex_ = std::make_unique<std::unordered_map<std::u16string, Found>>();
   CLCCatalogDom& doc = Doc();
-  if (doc.GetAttribute("id") == u"REPORT") return 0;
-  if (doc.GetAttribute("procId") == procId) {
-    group->Initialize(this, CComBSTR(location.c_str()));
-    doc.ReadAttributes<CLIStyleGroup>(
-        group, {u"id", u"name", u"href", u"procId", u"procType", u"version", u"canRoot", u"order"});
-    return 1;
+  if (!doc.MoveRoot()) return *procIndex_;
+  // Pre-order, iteratively (a deep file must not exhaust the stack); the first item of an id wins.
+  std::vector<Found> stack{{static_cast<xercesc::DOMElement*>(doc.CurrentNode()), u"/tax"}};
+  std::vector<Found> children;
+  while (!stack.empty()) {
+    Found at = std::move(stack.back());
+    stack.pop_back();
+    if (xml::view(at.item->getAttribute(u"id")) == u"REPORT") continue;
+    procIndex_->try_emplace(xml::text(at.item->getAttribute(u"procId")), at);
+    children.clear();
+    int a = 0;
+    for (xercesc::DOMElement* c = at.item->getFirstElementChild(); c; c = c->getNextElementSibling())
+      children.push_back({c, at.location + u"/item[" + Num(++a) + u"]"});
+    stack.insert(stack.end(), std::make_move_iterator(children.rbegin()),
+                 std::make_move_iterator(children.rend()));
   }
-  if (!doc.MoveFirstChild()) return 0;
-  for (int a = 1;; ++a) {
-    int r = Search(procId, location + u"/item[" + Num(a) + u"]", group);
-    if (r != 0) return r;
-    if (!doc.MoveNextSibling()) break;
-  }
-  if (!doc.MoveParent()) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL);
-    return -1;
-  }
-  return 0;
+  return *procIndex_;
 }
 
 STDMETHODIMP CLCStyleTax::OutputStyle(BSTR bsTilte) {

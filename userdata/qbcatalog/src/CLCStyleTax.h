@@ -3,6 +3,7 @@
 // lookups of groups, procedures and reports in it.
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include <com/properties.h>
 
@@ -67,10 +68,17 @@ class ATL_NO_VTABLE CLCStyleTax
   // Selects `expr` (variables bound) and fills a new report entry whose location is `location`.
   HRESULT ReadReport(const std::string& expr, const xpath::Variables& vars, const std::u16string& location,
                      const std::u16string& reportId, const char16_t* title, CLIStyleReport** out);
-  // Depth-first search for the item with the procedure id; 1 found, 0 not found, -1 failed.
-  int Search(const std::u16string& procId, const std::u16string& location, CLCStyleGroup* group);
+  // Where each procedure id is first met in a depth-first walk from the root that does not
+  // enter report items, with the item's location (its element index among its siblings, from
+  // "/tax"); made when a group is first looked up.
+  struct Found {
+    xercesc::DOMElement* item;
+    std::u16string location;
+  };
+  const std::unordered_map<std::u16string, Found>& ProcIndex();
 
   std::unique_ptr<CLCCatalogDom> doc_;
+  std::unique_ptr<std::unordered_map<std::u16string, Found>> procIndex_;
   bool loaded_ = false;
   std::u16string currentExpression_, exclusionId_;
 };
