@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <unordered_set>
 
 #include "internal.h"
@@ -64,6 +66,13 @@ struct Ctx {
   size_t pos;
   size_t size;
 };
+
+// Strings looked up by view, without making a string of each key.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>()(v); }
+};
+using StringSet = std::unordered_set<std::u16string, ViewHash, std::equal_to<>>;
 
 double nan() { return std::numeric_limits<double>::quiet_NaN(); }
 
@@ -270,6 +279,11 @@ class Evaluator {
   Evaluator(const Variables* vars, uint64_t evaluation) : vars_(vars), evaluation_(evaluation) {}
 
   Val eval(const Expr& e, const Ctx& c) {
+    if (e.invariant) return hoist(e, c).value;
+    return evalNow(e, c);
+  }
+
+  Val evalNow(const Expr& e, const Ctx& c) {
     switch (e.kind) {
       case Kind::Literal:
         return Val::ofString(e.text);
@@ -358,6 +372,23 @@ class Evaluator {
           if (isSimpleAttribute(l) && r.kind == Kind::Literal) return attributeEquals(e.kind, l, r.text, c);
           if (isSimpleAttribute(r) && l.kind == Kind::Literal) return attributeEquals(e.kind, r, l.text, c);
         }
+        if (e.kind == Kind::Eq && (l.invariant || r.invariant)) {
+          // A node-set against the same node-set for every context node: its string-values
+          // are collected once.
+          const Expr& fixed = r.invariant ? r : l;
+          const Expr& other = r.invariant ? l : r;
+          Hoisted& h = hoist(fixed, c);
+          Val o = eval(other, c);
+          if (h.value.type == Value::Type::NodeSet && o.type == Value::Type::NodeSet) {
+            if (h.value.nodes.empty()) return false;
+            const StringSet& values = stringsOf(h);
+            std::u16string buf;
+            for (DOMNode* n : o.nodes)
+              if (values.find(stringValue(n, buf)) != values.end()) return true;
+            return false;
+          }
+          return r.invariant ? compare(e.kind, o, h.value) : compare(e.kind, h.value, o);
+        }
         return compare(e.kind, eval(l, c), eval(r, c));
       }
       case Kind::Call:
@@ -401,6 +432,27 @@ class Evaluator {
   }
 
  private:
+  // Values computed once per evaluation (per tree of the context node).
+  struct Hoisted {
+    Val value;
+    std::unique_ptr<StringSet> strings;
+  };
+  Hoisted& hoist(const Expr& e, const Ctx& c) {
+    std::pair<const Expr*, const DOMNode*> key(&e, c.node ? rootOf(c.node) : nullptr);
+    auto it = hoisted_.find(key);
+    if (it != hoisted_.end()) return it->second;
+    Val v = evalNow(e, c);
+    return hoisted_.emplace(key, Hoisted{std::move(v), nullptr}).first->second;
+  }
+  static const StringSet& stringsOf(Hoisted& h) {
+    if (!h.strings) {
+      h.strings = std::make_unique<StringSet>();
+      for (DOMNode* n : h.value.nodes) h.strings->insert(stringValue(n));
+    }
+    return *h.strings;
+  }
+  std::map<std::pair<const Expr*, const DOMNode*>, Hoisted> hoisted_;
+
   static DOMNode* need(const Ctx& c) {
     if (!c.node) fail(ErrorCode::NoContext, u"The expression needs a context node");
     return c.node;
@@ -729,10 +781,24 @@ class Evaluator {
   bool compareSets(Kind op, const NodeVec& a, const NodeVec& b) {
     if (a.empty() || b.empty()) return false;
     if (op == Kind::Eq) {
-      std::unordered_set<std::u16string> vals;
-      for (DOMNode* n : b) vals.insert(stringValue(n));
-      for (DOMNode* n : a)
-        if (vals.count(stringValue(n))) return true;
+      // The values of the smaller side, looked up for each node of the other.
+      const NodeVec& few = a.size() <= b.size() ? a : b;
+      const NodeVec& many = a.size() <= b.size() ? b : a;
+      std::u16string buf;
+      if (few.size() <= 8) {
+        std::vector<std::u16string> vals;
+        for (DOMNode* n : few) vals.push_back(stringValue(n));
+        for (DOMNode* n : many) {
+          std::u16string_view v = stringValue(n, buf);
+          for (const auto& w : vals)
+            if (w == v) return true;
+        }
+        return false;
+      }
+      StringSet vals;
+      for (DOMNode* n : few) vals.insert(stringValue(n));
+      for (DOMNode* n : many)
+        if (vals.find(stringValue(n, buf)) != vals.end()) return true;
       return false;
     }
     if (op == Kind::Ne) {

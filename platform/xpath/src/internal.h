@@ -1,6 +1,7 @@
 #pragma once
 // Engine internals: the compiled expression tree, the XPath view of the DOM, conversions.
 #include <xercesc/dom/impl/DOMElementNSImpl.hpp>
+#include <xercesc/dom/impl/DOMStringPool.hpp>
 #include <xercesc/dom/impl/DOMTextImpl.hpp>
 
 #include <algorithm>
@@ -58,6 +59,47 @@ inline DOMNode* nextSiblingOf(const DOMNode* n) {
   if (isXercesElement(n)) return static_cast<const xercesc::DOMElementNSImpl*>(n)->fChild.nextSibling;
   if (isXercesText(n)) return static_cast<const xercesc::DOMTextImpl*>(n)->fChild.nextSibling;
   return n->getNextSibling();
+}
+// The DOM's own getParentNode and getPreviousSibling go through a feature query and a dynamic
+// cast; these read the same fields directly (a first child's previous link is the last child).
+template <class Impl>
+inline DOMNode* parentField(const Impl* n) {
+  return n->fNode.isOwned() ? n->fNode.fOwnerNode : nullptr;
+}
+template <class Impl>
+inline DOMNode* previousField(const Impl* n) {
+  return n->fNode.isFirstChild() ? nullptr : n->fChild.previousSibling;
+}
+inline DOMNode* parentNodeOf(const DOMNode* n) {
+  if (isXercesElement(n)) return parentField(static_cast<const xercesc::DOMElementNSImpl*>(n));
+  if (isXercesText(n)) return parentField(static_cast<const xercesc::DOMTextImpl*>(n));
+  return n->getParentNode();
+}
+inline DOMNode* previousSiblingOf(const DOMNode* n) {
+  if (isXercesElement(n)) return previousField(static_cast<const xercesc::DOMElementNSImpl*>(n));
+  if (isXercesText(n)) return previousField(static_cast<const xercesc::DOMTextImpl*>(n));
+  return n->getPreviousSibling();
+}
+inline DOMNode* lastChildOf(const DOMNode* n) {
+  if (isXercesElement(n)) {
+    DOMNode* first = static_cast<const xercesc::DOMElementNSImpl*>(n)->fParent.fFirstChild;
+    if (!first) return nullptr;
+    if (isXercesElement(first))
+      return static_cast<const xercesc::DOMElementNSImpl*>(first)->fChild.previousSibling;
+    if (isXercesText(first)) return static_cast<const xercesc::DOMTextImpl*>(first)->fChild.previousSibling;
+  }
+  return n->getLastChild();
+}
+// The text of a node of exactly Xerces's text class, as getNodeValue gives it.
+inline std::u16string_view xercesText(const DOMNode* n) {
+  const xercesc::DOMBuffer* b = static_cast<const xercesc::DOMTextImpl*>(n)->fCharacterData.fDataBuf;
+  return b ? std::u16string_view(b->getRawBuffer(), b->getLen()) : std::u16string_view();
+}
+// Node type without a virtual call for the usual classes.
+inline short typeOf(const DOMNode* n) {
+  if (isXercesElement(n)) return DOMNode::ELEMENT_NODE;
+  if (isXercesText(n)) return DOMNode::TEXT_NODE;
+  return n->getNodeType();
 }
 
 // The children of a node as XPath sees them, walked without asking the DOM for parents (which
@@ -184,7 +226,9 @@ class Plan {
       lent_.reset();
       return;
     }
-    nodes_.reserve(std::min(cursor_ + lent_->size(), kMaxNodes));
+    // Grown geometrically: a step walked once per context node appends a walk each time.
+    size_t want = std::min(cursor_ + lent_->size(), kMaxNodes);
+    if (want > nodes_.capacity()) nodes_.reserve(std::min(std::max(want, nodes_.capacity() * 2), kMaxNodes));
     for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
   }
   // The walk is at node n: confirms or corrects the plan there and requests the node kAhead
@@ -497,6 +541,9 @@ struct Expr {
   // Path: no filter, only child steps with at most a number-literal predicate each, and few
   // enough steps to walk them recursively.
   bool childOnly = false;
+  // A path or union inside a predicate whose value is the same for every context node of the
+  // same tree (an absolute path, a path from a variable): computed once per evaluation.
+  bool invariant = false;
   explicit Expr(Kind k) : kind(k) {}
 };
 
