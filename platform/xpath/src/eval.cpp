@@ -192,6 +192,12 @@ bool walkSubtreeReverse(DOMNode* root, F&& f) {
   }
 }
 
+// Attributes (and namespace nodes) have a parent but are nobody's children or siblings.
+bool isAttributeLike(const DOMNode* n) {
+  short t = typeOf(n);
+  return t == DOMNode::ATTRIBUTE_NODE;
+}
+
 bool isAncestorOf(const DOMNode* a, const DOMNode* n) {
   for (const DOMNode* p = parentOf(n); p; p = parentOf(p))
     if (p == a) return true;
@@ -693,6 +699,53 @@ class Evaluator {
       src = &tops;
     }
 
+    // Several context nodes on the other axes: with no predicate looking at positions, the
+    // nodes of the axis from some context nodes include those from the others, so only those
+    // are walked; the result stays linear in size.
+    if (!single && s.positionFree) {
+      switch (s.axis) {
+        case Axis::Parent:
+        case Axis::Ancestor:
+        case Axis::AncestorOrSelf:
+          return ancestors(s, in, flat);
+        case Axis::Following: {
+          // The context node whose subtree ends first: the first one, or a node inside it.
+          DOMNode* from = in.front();
+          for (size_t i = 1; i < in.size() && isAncestorOf(from, in[i]); ++i) from = in[i];
+          tops.assign(1, from);
+          src = &tops;
+          sorted = true;
+          break;
+        }
+        case Axis::Preceding:
+          tops.assign(1, in.back());
+          src = &tops;
+          sorted = true;
+          break;
+        case Axis::FollowingSibling:
+        case Axis::PrecedingSibling: {
+          // Per parent, the first context node (following) or the last (preceding).
+          std::unordered_set<DOMNode*> parents;
+          const bool following = s.axis == Axis::FollowingSibling;
+          for (size_t i = 0; i < in.size(); ++i) {
+            DOMNode* n = in[following ? i : in.size() - 1 - i];
+            if (isAttributeLike(n)) continue;
+            if (parents.insert(parentOf(n)).second) tops.push_back(n);
+          }
+          if (!following) std::reverse(tops.begin(), tops.end());
+          src = &tops;
+          sorted = tops.size() <= 1;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    // Otherwise the context nodes' axes may overlap: duplicates are dropped as they come.
+    std::unordered_set<DOMNode*> seen;
+    const bool overlap = !single && s.axis != Axis::Child && s.axis != Axis::Attribute &&
+                         s.axis != Axis::Self && s.axis != Axis::Namespace && src == &in;
+
     size_t limit = SIZE_MAX;
     if (s.constantPosition) {
       double k = s.position;
@@ -719,14 +772,31 @@ class Evaluator {
           first = 1;
         }
         applyPredicates(s.predicates, first, tmp);
-        if (reverse)
-          out.insert(out.end(), tmp.rbegin(), tmp.rend());
-        else
-          out.insert(out.end(), tmp.begin(), tmp.end());
+        if (reverse) std::reverse(tmp.begin(), tmp.end());
+        for (DOMNode* m : tmp)
+          if (!overlap || seen.insert(m).second) out.push_back(m);
       }
     }
     if (!sorted) sortDocumentOrder(out);
     flat = newFlat || out.size() <= 1;
+    return out;
+  }
+
+  // Parent, ancestor and ancestor-or-self from several context nodes: each climb stops where
+  // an earlier one has been, so every node is met once.
+  NodeVec ancestors(const Step& s, const NodeVec& in, bool& flat) {
+    NodeVec out;
+    std::unordered_set<DOMNode*> seen;
+    for (DOMNode* n : in) {
+      DOMNode* p = s.axis == Axis::AncestorOrSelf ? n : parentOf(n);
+      for (; p; p = s.axis == Axis::Parent ? nullptr : parentOf(p)) {
+        if (!seen.insert(p).second) break;
+        if (matches(s.test, p, p->getNodeType(), DOMNode::ELEMENT_NODE)) out.push_back(p);
+      }
+    }
+    applyPredicates(s.predicates, 0, out);
+    sortDocumentOrder(out);
+    flat = out.size() <= 1;
     return out;
   }
 
