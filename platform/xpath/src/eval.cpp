@@ -430,8 +430,17 @@ class Evaluator {
       DOMNode* n = need(c);
       cur.push_back(e.absolute ? rootOf(n) : n);
     }
-    for (const Step& s : e.steps) {
-      if (cur.empty()) break;
+    for (size_t i = 0; i < e.steps.size() && !cur.empty(); ++i) {
+      const Step& s = e.steps[i];
+      if (i + 1 < e.steps.size() && s.axis == Axis::DescendantOrSelf && s.test.kind == TestKind::Node &&
+          s.predicates.empty()) {
+        const Step& next = e.steps[i + 1];
+        if (next.axis == Axis::Attribute || (next.axis == Axis::Child && !next.predicates.empty())) {
+          cur = descendantsThen(s, next, cur, flat);
+          ++i;
+          continue;
+        }
+      }
       cur = step(s, cur, flat);
     }
     return cur;
@@ -581,11 +590,11 @@ class Evaluator {
         XMLSize_t len = attrs->getLength();
         for (XMLSize_t i = 0; i < len; ++i) {
           DOMNode* a = attrs->item(i);
-          if (isXmlnsName(a->getNodeName())) continue;
-          if (matches(t, a, DOMNode::ATTRIBUTE_NODE, DOMNode::ATTRIBUTE_NODE)) {
-            out.push_back(a);
-            if (out.size() - base >= limit) return;
-          }
+          if (!matches(t, a, DOMNode::ATTRIBUTE_NODE, DOMNode::ATTRIBUTE_NODE) ||
+              isXmlnsName(a->getNodeName()))
+            continue;
+          out.push_back(a);
+          if (out.size() - base >= limit) return;
         }
         return;
       }
@@ -779,6 +788,99 @@ class Evaluator {
     }
     if (!sorted) sortDocumentOrder(out);
     flat = newFlat || out.size() <= 1;
+    return out;
+  }
+
+  // '//@a' and '//x[k]' (or other predicates that look at positions): one walk in document
+  // order through the subtrees of the context nodes, giving each element's attributes, or each
+  // parent's chosen children, as it passes them; no list of every node, no sorting.
+  NodeVec descendantsThen(const Step& all, const Step& s, const NodeVec& in, bool& flat) {
+    NodeVec tops;
+    DOMNode* last = nullptr;
+    for (DOMNode* n : in) {
+      if (isAttributeLike(n)) continue;  // neither children nor attributes
+      if (!flat && last && isAncestorOf(last, n)) continue;
+      last = n;
+      tops.push_back(n);
+    }
+    NodeVec out;
+    Plan* plan = evaluation_ ? &all.plan : nullptr;
+    if (s.axis == Axis::Attribute) {
+      NodeVec tmp;
+      auto attributes = [&](DOMNode* n, short type) {
+        if (type != DOMNode::ELEMENT_NODE) return false;
+        tmp.clear();
+        collect(s, n, tmp, SIZE_MAX);
+        applyPredicates(s.predicates, 0, tmp);
+        out.insert(out.end(), tmp.begin(), tmp.end());
+        return false;
+      };
+      for (DOMNode* t : tops) {
+        attributes(t, typeOf(t));
+        walkDescendants(t, attributes, plan, evaluation_, false);
+      }
+      flat = true;
+      return out;
+    }
+    // The parents on the way down to the node being looked at; a parent enters when its first
+    // node is met (it was met just before), with either a count of matches (a number as the
+    // only predicate) or the children its predicates keep.
+    const bool counting = s.constantPosition && s.predicates.size() == 1;
+    size_t want = 0;
+    if (s.constantPosition) {
+      double k = s.position;
+      if (!(k >= 1 && k == std::floor(k))) return out;
+      want = k > 1e18 ? SIZE_MAX : static_cast<size_t>(k);
+    }
+    struct Parent {
+      DOMNode* node;
+      size_t count;  // matches so far, or the next kept child in chosen
+      NodeVec chosen;
+    };
+    std::vector<Parent> parents;
+    auto enter = [&](DOMNode* p) {
+      Parent f{p, 0, {}};
+      if (!counting) {
+        collect(s, p, f.chosen, s.constantPosition ? want : SIZE_MAX);
+        size_t first = 0;
+        if (s.constantPosition) {
+          if (f.chosen.size() < want) {
+            f.chosen.clear();
+          } else {
+            f.chosen[0] = f.chosen[want - 1];
+            f.chosen.resize(1);
+            first = 1;
+          }
+        }
+        applyPredicates(s.predicates, first, f.chosen);
+      }
+      parents.push_back(std::move(f));
+    };
+    for (DOMNode* t : tops) {
+      parents.clear();
+      DOMNode* previous = t;  // enters with its first node
+      walkDescendants(
+          t,
+          [&](DOMNode* c, short type) {
+            DOMNode* p = parentOf(c);
+            if (p == previous)
+              enter(p);
+            else
+              while (parents.back().node != p) parents.pop_back();
+            previous = c;
+            Parent& f = parents.back();
+            if (counting) {
+              if (f.count < want && matches(s.test, c, type, DOMNode::ELEMENT_NODE) && ++f.count == want)
+                out.push_back(c);
+            } else if (f.count < f.chosen.size() && f.chosen[f.count] == c) {
+              out.push_back(c);
+              ++f.count;
+            }
+            return false;
+          },
+          plan, evaluation_, false);
+    }
+    flat = out.size() <= 1;
     return out;
   }
 
