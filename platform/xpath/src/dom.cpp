@@ -90,7 +90,9 @@ DOMNode* previousSibling(const DOMNode* n) {
 DOMNode* parentOf(const DOMNode* n) {
   DOMNode* p = parentNodeOf(n);
   if (!p) {
-    if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) return static_cast<const DOMAttr*>(n)->getOwnerElement();
+    short t = n->getNodeType();
+    if (t == DOMNode::ATTRIBUTE_NODE) return static_cast<const DOMAttr*>(n)->getOwnerElement();
+    if (t == kNamespaceNode) return namespaceOwner(n);
     return nullptr;
   }
   while (p && isEntityRef(p)) p = parentNodeOf(p);
@@ -161,8 +163,8 @@ std::u16string stringValue(const DOMNode* n) {
 }
 
 namespace {
-// Where a node stands among its parent's nodes: attributes (in the order of the DOM's attribute
-// map) before children.
+// Where a node stands among its parent's nodes: namespace nodes, then attributes (in the order
+// of the DOM's attribute map), then children.
 constexpr uint32_t kAttributeBase = 0x40000000u;
 constexpr uint32_t kChildBase = 0x80000000u;
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
@@ -177,6 +179,16 @@ void indexChildren(DOMNode* parent, std::vector<DOMNode*>& wanted,
     return std::binary_search(wanted.begin(), wanted.end(), n, std::less<DOMNode*>());
   };
   size_t left = wanted.size();
+  if (std::any_of(wanted.begin(), wanted.end(), [](DOMNode* n) { return typeOf(n) == kNamespaceNode; })) {
+    NodeVec ns;
+    namespaceNodes(parent, ns);
+    for (size_t i = 0; i < ns.size() && left; ++i) {
+      if (isWanted(ns[i])) {
+        index[ns[i]] = static_cast<uint32_t>(i);
+        --left;
+      }
+    }
+  }
   if (DOMNamedNodeMap* attrs = typeOf(parent) == DOMNode::ELEMENT_NODE ? parent->getAttributes() : nullptr) {
     XMLSize_t n = attrs->getLength();
     for (XMLSize_t i = 0; i < n && left; ++i) {

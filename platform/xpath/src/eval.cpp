@@ -3,9 +3,9 @@
 // Data model choices, as callers see them:
 // - Every DOM text and CDATA node is a node of its own (text() selects each), while the
 //   string-value of an element is the whole of its text content.
-// - Attributes follow their element and precede its children, in the order of the DOM's
-//   attribute map. Namespace declarations (xmlns, xmlns:p) are not attributes.
-// - The namespace axis is always empty: the DOM has no namespace nodes.
+// - Namespace nodes, then attributes follow their element and precede its children, in the
+//   order of the DOM's attribute map. Namespace declarations (xmlns, xmlns:p) are not
+//   attributes; namespace nodes are made from them on demand (namespaces.cpp).
 // - Entity reference nodes are transparent; document type nodes are not in the tree.
 // - A node without namespace information (created without namespace processing) has no
 //   namespace URI and its node name as local name.
@@ -195,7 +195,20 @@ bool walkSubtreeReverse(DOMNode* root, F&& f) {
 // Attributes (and namespace nodes) have a parent but are nobody's children or siblings.
 bool isAttributeLike(const DOMNode* n) {
   short t = typeOf(n);
-  return t == DOMNode::ATTRIBUTE_NODE;
+  return t == DOMNode::ATTRIBUTE_NODE || t == kNamespaceNode;
+}
+
+// The expanded name of a namespace node is its prefix, in no namespace.
+bool matchesNamespaceNode(const NodeTest& t, const DOMNode* n) {
+  switch (t.kind) {
+    case TestKind::Node:
+    case TestKind::AnyName:
+      return true;
+    case TestKind::Name:
+      return t.uri.empty() && sameName(n->getNodeName(), t.local);
+    default:
+      return false;
+  }
 }
 
 bool isAncestorOf(const DOMNode* a, const DOMNode* n) {
@@ -613,18 +626,18 @@ class Evaluator {
           if (take(p, p->getNodeType())) return;
         return;
       case Axis::FollowingSibling:
-        if (nt == DOMNode::ATTRIBUTE_NODE || !parentOf(n)) return;
+        if (isAttributeLike(n) || !parentOf(n)) return;
         for (DOMNode* c = nextSibling(n); c; c = nextSibling(c))
           if (take(c, c->getNodeType())) return;
         return;
       case Axis::PrecedingSibling:
-        if (nt == DOMNode::ATTRIBUTE_NODE || !parentOf(n)) return;
+        if (isAttributeLike(n) || !parentOf(n)) return;
         for (DOMNode* c = previousSibling(n); c; c = previousSibling(c))
           if (take(c, c->getNodeType())) return;
         return;
       case Axis::Following: {
         DOMNode* start = n;
-        if (nt == DOMNode::ATTRIBUTE_NODE) {
+        if (isAttributeLike(n)) {
           start = parentOf(n);
           if (!start || walkDescendants(start, take)) return;
         }
@@ -638,7 +651,7 @@ class Evaluator {
         return;
       }
       case Axis::Preceding: {
-        DOMNode* start = nt == DOMNode::ATTRIBUTE_NODE ? parentOf(n) : n;
+        DOMNode* start = isAttributeLike(n) ? parentOf(n) : n;
         for (DOMNode* m = start; m; m = parentOf(m)) {
           if (!parentOf(m)) break;
           for (DOMNode* sib = previousSibling(m); sib; sib = previousSibling(sib))
@@ -646,8 +659,17 @@ class Evaluator {
         }
         return;
       }
-      case Axis::Namespace:
+      case Axis::Namespace: {
+        if (nt != E) return;
+        NodeVec all;
+        namespaceNodes(n, all);
+        for (DOMNode* m : all) {
+          if (!matchesNamespaceNode(t, m)) continue;
+          out.push_back(m);
+          if (out.size() - base >= limit) return;
+        }
         return;
+      }
     }
   }
 
@@ -695,7 +717,7 @@ class Evaluator {
     } else {
       DOMNode* last = nullptr;
       for (DOMNode* n : in) {
-        if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
+        if (isAttributeLike(n)) {
           if (s.axis == Axis::Descendant) continue;
           sorted = false;  // an attribute's self comes before its element's children
         } else if (last && isAncestorOf(last, n)) {
@@ -1053,7 +1075,8 @@ class Evaluator {
           const XMLCh* ln = n->getLocalName();
           return Val::ofString(ln ? ln : n->getNodeName());
         }
-        if (t == DOMNode::PROCESSING_INSTRUCTION_NODE) return Val::ofString(n->getNodeName());
+        if (t == DOMNode::PROCESSING_INSTRUCTION_NODE || t == kNamespaceNode)
+          return Val::ofString(n->getNodeName());
         return Val::ofString({});
       }
       case Fn::NamespaceUri: {
@@ -1069,7 +1092,7 @@ class Evaluator {
         if (!n) return Val::ofString({});
         short t = n->getNodeType();
         if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ATTRIBUTE_NODE ||
-            t == DOMNode::PROCESSING_INSTRUCTION_NODE)
+            t == DOMNode::PROCESSING_INSTRUCTION_NODE || t == kNamespaceNode)
           return Val::ofString(n->getNodeName());
         return Val::ofString({});
       }

@@ -413,6 +413,14 @@ bool walkDescendants(const DOMNode* root, F&& f, Plan* plan = nullptr, uint64_t 
   }
 }
 
+// Namespace nodes (DOMXPathNamespace::XPATH_NAMESPACE_NODE): made on demand, see namespaces.cpp.
+constexpr short kNamespaceNode = 13;
+// The namespace nodes of an element, in their document order (by prefix, the default namespace
+// first); nothing for other nodes.
+void namespaceNodes(const DOMNode* element, NodeVec& out);
+// A namespace node's element.
+DOMNode* namespaceOwner(const DOMNode* ns);
+
 // An attribute's value without the slow path of DOMAttr::getValue in the usual case.
 std::u16string_view attributeValue(const DOMNode* attr);
 
