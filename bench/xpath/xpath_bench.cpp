@@ -199,17 +199,16 @@ void BM_Ours(benchmark::State& state) {
   label(state, k.expr, resultSize(v));
 }
 
-// Compiled and evaluated on every call, as xmlXPathEval does: compilation cost included, no
-// walk plans of the expression's own.
-void BM_OursCompileEach(benchmark::State& state) {
+// Evaluates the case's text through once(text, document, resolver, value, error) per iteration.
+template <class F>
+void evaluateEach(benchmark::State& state, F&& once) {
   const Case& k = kCases[state.range(0)];
   XercesDoc& d = xerces(k.doc);
   std::u16string expr = widen(k.expr);
   Error err;
   Value v;
   for (auto _ : state) {
-    auto e = Expression::compile(expr, d.ns, &err);
-    if (!e || !e->evaluate(d.doc, nullptr, &v, &err)) {
+    if (!once(expr, d, v, err)) {
       state.SkipWithError("evaluation failed");
       return;
     }
@@ -218,25 +217,24 @@ void BM_OursCompileEach(benchmark::State& state) {
   label(state, k.expr, resultSize(v));
 }
 
+// Compiled and evaluated on every call, as xmlXPathEval does: compilation cost included, no
+// walk plans of the expression's own.
+void BM_OursCompileEach(benchmark::State& state) {
+  evaluateEach(state, [](const std::u16string& expr, XercesDoc& d, Value& v, Error& err) {
+    auto e = Expression::compile(expr, d.ns, &err);
+    return e && e->evaluate(d.doc, nullptr, &v, &err);
+  });
+}
+
 // The one-shot helpers, as callers that keep no compiled expression use them: the text is
 // compiled on the first call only and then found in the helpers' per-thread cache, which drops
 // the expression's walk plans after each call; so this measures a cache lookup plus an
 // evaluation as a freshly compiled expression makes it (helped only by the thread's record of
 // recent long walks).
 void BM_OursOneShot(benchmark::State& state) {
-  const Case& k = kCases[state.range(0)];
-  XercesDoc& d = xerces(k.doc);
-  std::u16string expr = widen(k.expr);
-  Error err;
-  Value v;
-  for (auto _ : state) {
-    if (!evaluate(expr, d.doc, d.ns, nullptr, &v, &err)) {
-      state.SkipWithError("evaluation failed");
-      return;
-    }
-    benchmark::DoNotOptimize(v);
-  }
-  label(state, k.expr, resultSize(v));
+  evaluateEach(state, [](const std::u16string& expr, XercesDoc& d, Value& v, Error& err) {
+    return evaluate(expr, d.doc, d.ns, nullptr, &v, &err);
+  });
 }
 
 xmlXPathContextPtr libxmlContext(Doc which) {

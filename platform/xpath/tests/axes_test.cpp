@@ -14,6 +14,11 @@ struct Case {
   const char* want;
 };
 
+void check(const DOMNode* context, const NamespaceResolver& ns, std::initializer_list<Case> cases,
+           const qebo::xpath::Variables* vars = nullptr) {
+  for (const Case& c : cases) EXPECT_EQ(run(c.expr, context, ns, vars), c.want) << c.expr;
+}
+
 std::string siblings(int n) {
   std::string s = "<r>";
   for (int i = 0; i < n; ++i) s += "<c n='" + std::to_string(i) + "'/>";
@@ -26,26 +31,26 @@ TEST(ManyContexts, OverlappingAxesGiveEachNodeOnce) {
   auto doc = parse(siblings(20000));
   ASSERT_TRUE(doc);
   NamespaceResolver ns;
-  const Case cases[] = {
-      {"count(/r/c/following-sibling::c)", "19999"},
-      {"count(/r/c/preceding-sibling::c)", "19999"},
-      {"count(/r/c/following-sibling::*[@n mod 2 = 0])", "9999"},
-      {"count(/r/c/following::c)", "19999"},
-      {"count(/r/c/preceding::c)", "19999"},
-      {"count(/r/c/following::node() | /r/c/preceding::node())", "20000"},
-      {"count(/r/c/parent::*)", "1"},
-      {"count(/r/c/ancestor::*)", "1"},
-      {"count(/r/c/ancestor::node())", "2"},
-      {"count(/r/c/ancestor-or-self::*)", "20001"},
-      {"count(/r/c/following-sibling::c[1])", "19999"},
-      {"count(/r/c/preceding-sibling::c[1])", "19999"},
-      {"count(/r/c/@n/following::c)", "19999"},
-      {"count(/r/c/@n/preceding::c)", "19999"},
-      {"count(/r/c/@n/ancestor::*)", "20001"},
-      {"string(/r/c[@n > 19990]/preceding-sibling::c[1]/@n)", "'19990'"},
-      {"string((/r/c/following-sibling::c)[last()]/@n)", "'19999'"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(run(c.expr, doc.get(), ns), c.want) << c.expr;
+  check(doc.get(), ns,
+        {
+            {"count(/r/c/following-sibling::c)", "19999"},
+            {"count(/r/c/preceding-sibling::c)", "19999"},
+            {"count(/r/c/following-sibling::*[@n mod 2 = 0])", "9999"},
+            {"count(/r/c/following::c)", "19999"},
+            {"count(/r/c/preceding::c)", "19999"},
+            {"count(/r/c/following::node() | /r/c/preceding::node())", "20000"},
+            {"count(/r/c/parent::*)", "1"},
+            {"count(/r/c/ancestor::*)", "1"},
+            {"count(/r/c/ancestor::node())", "2"},
+            {"count(/r/c/ancestor-or-self::*)", "20001"},
+            {"count(/r/c/following-sibling::c[1])", "19999"},
+            {"count(/r/c/preceding-sibling::c[1])", "19999"},
+            {"count(/r/c/@n/following::c)", "19999"},
+            {"count(/r/c/@n/preceding::c)", "19999"},
+            {"count(/r/c/@n/ancestor::*)", "20001"},
+            {"string(/r/c[@n > 19990]/preceding-sibling::c[1]/@n)", "'19990'"},
+            {"string((/r/c/following-sibling::c)[last()]/@n)", "'19999'"},
+        });
 }
 
 // Predicates that look at positions count per context node: every context node walks its own
@@ -54,15 +59,15 @@ TEST(ManyContexts, PositionsCountPerContextNode) {
   auto doc = parse(siblings(1000));
   ASSERT_TRUE(doc);
   NamespaceResolver ns;
-  const Case cases[] = {
-      {"count(/r/c/following-sibling::c[last()])", "1"},
-      {"count(/r/c/following-sibling::c[position() < 3])", "999"},
-      {"count(/r/c/preceding-sibling::c[position() = last()])", "1"},
-      {"string(/r/c/preceding-sibling::c[position() = last()]/@n)", "'0'"},
-      {"count(/r/c/following::c[position() <= 2])", "999"},
-      {"count(/r/c/ancestor-or-self::node()[last()])", "1"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(run(c.expr, doc.get(), ns), c.want) << c.expr;
+  check(doc.get(), ns,
+        {
+            {"count(/r/c/following-sibling::c[last()])", "1"},
+            {"count(/r/c/following-sibling::c[position() < 3])", "999"},
+            {"count(/r/c/preceding-sibling::c[position() = last()])", "1"},
+            {"string(/r/c/preceding-sibling::c[position() = last()]/@n)", "'0'"},
+            {"count(/r/c/following::c[position() <= 2])", "999"},
+            {"count(/r/c/ancestor-or-self::node()[last()])", "1"},
+        });
 }
 
 }  // namespace
@@ -82,39 +87,39 @@ TEST(NamespaceAxis, NodesOfTheDeclarationsInScope) {
   NamespaceResolver ns;
   ns.bind(u"d", u"urn:d");
   ns.bind(u"a", u"urn:a2");
-  const Case cases[] = {
-      {"/d:r/namespace::*", "/r/namespace::; /r/namespace::a; /r/namespace::xml"},
-      {"/d:r/d:s/namespace::*",
-       "/r/s/namespace::; /r/s/namespace::a; /r/s/namespace::c; /r/s/namespace::xml"},
-      {"/d:r/d:s/t/namespace::*", "/r/s/t/namespace::a; /r/s/t/namespace::c; /r/s/t/namespace::xml"},
-      {"/d:r/d:s/namespace::a", "/r/s/namespace::a"},
-      {"/d:r/d:s/namespace::node()[2]", "/r/s/namespace::a"},
-      {"/d:r/d:s/namespace::a:*", ""},
-      {"/d:r/d:s/namespace::text()", ""},
-      {"/d:r/@b/namespace::*", ""},
-      {"/namespace::*", ""},
-      {"string(/d:r/d:s/namespace::a)", "'urn:a2'"},
-      {"string(/d:r/namespace::xml)", "'http://www.w3.org/XML/1998/namespace'"},
-      {"name(/d:r/d:s/namespace::c)", "'c'"},
-      {"local-name(/d:r/d:s/namespace::c)", "'c'"},
-      {"namespace-uri(/d:r/d:s/namespace::c)", "''"},
-      {"name(/d:r/namespace::*[1])", "''"},
-      {"string(/d:r/namespace::*[1])", "'urn:d'"},
-      {"count(//namespace::*)", "10"},
-      {"count(//namespace::xml)", "3"},
-      {"count(/d:r/d:s/namespace::* | /d:r/d:s/namespace::c)", "4"},
-      // Document order: element, namespace nodes, attributes, children.
-      {"/d:r/d:s/namespace::c | /d:r/d:s/@a:x | /d:r/d:s | /d:r/d:s/t | /d:r/@b | /d:r/namespace::a",
-       "/r/namespace::a; /r/@b; /r/s; /r/s/namespace::c; /r/s/@a:x; /r/s/t"},
-      {"/d:r/d:s/namespace::c/parent::*", "/r/s"},
-      {"/d:r/d:s/namespace::c/ancestor::*", "/r; /r/s"},
-      {"/d:r/d:s/namespace::c/following::*", "/r/s/t"},
-      {"/d:r/d:s/namespace::c/preceding::*", ""},
-      {"/d:r/d:s/namespace::c/following-sibling::node()", ""},
-      {"/d:r/d:s/namespace::c/self::node()", "/r/s/namespace::c"},
-      {"count(/d:r/d:s/namespace::c/child::node())", "0"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(run(c.expr, doc.get(), ns), c.want) << c.expr;
+  check(doc.get(), ns,
+        {
+            {"/d:r/namespace::*", "/r/namespace::; /r/namespace::a; /r/namespace::xml"},
+            {"/d:r/d:s/namespace::*",
+             "/r/s/namespace::; /r/s/namespace::a; /r/s/namespace::c; /r/s/namespace::xml"},
+            {"/d:r/d:s/t/namespace::*", "/r/s/t/namespace::a; /r/s/t/namespace::c; /r/s/t/namespace::xml"},
+            {"/d:r/d:s/namespace::a", "/r/s/namespace::a"},
+            {"/d:r/d:s/namespace::node()[2]", "/r/s/namespace::a"},
+            {"/d:r/d:s/namespace::a:*", ""},
+            {"/d:r/d:s/namespace::text()", ""},
+            {"/d:r/@b/namespace::*", ""},
+            {"/namespace::*", ""},
+            {"string(/d:r/d:s/namespace::a)", "'urn:a2'"},
+            {"string(/d:r/namespace::xml)", "'http://www.w3.org/XML/1998/namespace'"},
+            {"name(/d:r/d:s/namespace::c)", "'c'"},
+            {"local-name(/d:r/d:s/namespace::c)", "'c'"},
+            {"namespace-uri(/d:r/d:s/namespace::c)", "''"},
+            {"name(/d:r/namespace::*[1])", "''"},
+            {"string(/d:r/namespace::*[1])", "'urn:d'"},
+            {"count(//namespace::*)", "10"},
+            {"count(//namespace::xml)", "3"},
+            {"count(/d:r/d:s/namespace::* | /d:r/d:s/namespace::c)", "4"},
+            // Document order: element, namespace nodes, attributes, children.
+            {"/d:r/d:s/namespace::c | /d:r/d:s/@a:x | /d:r/d:s | /d:r/d:s/t | /d:r/@b | /d:r/namespace::a",
+             "/r/namespace::a; /r/@b; /r/s; /r/s/namespace::c; /r/s/@a:x; /r/s/t"},
+            {"/d:r/d:s/namespace::c/parent::*", "/r/s"},
+            {"/d:r/d:s/namespace::c/ancestor::*", "/r; /r/s"},
+            {"/d:r/d:s/namespace::c/following::*", "/r/s/t"},
+            {"/d:r/d:s/namespace::c/preceding::*", ""},
+            {"/d:r/d:s/namespace::c/following-sibling::node()", ""},
+            {"/d:r/d:s/namespace::c/self::node()", "/r/s/namespace::c"},
+            {"count(/d:r/d:s/namespace::c/child::node())", "0"},
+        });
 }
 
 TEST(NamespaceAxis, SameNodeEachTimeAndReadOnly) {
@@ -152,34 +157,34 @@ TEST(OwnWalks, PositionsUnderDescendantsAndAttributeScans) {
       "<a n='2'/><a><x i='6' j='0'/></a></r>");
   ASSERT_TRUE(doc);
   NamespaceResolver ns;
-  const Case cases[] = {
-      {"//x[1]/@i", "/r/a[1]/x[1]/@i; /r/a[1]/x[2]/x[1]/@i; /r/a[3]/x/@i"},
-      {"//x[2]/@i", "/r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[2]/@i"},
-      {"//x[3]/@i", "/r/a[1]/x[3]/@i"},
-      {"//x[4]", ""},
-      {"//x[0]", ""},
-      {"//x[1.5]", ""},
-      {"//x[last()]/@i", "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i; /r/a[3]/x/@i"},
-      {"//x[position() > 1][@i > 2]/@i", "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i"},
-      {"//x[1][@i > 1]/@i", "/r/a[1]/x[2]/x[1]/@i; /r/a[3]/x/@i"},
-      {"//*[2]", "/r/a[1]/x[2]; /r/a[1]/x[2]/x[2]; /r/a[2]"},
-      {"/r/a[1]//x[1]/@i", "/r/a[1]/x[1]/@i; /r/a[1]/x[2]/x[1]/@i"},
-      {"/r/a//x[2]/@i", "/r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[2]/@i"},
-      {"/r/a/x//x[1]/@i", "/r/a[1]/x[2]/x[1]/@i"},
-      {"count(//@i)", "6"},
-      {"//@n", "/r/a[1]/@n; /r/a[2]/@n"},
-      {"//a//@*",
-       "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; /r/a[1]/x[2]/x[2]/@i; "
-       "/r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@i; /r/a[3]/x/@j"},
-      {"//@*[1]",
-       "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; /r/a[1]/x[2]/x[2]/@i; "
-       "/r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@i"},
-      {"//@*[last()]",
-       "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; "
-       "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@j"},
-      {"(//x/@i | //a/@n)[3]", "/r/a[1]/x[2]/@i"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(run(c.expr, doc.get(), ns), c.want) << c.expr;
+  check(doc.get(), ns,
+        {
+            {"//x[1]/@i", "/r/a[1]/x[1]/@i; /r/a[1]/x[2]/x[1]/@i; /r/a[3]/x/@i"},
+            {"//x[2]/@i", "/r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[2]/@i"},
+            {"//x[3]/@i", "/r/a[1]/x[3]/@i"},
+            {"//x[4]", ""},
+            {"//x[0]", ""},
+            {"//x[1.5]", ""},
+            {"//x[last()]/@i", "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i; /r/a[3]/x/@i"},
+            {"//x[position() > 1][@i > 2]/@i", "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i"},
+            {"//x[1][@i > 1]/@i", "/r/a[1]/x[2]/x[1]/@i; /r/a[3]/x/@i"},
+            {"//*[2]", "/r/a[1]/x[2]; /r/a[1]/x[2]/x[2]; /r/a[2]"},
+            {"/r/a[1]//x[1]/@i", "/r/a[1]/x[1]/@i; /r/a[1]/x[2]/x[1]/@i"},
+            {"/r/a//x[2]/@i", "/r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[2]/@i"},
+            {"/r/a/x//x[1]/@i", "/r/a[1]/x[2]/x[1]/@i"},
+            {"count(//@i)", "6"},
+            {"//@n", "/r/a[1]/@n; /r/a[2]/@n"},
+            {"//a//@*",
+             "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; /r/a[1]/x[2]/x[2]/@i; "
+             "/r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@i; /r/a[3]/x/@j"},
+            {"//@*[1]",
+             "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; /r/a[1]/x[2]/x[2]/@i; "
+             "/r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@i"},
+            {"//@*[last()]",
+             "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; "
+             "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@j"},
+            {"(//x/@i | //a/@n)[3]", "/r/a[1]/x[2]/@i"},
+        });
 }
 
 // A predicate comparing with a path that does not depend on the context node, over many
@@ -199,20 +204,21 @@ TEST(OwnWalks, PredicateWithAFixedPath) {
   qebo::xpath::Error err;
   ASSERT_TRUE(qebo::xpath::selectNodes(u"/r/cfg/z", doc.get(), ns, nullptr, &cfg, &err));
   vars.set(u"z", qebo::xpath::Value::nodes(cfg));
-  const Case cases[] = {
-      {"count(/r/list/e[v = /r/cfg/z])", "100"},
-      {"count(/r/list/e[v = ../../cfg/z])", "100"},
-      {"count(/r/list/e[/r/cfg/z = v])", "100"},
-      {"count(/r/list/e[v = $z])", "100"},
-      {"count(/r/list/e[@n = /r/cfg/z])", "15"},
-      {"count(/r/list/e[v != /r/cfg/z])", "1000"},
-      {"count(/r/list/e[v > /r/cfg/z[last()]])", "306"},
-      {"count(/r/list/e[v = /r/cfg/z[position() < 3]])", "2"},
-      {"count(/r/list/e[count(/r/cfg/z) = 100][v = 700])", "1"},
-      {"count(/r/list/e[v = /r/cfg/nothing])", "0"},
-      {"string(/r/list/e[v = /r/cfg/z][last()]/@n)", "'693'"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(run(c.expr, doc.get(), ns, &vars), c.want) << c.expr;
+  check(doc.get(), ns,
+        {
+            {"count(/r/list/e[v = /r/cfg/z])", "100"},
+            {"count(/r/list/e[v = ../../cfg/z])", "100"},
+            {"count(/r/list/e[/r/cfg/z = v])", "100"},
+            {"count(/r/list/e[v = $z])", "100"},
+            {"count(/r/list/e[@n = /r/cfg/z])", "15"},
+            {"count(/r/list/e[v != /r/cfg/z])", "1000"},
+            {"count(/r/list/e[v > /r/cfg/z[last()]])", "306"},
+            {"count(/r/list/e[v = /r/cfg/z[position() < 3]])", "2"},
+            {"count(/r/list/e[count(/r/cfg/z) = 100][v = 700])", "1"},
+            {"count(/r/list/e[v = /r/cfg/nothing])", "0"},
+            {"string(/r/list/e[v = /r/cfg/z][last()]/@n)", "'693'"},
+        },
+        &vars);
 }
 
 }  // namespace
