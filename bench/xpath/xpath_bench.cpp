@@ -148,6 +148,7 @@ const Case kCases[] = {
     // Unions and ancestors.
     {Doc::Filing, "count(//F1/V1 | //F2/V2)"},
     {Doc::Filing, "count(/p:DATA/P1/CONTENTS/F1 | /p:DATA/P1/CONTENTS/F3 | /p:DATA/P1/CONTENTS/IT)"},
+    {Doc::Filing, "/p:DATA/P1/CONTENTS/F1/V1 | /p:DATA/P1/CONTENTS/F3/@fid"},
     {Doc::Filing, "count(//NOTE/ancestor::*)"},
     {Doc::Filing, "name(//gen:zeimusho_CD/ancestor::*[3])"},
     // id() through the DTD's ID attributes.

@@ -124,7 +124,7 @@ bool toBool(const Val& v) {
 }
 
 // Null-terminated DOM string against a name.
-inline bool sameName(const XMLCh* a, const std::u16string& b) {
+[[gnu::always_inline]] inline bool sameName(const XMLCh* a, const std::u16string& b) {
   if (!a) return b.empty();
   size_t n = b.size();
   for (size_t i = 0; i < n; ++i)
@@ -137,7 +137,7 @@ inline bool isXmlnsName(const XMLCh* name) {
          name[4] == u's' && (name[5] == 0 || name[5] == u':');
 }
 
-inline bool matchName(const NodeTest& t, const DOMNode* n) {
+[[gnu::always_inline]] inline bool matchName(const NodeTest& t, const DOMNode* n) {
   if (isXercesElement(n)) {
     auto* e = static_cast<const xercesc::DOMElementNSImpl*>(n);
     return sameName(ElementFields::localName(e), t.local) && sameName(ElementFields::namespaceUri(e), t.uri);
@@ -148,7 +148,7 @@ inline bool matchName(const NodeTest& t, const DOMNode* n) {
 }
 
 // principal: ELEMENT_NODE, or ATTRIBUTE_NODE on the attribute axis.
-inline bool matches(const NodeTest& t, const DOMNode* n, short type, short principal) {
+[[gnu::always_inline]] inline bool matches(const NodeTest& t, const DOMNode* n, short type, short principal) {
   switch (t.kind) {
     case TestKind::Node:
       return true;
@@ -173,7 +173,7 @@ inline bool matches(const NodeTest& t, const DOMNode* n, short type, short princ
 template <class F>
 bool walkSubtreeReverse(DOMNode* root, F&& f) {
   auto deepestLast = [](DOMNode* c) {
-    while (c->getNodeType() == DOMNode::ELEMENT_NODE) {
+    while (typeOf(c) == DOMNode::ELEMENT_NODE) {
       DOMNode* k = lastChild(c);
       if (!k) break;
       c = k;
@@ -182,7 +182,7 @@ bool walkSubtreeReverse(DOMNode* root, F&& f) {
   };
   DOMNode* c = deepestLast(root);
   for (;;) {
-    if (f(c, c->getNodeType())) return true;
+    if (f(c, typeOf(c))) return true;
     if (c == root) return false;
     if (DOMNode* p = previousSibling(c)) {
       c = deepestLast(p);
@@ -347,19 +347,51 @@ class Evaluator {
       case Kind::Neg:
         return Val::ofNumber(-num(*e.args[0], c));
       case Kind::Union: {
-        Val a = eval(*e.args[0], c);
-        Val b = eval(*e.args[1], c);
-        if (a.type != Value::Type::NodeSet || b.type != Value::Type::NodeSet)
-          fail(ErrorCode::WrongType, u"The operands of '|' must be node-sets");
-        if (a.nodes.empty()) return b;
-        a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
-        sortDocumentOrder(a.nodes);
-        return a;
+        // a | b | c: every operand, then one sort.
+        NodeVec all;
+        if (unionOperands(e, c, all) > 1) sortDocumentOrder(all);
+        return Val::ofNodes(std::move(all));
       }
       case Kind::Path:
         return Val::ofNodes(path(e, c));
     }
     fail(ErrorCode::Internal, u"Unknown expression kind");
+  }
+
+  // Appends the nodes of every operand of a chain of unions, left to right; returns how many
+  // operands gave nodes.
+  size_t unionOperands(const Expr& e, const Ctx& c, NodeVec& all) {
+    std::vector<const Expr*> ops;  // a right operand after its left chain
+    const Expr* u = &e;
+    for (; u->kind == Kind::Union && !u->invariant; u = u->args[0].get()) ops.push_back(u->args[1].get());
+    ops.push_back(u);
+    size_t given = 0;
+    for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
+      Val v = eval(**it, c);
+      if (v.type != Value::Type::NodeSet)
+        fail(ErrorCode::WrongType, u"The operands of '|' must be node-sets");
+      if (v.nodes.empty()) continue;
+      ++given;
+      if (all.empty())
+        all = std::move(v.nodes);
+      else
+        all.insert(all.end(), v.nodes.begin(), v.nodes.end());
+    }
+    return given;
+  }
+
+  // The nodes of a node-set expression for count(): in any order, each once.
+  size_t countNodes(const Expr& e, const Ctx& c) {
+    NodeVec v;
+    if (e.kind == Kind::Union && !e.invariant) {
+      if (unionOperands(e, c, v) <= 1) return v.size();
+    } else if (e.kind == Kind::Call && e.fn == Fn::Id && !e.invariant) {
+      v = id(e, c, false);
+    } else {
+      return nodesArg(e, c, u"count").size();
+    }
+    std::sort(v.begin(), v.end(), std::less<DOMNode*>());
+    return static_cast<size_t>(std::unique(v.begin(), v.end()) - v.begin());
   }
 
   double num(const Expr& e, const Ctx& c) {
@@ -652,6 +684,18 @@ class Evaluator {
       }
       case Axis::Preceding: {
         DOMNode* start = isAttributeLike(n) ? parentOf(n) : n;
+        if (limit == SIZE_MAX) {
+          // All of them: walked forwards (the way the DOM's links are fast to follow), from the
+          // top, through what comes before each ancestor; then turned round.
+          NodeVec chain;
+          for (DOMNode* m = start; m; m = parentOf(m)) chain.push_back(m);
+          for (size_t i = chain.size() - 1; i >= 1; --i) {
+            DOMNode* stop = chain[i - 1];
+            walkDescendants(chain[i], [&](DOMNode* c, short type) { return c == stop || take(c, type); });
+          }
+          std::reverse(out.begin() + static_cast<std::ptrdiff_t>(base), out.end());
+          return;
+        }
         for (DOMNode* m = start; m; m = parentOf(m)) {
           if (!parentOf(m)) break;
           for (DOMNode* sib = previousSibling(m); sib; sib = previousSibling(sib))
@@ -1064,9 +1108,9 @@ class Evaluator {
       case Fn::Position:
         return Val::ofNumber(static_cast<double>(c.pos));
       case Fn::Count:
-        return Val::ofNumber(static_cast<double>(nodesArg(*e.args[0], c, u"count").size()));
+        return Val::ofNumber(static_cast<double>(countNodes(*e.args[0], c)));
       case Fn::Id:
-        return Val::ofNodes(id(e, c));
+        return Val::ofNodes(id(e, c, true));
       case Fn::LocalName: {
         DOMNode* n = nameSubject(e, c, u"local-name");
         if (!n) return Val::ofString({});
@@ -1191,33 +1235,40 @@ class Evaluator {
     fail(ErrorCode::Internal, u"Unknown function");
   }
 
-  NodeVec id(const Expr& e, const Ctx& c) {
+  // sorted: in document order without duplicates (else as found).
+  NodeVec id(const Expr& e, const Ctx& c, bool sorted) {
     DOMNode* n = need(c);
     xercesc::DOMDocument* doc = n->getNodeType() == DOMNode::DOCUMENT_NODE
                                     ? static_cast<xercesc::DOMDocument*>(n)
                                     : n->getOwnerDocument();
-    Val arg = eval(*e.args[0], c);
-    std::vector<std::u16string> texts;
-    if (arg.type == Value::Type::NodeSet) {
-      for (DOMNode* m : arg.nodes) texts.push_back(stringValue(m));
-    } else {
-      texts.push_back(toStr(arg));
-    }
     NodeVec out;
     if (!doc) return out;
-    for (const std::u16string& t : texts) {
+    std::u16string token;
+    auto lookUp = [&](std::u16string_view t) {
       size_t i = 0;
       while (i < t.size()) {
         while (i < t.size() && isSpace(t[i])) ++i;
         size_t b = i;
         while (i < t.size() && !isSpace(t[i])) ++i;
         if (i > b) {
-          std::u16string token = t.substr(b, i - b);
+          token.assign(t.substr(b, i - b));
           if (DOMNode* el = doc->getElementById(token.c_str())) out.push_back(el);
         }
       }
+    };
+    const Expr& a = *e.args[0];
+    if (a.kind == Kind::Literal) {
+      lookUp(a.text);
+    } else {
+      Val arg = eval(a, c);
+      if (arg.type == Value::Type::NodeSet) {
+        std::u16string buf;
+        for (DOMNode* m : arg.nodes) lookUp(stringValue(m, buf));
+      } else {
+        lookUp(toStr(arg));
+      }
     }
-    sortDocumentOrder(out);
+    if (sorted) sortDocumentOrder(out);
     return out;
   }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Engine internals: the compiled expression tree, the XPath view of the DOM, conversions.
+#include <xercesc/dom/impl/DOMCDATASectionImpl.hpp>
+#include <xercesc/dom/impl/DOMCommentImpl.hpp>
 #include <xercesc/dom/impl/DOMElementNSImpl.hpp>
 #include <xercesc/dom/impl/DOMStringPool.hpp>
 #include <xercesc/dom/impl/DOMTextImpl.hpp>
@@ -70,14 +72,37 @@ template <class Impl>
 inline DOMNode* previousField(const Impl* n) {
   return n->fNode.isFirstChild() ? nullptr : n->fChild.previousSibling;
 }
+// The same fields of CDATA sections (protected there) and comments.
+struct CDataFields : xercesc::DOMCDATASectionImpl {
+  struct View {
+    const xercesc::DOMNodeImpl& fNode;
+    const xercesc::DOMChildNode& fChild;
+  };
+  static View of(const DOMNode* n) {
+    auto* c = static_cast<const xercesc::DOMCDATASectionImpl*>(n);
+    return View{c->*(&CDataFields::fNode), c->*(&CDataFields::fChild)};
+  }
+};
+inline bool isXercesCData(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMCDATASectionImpl); }
+inline bool isXercesComment(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMCommentImpl); }
 inline DOMNode* parentNodeOf(const DOMNode* n) {
   if (isXercesElement(n)) return parentField(static_cast<const xercesc::DOMElementNSImpl*>(n));
   if (isXercesText(n)) return parentField(static_cast<const xercesc::DOMTextImpl*>(n));
+  if (isXercesCData(n)) {
+    CDataFields::View v = CDataFields::of(n);
+    return parentField(&v);
+  }
+  if (isXercesComment(n)) return parentField(static_cast<const xercesc::DOMCommentImpl*>(n));
   return n->getParentNode();
 }
 inline DOMNode* previousSiblingOf(const DOMNode* n) {
   if (isXercesElement(n)) return previousField(static_cast<const xercesc::DOMElementNSImpl*>(n));
   if (isXercesText(n)) return previousField(static_cast<const xercesc::DOMTextImpl*>(n));
+  if (isXercesCData(n)) {
+    CDataFields::View v = CDataFields::of(n);
+    return previousField(&v);
+  }
+  if (isXercesComment(n)) return previousField(static_cast<const xercesc::DOMCommentImpl*>(n));
   return n->getPreviousSibling();
 }
 inline DOMNode* lastChildOf(const DOMNode* n) {
@@ -87,6 +112,9 @@ inline DOMNode* lastChildOf(const DOMNode* n) {
     if (isXercesElement(first))
       return static_cast<const xercesc::DOMElementNSImpl*>(first)->fChild.previousSibling;
     if (isXercesText(first)) return static_cast<const xercesc::DOMTextImpl*>(first)->fChild.previousSibling;
+    if (isXercesCData(first)) return CDataFields::of(first).fChild.previousSibling;
+    if (isXercesComment(first))
+      return static_cast<const xercesc::DOMCommentImpl*>(first)->fChild.previousSibling;
   }
   return n->getLastChild();
 }
@@ -99,6 +127,7 @@ inline std::u16string_view xercesText(const DOMNode* n) {
 inline short typeOf(const DOMNode* n) {
   if (isXercesElement(n)) return DOMNode::ELEMENT_NODE;
   if (isXercesText(n)) return DOMNode::TEXT_NODE;
+  if (isXercesCData(n)) return DOMNode::CDATA_SECTION_NODE;
   return n->getNodeType();
 }
 
@@ -226,14 +255,22 @@ class Plan {
       lent_.reset();
       return;
     }
-    // Grown geometrically: a step walked once per context node appends a walk each time.
-    size_t want = std::min(cursor_ + lent_->size(), kMaxNodes);
+    if (nodes_.size() != cursor_ || cursor_ >= kMaxNodes) {
+      for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
+      return;
+    }
+    // Taken over as this walk's plan, so the walk goes the quick way. Grown geometrically: a
+    // step walked once per context node appends a walk each time.
+    size_t count = std::min(lent_->size(), kMaxNodes - cursor_);
+    size_t want = cursor_ + count;
     if (want > nodes_.capacity()) nodes_.reserve(std::min(std::max(want, nodes_.capacity() * 2), kMaxNodes));
-    for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
+    nodes_.insert(nodes_.end(), lent_->begin(), lent_->begin() + static_cast<std::ptrdiff_t>(count));
+    lent_.reset();
+    for (size_t j = cursor_; j < cursor_ + kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
   }
   // The walk is at node n: confirms or corrects the plan there and requests the node kAhead
   // places on. Returns whether the plan has a node after this one.
-  bool at(const DOMNode* n, bool element) {
+  [[gnu::always_inline]] bool at(const DOMNode* n, bool element) {
     size_t i = cursor_++;
     if (i + kAhead < nodes_.size() && address(nodes_[i]) == n) [[likely]] {
       prefetch(nodes_[i + kAhead]);
@@ -256,7 +293,7 @@ class Plan {
 
  private:
   // at() near the end of the plan, or off it.
-  bool atEnd(size_t i, const DOMNode* n, bool element) {
+  [[gnu::noinline]] bool atEnd(size_t i, const DOMNode* n, bool element) {
     bool foreseen = i < nodes_.size() && address(nodes_[i]) == n;
     if (!foreseen) {
       if (i < nodes_.size()) nodes_.resize(i);  // stale from here on
