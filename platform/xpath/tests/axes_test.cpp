@@ -184,6 +184,21 @@ TEST(OwnWalks, PositionsUnderDescendantsAndAttributeScans) {
              "/r/a[1]/@n; /r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; "
              "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i; /r/a[2]/@n; /r/a[3]/x/@j"},
             {"(//x/@i | //a/@n)[3]", "/r/a[1]/x[2]/@i"},
+            // Chains of unions: one order, each node once, counted or listed.
+            {"/r/a[3] | //y | /r/a[1]/x[1] | /r/a[3] | //a[@n]",
+             "/r/a[1]; /r/a[1]/x[1]; /r/a[1]/y; /r/a[2]; /r/a[3]"},
+            {"count(//x | //x[@i > 2] | //x/@i | //x)", "12"},
+            {"count(//nothing | //y | //nothing)", "1"},
+            {"sum(//x/@i | //x[@i = 6]/@i)", "21"},
+            // The preceding axis, in full (walked forwards) and by position (walked backwards).
+            {"/r/a[3]/x/preceding::x/@i",
+             "/r/a[1]/x[1]/@i; /r/a[1]/x[2]/@i; /r/a[1]/x[2]/x[1]/@i; "
+             "/r/a[1]/x[2]/x[2]/@i; /r/a[1]/x[3]/@i"},
+            {"/r/a[1]/x[2]/x[2]/preceding::*", "/r/a[1]/x[1]; /r/a[1]/x[2]/x[1]"},
+            {"/r/a[3]/x/preceding::x[1]/@i", "/r/a[1]/x[3]/@i"},
+            {"/r/a[3]/x/preceding::x[4]/@i", "/r/a[1]/x[2]/@i"},
+            {"string(/r/a[3]/x/@j/preceding::*[last()])", "''"},
+            {"name(/r/a[3]/x/@j/preceding::*[last()])", "'a'"},
         });
 }
 
