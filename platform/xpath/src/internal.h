@@ -57,7 +57,7 @@ inline bool isVisibleType(short t) {
 // Any other class, a subclass included, takes the general path.
 inline bool isXercesElement(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMElementNSImpl); }
 inline bool isXercesText(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMTextImpl); }
-inline DOMNode* nextSiblingOf(const DOMNode* n) {
+[[gnu::always_inline]] inline DOMNode* nextSiblingOf(const DOMNode* n) {
   if (isXercesElement(n)) return static_cast<const xercesc::DOMElementNSImpl*>(n)->fChild.nextSibling;
   if (isXercesText(n)) return static_cast<const xercesc::DOMTextImpl*>(n)->fChild.nextSibling;
   return n->getNextSibling();
@@ -403,6 +403,30 @@ bool eachChild(const DOMNode* parent, Plan* plan, uint64_t evaluation, bool name
   return false;
 }
 
+// A stack of nodes that needs no allocation for the depths documents usually have.
+class NodeStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  DOMNode* back() const { return size_ <= kLocal ? local_[size_ - 1] : more_.back(); }
+  void push_back(DOMNode* n) {
+    if (size_ < kLocal)
+      local_[size_] = n;
+    else
+      more_.push_back(n);
+    ++size_;
+  }
+  void pop_back() {
+    if (size_ > kLocal) more_.pop_back();
+    --size_;
+  }
+
+ private:
+  static constexpr size_t kLocal = 48;
+  DOMNode* local_[kLocal];
+  size_t size_ = 0;
+  std::vector<DOMNode*> more_;
+};
+
 inline bool hasChildren(short t) {
   return t == DOMNode::ELEMENT_NODE || t == DOMNode::DOCUMENT_NODE || t == DOMNode::DOCUMENT_FRAGMENT_NODE;
 }
@@ -418,8 +442,7 @@ bool walkDescendants(const DOMNode* root, F&& f, Plan* plan = nullptr, uint64_t 
   if (!c) return false;
   if (plan) plan->begin(evaluation, names, root, true, c);
   PlanWalk walk(plan, root, true);
-  std::vector<DOMNode*> parents;
-  parents.reserve(32);
+  NodeStack parents;
   for (;;) {
     while (!c) {
       if (parents.empty()) return false;
