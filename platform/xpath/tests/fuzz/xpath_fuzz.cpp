@@ -2,16 +2,14 @@
 // rest a document. The expression is compiled and evaluated (kept, twice, and through the
 // one-shot helpers) from the document node and from the document element, with variables bound.
 // Any outcome is fine except a crash, a sanitizer report or an exception leaving the library.
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "xmlkit/parse.h"
+#include "xmlkit/platform.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -48,37 +46,20 @@ void exercise(const qebo::xpath::Expression& e, const std::u16string& text, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qebo::xpath;
-  static bool ready = [] {
-    xercesc::XMLPlatformUtils::Initialize();
-    return true;
-  }();
-  (void)ready;
+  static qebo::xml::Platform xml;
+  if (!xml.ok()) return 0;
   size_t line = 0;
   while (line < size && data[line] != '\n') ++line;
   std::u16string text = widen(data, line);
-  const uint8_t* xml = line < size ? data + line + 1 : data + size;
-  size_t xmlSize = static_cast<size_t>(data + size - xml);
+  const uint8_t* bytes = line < size ? data + line + 1 : data + size;
+  std::string_view source(reinterpret_cast<const char*>(bytes), static_cast<size_t>(data + size - bytes));
 
-  xercesc::XercesDOMParser parser;
-  xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(1000);
-  parser.setSecurityManager(&security);
-  parser.setDoNamespaces(true);
-  parser.setLoadExternalDTD(false);
-  parser.setDisableDefaultEntityResolution(true);
-  parser.setCreateEntityReferenceNodes(true);
-  parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-  parser.setExitOnFirstFatalError(true);
-  xercesc::DOMDocument* doc = nullptr;
-  if (xmlSize) {
-    try {
-      xercesc::MemBufInputSource src(xml, xmlSize, "fuzz");
-      parser.parse(src);
-      if (parser.getErrorCount() == 0) doc = parser.getDocument();
-    } catch (...) {
-      doc = nullptr;
-    }
-  }
+  qebo::xml::ParseError error;
+  qebo::xml::ParseOptions options;
+  options.namespaces = true;
+  qebo::xml::DocumentPtr parsed;
+  if (!source.empty()) parsed = qebo::xml::parseMemory(source, error, options);
+  xercesc::DOMDocument* doc = parsed.get();
 
   NamespaceResolver ns;
   if (doc && doc->getDocumentElement()) ns = NamespaceResolver::fromElement(doc->getDocumentElement());
@@ -87,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vars.set(u"s", Value::string(u"a b"));
   vars.set(u"n", Value::number(2));
   vars.set(u"b", Value::boolean(true));
-  if (doc) vars.set(u"v", Value::nodes({doc, doc->getDocumentElement()}));
+  if (doc && doc->getDocumentElement()) vars.set(u"v", Value::nodes({doc, doc->getDocumentElement()}));
 
   Error err;
   auto e = Expression::compile(text, ns, &err);
