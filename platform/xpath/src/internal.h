@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <string>
 #include <string_view>
@@ -64,15 +65,7 @@ inline bool isXercesText(const DOMNode* n) { return &typeid(*n) == &typeid(xerce
 }
 // The DOM's own getParentNode and getPreviousSibling go through a feature query and a dynamic
 // cast; these read the same fields directly (a first child's previous link is the last child).
-template <class Impl>
-inline DOMNode* parentField(const Impl* n) {
-  return n->fNode.isOwned() ? n->fNode.fOwnerNode : nullptr;
-}
-template <class Impl>
-inline DOMNode* previousField(const Impl* n) {
-  return n->fNode.isFirstChild() ? nullptr : n->fChild.previousSibling;
-}
-// The same fields of CDATA sections (protected there) and comments.
+// The same fields of CDATA sections (protected there).
 struct CDataFields : xercesc::DOMCDATASectionImpl {
   struct View {
     const xercesc::DOMNodeImpl& fNode;
@@ -85,36 +78,49 @@ struct CDataFields : xercesc::DOMCDATASectionImpl {
 };
 inline bool isXercesCData(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMCDATASectionImpl); }
 inline bool isXercesComment(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMCommentImpl); }
-inline DOMNode* parentNodeOf(const DOMNode* n) {
-  if (isXercesElement(n)) return parentField(static_cast<const xercesc::DOMElementNSImpl*>(n));
-  if (isXercesText(n)) return parentField(static_cast<const xercesc::DOMTextImpl*>(n));
+// f(node, child) on the node and child-link fields of a node of Xerces's element, text, CDATA
+// or comment class; nullopt for any other class.
+template <class F>
+[[gnu::always_inline]] inline std::optional<DOMNode*> viaLinks(const DOMNode* n, F&& f) {
+  if (isXercesElement(n)) {
+    auto* e = static_cast<const xercesc::DOMElementNSImpl*>(n);
+    return f(e->fNode, e->fChild);
+  }
+  if (isXercesText(n)) {
+    auto* t = static_cast<const xercesc::DOMTextImpl*>(n);
+    return f(t->fNode, t->fChild);
+  }
   if (isXercesCData(n)) {
     CDataFields::View v = CDataFields::of(n);
-    return parentField(&v);
+    return f(v.fNode, v.fChild);
   }
-  if (isXercesComment(n)) return parentField(static_cast<const xercesc::DOMCommentImpl*>(n));
-  return n->getParentNode();
+  if (isXercesComment(n)) {
+    auto* c = static_cast<const xercesc::DOMCommentImpl*>(n);
+    return f(c->fNode, c->fChild);
+  }
+  return std::nullopt;
+}
+inline DOMNode* parentNodeOf(const DOMNode* n) {
+  auto p = viaLinks(n, [](const xercesc::DOMNodeImpl& node, const xercesc::DOMChildNode&) {
+    return node.isOwned() ? node.fOwnerNode : nullptr;
+  });
+  return p ? *p : n->getParentNode();
 }
 inline DOMNode* previousSiblingOf(const DOMNode* n) {
-  if (isXercesElement(n)) return previousField(static_cast<const xercesc::DOMElementNSImpl*>(n));
-  if (isXercesText(n)) return previousField(static_cast<const xercesc::DOMTextImpl*>(n));
-  if (isXercesCData(n)) {
-    CDataFields::View v = CDataFields::of(n);
-    return previousField(&v);
-  }
-  if (isXercesComment(n)) return previousField(static_cast<const xercesc::DOMCommentImpl*>(n));
-  return n->getPreviousSibling();
+  auto p = viaLinks(n, [](const xercesc::DOMNodeImpl& node, const xercesc::DOMChildNode& child) {
+    return node.isFirstChild() ? nullptr : child.previousSibling;
+  });
+  return p ? *p : n->getPreviousSibling();
 }
 inline DOMNode* lastChildOf(const DOMNode* n) {
   if (isXercesElement(n)) {
     DOMNode* first = static_cast<const xercesc::DOMElementNSImpl*>(n)->fParent.fFirstChild;
     if (!first) return nullptr;
-    if (isXercesElement(first))
-      return static_cast<const xercesc::DOMElementNSImpl*>(first)->fChild.previousSibling;
-    if (isXercesText(first)) return static_cast<const xercesc::DOMTextImpl*>(first)->fChild.previousSibling;
-    if (isXercesCData(first)) return CDataFields::of(first).fChild.previousSibling;
-    if (isXercesComment(first))
-      return static_cast<const xercesc::DOMCommentImpl*>(first)->fChild.previousSibling;
+    // A first child's previous link is the last child.
+    auto last = viaLinks(first, [](const xercesc::DOMNodeImpl&, const xercesc::DOMChildNode& child) {
+      return child.previousSibling;
+    });
+    if (last) return *last;
   }
   return n->getLastChild();
 }
