@@ -1424,7 +1424,7 @@ namespace {
 // the same texts again and again. An entry is reused only when every prefix it names still
 // resolves to the same URI. After each evaluation an entry lets go of its walk plans, as a
 // freshly compiled expression would have none (long walks stay in the thread's recent walks),
-// so the cache stays small whatever the documents.
+// keeping only a small buffer per step, so the cache stays small whatever the documents.
 class OneShotCache {
  public:
   const Expression* get(std::u16string_view text, const NamespaceResolver& ns, Error* err) {
@@ -1474,7 +1474,7 @@ const Expression* oneShot(std::u16string_view text, const NamespaceResolver& ns,
 void dropPlans(Expr* e) {
   if (!e) return;
   for (Step& s : e->steps) {
-    s.plan = Plan{};
+    s.plan.forget();
     for (auto& p : s.predicates) dropPlans(p.get());
   }
   for (auto& a : e->args) dropPlans(a.get());

@@ -284,6 +284,17 @@ class Plan {
     }
     return atEnd(i, n, element);
   }
+  // Back to no plan at all, as a new expression has; a small buffer is kept for the next walks.
+  void forget() {
+    evaluation_ = 0;
+    cursor_ = walkStart_ = 0;
+    learned_ = false;
+    lent_.reset();
+    if (nodes_.capacity() > kKeptCapacity)
+      std::vector<uintptr_t>().swap(nodes_);
+    else
+      nodes_.clear();
+  }
   // The walk begun last has ended: a long one that went another way than planned is kept for
   // other expressions on this thread.
   void end(const DOMNode* start, bool descendants) noexcept {
@@ -323,6 +334,7 @@ class Plan {
   static constexpr size_t kAhead = 8;
   static constexpr size_t kMaxNodes = size_t(1) << 20;  // 8 MB of addresses per step
   static constexpr size_t kRecentMin = 64;
+  static constexpr size_t kKeptCapacity = 1024;
 
   static const DOMNode* address(uintptr_t planned) {
     return reinterpret_cast<const DOMNode*>(planned & ~uintptr_t(1));
