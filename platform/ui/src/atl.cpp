@@ -1,6 +1,6 @@
 // Support for the ATL-style window classes: the object being created and the objects bound
 // to windows.
-#include <winui/atlwin.h>
+#include <atlwin.h>
 
 #include "internal.h"
 

@@ -1,6 +1,6 @@
 // The non-template parts of the control classes: advise holders, VARIANTs in streams,
 // persistence of property maps, control registration and dialog-template extents.
-#include <winui/atlctl.h>
+#include <atlctl.h>
 
 #include <algorithm>
 #include <atomic>

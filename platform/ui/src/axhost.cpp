@@ -2,7 +2,7 @@
 // AtlAxCreateControlEx / AtlAxAttachControl), is its client, in-place (windowed or windowless),
 // control and frame site, paints and feeds a windowless control, UI-activates controls and hands
 // keys to the active one, and tears the control down when the window goes.
-#include <winui/atlhost.h>
+#include <atlhost.h>
 
 #include <atlbase.h>
 

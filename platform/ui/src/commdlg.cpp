@@ -11,6 +11,8 @@
 #include <winapi/qeboroot.h>
 
 #include "internal.h"
+#include <commctrl.h>
+#include <commdlg.h>
 
 namespace fs = std::filesystem;
 

@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "internal.h"
+#include <commctrl.h>
 
 namespace qebo::ui::detail {
-
-void registerDialogClass();
-void registerCommonControlClasses();
 
 namespace {
 

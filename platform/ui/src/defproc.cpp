@@ -7,7 +7,6 @@
 #include "internal.h"
 
 namespace qebo::ui::detail {
-RECT nonClientInsets(DWORD style, DWORD exStyle, bool menu);
 
 namespace {
 struct ImeState {

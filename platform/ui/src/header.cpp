@@ -4,7 +4,7 @@
 // button's release), divider drags (HDN_BEGINTRACK, which may refuse, HDN_TRACK, HDN_ENDTRACK,
 // then HDN_ITEMCHANGING/ITEMCHANGED) and moves (HDN_BEGINDRAG and HDN_ENDDRAG, either of
 // which may refuse).
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // an image is transparent), drawn through the GDI: plain, on a background colour, blended with a
 // colour (25 % for focus, 50 % for selection), greyed, with an overlay image on top, and
 // embossed as Windows draws a disabled image (DrawState with DSS_DISABLED).
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // titles are a header control child ("SysHeader32") whose items follow the columns; the header's
 // notifications come to the list view, which passes them on to its parent as Windows does and
 // turns a title click into LVN_COLUMNCLICK.
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -1063,15 +1063,6 @@ LRESULT CALLBACK progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
-
-void registerTreeViewClass();
-void registerUpDownClass();
-void registerHeaderClass();
-void registerTabClass();
-void registerTooltipClass();
-void registerRichEditClasses();
-void registerStatusBarClass();
-void registerToolbarClass();
 
 void registerCommonControlClasses() {
   registerTreeViewClass();

@@ -8,8 +8,6 @@
 namespace qebo::ui::detail {
 
 struct ResourceEntry;
-const std::vector<MenuItem>* registeredMenu(HINSTANCE module, int id);
-const std::vector<ACCEL>* registeredAccelerators(HINSTANCE module, int id);
 
 namespace {
 

@@ -35,7 +35,9 @@ void setAsyncKey(BYTE vk, bool down) {
   if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU, down);
 }
 std::atomic<UINT_PTR> nextTimerId{0x7000};
-thread_local std::vector<std::function<void(HWND)>> modalHandlers;
+// Told of each modal loop as it starts (the test helpers answer dialogs through it).
+std::mutex observerMutex;
+std::function<void(HWND)> modalObserver;
 
 std::vector<Hook> chainFor(int type) {
   Lock l(mutex());
@@ -340,10 +342,12 @@ void processSentMessages() {
 }
 
 void onModalStarted(HWND modal) {
-  if (modalHandlers.empty()) return;
-  auto handler = std::move(modalHandlers.front());
-  modalHandlers.erase(modalHandlers.begin());
-  handler(modal);
+  std::function<void(HWND)> observer;
+  {
+    std::lock_guard l(observerMutex);
+    observer = modalObserver;
+  }
+  if (observer) observer(modal);
 }
 
 // The loop of a modal window: runs messages until `done` says so; false when WM_QUIT came,
@@ -389,8 +393,10 @@ bool runModalLoop(HWND dialog, const std::function<bool()>& done) {
 using namespace qebo::ui::detail;
 
 namespace qebo::ui {
-void onNextModal(std::function<void(HWND)> handler) { modalHandlers.push_back(std::move(handler)); }
-void clearModalHandlers() { modalHandlers.clear(); }
+void setModalObserver(std::function<void(HWND)> observer) {
+  std::lock_guard l(observerMutex);
+  modalObserver = std::move(observer);
+}
 }  // namespace qebo::ui
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

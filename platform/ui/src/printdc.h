@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "winui/winprint.h"
+#include <winspool.h>
 
 namespace qebo::ui::detail {
 

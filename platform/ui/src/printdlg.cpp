@@ -6,6 +6,8 @@
 
 #include "internal.h"
 #include "printdc.h"
+#include <commdlg.h>
+#include <winspool.h>
 
 namespace qebo::ui::detail {
 namespace {

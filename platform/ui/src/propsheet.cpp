@@ -2,8 +2,7 @@
 // pages, their creation on first display and their notifications: the tabbed sheet (a tab control
 // over the pages, OK, Cancel, Apply and Help) and the wizard (Back, Next, Finish, Cancel, Help).
 #include <windows.h>
-#include <winui/commctrl.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 // per character and drawn, its own wrapped layout and scrolling, the event mask, streams, search
 // and the WM_NOTIFY notifications.
 #include <windows.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <cstdio>

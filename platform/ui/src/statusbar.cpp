@@ -2,7 +2,7 @@
 // drawn sunken, raised or without border, or drawn by the parent (WM_DRAWITEM). A "simple" mode
 // shows one pane across the whole bar. The bar places itself whenever it gets WM_SIZE (the parent
 // passes its own WM_SIZE on), and tells the parent of clicks on the panes with NM_CLICK etc.
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <map>

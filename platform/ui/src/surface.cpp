@@ -36,8 +36,6 @@ bool hasDisplay() {
 
 namespace qebo::ui::detail {
 
-void setComposition(const std::u16string& comp, const std::u16string& result);
-
 namespace {
 
 bool onGuiThread() {

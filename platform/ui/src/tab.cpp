@@ -2,7 +2,7 @@
 // area, one selected. A click, the arrow keys and Ctrl+Tab change the selection, asking the
 // parent first (TCN_SELCHANGING, nonzero refuses) and telling it after (TCN_SELCHANGE);
 // TCM_SETCURSEL changes it silently. The tabs are drawn with our GDI in the window's font.
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 // TBSTYLE_TOOLTIPS the bar keeps a tooltip whose texts the parent gives through
 // TTN_GETDISPINFO. The bar takes its place along the top of the parent on WM_SIZE and
 // TB_AUTOSIZE.
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // subclass it puts on a TTF_SUBCLASS tool's window); it shows the tip after the initial delay,
 // hides it on leaving the tool, on a click or after the auto-pop delay, and asks the tool's
 // window for callback texts with TTN_GETDISPINFO.
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal.h"
+#include <commctrl.h>
 
 namespace qebo::ui::detail {
 namespace {

@@ -3,7 +3,7 @@
 // buddy window's text. A held arrow repeats by timer, its step growing as the accelerators say
 // (UDM_SETACCEL: after so many seconds, so many units a step). With UDS_ARROWKEYS the buddy's
 // up and down keys step it too.
-#include <winui/commctrl.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>

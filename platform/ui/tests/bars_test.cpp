@@ -2,8 +2,8 @@
 // states, clicks, hit testing, tooltips and drawing.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/commctrl.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,10 @@
 // The file dialogs and the folder browser, answered like any dialog of the model.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "uitest.h"
 
 #include <cstdlib>
 #include <filesystem>

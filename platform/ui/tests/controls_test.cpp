@@ -1,9 +1,10 @@
 // Standard and common controls driven by messages: list view, combo box, list box, edit and
 // progress bar, with the notifications their parent receives.
 #include <gtest/gtest.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include "testwindows.h"
+#include <commctrl.h>
 
 using namespace qebo::ui;
 

@@ -2,7 +2,7 @@
 // reach an edit control of a dialog through the Qt surface and the message loop.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <cstdlib>
 #include <string>

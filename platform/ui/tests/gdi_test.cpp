@@ -2,8 +2,8 @@
 // text metrics, and painting of windows.
 #include <gtest/gtest.h>
 
-#include <winui/uiextras.h>
-#include <winui/commctrl.h>
+#include "uitest.h"
+#include <commctrl.h>
 
 #include <utility>
 #include <QColor>

@@ -2,7 +2,8 @@
 // dropped list and the folder browser's tree, driven by messages as a user's input would be.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <QColor>
 #include <algorithm>

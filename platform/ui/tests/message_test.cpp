@@ -1,7 +1,7 @@
 // Message queues, the loop, timers, threads, focus and activation, keyboard, hooks and the
 // input method.
 #include <gtest/gtest.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,8 @@
 // notifications, search and character formats on screen.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include <richedit.h>
+#include "uitest.h"
 
 #include <QImage>
 #include <filesystem>

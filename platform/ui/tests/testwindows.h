@@ -2,7 +2,7 @@
 // A window class that records the messages it receives, for the window tests.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <string>
 #include <vector>

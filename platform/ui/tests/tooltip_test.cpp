@@ -1,8 +1,8 @@
 // The tooltip control: tools, callback texts, showing after the delay and hiding, wrapping.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/commctrl.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <chrono>
 #include <functional>

@@ -3,7 +3,8 @@
 // outlive their test.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <algorithm>
 #include <functional>

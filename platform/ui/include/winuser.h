@@ -1219,11 +1219,6 @@ QEBO_API BOOL ImmGetOpenStatus(HIMC imc);
 QEBO_API BOOL ImmSetOpenStatus(HIMC imc, BOOL open);
 QEBO_API BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD value);
 
+#include <wingdi.h>
+
 #include "winui/winctl.h"
-#include "winui/wingdi.h"
-#include "winui/uiextras.h"
-#include "winui/commctrl.h"
-#include "winui/commdlg.h"
-#include "winui/richedit.h"
-#include "winui/winprint.h"
-#include "winui/atlwin.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The common file dialogs and the folder browser. In the model they are dialogs like any
 // other, so a test answers them by typing a name and pressing a button.
-#include "winui/winuser.h"
+#include <winuser.h>
 
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 

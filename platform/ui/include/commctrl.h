@@ -1,7 +1,7 @@
 #pragma once
 // Common controls: list view (report mode) and progress bar.
-#include "winui/winuser.h"
-#include "winui/prsht.h"
+#include <prsht.h>
+#include <winuser.h>
 
 typedef struct tagINITCOMMONCONTROLSEX {
   DWORD dwSize;

@@ -1,6 +1,6 @@
 #pragma once
 // Rich edit control ("RichEdit20W", "RICHEDIT50W").
-#include "winui/winuser.h"
+#include <winuser.h>
 
 #define RICHEDIT_CLASSW u"RichEdit20W"
 #define RICHEDIT_CLASSA "RichEdit20A"

@@ -3,7 +3,7 @@
 // speak to each other, with their Windows IIDs.
 #include <ocidl.h>
 #include <ole2.h>
-#include <winui/winuser.h>
+#include <winuser.h>
 
 struct IMoniker;
 struct IOleInPlaceFrame;
@@ -172,7 +172,8 @@ struct IDataAdviseHolder : IUnknown {
 QEBO_DEFINE_IID(IDataAdviseHolder, "00000110-0000-0000-C000-000000000046");
 
 struct IParseDisplayName : IUnknown {
-  STDMETHOD(ParseDisplayName)(IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten, IMoniker** ppmkOut) PURE;
+  STDMETHOD(ParseDisplayName)
+  (IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten, IMoniker** ppmkOut) PURE;
 };
 QEBO_DEFINE_IID(IParseDisplayName, "0000011A-0000-0000-C000-000000000046");
 
@@ -437,8 +438,10 @@ QEBO_DEFINE_IID(IViewObject2, "00000127-0000-0000-C000-000000000046");
 struct IViewObjectEx : IViewObject2 {
   STDMETHOD(GetRect)(DWORD dwAspect, LPRECTL pRect) PURE;
   STDMETHOD(GetViewStatus)(DWORD* pdwStatus) PURE;
-  STDMETHOD(QueryHitPoint)(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG lCloseHint, DWORD* pHitResult) PURE;
-  STDMETHOD(QueryHitRect)(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG lCloseHint, DWORD* pHitResult) PURE;
+  STDMETHOD(QueryHitPoint)
+  (DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG lCloseHint, DWORD* pHitResult) PURE;
+  STDMETHOD(QueryHitRect)
+  (DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG lCloseHint, DWORD* pHitResult) PURE;
   STDMETHOD(GetNaturalExtent)
   (DWORD dwAspect, LONG lindex, DVTARGETDEVICE* ptd, HDC hicTargetDev, DVEXTENTINFO* pExtentInfo,
    LPSIZEL pSizel) PURE;

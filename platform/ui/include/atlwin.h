@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "winui/winuser.h"
+#include <winuser.h>
 
 namespace qebo::ui::atl {
 

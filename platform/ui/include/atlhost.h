@@ -4,8 +4,8 @@
 // is the control's client, in-place (windowed or windowless), control and frame site. It paints
 // and feeds a windowless control, UI-activates the control on focus and clicks, and passes keys
 // to the UI-active control before the dialog uses them.
-#include <winui/atlwin.h>
-#include <winui/oleidl.h>
+#include <atlwin.h>
+#include <oleidl.h>
 
 #define CAXWIN_CLASSNAME u"AtlAxWin"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Property sheets and wizards: pages from dialog templates in a frame with the wizard buttons.
-#include <winui/winuser.h>
+#include <winuser.h>
 
 struct _PSP;
 typedef struct _PSP* HPROPSHEETPAGE;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "winui/wingdi.h"
+#include <wingdi.h>
 
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32

@@ -1,7 +1,7 @@
 #pragma once
 // What the window layer adds beyond the Windows API: dialog templates and other resources
-// compiled into a library as data, the fixed dialog-unit mapping, rendering a window to an
-// image, and helpers that let a test type, compose and answer dialogs.
+// compiled into a library as data, the fixed dialog-unit mapping and rendering a window to an
+// image.
 #include <functional>
 #include <string>
 #include <utility>
@@ -80,22 +80,9 @@ void ensureApplication();
 // Whether top-level windows are shown as real windows on a display.
 bool hasDisplay();
 
-// Test helpers. Keys go to the thread's focus window through the queue, as typed keys do.
-void pressKey(BYTE vk, bool shift = false, bool control = false, bool alt = false);
-void typeText(const std::u16string& text);
-// A click (press and release) of the left or right button at a point of the window's client
-// area, through the queue as the mouse's clicks come.
-void clickMouse(HWND hwnd, int x, int y, bool right = false);
-// An input-method composition: the preedit strings in turn, then the result.
-void compose(HWND hwnd, const std::vector<std::u16string>& preedit, const std::u16string& result);
-// Runs every message waiting for this thread (and the display's events); returns how many ran.
-int pumpMessages();
-// Runs messages until the condition holds or the time runs out.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-// Calls the handler from inside the next modal loop (dialog box, message box, file dialog,
-// popup menu) once it has started, with the modal window; lets a test answer it.
-void onNextModal(std::function<void(HWND)> handler);
-// Drops the handlers no modal loop has taken yet (a test's handlers must not outlive it).
-void clearModalHandlers();
+// Calls the observer with each modal window (dialog box, message box, file dialog, popup
+// menu) as its loop starts; an empty function removes it. The test helpers answer dialogs
+// through it.
+void setModalObserver(std::function<void(HWND)> observer);
 
 }  // namespace qebo::ui
