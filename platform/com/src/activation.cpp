@@ -10,10 +10,7 @@
 
 #include "com/objbase.h"
 #include "com/oleauto.h"
-
-namespace qebo::com {
-bool parseGuid(const OLECHAR* s, GUID& g);
-}
+#include "variant_internal.h"
 
 namespace {
 struct Apartment {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "com/objbase.h"
+#include "variant_internal.h"
 
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 

@@ -6,6 +6,9 @@
 
 namespace qebo::com {
 
+// Reads "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces required, any case of hex digits).
+bool parseGuid(const OLECHAR* s, GUID& g);
+
 struct DateParts {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, dayOfWeek = 0;
   bool hasDate = false, hasTime = false;
