@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "internal.h"
-#include "printdc.h"
+#include "print/printdc.h"
 #include <commdlg.h>
 #include <winspool.h>
 

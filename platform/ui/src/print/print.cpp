@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "internal.h"
-#include "printdc.h"
+#include "print/printdc.h"
 #include "winapi/profileapi.h"
 #include "winapi/qeboroot.h"
 

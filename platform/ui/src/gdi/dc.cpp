@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "internal.h"
-#include "printdc.h"
+#include "print/printdc.h"
 
 namespace qebo::ui::detail {
 
