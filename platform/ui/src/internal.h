@@ -149,6 +149,10 @@ void wakeThread(DWORD thread);
 void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Whether a button press on the top-level window (or a window in it) waits in the input.
 bool pressWaiting(HWND top);
+// The keyboard and buttons as the input sends them (GetAsyncKeyState); under the model's lock.
+void setAsyncKey(BYTE vk, bool down);
+// A thread's key states (GetKeyState) follow the keyboard and mouse messages it reads.
+void updateKeyState(ThreadQueue& q, const MSG& m);
 
 HWND topLevelOf(HWND hwnd);
 // The frame a window's styles give it around the client area (menu bar included).
@@ -189,6 +193,7 @@ bool editNotifies(HWND edit, UINT code);
 
 // Input method: the composition the thread's input context reports.
 void setComposition(const std::u16string& comp, const std::u16string& result);
+std::u16string compositionResult();
 
 // Painting.
 void paintWindowTree(HWND hwnd);

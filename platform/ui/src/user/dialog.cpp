@@ -1,110 +1,24 @@
-// Resources registered by libraries, dialogs from templates, the dialog manager's keyboard
-// navigation, message boxes, and the helpers tests drive windows with.
+// Dialogs from templates: creation with dialog units, the dialog procedure and DefDlgProc,
+// modal dialog boxes and the functions on dialog items.
 #include <algorithm>
 #include <cstring>
 
-#include "internal.h"
+#include "user/dialog.h"
 
 namespace qebo::ui::detail {
 
-struct ResourceEntry {
-  HINSTANCE module;
-  std::u16string type;  // "#5" for numeric types
-  int id;
-  std::string bytes;
-  std::shared_ptr<DialogTemplate> dialog;
-  std::shared_ptr<std::vector<MenuItem>> menu;
-  std::shared_ptr<std::vector<ACCEL>> accels;
-};
-
 namespace {
-std::vector<std::unique_ptr<ResourceEntry>>& resources() {
-  static auto* r = new std::vector<std::unique_ptr<ResourceEntry>>;
-  return *r;
-}
-std::map<std::pair<HINSTANCE, UINT>, std::u16string>& strings() {
-  static auto* s = new std::map<std::pair<HINSTANCE, UINT>, std::u16string>;
-  return *s;
-}
-std::u16string typeKey(LPCWSTR type) {
-  if (IS_INTRESOURCE(type))
-    return u"#" + std::u16string(1, static_cast<char16_t>(reinterpret_cast<uintptr_t>(type)));
-  return upper(type);
-}
-ResourceEntry* addResource(HINSTANCE module, LPCWSTR type, int id) {
-  Lock l(mutex());
-  auto& rs = resources();
-  std::u16string key = typeKey(type);
-  for (auto& r : rs)
-    if (r->module == module && r->type == key && r->id == id) return r.get();
-  rs.push_back(std::make_unique<ResourceEntry>());
-  auto* e = rs.back().get();
-  e->module = module;
-  e->type = key;
-  e->id = id;
-  return e;
-}
-ResourceEntry* findResource(HINSTANCE module, LPCWSTR type, int id) {
-  Lock l(mutex());
-  std::u16string key = typeKey(type);
-  for (auto& r : resources())
-    if (r->module == module && r->type == key && r->id == id) return r.get();
-  return nullptr;
-}
-
-// Dialog state kept on the dialog window.
-struct DialogState : ControlState {
-  DLGPROC proc = nullptr;
-  int defId = 0;
-  HFONT font = nullptr;
-  bool ownFont = false;
-};
 thread_local DLGPROC pendingDlgProc = nullptr;
+}  // namespace
 
 DialogState* dialogState(HWND hwnd) {
   auto w = find(hwnd);
   return w ? dynamic_cast<DialogState*>(w->control.get()) : nullptr;
 }
 
-UINT dlgCode(HWND hwnd, MSG* msg = nullptr) {
+UINT dlgCode(HWND hwnd, MSG* msg) {
   return static_cast<UINT>(
       SendMessageW(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
-}
-
-bool isTabbable(HWND h) {
-  auto w = find(h);
-  return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && (w->style & WS_TABSTOP);
-}
-
-// Controls of a dialog in z-order, entering children that hold controls themselves.
-void collectControls(HWND parent, std::vector<HWND>& out) {
-  std::vector<HWND> kids;
-  {
-    Lock l(mutex());
-    auto p = find(parent);
-    if (!p) return;
-    kids = p->children;
-  }
-  for (HWND k : kids) {
-    auto w = find(k);
-    if (!w) continue;
-    if ((w->exStyle & WS_EX_CONTROLPARENT) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
-      collectControls(k, out);
-    else
-      out.push_back(k);
-  }
-}
-
-// Where a search through the dialog's controls starts for a window: the window itself when it
-// is one of the controls, else the control that contains it (the focus may be on a window
-// inside a control, such as a combo box's edit or a hosted control's own window).
-std::vector<HWND>::const_iterator controlHolding(const std::vector<HWND>& all, HWND dialog, HWND hwnd) {
-  for (HWND h = hwnd; h && h != dialog; h = GetParent(h)) {
-    auto it = std::find(all.begin(), all.end(), h);
-    if (it != all.end()) return it;
-    if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) break;
-  }
-  return all.end();
 }
 
 void restyleDefault(HWND dlg, HWND focus) {
@@ -142,91 +56,7 @@ void clickCommand(HWND dlg, int id) {
   SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, 0 /*BN_CLICKED*/), reinterpret_cast<LPARAM>(ctl));
 }
 
-// Folds a mnemonic character for comparison: case and full-width Latin letters and digits.
-char16_t foldMnemonic(char16_t c) {
-  if (c >= 0xFF01 && c <= 0xFF5E) c = static_cast<char16_t>(c - 0xFEE0);
-  if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return c;
-}
-
-// The character after the control text's "&" ("&&" stands for a plain ampersand), or 0.
-char16_t mnemonicOf(HWND ctl) {
-  int n = GetWindowTextLengthW(ctl);
-  if (n <= 0) return 0;
-  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(ctl, text.data(), n + 1)));
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return foldMnemonic(text[i + 1]);
-  }
-  return 0;
-}
-
-bool hasMnemonic(HWND ctl, char16_t key) {
-  auto w = find(ctl);
-  if (!w || !(w->style & WS_VISIBLE)) return false;
-  UINT code = dlgCode(ctl);
-  if (code & DLGC_STATIC) {
-    // Labels drawn without prefix processing show the "&" as it is.
-    char16_t cls[16] = {};
-    GetClassNameW(ctl, cls, 16);
-    std::u16string name(cls);
-    for (auto& c : name) c = foldMnemonic(c);
-    if (name == u"STATIC" && (w->style & 0x0080 /*SS_NOPREFIX*/)) return false;
-  }
-  if (!(code & DLGC_STATIC) && (w->style & WS_DISABLED)) return false;
-  return mnemonicOf(ctl) == key;
-}
-
-// Moves to the control whose text marks `ch` as its mnemonic, searching from the control
-// after the focus and wrapping. Returns false when no control has it.
-bool gotoMnemonic(HWND dialog, HWND focus, char16_t ch) {
-  char16_t key = foldMnemonic(ch);
-  if (!key || key == u'&') return false;
-  std::vector<HWND> all;
-  collectControls(dialog, all);
-  if (all.empty()) return false;
-  auto at = focus ? controlHolding(all, dialog, focus) : all.end();
-  size_t n = all.size(), start = at == all.end() ? n - 1 : static_cast<size_t>(at - all.begin());
-  std::vector<size_t> matches;
-  for (size_t k = 1; k <= n; ++k) {
-    size_t j = (start + k) % n;
-    if (hasMnemonic(all[j], key)) matches.push_back(j);
-  }
-  if (matches.empty()) return false;
-  size_t hit = matches.front();
-  HWND ctl = all[hit];
-  UINT code = dlgCode(ctl);
-  if (code & DLGC_STATIC) {
-    // A label hands the focus to the next control that takes it.
-    for (size_t k = 1; k < n; ++k) {
-      HWND next = all[(hit + k) % n];
-      if (isTabbable(next)) {
-        focusControl(dialog, next);
-        break;
-      }
-    }
-    return true;
-  }
-  if (matches.size() > 1) {
-    // Several controls share the mnemonic: each press moves on to the next one, nothing is pressed.
-    focusControl(dialog, ctl);
-    return true;
-  }
-  if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-    clickCommand(dialog, GetDlgCtrlID(ctl));
-  } else if (code & DLGC_BUTTON) {
-    focusControl(dialog, ctl);
-    SendMessageW(ctl, 0x00F5 /*BM_CLICK*/, 0, 0);
-  } else {
-    focusControl(dialog, ctl);
-  }
-  return true;
-}
+namespace {
 
 INT_PTR CALLBACK noDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -246,50 +76,11 @@ void registerDialogClass() {
   RegisterClassExW(&wc);
 }
 
-const std::vector<MenuItem>* registeredMenu(HINSTANCE module, int id) {
-  auto* e = findResource(module, RT_MENU, id);
-  return e && e->menu ? e->menu.get() : nullptr;
-}
-
-const std::vector<ACCEL>* registeredAccelerators(HINSTANCE module, int id) {
-  auto* e = findResource(module, RT_ACCELERATOR, id);
-  return e && e->accels ? e->accels.get() : nullptr;
-}
-
 }  // namespace qebo::ui::detail
 
 using namespace qebo::ui::detail;
 
 namespace qebo::ui {
-
-void registerDialog(HINSTANCE module, int id, DialogTemplate dialog) {
-  auto* e = addResource(module, RT_DIALOG, id);
-  e->dialog = std::make_shared<DialogTemplate>(std::move(dialog));
-}
-
-void registerStrings(HINSTANCE module, std::vector<std::pair<UINT, std::u16string>> list) {
-  Lock l(mutex());
-  for (auto& [id, s] : list) strings()[{module, id}] = s;
-  // A string table block exists as a resource too (FindResource with RT_STRING).
-  for (auto& [id, s] : list) addResource(module, RT_STRING, static_cast<int>(id / 16 + 1));
-}
-
-void registerMenu(HINSTANCE module, int id, std::vector<MenuItem> items) {
-  auto* e = addResource(module, RT_MENU, id);
-  e->menu = std::make_shared<std::vector<MenuItem>>(std::move(items));
-}
-
-void registerAccelerators(HINSTANCE module, int id,
-                          std::vector<std::pair<BYTE, std::pair<WORD, WORD>>> accels) {
-  auto* e = addResource(module, RT_ACCELERATOR, id);
-  e->accels = std::make_shared<std::vector<ACCEL>>();
-  for (auto& [virt, kc] : accels) e->accels->push_back(ACCEL{virt, kc.first, kc.second});
-}
-
-void registerData(HINSTANCE module, LPCWSTR type, int id, std::string bytes) {
-  auto* e = addResource(module, type, id);
-  e->bytes = std::move(bytes);
-}
 
 SIZE dialogBaseUnits(const std::u16string&, int pointSize) {
   // The average character is half as wide as the font is high, as with the Japanese UI
@@ -410,72 +201,6 @@ INT_PTR dialogBoxIndirect(HINSTANCE module, const DialogTemplate& t, HWND owner,
 }  // namespace qebo::ui
 
 using namespace qebo::ui;
-
-HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-  if (!IS_INTRESOURCE(name)) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
-  auto* e = findResource(module, type, static_cast<int>(reinterpret_cast<uintptr_t>(name)));
-  if (!e) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
-  return reinterpret_cast<HRSRC>(e);
-}
-
-HGLOBAL LoadResource(HMODULE, HRSRC res) { return res; }
-
-LPVOID LockResource(HGLOBAL data) {
-  if (!data) return nullptr;
-  auto* e = static_cast<ResourceEntry*>(data);
-  if (e->dialog) return e->dialog.get();
-  return e->bytes.data();
-}
-
-DWORD SizeofResource(HMODULE, HRSRC res) {
-  if (!res) return 0;
-  auto* e = reinterpret_cast<ResourceEntry*>(res);
-  if (e->dialog) return sizeof(DialogTemplate);
-  return static_cast<DWORD>(e->bytes.size());
-}
-
-int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
-  if (!buffer) return 0;
-  Lock l(mutex());
-  auto it = strings().find({instance, id});
-  if (it == strings().end()) {
-    if (bufferMax > 0) buffer[0] = 0;
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return 0;
-  }
-  const std::u16string& s = it->second;
-  if (bufferMax == 0) {
-    // The caller gets a pointer to the read-only string.
-    *reinterpret_cast<const char16_t**>(buffer) = s.c_str();
-    return static_cast<int>(s.size());
-  }
-  int n = std::min<int>(s.size(), bufferMax - 1);
-  std::copy_n(s.data(), n, buffer);
-  buffer[n] = 0;
-  return n;
-}
-
-int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax) {
-  if (!buffer || bufferMax <= 0) return 0;
-  const char16_t* p = nullptr;
-  int len = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&p), 0);
-  if (!len) {
-    buffer[0] = 0;
-    return 0;
-  }
-  std::string a = toAnsi(std::u16string(p, len));
-  int n = std::min<int>(a.size(), bufferMax - 1);
-  std::memcpy(buffer, a.data(), n);
-  buffer[n] = 0;
-  return n;
-}
-
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
   HRSRC r = FindResourceW(instance, templateName, RT_DIALOG);
   if (!r) return -1;
@@ -614,125 +339,6 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-  std::vector<HWND> all;
-  collectControls(dialog, all);
-  auto at = control ? controlHolding(all, dialog, control) : all.end();
-  HWND from = at != all.end() ? *at : nullptr;
-  std::vector<HWND> tabs;
-  for (HWND h : all)
-    if (isTabbable(h) || h == from) tabs.push_back(h);
-  if (tabs.empty()) return nullptr;
-  auto it = std::find(tabs.begin(), tabs.end(), from);
-  if (!from || it == tabs.end()) {
-    for (HWND h : previous ? std::vector<HWND>(tabs.rbegin(), tabs.rend()) : tabs)
-      if (isTabbable(h)) return h;
-    return nullptr;
-  }
-  size_t n = tabs.size(), i = it - tabs.begin();
-  for (size_t k = 1; k < n; ++k) {
-    size_t j = previous ? (i + n - k) % n : (i + k) % n;
-    if (isTabbable(tabs[j])) return tabs[j];
-  }
-  return control;  // the only tab stop
-}
-
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-  std::vector<HWND> all;
-  collectControls(dialog, all);
-  auto it = control ? controlHolding(all, dialog, control) : all.end();
-  if (it == all.end()) return GetNextDlgTabItem(dialog, nullptr, FALSE);
-  // The group runs from the last control with WS_GROUP at or before this one to the next one.
-  size_t i = it - all.begin();
-  size_t start = i;
-  while (start > 0 && !(GetWindowLongW(all[start], GWL_STYLE) & WS_GROUP)) --start;
-  size_t end = i + 1;
-  while (end < all.size() && !(GetWindowLongW(all[end], GWL_STYLE) & WS_GROUP)) ++end;
-  std::vector<HWND> group(all.begin() + start, all.begin() + end);
-  size_t n = group.size(), pos = i - start;
-  for (size_t k = 1; k < n; ++k) {
-    size_t j = previous ? (pos + n - k) % n : (pos + k) % n;
-    auto w = find(group[j]);
-    if (w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return group[j];
-  }
-  return control;  // alone in its group
-}
-
-BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
-  if (!msg || !dialog) return FALSE;
-  if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-  {
-    // Called from a modal dialog's loop, the loop has run the filter for this message already.
-    auto& q = queue();
-    const MSG* already = q.filtered;
-    q.filtered = nullptr;
-    if (already != msg && CallMsgFilterW(msg, MSGF_DIALOGBOX)) return TRUE;
-  }
-  HWND focus = GetFocus();
-  if (msg->message == WM_KEYDOWN && focus && (focus == dialog || IsChild(dialog, focus))) {
-    UINT code = dlgCode(msg->hwnd, msg);
-    if (!(code & DLGC_WANTALLKEYS)) {
-      switch (msg->wParam) {
-        case VK_TAB:
-          if (!(code & DLGC_WANTTAB)) {
-            HWND next =
-                GetNextDlgTabItem(dialog, focus == dialog ? nullptr : focus, GetKeyState(VK_SHIFT) < 0);
-            if (next) SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-            return TRUE;
-          }
-          break;
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-          if (!(code & DLGC_WANTARROWS)) {
-            bool prev = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-            HWND next = GetNextDlgGroupItem(dialog, focus, prev);
-            if (next && next != focus) {
-              focusControl(dialog, next);
-              if (dlgCode(next) & DLGC_RADIOBUTTON) SendMessageW(next, 0x00F5 /*BM_CLICK*/, 0, 0);
-            }
-            return TRUE;
-          }
-          break;
-        case VK_RETURN: {
-          if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-            if (IsWindowEnabled(focus)) clickCommand(dialog, GetDlgCtrlID(focus));
-            return TRUE;
-          }
-          LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-          clickCommand(dialog, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
-          return TRUE;
-        }
-        case VK_ESCAPE:
-          clickCommand(dialog, IDCANCEL);
-          return TRUE;
-      }
-    }
-  }
-  if (msg->message == WM_SYSCHAR && msg->wParam != u' ' && focus &&
-      (focus == dialog || IsChild(dialog, focus))) {
-    if (!gotoMnemonic(dialog, focus == dialog ? nullptr : focus, static_cast<char16_t>(msg->wParam)))
-      MessageBeep(0);
-    return TRUE;
-  }
-  if (msg->message == WM_CHAR) {
-    UINT code = dlgCode(msg->hwnd, msg);
-    // A control that takes no characters (a button, say) lets a letter act as a mnemonic.
-    if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && focus && IsChild(dialog, focus) &&
-        msg->wParam > u' ' && gotoMnemonic(dialog, focus, static_cast<char16_t>(msg->wParam)))
-      return TRUE;
-    // Characters of keys the dialog used stay out of the controls.
-    if ((msg->wParam == u'\t' && !(code & DLGC_WANTTAB)) ||
-        ((msg->wParam == u'\r' || msg->wParam == 27) && !(code & DLGC_WANTALLKEYS) &&
-         !(code & DLGC_WANTCHARS)))
-      return TRUE;
-  }
-  TranslateMessage(msg);
-  DispatchMessageW(msg);
-  return TRUE;
-}
-
 HWND GetDlgItem(HWND dialog, int id) {
   std::vector<HWND> kids;
   {
@@ -833,106 +439,3 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 }
 
 LONG GetDialogBaseUnits(void) { return MAKELONG(8, 16); }
-
-// Message boxes are dialogs of the model, so a test can answer them.
-namespace {
-struct MessageBoxData {
-  UINT type;
-  std::vector<int> buttons;
-};
-INT_PTR CALLBACK messageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    // The focus starts on the default button.
-    LRESULT def = SendMessageW(hwnd, DM_GETDEFID, 0, 0);
-    if (HWND b = GetDlgItem(hwnd, LOWORD(def))) {
-      SendMessageW(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(b), TRUE);
-      return FALSE;
-    }
-    return TRUE;
-  }
-  if (msg == WM_COMMAND) {
-    auto* d = reinterpret_cast<MessageBoxData*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    int id = LOWORD(wParam);
-    if (std::find(d->buttons.begin(), d->buttons.end(), id) != d->buttons.end()) {
-      EndDialog(hwnd, id);
-    } else if (id == IDCANCEL && d->buttons.size() == 1) {
-      EndDialog(hwnd, d->buttons[0]);  // Esc answers a lone OK
-    }
-    return TRUE;
-  }
-  return FALSE;
-}
-}  // namespace
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  MessageBoxData data{type, {}};
-  std::vector<std::pair<int, std::u16string>> buttons;
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      buttons = {{IDOK, u"OK"}, {IDCANCEL, u"キャンセル"}};
-      break;
-    case MB_ABORTRETRYIGNORE:
-      buttons = {{IDABORT, u"中止(&A)"}, {IDRETRY, u"再試行(&R)"}, {IDIGNORE, u"無視(&I)"}};
-      break;
-    case MB_YESNOCANCEL:
-      buttons = {{IDYES, u"はい(&Y)"}, {IDNO, u"いいえ(&N)"}, {IDCANCEL, u"キャンセル"}};
-      break;
-    case MB_YESNO:
-      buttons = {{IDYES, u"はい(&Y)"}, {IDNO, u"いいえ(&N)"}};
-      break;
-    case MB_RETRYCANCEL:
-      buttons = {{IDRETRY, u"再試行(&R)"}, {IDCANCEL, u"キャンセル"}};
-      break;
-    case MB_CANCELTRYCONTINUE:
-      buttons = {{IDCANCEL, u"キャンセル"}, {IDTRYAGAIN, u"再実行(&T)"}, {IDCONTINUE, u"続行(&C)"}};
-      break;
-    default:
-      buttons = {{IDOK, u"OK"}};
-  }
-  if (type & MB_HELP) buttons.push_back({IDHELP, u"ヘルプ"});
-  for (auto& b : buttons) data.buttons.push_back(b.first);
-  std::u16string body = text ? text : u"";
-  // Width in dialog units: four per half-width character, eight per full-width one.
-  int lines = 1, widest = 0, cur = 0;
-  for (char16_t c : body) {
-    if (c == u'\n') {
-      ++lines;
-      cur = 0;
-      continue;
-    }
-    if (c == u'\r') continue;
-    cur += (c < 0x1100 || (c >= 0xFF61 && c <= 0xFF9F)) ? 4 : 8;
-    widest = std::max(widest, cur);
-  }
-  int iconW = (type & MB_ICONMASK) ? 28 : 0;
-  int buttonsW = static_cast<int>(buttons.size()) * 56 - 6;
-  short cx = static_cast<short>(std::max({widest + iconW + 20, buttonsW + 20, 120}));
-  short textH = static_cast<short>(lines * 8);
-  short cy = static_cast<short>(textH + 14 + 14 + 14);
-  DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = cx;
-  t.cy = cy;
-  t.caption = caption ? caption : u"エラー";
-  t.fontFace = u"MS UI Gothic";
-  t.pointSize = 9;
-  t.items.push_back({u"Static", 0xFFFF, body, static_cast<short>(10 + iconW), 10,
-                     static_cast<short>(widest + 4), textH, 0x0080 /*SS_NOPREFIX*/});
-  int def = static_cast<int>((type & MB_DEFMASK) >> 8);
-  if (def >= static_cast<int>(buttons.size())) def = 0;
-  short bx = static_cast<short>((cx - buttonsW) / 2);
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    DWORD style =
-        WS_TABSTOP | (static_cast<int>(i) == def ? 0x1 /*BS_DEFPUSHBUTTON*/ : 0) | (i == 0 ? WS_GROUP : 0);
-    t.items.push_back({u"Button", buttons[i].first, buttons[i].second, static_cast<short>(bx + i * 56),
-                       static_cast<short>(cy - 21), 50, 14, style});
-  }
-  return static_cast<int>(
-      dialogBoxIndirect(nullptr, t, owner, messageBoxProc, reinterpret_cast<LPARAM>(&data)));
-}
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  std::u16string t = fromAnsi(text), c = fromAnsi(caption);
-  return MessageBoxW(owner, text ? t.c_str() : nullptr, caption ? c.c_str() : nullptr, type);
-}

@@ -7,7 +7,6 @@
 
 namespace qebo::ui::detail {
 
-struct ResourceEntry;
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Message queues: sent and posted messages across threads, the message loop, timers, hooks,
-// focus and activation, keyboard state, and the default window procedure.
+// Message queues: sent and posted messages across threads, the message loop, modal loops and
+// registered messages.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -11,42 +11,13 @@
 namespace qebo::ui::detail {
 
 namespace {
-std::vector<Hook>& hooks() {
-  static std::vector<Hook>* h = new std::vector<Hook>;
-  return *h;
-}
 std::map<std::u16string, UINT>& registeredMessages() {
   static std::map<std::u16string, UINT>* m = new std::map<std::u16string, UINT>;
   return *m;
 }
-std::atomic<HWND> foreground{nullptr};
-// The keyboard and buttons as the input sends them, before any thread reads its messages
-// (GetAsyncKeyState); guarded by the model's lock.
-BYTE asyncKeys[256] = {};
-// Whether a key went down while Alt was held, since Alt went down: Alt released alone is a
-// system key, released after a combination it is not.
-bool altCombined = false;
-
-void setAsyncKey(BYTE vk, bool down) {
-  auto set = [](BYTE k, bool d) { asyncKeys[k] = d ? 0x80 : 0; };
-  set(vk, down);
-  if (vk == VK_LSHIFT || vk == VK_RSHIFT) set(VK_SHIFT, down);
-  if (vk == VK_LCONTROL || vk == VK_RCONTROL) set(VK_CONTROL, down);
-  if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU, down);
-}
-std::atomic<UINT_PTR> nextTimerId{0x7000};
 // Told of each modal loop as it starts (the test helpers answer dialogs through it).
 std::mutex observerMutex;
 std::function<void(HWND)> modalObserver;
-
-std::vector<Hook> chainFor(int type) {
-  Lock l(mutex());
-  std::vector<Hook> out;
-  DWORD me = currentThread();
-  for (auto it = hooks().rbegin(); it != hooks().rend(); ++it)
-    if (it->type == type && it->thread == me) out.push_back(*it);
-  return out;
-}
 
 bool filterMatches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   if (hwnd == reinterpret_cast<HWND>(-1)) {
@@ -97,6 +68,8 @@ bool mouseArrives(const MSG& m) {
   return !eat;
 }
 
+}  // namespace
+
 void updateKeyState(ThreadQueue& q, const MSG& m) {
   auto set = [&](BYTE vk, bool down) {
     if (down) {
@@ -134,7 +107,8 @@ void updateKeyState(ThreadQueue& q, const MSG& m) {
   }
 }
 
-// A window of this thread that needs painting.
+namespace {
+
 HWND findPaintWindow(HWND filter) {
   std::vector<HWND> list;
   std::function<void(HWND)> walk = [&](HWND h) {
@@ -303,13 +277,6 @@ char16_t charFromKey(const ThreadQueue& q, UINT vk) {
 }
 
 }  // namespace
-
-LRESULT callHooks(int type, int code, WPARAM wParam, LPARAM lParam, bool* called) {
-  auto chain = chainFor(type);
-  if (called) *called = !chain.empty();
-  if (chain.empty()) return 0;
-  return chain.front().proc(code, wParam, lParam);
-}
 
 void removeTimersOf(HWND hwnd) {
   auto& q = queue();
@@ -741,354 +708,3 @@ UINT RegisterWindowMessageA(LPCSTR name) {
   std::u16string w = fromAnsi(name);
   return RegisterWindowMessageW(w.c_str());
 }
-
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  if (hwnd) {
-    auto w = find(hwnd);
-    if (!w || w->thread != currentThread()) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-  }
-  elapse = std::max<UINT>(elapse, 10);
-  auto& q = queue();
-  Lock l(mutex());
-  if (!hwnd) {
-    // Thread timers get a fresh id unless an existing thread timer is named.
-    bool exists = id && std::any_of(q.timers.begin(), q.timers.end(),
-                                    [&](const Timer& t) { return !t.hwnd && t.id == id; });
-    if (!exists) id = nextTimerId++;
-  }
-  for (auto& t : q.timers) {
-    if (t.hwnd == hwnd && t.id == id) {
-      t.interval = elapse;
-      t.proc = proc;
-      t.due = nowMs() + elapse;
-      return hwnd ? (id ? id : 1) : id;
-    }
-  }
-  q.timers.push_back(Timer{hwnd, id, elapse, proc, nowMs() + elapse});
-  q.cv.notify_all();
-  return hwnd ? (id ? id : 1) : id;
-}
-
-BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  auto& q = queue();
-  Lock l(mutex());
-  auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  if (it == q.timers.end()) return FALSE;
-  q.timers.erase(it);
-  // A WM_TIMER already in the queue goes too.
-  q.posted.erase(
-      std::remove_if(q.posted.begin(), q.posted.end(),
-                     [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id; }),
-      q.posted.end());
-  return TRUE;
-}
-
-// Hooks.
-HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
-  if (!proc) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  Lock l(mutex());
-  HHOOK h = reinterpret_cast<HHOOK>(newHandle());
-  hooks().push_back(Hook{h, idHook, proc, threadId ? threadId : currentThread()});
-  return h;
-}
-
-BOOL UnhookWindowsHookEx(HHOOK hook) {
-  Lock l(mutex());
-  auto& hs = hooks();
-  auto it = std::find_if(hs.begin(), hs.end(), [&](const Hook& h) { return h.handle == hook; });
-  if (it == hs.end()) {
-    SetLastError(ERROR_INVALID_HOOK_HANDLE);
-    return FALSE;
-  }
-  hs.erase(it);
-  return TRUE;
-}
-
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-  std::vector<Hook> chain;
-  {
-    Lock l(mutex());
-    auto& hs = hooks();
-    auto it = std::find_if(hs.begin(), hs.end(), [&](const Hook& h) { return h.handle == hook; });
-    if (it == hs.end()) return 0;
-    chain = chainFor(it->type);
-  }
-  auto pos = std::find_if(chain.begin(), chain.end(), [&](const Hook& h) { return h.handle == hook; });
-  if (pos == chain.end() || pos + 1 == chain.end()) return 0;
-  return (pos + 1)->proc(code, wParam, lParam);
-}
-
-BOOL CallMsgFilterW(LPMSG msg, int code) {
-  return callHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
-}
-
-// Focus and activation.
-HWND SetFocus(HWND hwnd) {
-  auto& q = queue();
-  HWND old = q.focus;
-  if (hwnd) {
-    auto w = find(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
-    if (w->thread != currentThread()) return nullptr;
-    if (callHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old)))
-      return nullptr;
-    HWND top = topLevelOf(hwnd);
-    if (q.active != top) {
-      SetActiveWindow(top);
-      if (!IsWindow(hwnd)) return nullptr;
-      old = q.focus;
-    }
-  } else if (callHooks(WH_CBT, HCBT_SETFOCUS, 0, reinterpret_cast<LPARAM>(old))) {
-    return nullptr;
-  }
-  if (old == hwnd) return old;
-  q.focus = hwnd;
-  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (hwnd && q.focus == hwnd && IsWindow(hwnd))
-    SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  return old;
-}
-
-HWND GetFocus(void) { return queue().focus; }
-
-HWND SetActiveWindow(HWND hwnd) {
-  auto& q = queue();
-  HWND old = q.active;
-  if (hwnd) {
-    hwnd = topLevelOf(hwnd);
-    auto w = find(hwnd);
-    if (!w || w->thread != currentThread()) return nullptr;
-    if (old == hwnd) return old;
-    CBTACTIVATESTRUCT cbt{FALSE, old};
-    if (callHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
-      return nullptr;
-  } else if (!old) {
-    return nullptr;
-  }
-  q.active = hwnd;
-  if (hwnd) foreground = hwnd;
-  if (old && IsWindow(old)) {
-    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(hwnd));
-    if (auto ow = find(old)) {
-      Lock l(mutex());
-      ow->frameDirty = true;
-    }
-  }
-  if (hwnd && q.active == hwnd) {
-    if (auto w = find(hwnd)) {
-      HWND root = GetAncestor(hwnd, GA_ROOTOWNER);
-      if (auto r = find(root)) r->lastActivePopup = hwnd;
-      Lock l(mutex());
-      w->frameDirty = true;
-    }
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
-    SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
-  } else if (!hwnd && q.focus) {
-    SetFocus(nullptr);
-  }
-  return old;
-}
-
-HWND GetActiveWindow(void) { return queue().active; }
-HWND GetForegroundWindow(void) {
-  HWND f = foreground;
-  return IsWindow(f) ? f : nullptr;
-}
-BOOL SetForegroundWindow(HWND hwnd) {
-  auto w = find(hwnd);
-  if (!w) return FALSE;
-  if (w->thread == currentThread()) SetActiveWindow(hwnd);
-  foreground = topLevelOf(hwnd);
-  return TRUE;
-}
-
-HWND GetLastActivePopup(HWND hwnd) {
-  auto w = find(hwnd);
-  if (!w) return nullptr;
-  HWND p = w->lastActivePopup;
-  if (p && IsWindow(p) && IsWindowVisible(p) && IsWindowEnabled(p)) return p;
-  return hwnd;
-}
-
-SHORT GetKeyState(int vkey) {
-  BYTE s = queue().keys[vkey & 0xFF];
-  return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
-}
-
-SHORT GetAsyncKeyState(int vkey) {
-  Lock l(mutex());
-  return static_cast<SHORT>((asyncKeys[vkey & 0xFF] & 0x80) ? 0x8000 : 0);
-}
-
-BOOL GetKeyboardState(PBYTE state) {
-  if (!state) return FALSE;
-  std::memcpy(state, queue().keys, 256);
-  return TRUE;
-}
-
-void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
-  auto& q = queue();
-  HWND target = q.focus ? q.focus : q.active;
-  const bool up = flags & KEYEVENTF_KEYUP;
-  const bool isAlt = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
-  bool sys, altContext;
-  {
-    // Alt and Ctrl count as they are when the key is sent, not when its message is read.
-    Lock l(mutex());
-    const bool altWasDown = asyncKeys[VK_MENU] & 0x80;
-    setAsyncKey(vk, !up);
-    const bool altDown = asyncKeys[VK_MENU] & 0x80;
-    const bool ctrlDown = asyncKeys[VK_CONTROL] & 0x80;
-    if (isAlt) {
-      if (!up && !altWasDown) altCombined = false;
-      altContext = !up;
-      sys = !ctrlDown && (!up || !altCombined);
-    } else {
-      if (altDown && !up) altCombined = true;
-      altContext = altDown;
-      sys = !ctrlDown && (altDown || vk == VK_F10);
-    }
-  }
-  UINT msg = sys ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
-  LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | ((flags & KEYEVENTF_EXTENDEDKEY) ? (1 << 24) : 0);
-  if (altContext) lp |= 1 << 29;
-  if (up) lp |= (1u << 30) | (1u << 31);
-  if (target)
-    postInput(target, msg, vk, lp);
-  else {
-    // No window takes the key; the key state still changes.
-    MSG m{nullptr, msg, vk, lp, 0, {0, 0}};
-    updateKeyState(q, m);
-  }
-}
-
-namespace {
-struct LastPress {
-  HWND hwnd = nullptr;
-  UINT button = 0;
-  uint64_t time = 0;
-  POINT pt{};
-};
-LastPress lastPress;  // for double clicks; guarded by the model's lock
-}  // namespace
-
-void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
-  POINT pt;
-  GetCursorPos(&pt);
-  if (flags & MOUSEEVENTF_MOVE) {
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-      // Absolute positions are in 0..65535 across the screen.
-      pt.x = static_cast<LONG>((static_cast<int64_t>(dx) * GetSystemMetrics(SM_CXSCREEN) + 32768) / 65536);
-      pt.y = static_cast<LONG>((static_cast<int64_t>(dy) * GetSystemMetrics(SM_CYSCREEN) + 32768) / 65536);
-    } else {
-      pt.x += static_cast<LONG>(dx);
-      pt.y += static_cast<LONG>(dy);
-    }
-    SetCursorPos(pt.x, pt.y);
-  }
-  // The window under the cursor takes the mouse, unless a window has captured it; a disabled
-  // child passes it to its parent, a disabled top-level window takes nothing.
-  HWND target = GetCapture();
-  if (!target) {
-    target = WindowFromPoint(pt);
-    while (target && !IsWindowEnabled(target)) {
-      auto w = find(target);
-      target = w && (w->style & WS_CHILD) ? w->parent : nullptr;
-    }
-  }
-  if (!target) return;
-  POINT client = pt;
-  ScreenToClient(target, &client);
-  const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
-  auto keys = [] {
-    WPARAM k = 0;
-    if (GetAsyncKeyState(VK_LBUTTON) < 0) k |= MK_LBUTTON;
-    if (GetAsyncKeyState(VK_RBUTTON) < 0) k |= MK_RBUTTON;
-    if (GetAsyncKeyState(VK_MBUTTON) < 0) k |= MK_MBUTTON;
-    if (GetAsyncKeyState(VK_SHIFT) < 0) k |= MK_SHIFT;
-    if (GetAsyncKeyState(VK_CONTROL) < 0) k |= MK_CONTROL;
-    return k;
-  };
-  auto press = [&](UINT down, UINT dbl, BYTE vk) {
-    UINT msg = down;
-    auto w = find(target);
-    uint64_t now = nowMs();
-    {
-      Lock l(mutex());
-      bool twice = lastPress.hwnd == target && lastPress.button == down &&
-                   now - lastPress.time <= GetDoubleClickTime() && std::abs(lastPress.pt.x - pt.x) <= 2 &&
-                   std::abs(lastPress.pt.y - pt.y) <= 2;
-      if (twice && w && (w->cls->style & CS_DBLCLKS)) {
-        msg = dbl;
-        lastPress = {};
-      } else {
-        lastPress = {target, down, now, pt};
-      }
-      setAsyncKey(vk, true);
-    }
-    postInput(target, msg, keys(), at);
-  };
-  auto release = [&](UINT up, BYTE vk) {
-    {
-      Lock l(mutex());
-      setAsyncKey(vk, false);
-    }
-    postInput(target, up, keys(), at);
-  };
-  if (flags & MOUSEEVENTF_MOVE) postInput(target, WM_MOUSEMOVE, keys(), at);
-  if (flags & MOUSEEVENTF_LEFTDOWN) press(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, VK_LBUTTON);
-  if (flags & MOUSEEVENTF_LEFTUP) release(WM_LBUTTONUP, VK_LBUTTON);
-  if (flags & MOUSEEVENTF_RIGHTDOWN) press(WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, VK_RBUTTON);
-  if (flags & MOUSEEVENTF_RIGHTUP) release(WM_RBUTTONUP, VK_RBUTTON);
-  if (flags & MOUSEEVENTF_MIDDLEDOWN) press(WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, VK_MBUTTON);
-  if (flags & MOUSEEVENTF_MIDDLEUP) release(WM_MBUTTONUP, VK_MBUTTON);
-  if (flags & MOUSEEVENTF_WHEEL) {
-    // The wheel goes to the focus window, with the position in screen coordinates.
-    HWND focus = GetFocus() ? GetFocus() : target;
-    postInput(focus, WM_MOUSEWHEEL, MAKEWPARAM(keys(), static_cast<WORD>(data)), MAKELPARAM(pt.x, pt.y));
-  }
-}
-
-HWND SetCapture(HWND hwnd) {
-  auto& q = queue();
-  HWND old = q.capture;
-  q.capture = hwnd;
-  if (old && old != hwnd) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-  return old;
-}
-
-BOOL ReleaseCapture(void) {
-  auto& q = queue();
-  HWND old = q.capture;
-  q.capture = nullptr;
-  if (old) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
-  return TRUE;
-}
-
-HWND GetCapture(void) { return queue().capture; }
-
-namespace {
-POINT cursorPos{0, 0};
-}
-BOOL GetCursorPos(LPPOINT point) {
-  if (!point) return FALSE;
-  *point = cursorPos;
-  return TRUE;
-}
-BOOL SetCursorPos(int x, int y) {
-  cursorPos = POINT{x, y};
-  return TRUE;
-}
-UINT GetDoubleClickTime(void) { return 500; }
