@@ -76,4 +76,32 @@ inline HWND child(HWND parent, int id, int x = 10, int y = 20, int cx = 50, int 
                          reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
 }
 
+// A small modal-frame dialog template in the Japanese UI font.
+inline qebo::ui::DialogTemplate baseTemplate(short cx, short cy) {
+  qebo::ui::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.cx = cx;
+  t.cy = cy;
+  t.caption = u"テスト";
+  t.fontFace = u"ＭＳ Ｐゴシック";
+  t.pointSize = 9;
+  return t;
+}
+
+// The colour of a pixel of a window's picture, without its alpha.
+inline uint32_t rgbAt(const qebo::ui::Image& img, int x, int y) {
+  return img.pixels[y * img.width + x] & 0xFFFFFF;
+}
+
+inline uint32_t rgbOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// A control's rectangle in the pixels of its dialog's picture.
+inline RECT inPicture(HWND dlg, HWND control) {
+  RECT d, c;
+  GetWindowRect(dlg, &d);
+  GetWindowRect(control, &c);
+  OffsetRect(&c, -d.left, -d.top);
+  return c;
+}
+
 }  // namespace uitest

@@ -7,7 +7,6 @@
 
 namespace qebo::ui::detail {
 
-
 namespace {
 
 struct Item {
