@@ -7,16 +7,13 @@
 
 #include <QColor>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "controlparent.h"
 #include "ownerwindow.h"
 #include "testwindows.h"
 
-namespace fs = std::filesystem;
 using namespace qebo::ui;
 using namespace uitest;
 
@@ -324,6 +321,75 @@ TEST(DropListInDialog, EnterAndEscapeCloseTheListNotTheDialog) {
   };
   EXPECT_EQ(dialogBoxIndirect(nullptr, t, nullptr, proc, 0), IDCANCEL);
   EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{-1, true}, {0, false}, {0, true}, {0, false}}));
+}
+
+TEST_F(ControlFixture, DropDownListComboBox) {
+  HWND cb = make(u"ComboBox", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 700, 150, 200);
+  RECT wr;
+  GetWindowRect(cb, &wr);
+  EXPECT_LT(wr.bottom - wr.top, 40);  // the list's height is not the window's
+  for (auto s : {u"東京", u"大阪", u"Aomori", u"aichi"})
+    SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessageW(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"AICHI")),
+            0);
+  EXPECT_EQ(
+      SendMessageW(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"名古屋")),
+      CB_ERR);
+  EXPECT_EQ(SendMessageW(cb, CB_SETITEMDATA, 1, 77), CB_OKAY);
+  EXPECT_EQ(SendMessageW(cb, CB_GETITEMDATA, 1, 0), 77);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(cb, CB_SETCURSEL, 1, 0), 1);
+  char16_t buf[16];
+  EXPECT_EQ(SendMessageW(cb, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(buf)), 6);
+  EXPECT_EQ(std::u16string(buf), u"Aomori");
+  GetWindowTextW(cb, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"Aomori");
+  EXPECT_EQ(notices.size(), 0u);  // messages from the program do not notify
+
+  SendMessageW(cb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(countOf(CBN_SELCHANGE), 1);
+
+  notices.clear();
+  SendMessageW(cb, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_TRUE(SendMessageW(cb, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageW(cb, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(cb, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(SendMessageW(cb, CB_GETDROPPEDSTATE, 0, 0));
+  std::vector<UINT> codes;
+  for (auto& n : notices) codes.push_back(n.code);
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+
+  notices.clear();
+  SendMessageW(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  SendMessageW(cb, WM_KEYDOWN, VK_UP, 0);
+  SendMessageW(cb, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 3);  // cancelled: the old choice stays
+  EXPECT_EQ(countOf(CBN_SELENDCANCEL), 1);
+  EXPECT_EQ(SendMessageW(cb, CB_SETDROPPEDWIDTH, 400, 0), 400);
+  EXPECT_EQ(SendMessageW(cb, CB_SETDROPPEDWIDTH, 20, 0), 150);  // never narrower than the box
+  EXPECT_EQ(SendMessageW(cb, CB_DELETESTRING, 3, 0), 3);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  SendMessageW(cb, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(ControlFixture, DropDownComboBoxEditsText) {
+  HWND cb = make(u"ComboBox", CBS_DROPDOWN, 701, 150, 200);
+  SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"一般"));
+  SetFocus(cb);
+  HWND edit = GetFocus();
+  EXPECT_TRUE(IsChild(cb, edit));
+  EXPECT_EQ(countOf(CBN_SETFOCUS), 1);
+  SendMessageW(edit, WM_CHAR, u'x', 0);
+  EXPECT_EQ(countOf(CBN_EDITCHANGE), 1);
+  char16_t buf[16];
+  GetWindowTextW(cb, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"x");
+  SendMessageW(cb, CB_SETCURSEL, 0, 0);
+  GetWindowTextW(cb, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"一般");
 }
 
 }  // namespace

@@ -8,16 +8,13 @@
 
 #include <QColor>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "controlparent.h"
 #include "ownerwindow.h"
 #include "testwindows.h"
 
-namespace fs = std::filesystem;
 using namespace qebo::ui;
 using namespace uitest;
 
@@ -346,6 +343,163 @@ TEST_F(ListWithHeader, ItemsAndTitlesDrawInTheShownOrder) {
   SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&hi));
   EXPECT_GT(darkNearRight(), 5);
   // The list view destroys its (unshared) image list with itself: nothing leaks here.
+}
+
+struct Filing {
+  int id;
+  const char16_t* name;
+  const char16_t* year;
+};
+
+int CALLBACK byIdDescending(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }
+
+struct ListViewFixture : ControlFixture {
+  HWND lv = nullptr;
+  void SetUp() override {
+    ControlFixture::SetUp();
+    lv = make(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS, 900);
+    SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    const char16_t* heads[] = {u"番号", u"申告書", u"年分"};
+    for (int c = 0; c < 3; ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.cx = 80;
+      col.pszText = const_cast<LPWSTR>(heads[c]);
+      EXPECT_EQ(ListView_InsertColumn(lv, c, &col), c);
+    }
+    Filing rows[] = {{3, u"所得税", u"令和5"},
+                     {1, u"消費税", u"令和4"},
+                     {5, u"贈与税", u"令和5"},
+                     {2, u"法人税", u"令和3"}};
+    for (auto& r : rows) {
+      std::u16string num(1, static_cast<char16_t>(u'0' + r.id));
+      LVITEMW it{};
+      it.mask = LVIF_TEXT | LVIF_PARAM;
+      it.iItem = ListView_GetItemCount(lv);
+      it.pszText = num.data();
+      it.lParam = r.id;
+      int i = ListView_InsertItem(lv, &it);
+      it.iSubItem = 1;
+      it.pszText = const_cast<LPWSTR>(r.name);
+      SendMessageW(lv, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&it));
+      it.iSubItem = 2;
+      it.pszText = const_cast<LPWSTR>(r.year);
+      SendMessageW(lv, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&it));
+    }
+    notices.clear();
+  }
+  std::u16string text(int item, int sub) {
+    char16_t buf[32];
+    LVITEMW it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = 32;
+    SendMessageW(lv, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&it));
+    return buf;
+  }
+  void select(int i) {
+    LVITEMW it{};
+    it.state = it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(lv, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&it));
+  }
+  RECT rowRect(int i) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(lv, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+};
+
+TEST_F(ListViewFixture, FilledSortedAndRead) {
+  EXPECT_EQ(ListView_GetItemCount(lv), 4);
+  EXPECT_EQ(text(2, 1), u"贈与税");
+  ASSERT_TRUE(ListView_SortItems(lv, byIdDescending, 0));
+  std::vector<std::u16string> firsts;
+  for (int i = 0; i < 4; ++i) firsts.push_back(text(i, 0));
+  EXPECT_EQ(firsts, (std::vector<std::u16string>{u"5", u"3", u"2", u"1"}));
+  EXPECT_EQ(text(0, 2), u"令和5");  // sub-items travel with their item
+  LVITEMW it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = 3;
+  SendMessageW(lv, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(it.lParam, 1);
+  LVFINDINFOW fi{};
+  fi.flags = LVFI_PARAM;
+  fi.lParam = 2;
+  EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 2);
+  EXPECT_TRUE(ListView_DeleteItem(lv, 0));
+  ASSERT_EQ(countOf(LVN_DELETEITEM), 1);
+  EXPECT_EQ(ListView_GetItemCount(lv), 3);
+  EXPECT_FALSE(ListView_DeleteItem(lv, 7));
+}
+
+TEST_F(ListViewFixture, SelectionNotifiesAndCanBeRefused) {
+  select(1);
+  ASSERT_EQ(countOf(LVN_ITEMCHANGING), 1);
+  ASSERT_EQ(countOf(LVN_ITEMCHANGED), 1);
+  auto changed =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == LVN_ITEMCHANGED; });
+  EXPECT_EQ(changed->item, 1);
+  EXPECT_EQ(changed->id, 900);
+  EXPECT_EQ(changed->newState & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+  EXPECT_EQ(changed->oldState & LVIS_SELECTED, 0u);
+  select(3);
+  EXPECT_EQ(ListView_GetSelectedCount(lv), 2u);
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_SELECTED), 1);
+  EXPECT_EQ(ListView_GetNextItem(lv, 1, LVNI_SELECTED), 3);
+  EXPECT_EQ(ListView_GetNextItem(lv, 3, LVNI_SELECTED), -1);
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_FOCUSED), 3);  // one focused item
+  vetoChanging = true;
+  notices.clear();
+  select(0);
+  EXPECT_EQ(countOf(LVN_ITEMCHANGED), 0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0);
+  vetoChanging = false;
+  SetWindowLongW(lv, GWL_STYLE, GetWindowLongW(lv, GWL_STYLE) | LVS_SINGLESEL);
+  select(0);
+  EXPECT_EQ(ListView_GetSelectedCount(lv), 1u);
+}
+
+TEST_F(ListViewFixture, MouseAndKeyboard) {
+  RECT r1 = rowRect(1);
+  POINT inRow{(r1.left + r1.right) / 2 + 60, (r1.top + r1.bottom) / 2};  // on the third column
+  LVHITTESTINFO ht{};
+  ht.pt = inRow;
+  EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), -1);  // only the label hits
+  ListView_SetExtendedListViewStyle(lv, LVS_EX_FULLROWSELECT);
+  EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 1);
+  EXPECT_EQ(ht.flags, static_cast<UINT>(LVHT_ONITEMLABEL));
+
+  SendMessageW(lv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inRow.x, inRow.y));
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_SELECTED), 1);
+  ASSERT_EQ(countOf(NM_CLICK), 1);
+  EXPECT_EQ(
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == NM_CLICK; })->item,
+      1);
+  // The click's selection change comes before NM_CLICK.
+  auto changed =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == LVN_ITEMCHANGED; });
+  auto click =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == NM_CLICK; });
+  EXPECT_LT(changed - notices.begin(), click - notices.begin());
+  SendMessageW(lv, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(inRow.x, inRow.y));
+  EXPECT_EQ(countOf(NM_DBLCLK), 1);
+
+  notices.clear();
+  SendMessageW(lv, WM_KEYDOWN, VK_DOWN, 0);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.front().code, static_cast<UINT>(LVN_KEYDOWN));
+  EXPECT_EQ(notices.front().item, VK_DOWN);
+  EXPECT_EQ(ListView_GetNextItem(lv, -1, LVNI_SELECTED), 2);
+  EXPECT_EQ(ListView_GetSelectedCount(lv), 1u);
+
+  notices.clear();
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_TRUE(IsChild(lv, header));
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));  // the second column's title
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(90, 3));
+  ASSERT_EQ(countOf(LVN_COLUMNCLICK), 1);
+  EXPECT_EQ(notices.back().sub, 1);
 }
 
 }  // namespace

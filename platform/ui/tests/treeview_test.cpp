@@ -5,18 +5,13 @@
 
 #include "uitest.h"
 
-#include <QColor>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "ownerwindow.h"
+#include "controlparent.h"
 #include "testwindows.h"
 
-namespace fs = std::filesystem;
 using namespace qebo::ui;
 using namespace uitest;
 
@@ -252,6 +247,56 @@ TEST_F(TreeParent, EveryItemIsReportedDeleted) {
   DestroyWindow(tree);
   ASSERT_EQ(count(TVN_DELETEITEMW), 1);
   EXPECT_EQ(notes[0].param, 3);
+}
+
+int CALLBACK byParamDescending(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }
+
+TEST_F(ControlFixture, TreeViewSelectionExpansionChecksAndSorting) {
+  HWND tv = make(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_CHECKBOXES, 650);
+  auto add = [&](HTREEITEM parent, const char16_t* text, LPARAM param) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    ins.item.lParam = param;
+    return TreeView_InsertItem(tv, &ins);
+  };
+  HTREEITEM forms = add(TVI_ROOT, u"帳票", 1);
+  HTREEITEM a = add(forms, u"申告書B", 2);
+  HTREEITEM b = add(forms, u"第二表", 3);
+  HTREEITEM other = add(TVI_ROOT, u"添付書類", 4);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(TreeView_GetNextItem(tv, nullptr, TVGN_ROOT), forms);
+  EXPECT_EQ(TreeView_GetNextItem(tv, forms, TVGN_CHILD), a);
+  EXPECT_EQ(TreeView_GetNextItem(tv, a, TVGN_NEXT), b);
+  EXPECT_EQ(TreeView_GetNextItem(tv, b, TVGN_PARENT), forms);
+  EXPECT_EQ(TreeView_GetNextItem(tv, forms, TVGN_NEXTVISIBLE), other);  // collapsed
+
+  EXPECT_TRUE(TreeView_SelectItem(tv, b));  // selecting opens the parent
+  EXPECT_TRUE(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(forms), TVIS_EXPANDED));
+  EXPECT_EQ(countOf(TVN_ITEMEXPANDING), 1);
+  auto changed =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == TVN_SELCHANGED; });
+  ASSERT_NE(changed, notices.end());
+  EXPECT_EQ(changed->item, 3);
+  SendMessageW(tv, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(TreeView_GetSelection(tv), a);
+  vetoChanging = true;
+  SendMessageW(tv, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(TreeView_GetSelection(tv), a);  // the parent refused
+  vetoChanging = false;
+
+  EXPECT_EQ(TreeView_GetCheckState(tv, a), FALSE);
+  SendMessageW(tv, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(TreeView_GetCheckState(tv, a), TRUE);
+
+  TVSORTCB sort{forms, byParamDescending, 0};
+  SendMessageW(tv, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+  EXPECT_EQ(TreeView_GetNextItem(tv, forms, TVGN_CHILD), b);
+  EXPECT_TRUE(SendMessageW(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(forms)));
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(TreeView_GetSelection(tv), nullptr);
 }
 
 }  // namespace

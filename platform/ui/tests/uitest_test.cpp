@@ -5,18 +5,12 @@
 
 #include "uitest.h"
 
-#include <QColor>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "ownerwindow.h"
 #include "testwindows.h"
 
-namespace fs = std::filesystem;
 using namespace qebo::ui;
 using namespace uitest;
 

@@ -5,18 +5,14 @@
 
 #include "uitest.h"
 
-#include <QColor>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "controlparent.h"
 #include "ownerwindow.h"
 #include "testwindows.h"
 
-namespace fs = std::filesystem;
 using namespace qebo::ui;
 using namespace uitest;
 
@@ -139,6 +135,50 @@ TEST_F(Spin, BuddyTextKeysBaseAndWrap) {
   SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
   EXPECT_EQ(low, 1);
   EXPECT_EQ(high, 12);
+}
+
+// The up-down control steps its buddy's number through its range; the parent sees each step
+// first and may refuse it.
+TEST_F(ControlFixture, UpDownStepsItsBuddy) {
+  HWND edit = make(u"Edit", 0, 50, 80, 20);
+  HWND spin = make(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 51, 16, 20);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), edit);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETRANGE, 0, 0), MAKELONG(0, 100));  // 100 down to 0
+
+  SendMessageW(spin, UDM_SETRANGE32, 0, 1500);
+  SendMessageW(spin, UDM_SETPOS32, 0, 998);
+  char16_t text[16]{};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"998");
+  const LPARAM upper = MAKELPARAM(8, 2), lower = MAKELPARAM(8, 18);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"1,000");
+  ASSERT_EQ(countOf(UDN_DELTAPOS), 2);
+  auto first =
+      std::find_if(notices.begin(), notices.end(), [](const Notice& n) { return n.code == UDN_DELTAPOS; });
+  EXPECT_EQ(first->item, 998);
+  EXPECT_EQ(first->sub, 1);
+  EXPECT_EQ(first->id, 51);
+
+  vetoChanging = true;
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1000);
+  vetoChanging = false;
+  SendMessageW(spin, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 999);
+
+  // Clamped at the ends; with UDS_WRAP the far end follows.
+  SendMessageW(spin, UDM_SETPOS32, 0, 5000);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1500);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1500);
+  SetWindowLongPtrW(spin, GWL_STYLE, GetWindowLongPtrW(spin, GWL_STYLE) | UDS_WRAP);
+  SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 0);
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"0");
 }
 
 }  // namespace
