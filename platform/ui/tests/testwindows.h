@@ -104,4 +104,14 @@ inline RECT inPicture(HWND dlg, HWND control) {
   return c;
 }
 
+// Runs the messages waiting for this thread, translating keys (a WM_QUIT is dropped).
+inline void drain() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
 }  // namespace uitest
