@@ -4,7 +4,8 @@
 #include <cstring>
 #include <random>
 
-#include "com/objbase.h"
+#include <com/runtime.h>
+
 #include "variant_internal.h"
 
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <com/objbase.h>
+#include <com/runtime.h>
 #include <winapi/qeboroot.h>
 
 #include "dialogfolder.h"

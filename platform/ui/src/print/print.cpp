@@ -14,9 +14,10 @@
 #include <fstream>
 
 #include "internal.h"
+#include <winapi/profileapi.h>
+#include <winapi/qeboroot.h>
+
 #include "print/printdc.h"
-#include "winapi/profileapi.h"
-#include "winapi/qeboroot.h"
 
 #ifndef ERROR_INVALID_LEVEL
 #define ERROR_INVALID_LEVEL 124L
