@@ -1,9 +1,9 @@
 // The non-template parts of the control classes: advise holders, VARIANTs in streams,
 // persistence of property maps, control registration and dialog-template extents.
 #include <atlctl.h>
+#include <com/refcounted.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,22 +16,8 @@ constexpr DWORD kStreamVersion = 0x00010000;
 // Strings longer than this in a stream are taken for damage.
 constexpr ULONG kMaxStreamChars = 16u * 1024 * 1024;
 
-class OleAdviseHolder final : public IOleAdviseHolder {
+class OleAdviseHolder final : public qebo::com::RefCounted<OleAdviseHolder, IOleAdviseHolder> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IOleAdviseHolder) return E_NOINTERFACE;
-    *out = static_cast<IOleAdviseHolder*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
   STDMETHODIMP Advise(IAdviseSink* sink, DWORD* connection) override {
     if (!connection) return E_POINTER;
     *connection = 0;
@@ -71,7 +57,6 @@ class OleAdviseHolder final : public IOleAdviseHolder {
     for (auto& s : sinks_) out.push_back(s.second);
     return out;
   }
-  std::atomic<ULONG> refs_{1};
   DWORD last_ = 0;
   std::vector<std::pair<DWORD, CComPtr<IAdviseSink>>> sinks_;
 };
@@ -89,22 +74,8 @@ void releaseMedium(STGMEDIUM& medium) {
   medium = STGMEDIUM{};
 }
 
-class DataAdviseHolder final : public IDataAdviseHolder {
+class DataAdviseHolder final : public qebo::com::RefCounted<DataAdviseHolder, IDataAdviseHolder> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDataAdviseHolder) return E_NOINTERFACE;
-    *out = static_cast<IDataAdviseHolder*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
   STDMETHODIMP Advise(IDataObject* data, FORMATETC* format, DWORD advf, IAdviseSink* sink,
                       DWORD* connection) override {
     if (!connection) return E_POINTER;
@@ -160,7 +131,6 @@ class DataAdviseHolder final : public IDataAdviseHolder {
     e.sink->OnDataChange(&format, &medium);
     if (got) releaseMedium(medium);
   }
-  std::atomic<ULONG> refs_{1};
   DWORD last_ = 0;
   std::vector<Entry> entries_;
 };

@@ -5,9 +5,9 @@
 #include <atlhost.h>
 
 #include <atlbase.h>
+#include <com/refcounted.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -72,13 +72,9 @@ HostSite* siteOf(HWND hwnd) {
 
 LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-class HostSite final : public IOleClientSite,
-                       public IOleInPlaceSiteWindowless,
-                       public IOleControlSite,
-                       public IOleInPlaceFrame,
-                       public IAdviseSinkEx,
-                       public IPropertyNotifySink,
-                       public IDispatch {
+class HostSite final
+    : public qebo::com::RefCounted<HostSite, IOleClientSite, IOleInPlaceSiteWindowless, IOleControlSite,
+                                   IOleInPlaceFrame, IAdviseSinkEx, IPropertyNotifySink, IDispatch> {
  public:
   HostSite(HWND hwnd, WNDPROC previous) : hwnd_(hwnd), previous_(previous) {
     ::GetClientRect(hwnd_, &pos_);
@@ -86,36 +82,13 @@ class HostSite final : public IOleClientSite,
     sites()[hwnd_] = this;
   }
 
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IOleClientSite)
-      *out = static_cast<IOleClientSite*>(this);
-    else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite || iid == IID_IOleInPlaceSiteEx ||
-             iid == IID_IOleInPlaceSiteWindowless)
-      *out = static_cast<IOleInPlaceSiteWindowless*>(this);
-    else if (iid == IID_IOleControlSite)
-      *out = static_cast<IOleControlSite*>(this);
-    else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
-      *out = static_cast<IOleInPlaceFrame*>(this);
-    else if (iid == IID_IAdviseSink || iid == IID_IAdviseSinkEx)
-      *out = static_cast<IAdviseSinkEx*>(this);
-    else if (iid == IID_IPropertyNotifySink)
-      *out = static_cast<IPropertyNotifySink*>(this);
-    else if (iid == IID_IDispatch)
-      *out = static_cast<IDispatch*>(this);
-    else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
+  // IUnknown: the interfaces the site's interfaces extend answer too.
+  void* QueryMore(REFIID iid) {
+    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite || iid == IID_IOleInPlaceSiteEx)
+      return static_cast<IOleInPlaceSiteWindowless*>(this);
+    if (iid == IID_IOleInPlaceUIWindow) return static_cast<IOleInPlaceFrame*>(this);
+    if (iid == IID_IAdviseSink) return static_cast<IAdviseSinkEx*>(this);
+    return nullptr;
   }
 
   // IOleClientSite
@@ -791,7 +764,6 @@ class HostSite final : public IOleClientSite,
     ::EndPaint(hwnd_, &ps);
   }
 
-  std::atomic<ULONG> refs_{1};
   HWND hwnd_;
   WNDPROC previous_;
   RECT pos_{};
