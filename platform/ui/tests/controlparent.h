@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "uitest.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -82,15 +84,7 @@ struct ControlFixture : ::testing::Test {
 
   HWND parent = nullptr;
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = parentProc;
-      wc.lpszClassName = u"QeboControlParent";
-      RegisterClassExW(&wc);
-      registered = true;
-    }
+    qebo::ui::testWindowClass(u"QeboControlParent", parentProc);
     InitCommonControls();
     parent = CreateWindowExW(0, u"QeboControlParent", u"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
                              400, nullptr, nullptr, nullptr, nullptr);

@@ -70,17 +70,7 @@ inline LRESULT CALLBACK frameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 inline const char16_t* frameClass() {
-  static bool done = false;
-  if (!done) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = frameProc;
-    wc.lpszClassName = u"QeboBarsFrame";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassExW(&wc);
-    done = true;
-  }
-  return u"QeboBarsFrame";
+  return qebo::ui::testWindowClass(u"QeboBarsFrame", frameProc, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 }
 
 inline uint32_t argb(COLORREF c) {

@@ -72,18 +72,9 @@ inline const Heard* last(UINT code) {
 struct Owner : ::testing::Test {
   HWND owner = nullptr;
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = ownerProc;
-      wc.lpszClassName = u"QeboLvMiscOwner";
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-      RegisterClassExW(&wc);
-      registered = true;
-    }
+    qebo::ui::testWindowClass(u"QeboControlOwner", ownerProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     InitCommonControls();
-    owner = CreateWindowExW(0, u"QeboLvMiscOwner", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 520,
+    owner = CreateWindowExW(0, u"QeboControlOwner", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 520,
                             420, nullptr, nullptr, nullptr, nullptr);
     heard.clear();
     refuse = 0;

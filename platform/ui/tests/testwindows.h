@@ -44,17 +44,8 @@ inline LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 }
 
 inline const char16_t* recordingClass() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = recordingProc;
-    wc.lpszClassName = u"QeboRecording";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassExW(&wc);
-    registered = true;
-  }
-  return u"QeboRecording";
+  return qebo::ui::testWindowClass(u"QeboRecording", recordingProc,
+                                   reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 }
 
 // Messages of one kind, in order.

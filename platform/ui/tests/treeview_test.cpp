@@ -50,19 +50,11 @@ struct TreeParent : ::testing::Test {
   }
 
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = proc;
-      wc.lpszClassName = u"UifixTreeParent";
-      RegisterClassExW(&wc);
-      registered = true;
-    }
+    testWindowClass(u"QeboTreeParent", proc);
     InitCommonControls();
     notes.clear();
     answer = nullptr;
-    top = CreateWindowExW(0, u"UifixTreeParent", u"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+    top = CreateWindowExW(0, u"QeboTreeParent", u"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                           nullptr, nullptr);
     tree = CreateWindowExW(0, WC_TREEVIEWW, u"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, top,
                            reinterpret_cast<HMENU>(5), nullptr, nullptr);

@@ -4,6 +4,8 @@
 
 #include "internal.h"
 
+#include <set>
+
 namespace qebo::ui {
 
 using detail::find;
@@ -28,6 +30,19 @@ void onNextModal(std::function<void(HWND)> handler) {
 }
 
 void clearModalHandlers() { modalHandlers.clear(); }
+
+const char16_t* testWindowClass(const char16_t* name, WNDPROC proc, HBRUSH background) {
+  static std::set<std::u16string> registered;
+  if (registered.insert(name).second) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.hbrBackground = background;
+    RegisterClassExW(&wc);
+  }
+  return name;
+}
 
 void pressKey(BYTE vk, bool shift, bool control, bool alt) {
   if (shift) keybd_event(VK_SHIFT, 0x2A, 0, 0);

@@ -22,6 +22,9 @@ void compose(HWND hwnd, const std::vector<std::u16string>& preedit, const std::u
 int pumpMessages();
 // Runs messages until the condition holds or the time runs out.
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Registers a window class for a test's windows, the first time its name is asked for, and
+// returns the name.
+const char16_t* testWindowClass(const char16_t* name, WNDPROC proc, HBRUSH background = nullptr);
 // Calls the handler from inside the next modal loop (dialog box, message box, file dialog,
 // popup menu) once it has started, with the modal window; lets a test answer it.
 void onNextModal(std::function<void(HWND)> handler);
