@@ -250,6 +250,7 @@ class Plan {
     walkStart_ = cursor_;  // the walk goes on where the last one of this evaluation ended
     learned_ = false;
     lent_.reset();
+    adopting_ = false;
     if (cursor_ < nodes_.size() && address(nodes_[cursor_]) != first) nodes_.resize(cursor_);
     if (cursor_ < nodes_.size()) {
       for (size_t j = cursor_; j < cursor_ + kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
@@ -265,13 +266,12 @@ class Plan {
       for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
       return;
     }
-    // Taken over as this walk's plan, so the walk goes the quick way. Grown geometrically: a
-    // step walked once per context node appends a walk each time.
-    size_t count = std::min(lent_->size(), kMaxNodes - cursor_);
-    size_t want = cursor_ + count;
-    if (want > nodes_.capacity()) nodes_.reserve(std::min(std::max(want, nodes_.capacity() * 2), kMaxNodes));
-    nodes_.insert(nodes_.end(), lent_->begin(), lent_->begin() + static_cast<std::ptrdiff_t>(count));
-    lent_.reset();
+    // Taken over as this walk's plan, so the walk goes the quick way: a short piece now, more
+    // (twice as much each time) while the walk keeps to it, so that a walk that stops early
+    // copies little.
+    adopting_ = true;
+    lentCopied_ = 0;
+    adopt(kFirstPiece);
     for (size_t j = cursor_; j < cursor_ + kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
   }
   // The walk is at node n: confirms or corrects the plan there and requests the node kAhead
@@ -290,15 +290,20 @@ class Plan {
     cursor_ = walkStart_ = 0;
     learned_ = false;
     lent_.reset();
-    if (nodes_.capacity() > kKeptCapacity)
+    adopting_ = false;
+    nodes_.clear();
+    if (nodes_.capacity() > kKeptCapacity) {
+      // A large buffer goes to the thread's spare, for the next long walk of any expression.
+      std::vector<uintptr_t>& spare = spareBuffer();
+      if (nodes_.capacity() <= kSpareCapacity && nodes_.capacity() > spare.capacity()) spare.swap(nodes_);
       std::vector<uintptr_t>().swap(nodes_);
-    else
-      nodes_.clear();
+    }
   }
   // The walk begun last has ended: a long one that went another way than planned is kept for
   // other expressions on this thread.
   void end(const DOMNode* start, bool descendants) noexcept {
     lent_.reset();
+    adopting_ = false;
     size_t n = std::min(cursor_, nodes_.size()) - walkStart_;
     if (!learned_ || cursor_ > nodes_.size() || n < kRecentMin) return;
     try {
@@ -311,12 +316,20 @@ class Plan {
  private:
   // at() near the end of the plan, or off it.
   [[gnu::noinline]] bool atEnd(size_t i, const DOMNode* n, bool element) {
+    if (adopting_ && adopt(lentCopied_) && i + kAhead < nodes_.size() && address(nodes_[i]) == n) {
+      prefetch(nodes_[i + kAhead]);
+      return true;
+    }
     bool foreseen = i < nodes_.size() && address(nodes_[i]) == n;
     if (!foreseen) {
       if (i < nodes_.size()) nodes_.resize(i);  // stale from here on
       if (i < kMaxNodes) nodes_.push_back(reinterpret_cast<uintptr_t>(n) | (element ? 1 : 0));
+      if (adopting_) {
+        adopting_ = false;
+        lent_.reset();
+      }
     }
-    if (lent_) {
+    if (lent_ && !adopting_) {
       size_t j = i - walkStart_;
       if (j < lent_->size() && address((*lent_)[j]) == n) {
         foreseen = true;
@@ -335,6 +348,31 @@ class Plan {
   static constexpr size_t kMaxNodes = size_t(1) << 20;  // 8 MB of addresses per step
   static constexpr size_t kRecentMin = 64;
   static constexpr size_t kKeptCapacity = 1024;
+  static constexpr size_t kFirstPiece = 64;
+  static constexpr size_t kSpareCapacity = size_t(1) << 18;  // 2 MB of addresses per thread
+
+  static std::vector<uintptr_t>& spareBuffer() {
+    thread_local std::vector<uintptr_t> spare;
+    return spare;
+  }
+
+  // Appends up to `count` more nodes of the recent walk being taken over; false if none are left.
+  bool adopt(size_t count) {
+    if (nodes_.size() != walkStart_ + lentCopied_) return false;
+    count = std::min({count, lent_->size() - lentCopied_, kMaxNodes - std::min(nodes_.size(), kMaxNodes)});
+    if (!count) return false;
+    size_t want = nodes_.size() + count;
+    if (want > nodes_.capacity() && nodes_.empty() && spareBuffer().capacity() >= want) {
+      nodes_.swap(spareBuffer());
+      spareBuffer().clear();
+    }
+    // Grown geometrically: a step walked once per context node appends a walk each time.
+    if (want > nodes_.capacity()) nodes_.reserve(std::min(std::max(want, nodes_.capacity() * 2), kMaxNodes));
+    auto from = lent_->begin() + static_cast<std::ptrdiff_t>(lentCopied_);
+    nodes_.insert(nodes_.end(), from, from + static_cast<std::ptrdiff_t>(count));
+    lentCopied_ += count;
+    return true;
+  }
 
   static const DOMNode* address(uintptr_t planned) {
     return reinterpret_cast<const DOMNode*>(planned & ~uintptr_t(1));
@@ -359,6 +397,8 @@ class Plan {
   bool names_ = false;
   bool learned_ = false;          // the walk begun last went where no plan foresaw
   Walk lent_;                     // a recent walk from the same node, for a walk with no plan of its own
+  bool adopting_ = false;         // lent_ is being copied into nodes_ as the walk follows it
+  size_t lentCopied_ = 0;         // how much of it so far
   std::vector<uintptr_t> nodes_;  // address | 1 for an element
 };
 
