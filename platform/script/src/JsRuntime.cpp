@@ -206,7 +206,21 @@ class ATL_NO_VTABLE ActiveScriptError : public CComObjectRootEx<CComSingleThread
 }  // namespace
 
 extern "C" int qebo_duk_exec_timeout(void* udata) {
-  return udata && static_cast<JsRuntime*>(udata)->interruptRequested() ? 1 : 0;
+  return udata && static_cast<JsRuntime*>(udata)->checkInterrupt() ? 1 : 0;
+}
+
+bool JsRuntime::checkInterrupt() {
+  if (interruptRequested()) return true;
+  if (deadline != std::chrono::steady_clock::time_point::max() &&
+      std::chrono::steady_clock::now() > deadline) {
+    EXCEPINFO ei{};
+    ei.scode = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    ei.bstrDescription = SysAllocString(u"スクリプトの実行がタイムアウトしました。");
+    requestInterrupt(&ei);
+    SysFreeString(ei.bstrDescription);
+    return true;
+  }
+  return false;
 }
 
 void FillExcepInfo(const ScriptErrorRecord& rec, EXCEPINFO* excep) {

@@ -3,6 +3,7 @@
 // between script and COM, and the way errors leave it. Everything runs on the thread that made
 // the engine; only the interrupt request may come from another thread.
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -84,6 +85,9 @@ class JsRuntime {
   // The interrupt: from any thread.
   void requestInterrupt(const EXCEPINFO* info);
   bool interruptRequested() const { return interrupt_.load(std::memory_order_relaxed); }
+  // A running script past this time is interrupted (for callers without a watcher of their own).
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  bool checkInterrupt();
 
   // Memory the heap may take (bytes).
   size_t memoryLimit = size_t(256) << 20;

@@ -136,6 +136,9 @@ TEST(JScriptLimits, TimeoutStopsTheScriptAndTheNextCallRuns) {
   ErrorSeen e = LastError(sc);
   EXPECT_EQ(e.number, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
   EXPECT_EQ(e.description, u"スクリプトの実行がタイムアウトしました。");
+  // A regular expression that backtracks without end is stopped too.
+  EXPECT_EQ(sc->ExecuteStatement(CComBSTR(u"/(a+)+b/.test(new Array(40).join(\"a\"))")),
+            HRESULT_FROM_WIN32(ERROR_TIMEOUT));
   CComVariant r;
   ASSERT_EQ(sc->Eval(CComBSTR(u"\"next\""), &r), S_OK);
   EXPECT_EQ(Str(r), u"next");
