@@ -581,9 +581,9 @@ bool vbGetItemImpl(duk_context* ctx) {
     PushScriptError(ctx, JS_E_SUBSCRIPT, u"インデックスが有効範囲にありません。");
     return false;
   }
-  // The first index is of the first dimension, which the array keeps last.
+  // Indices in the order of the dimensions.
   std::vector<LONG> idx(static_cast<size_t>(n));
-  for (duk_idx_t k = 0; k < n; ++k) idx[static_cast<size_t>(n - 1 - k)] = duk_to_int(ctx, k);
+  for (duk_idx_t k = 0; k < n; ++k) idx[static_cast<size_t>(k)] = duk_to_int(ctx, k);
   CComVariant v;
   if (FAILED(arrayElement(sa, idx.data(), &v))) {
     PushScriptError(ctx, JS_E_SUBSCRIPT, u"インデックスが有効範囲にありません。");
@@ -612,7 +612,7 @@ duk_ret_t vbToArray(duk_context* ctx) {
   std::vector<LONG> idx(dims);
   // The first dimension varies fastest, as the elements lie in memory.
   for (size_t k = 0; k < total; ++k) {
-    for (UINT d = 0; d < dims; ++d) idx[dims - 1 - d] = cur[d];
+    for (UINT d = 0; d < dims; ++d) idx[d] = cur[d];
     {
       CComVariant v;
       arrayElement(sa, idx.data(), &v);

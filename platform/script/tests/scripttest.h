@@ -107,7 +107,7 @@ class ATL_NO_VTABLE TestHost : public CComObjectRootEx<CComSingleThreadModel>,
     SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 2, b);
     for (LONG i = 1; i <= 2; ++i)
       for (LONG j = 0; j <= 2; ++j) {
-        LONG idx[2] = {j, i};  // the last index is of the first dimension
+        LONG idx[2] = {i, j};
         std::u16string s = std::u16string(1, static_cast<char16_t>(u'0' + i)) + u":" +
                            std::u16string(1, static_cast<char16_t>(u'0' + j));
         CComVariant v(s.c_str());
