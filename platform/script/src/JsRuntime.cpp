@@ -449,7 +449,8 @@ HRESULT JsRuntime::report(const ScriptErrorRecord& in, EXCEPINFO* excep) {
     if (SUCCEEDED(CComObject<ActiveScriptError>::CreateInstance(&err))) {
       err->rec = rec;
       CComPtr<IActiveScriptError> hold(err);
-      if (site->OnScriptError(hold) == S_OK && !excep) return SCRIPT_E_REPORTED;
+      // The site took the error: the caller learns only that it was reported.
+      if (site->OnScriptError(hold) == S_OK) return SCRIPT_E_REPORTED;
     }
   }
   FillExcepInfo(rec, excep);

@@ -96,7 +96,9 @@ class ScriptControl::Watch {
       unsigned gen = generation_;
       if (cv_.wait_until(lk, deadline_, [&] { return quit_ || !armed_ || generation_ != gen; })) continue;
       fired_ = true;
-      armed_ = false;
+      // Asked again every while until the call ends: an engine clears a request that came
+      // before it entered the script.
+      deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
       EXCEPINFO ei{};
       ei.scode = SC_E_TIMEOUT;
       ei.bstrDescription = SysAllocString(u"スクリプトの実行がタイムアウトしました。");

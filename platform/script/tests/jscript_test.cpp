@@ -136,6 +136,11 @@ TEST(JScriptLimits, TimeoutStopsTheScriptAndTheNextCallRuns) {
   ErrorSeen e = LastError(sc);
   EXPECT_EQ(e.number, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
   EXPECT_EQ(e.description, u"スクリプトの実行がタイムアウトしました。");
+  // A time-out of 0 stops a loop at once.
+  ASSERT_EQ(sc->put_Timeout(0), S_OK);
+  EXPECT_EQ(sc->ExecuteStatement(CComBSTR(u"for (;;) {}")), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+  ASSERT_EQ(sc->put_Timeout(100), S_OK);
+  EXPECT_EQ(sc->put_Timeout(-2), E_INVALIDARG);
   // A regular expression that backtracks without end is stopped too.
   EXPECT_EQ(sc->ExecuteStatement(CComBSTR(u"/(a+)+b/.test(new Array(40).join(\"a\"))")),
             HRESULT_FROM_WIN32(ERROR_TIMEOUT));
