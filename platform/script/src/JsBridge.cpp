@@ -679,33 +679,18 @@ duk_ret_t getObject(duk_context* ctx) {
 
 // ---- members of a GLOBALMEMBERS item as global names ----
 
-duk_ret_t globalMemberGet(duk_context* ctx) {
+// The getter and setter of one global name; each carries the item (t) and the member's name (n).
+bool globalMemberImpl(duk_context* ctx, bool set) {
   duk_push_current_function(ctx);
   duk_get_prop_string(ctx, -1, HIDDEN("t"));
   duk_get_prop_string(ctx, -2, HIDDEN("n"));
   duk_idx_t target = duk_get_top_index(ctx) - 1;
-  bool ok;
-  {
-    std::u16string name = ToU16(ctx, -1);
-    duk_pop(ctx);
-    ok = memberGet(ctx, target, name);
-  }
-  return ok ? 1 : duk_throw(ctx);
+  std::u16string name = ToU16(ctx, -1);
+  duk_pop(ctx);
+  return set ? memberSet(ctx, target, name, 0) : memberGet(ctx, target, name);
 }
-
-duk_ret_t globalMemberSet(duk_context* ctx) {
-  duk_push_current_function(ctx);
-  duk_get_prop_string(ctx, -1, HIDDEN("t"));
-  duk_get_prop_string(ctx, -2, HIDDEN("n"));
-  duk_idx_t target = duk_get_top_index(ctx) - 1;
-  bool ok;
-  {
-    std::u16string name = ToU16(ctx, -1);
-    duk_pop(ctx);
-    ok = memberSet(ctx, target, name, 0);
-  }
-  return ok ? 0 : duk_throw(ctx);
-}
+duk_ret_t globalMemberGet(duk_context* ctx) { return globalMemberImpl(ctx, false) ? 1 : duk_throw(ctx); }
+duk_ret_t globalMemberSet(duk_context* ctx) { return globalMemberImpl(ctx, true) ? 0 : duk_throw(ctx); }
 
 // ---- script objects as IDispatch ----
 

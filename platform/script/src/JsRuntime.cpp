@@ -457,6 +457,16 @@ HRESULT JsRuntime::report(const ScriptErrorRecord& in, EXCEPINFO* excep) {
   return DISP_E_EXCEPTION;
 }
 
+// Script -> COM -> script ... nested past the limit: ends with the engine's stack error.
+HRESULT JsRuntime::tooDeep(bool outer, EXCEPINFO* excep) {
+  leave(outer);
+  ScriptErrorRecord rec;
+  rec.scode = JS_E_OUTOFSTACK;
+  rec.source = u"JScript 実行時エラー";
+  rec.description = u"スタック領域が不足しています。";
+  return report(rec, excep);
+}
+
 HRESULT JsRuntime::runText(std::u16string_view code, ULONG startLine, DWORD_PTR context, bool expression,
                            VARIANT* result, EXCEPINFO* excep) {
   if (!ctx_) return E_UNEXPECTED;
@@ -477,14 +487,7 @@ HRESULT JsRuntime::runText(std::u16string_view code, ULONG startLine, DWORD_PTR 
   text.append(code);
 
   bool outer = enter();
-  if (depth > kMaxDepth) {
-    leave(outer);
-    ScriptErrorRecord rec;
-    rec.scode = JS_E_OUTOFSTACK;
-    rec.source = u"JScript 実行時エラー";
-    rec.description = u"スタック領域が不足しています。";
-    return report(rec, excep);
-  }
+  if (depth > kMaxDepth) return tooDeep(outer, excep);
   std::string bytes = ToCesu8(text);
   duk_push_string(ctx_, "script");
   int rc = duk_pcompile_lstring_filename(ctx_, DUK_COMPILE_EVAL, bytes.data(), bytes.size());
@@ -513,14 +516,7 @@ HRESULT JsRuntime::callFromHost(duk_idx_t fn, duk_idx_t thisIdx, DISPPARAMS* par
   fn = duk_normalize_index(ctx_, fn);
   if (thisIdx != DUK_INVALID_INDEX) thisIdx = duk_normalize_index(ctx_, thisIdx);
   bool outer = enter();
-  if (depth > kMaxDepth) {
-    leave(outer);
-    ScriptErrorRecord rec;
-    rec.scode = JS_E_OUTOFSTACK;
-    rec.source = u"JScript 実行時エラー";
-    rec.description = u"スタック領域が不足しています。";
-    return report(rec, excep);
-  }
+  if (depth > kMaxDepth) return tooDeep(outer, excep);
   UINT n = params ? params->cArgs - params->cNamedArgs : 0;
   duk_require_stack(ctx_, static_cast<duk_idx_t>(n) + 4);
   duk_dup(ctx_, fn);

@@ -118,6 +118,7 @@ class JsRuntime {
   // Entering and leaving the script from the host; enter() answers whether it is the outermost.
   bool enter();
   void leave(bool outer);
+  HRESULT tooDeep(bool outer, EXCEPINFO* excep);
 
  private:
   duk_context* ctx_ = nullptr;

@@ -2,6 +2,7 @@
 #include "script/engines.h"
 
 #include <com/activation.h>
+#include <com/atlbase.h>
 #include <com/objbase.h>
 #include <winapi/winreg.h>
 
@@ -9,11 +10,7 @@ namespace qebo::script {
 
 namespace {
 
-std::u16string guidText(const GUID& g) {
-  OLECHAR buf[40];
-  StringFromGUID2(g, buf, 40);
-  return buf;
-}
+std::u16string guidText(const GUID& g) { return std::u16string(CComBSTR(g).m_str); }
 
 bool keyExists(const std::u16string& path) {
   HKEY key;
