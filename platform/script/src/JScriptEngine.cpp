@@ -78,15 +78,18 @@ STDMETHODIMP JScriptEngine::SetScriptState(SCRIPTSTATE ss) {
         // Errors of the text were told to the site already.
         if (FAILED(hr) && hr != SCRIPT_E_REPORTED && hr != DISP_E_EXCEPTION) return hr;
       }
+      if (ss == SCRIPTSTATE_CONNECTED) ConnectEvents(*rt_);
       return S_OK;
     }
     case SCRIPTSTATE_DISCONNECTED:
       if (rt_->state != SCRIPTSTATE_CONNECTED) return E_UNEXPECTED;
+      DisconnectEvents(*rt_);
       rt_->state = ss;
       if (rt_->site) rt_->site->OnStateChange(ss);
       return S_OK;
     case SCRIPTSTATE_INITIALIZED:
       if (rt_->state == SCRIPTSTATE_UNINITIALIZED) return E_UNEXPECTED;
+      DisconnectEvents(*rt_);
       rt_->state = ss;
       if (rt_->site) rt_->site->OnStateChange(ss);
       return S_OK;
@@ -145,6 +148,7 @@ STDMETHODIMP JScriptEngine::AddNamedItem(LPCOLESTR pstrName, DWORD dwFlags) {
       rt_->items.pop_back();
       return hr;
     }
+    if (rt_->state == SCRIPTSTATE_CONNECTED) ConnectEvents(*rt_);
   }
   return S_OK;
 }
@@ -217,7 +221,9 @@ STDMETHODIMP JScriptEngine::ParseScriptText(LPCOLESTR pstrCode, LPCOLESTR, IUnkn
   if (!rt_->isOpen() || rt_->state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
   std::u16string_view code = pstrCode ? std::u16string_view(pstrCode) : std::u16string_view();
   const bool expression = dwFlags & SCRIPTTEXT_ISEXPRESSION;
-  const bool running = rt_->state == SCRIPTSTATE_STARTED || rt_->state == SCRIPTSTATE_CONNECTED;
+  // Disconnected from events, the script still runs.
+  const bool running = rt_->state == SCRIPTSTATE_STARTED || rt_->state == SCRIPTSTATE_CONNECTED ||
+                       rt_->state == SCRIPTSTATE_DISCONNECTED;
   if (!running && !expression) {
     // Kept until the engine starts, as a host expects of code given before that.
     pending_.push_back(Pending{std::u16string(code), ulStartingLineNumber, dwSourceContextCookie});

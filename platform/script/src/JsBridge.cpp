@@ -876,6 +876,133 @@ HRESULT wrapValue(JsRuntime& rt, duk_idx_t idx, IDispatch** out) {
 
 }  // namespace
 
+namespace {
+
+// Receives the events of one item and calls the script's handler of each by its name.
+class EventSink final : public IDispatch {
+ public:
+  EventSink(JsRuntime* rt, std::u16string item, const IID& iid,
+            std::unordered_map<DISPID, std::u16string> names)
+      : rt_(rt), item_(std::move(item)), iid_(iid), names_(std::move(names)) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == iid_) {
+      *ppv = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    ULONG n = --refs_;
+    if (!n) delete this;
+    return n;
+  }
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    if (!n) return E_POINTER;
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** pp) override {
+    if (pp) *pp = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                      UINT*) override {
+    if (result) VariantInit(result);
+    duk_context* ctx = rt_ ? rt_->ctx() : nullptr;
+    auto it = names_.find(id);
+    if (!ctx || it == names_.end()) return S_OK;
+    // An event the script has no handler for is no error.
+    duk_idx_t base = duk_get_top(ctx);
+    duk_push_global_object(ctx);
+    PushU16(ctx, item_ + u"_" + it->second);
+    HRESULT hr = S_OK;
+    if (duk_safe_call(ctx, safeGet, nullptr, 2, 1) == 0 && duk_is_callable(ctx, -1))
+      hr = rt_->callFromHost(-1, DUK_INVALID_INDEX, params, result, excep);
+    duk_set_top(ctx, base);
+    return hr;
+  }
+  void detach() { rt_ = nullptr; }
+
+ private:
+  ~EventSink() = default;
+  std::atomic<ULONG> refs_{1};
+  JsRuntime* rt_;
+  std::u16string item_;
+  IID iid_;
+  std::unordered_map<DISPID, std::u16string> names_;
+};
+
+// The default source interface of an object's class and the names of its events.
+bool sourceInterface(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u16string>& names) {
+  CComPtr<IProvideClassInfo> info;
+  CComPtr<ITypeInfo> cls, src;
+  if (FAILED(obj->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&info))) ||
+      FAILED(info->GetClassInfo(&cls)) || !cls)
+    return false;
+  TYPEATTR* ta = nullptr;
+  if (FAILED(cls->GetTypeAttr(&ta)) || !ta) return false;
+  for (UINT k = 0; k < ta->cImplTypes && !src; ++k) {
+    INT flags = 0;
+    HREFTYPE ref = 0;
+    if (SUCCEEDED(cls->GetImplTypeFlags(k, &flags)) && (flags & IMPLTYPEFLAG_FSOURCE) &&
+        (flags & IMPLTYPEFLAG_FDEFAULT) && SUCCEEDED(cls->GetRefTypeOfImplType(k, &ref)))
+      cls->GetRefTypeInfo(ref, &src);
+  }
+  cls->ReleaseTypeAttr(ta);
+  if (!src || FAILED(src->GetTypeAttr(&ta)) || !ta) return false;
+  iid = ta->guid;
+  for (UINT k = 0; k < ta->cFuncs; ++k) {
+    FUNCDESC* fd = nullptr;
+    if (FAILED(src->GetFuncDesc(k, &fd)) || !fd) continue;
+    BSTR name = nullptr;
+    UINT got = 0;
+    if (SUCCEEDED(src->GetNames(fd->memid, &name, 1, &got)) && got == 1 && name)
+      names[fd->memid] = std::u16string(name, SysStringLen(name));
+    SysFreeString(name);
+    src->ReleaseFuncDesc(fd);
+  }
+  src->ReleaseTypeAttr(ta);
+  return true;
+}
+
+}  // namespace
+
+void ConnectEvents(JsRuntime& rt) {
+  for (const JsRuntime::Item& item : rt.items) {
+    if (!(item.flags & SCRIPTITEM_ISSOURCE) || !item.disp) continue;
+    bool connected = false;
+    for (const auto& c : rt.connections) connected = connected || c.item == item.name;
+    if (connected) continue;
+    IID iid;
+    std::unordered_map<DISPID, std::u16string> names;
+    CComPtr<IConnectionPointContainer> container;
+    CComPtr<IConnectionPoint> point;
+    if (!sourceInterface(item.disp, iid, names) ||
+        FAILED(
+            item.disp->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
+        FAILED(container->FindConnectionPoint(iid, &point)))
+      continue;
+    CComPtr<IDispatch> sink;
+    sink.Attach(new EventSink(&rt, item.name, iid, std::move(names)));
+    DWORD cookie = 0;
+    if (SUCCEEDED(point->Advise(sink, &cookie))) rt.connections.push_back({item.name, point, cookie, sink});
+  }
+}
+
+void DisconnectEvents(JsRuntime& rt) {
+  std::vector<JsRuntime::Connection> all;
+  all.swap(rt.connections);
+  for (auto& c : all) {
+    static_cast<EventSink*>(c.sink.p)->detach();
+    c.point->Unadvise(c.cookie);
+  }
+}
+
 void DetachDispatches(JsRuntime& rt) {
   for (ScriptObjectDispatch* d : rt.dispatches) d->detach();
   rt.dispatches.clear();

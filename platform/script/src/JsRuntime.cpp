@@ -299,6 +299,7 @@ HRESULT JsRuntime::open() {
 }
 
 void JsRuntime::close() {
+  DisconnectEvents(*this);
   DetachDispatches(*this);
   if (ctx_) {
     duk_context* c = ctx_;
@@ -319,7 +320,7 @@ HRESULT JsRuntime::bindItems() {
   if (!ctx_) return E_UNEXPECTED;
   for (Item& item : items) {
     if (item.bound) continue;
-    if (!(item.flags & SCRIPTITEM_ISVISIBLE) && !(item.flags & SCRIPTITEM_GLOBALMEMBERS)) continue;
+    if (!(item.flags & (SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS | SCRIPTITEM_ISSOURCE))) continue;
     if (!item.disp) {
       if (!site) return E_UNEXPECTED;
       CComPtr<IUnknown> unk;

@@ -102,6 +102,15 @@ class JsRuntime {
   std::unordered_set<ComHolder*> holders;
   std::unordered_set<ScriptObjectDispatch*> dispatches;
 
+  // Event connections of ISSOURCE items: their events call the script's "<item>_<event>".
+  struct Connection {
+    std::u16string item;
+    CComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    CComPtr<IDispatch> sink;
+  };
+  std::vector<Connection> connections;
+
   // A key for the global stash under which a value is kept while COM holds it.
   unsigned nextRef = 1;
 
@@ -145,6 +154,9 @@ void DefineGlobalMembers(JsRuntime& rt, IDispatch* disp);
 HRESULT GlobalDispatch(JsRuntime& rt, IDispatch** out);
 // Drops every script object handed out (the engine closes).
 void DetachDispatches(JsRuntime& rt);
+// Connects the events of the ISSOURCE items not connected yet; drops every connection.
+void ConnectEvents(JsRuntime& rt);
+void DisconnectEvents(JsRuntime& rt);
 
 // Pushes an Error with JScript's number and description, placed at the calling script's line.
 void PushScriptError(duk_context* ctx, HRESULT number, std::u16string_view description);

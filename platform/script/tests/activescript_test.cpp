@@ -1,9 +1,13 @@
 // The engine through Active Scripting, as a host such as the forms engine drives it: registration,
 // states, named items, errors told to the site, the interrupt and the host's say over classes.
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "scripttest.h"
+#ifdef QEBO_HAVE_TESTSERVER
+#include "testserver.h"
+#endif
 
 using namespace scripttest;
 
@@ -26,7 +30,9 @@ class ATL_NO_VTABLE TestSite : public CComObjectRootEx<CComSingleThreadModel>,
     if (ti) *ti = nullptr;
     if (unk) *unk = nullptr;
     itemsAsked.push_back(name);
-    if (std::u16string(name) != u"host" || !(mask & SCRIPTINFO_IUNKNOWN)) return TYPE_E_ELEMENTNOTFOUND;
+    if (!(mask & SCRIPTINFO_IUNKNOWN)) return TYPE_E_ELEMENTNOTFOUND;
+    if (auto it = others.find(name); it != others.end()) return it->second.CopyTo(unk);
+    if (std::u16string(name) != u"host") return TYPE_E_ELEMENTNOTFOUND;
     return host->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unk));
   }
   STDMETHODIMP GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
@@ -57,6 +63,7 @@ class ATL_NO_VTABLE TestSite : public CComObjectRootEx<CComSingleThreadModel>,
   STDMETHODIMP AllowCreate(REFCLSID clsid, LPCOLESTR) override { return clsid == allowed ? S_OK : S_FALSE; }
 
   CComPtr<ITestHost> host = TestHost::Make();
+  std::map<std::u16string, CComPtr<IUnknown>> others;
   std::vector<std::u16string> itemsAsked;
   std::vector<SCRIPTSTATE> states;
   std::vector<std::pair<HRESULT, std::u16string>> errors;
@@ -192,5 +199,24 @@ TEST_F(Engine, HostMayAllowAClass) {
   site->allowed = CLSID_ScriptControl;
   EXPECT_EQ(Eval(u"new ActiveXObject(\"MSScriptControl.ScriptControl\").Timeout"), u"10000");
 }
+
+#ifdef QEBO_HAVE_TESTSERVER
+TEST_F(Engine, EventsOfSourceItemsCallHandlersByName) {
+  CComPtr<ITestCalc> calc;
+  ASSERT_EQ(calc.CoCreateInstance(CLSID_QeboTestCalc), S_OK);
+  site->others[u"calc"] = calc;
+  ASSERT_EQ(engine->AddNamedItem(u"calc", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE), S_OK);
+  ASSERT_EQ(Parse(u"var heard = [];\nfunction calc_OnNotify(m) { heard.push(m); }"), S_OK);
+  // Started but not connected: no events yet.
+  ASSERT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), S_OK);
+  ASSERT_EQ(calc->Notify(CComBSTR(u"零")), S_OK);
+  ASSERT_EQ(engine->SetScriptState(SCRIPTSTATE_CONNECTED), S_OK);
+  ASSERT_EQ(calc->Notify(CComBSTR(u"一")), S_OK);
+  EXPECT_EQ(Eval(u"calc.Notify(\"二\"), heard.join()"), u"一,二");
+  ASSERT_EQ(engine->SetScriptState(SCRIPTSTATE_DISCONNECTED), S_OK);
+  ASSERT_EQ(calc->Notify(CComBSTR(u"三")), S_OK);
+  EXPECT_EQ(Eval(u"heard.join()"), u"一,二");
+}
+#endif
 
 }  // namespace
