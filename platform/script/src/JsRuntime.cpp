@@ -90,6 +90,48 @@ constexpr char kPrelude[] = R"JS(
   makeError.prototype = E.prototype;
   own(E.prototype, 'constructor', makeError);
   own(g, 'Error', makeError);
+  // Dates as JScript writes them, and its getYear.
+  var D = g.Date.prototype;
+  var days = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+  var months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  function valid(d) { return !isNaN(d.getTime()); }
+  function hms(h, m, s) { return two(h) + ':' + two(m) + ':' + two(s); }
+  function zone(d) {
+    var o = -d.getTimezoneOffset(), a = Math.abs(o);
+    return o === 0 ? 'UTC' : 'UTC' + (o < 0 ? '-' : '+') + two(Math.floor(a / 60)) + two(a % 60);
+  }
+  function dateText(d) { return days[d.getDay()] + ' ' + months[d.getMonth()] + ' ' + d.getDate(); }
+  own(D, 'toString', function toString() {
+    if (!valid(this)) return 'NaN';
+    return dateText(this) + ' ' + hms(this.getHours(), this.getMinutes(), this.getSeconds()) + ' ' + zone(this) +
+           ' ' + this.getFullYear();
+  });
+  own(D, 'toDateString', function toDateString() {
+    return valid(this) ? dateText(this) + ' ' + this.getFullYear() : 'NaN';
+  });
+  own(D, 'toTimeString', function toTimeString() {
+    return valid(this) ? hms(this.getHours(), this.getMinutes(), this.getSeconds()) + ' ' + zone(this) : 'NaN';
+  });
+  own(D, 'toUTCString', function toUTCString() {
+    if (!valid(this)) return 'NaN';
+    return days[this.getUTCDay()] + ', ' + this.getUTCDate() + ' ' + months[this.getUTCMonth()] + ' ' +
+           this.getUTCFullYear() + ' ' + hms(this.getUTCHours(), this.getUTCMinutes(), this.getUTCSeconds()) + ' UTC';
+  });
+  own(D, 'toGMTString', D.toUTCString);
+  own(D, 'toLocaleDateString', function toLocaleDateString() {
+    return valid(this) ? this.getFullYear() + '年' + (this.getMonth() + 1) + '月' + this.getDate() + '日' : 'NaN';
+  });
+  own(D, 'toLocaleTimeString', function toLocaleTimeString() {
+    return valid(this) ? hms(this.getHours(), this.getMinutes(), this.getSeconds()) : 'NaN';
+  });
+  own(D, 'toLocaleString', function toLocaleString() {
+    return valid(this) ? this.toLocaleDateString() + ' ' + this.toLocaleTimeString() : 'NaN';
+  });
+  own(D, 'getYear', function getYear() {
+    var y = this.getFullYear();
+    return y >= 1900 && y < 2000 ? y - 1900 : y;
+  });
   own(g, 'ScriptEngine', function ScriptEngine() { return 'JScript'; });
   own(g, 'ScriptEngineMajorVersion', function ScriptEngineMajorVersion() { return 5; });
   own(g, 'ScriptEngineMinorVersion', function ScriptEngineMinorVersion() { return 8; });
@@ -418,6 +460,12 @@ ScriptErrorRecord JsRuntime::errorFromValue(duk_idx_t idx, bool compile) {
               contains(rec.description, u"valstack limit"))) {
     rec.scode = JS_E_OUTOFSTACK;
     rec.description = u"スタック領域が不足しています。";
+  } else if (name == u"ReferenceError" && rec.description.rfind(u"identifier '", 0) == 0 &&
+             rec.description.size() > 23 &&
+             rec.description.compare(rec.description.size() - 11, 11, u"' undefined") == 0) {
+    // "identifier 'x' undefined" in JScript's words.
+    rec.description =
+        u"'" + rec.description.substr(12, rec.description.size() - 23) + u"' は定義されていません。";
   } else if (compile && name == u"SyntaxError") {
     // Duktape appends the position to the text; the position travels on its own.
     size_t cut = rec.description.rfind(u" (line ");

@@ -55,6 +55,15 @@ const EvalCase kEvalCases[] = {
     {u"(function (a) { switch (a) { case 1: return \"one\"; default: return \"other\"; } })(1)", VT_BSTR,
      u"one"},
     {u"ScriptEngine() + ScriptEngineMajorVersion()", VT_BSTR, u"JScript5"},
+    // Dates as JScript writes them (the tests run with the time zone of the machine: only the
+    // parts that do not depend on it are compared here, the zone itself below).
+    {u"new Date(2024, 1, 29, 13, 5, 9).toDateString()", VT_BSTR, u"Thu Feb 29 2024"},
+    {u"new Date(2024, 1, 29, 13, 5, 9).toLocaleString()", VT_BSTR, u"2024年2月29日 13:05:09"},
+    {u"new Date(2024, 1, 29, 13, 5, 9).toString().replace(/ UTC[+-]?[0-9]* /, \" Z \")", VT_BSTR,
+     u"Thu Feb 29 13:05:09 Z 2024"},
+    {u"new Date(Date.UTC(2024, 1, 29, 4, 5, 9)).toUTCString()", VT_BSTR, u"Thu, 29 Feb 2024 04:05:09 UTC"},
+    {u"new Date(1999, 0, 1).getYear() + \"/\" + new Date(2024, 0, 1).getYear()", VT_BSTR, u"99/2024"},
+    {u"String(new Date(NaN))", VT_BSTR, u"NaN"},
     // JScript's error objects: number and description, and Error(number, description).
     {u"(function () { try { null.x; } catch (e) { return e.number; } })()", VT_I4, u"-2146827850"},
     {u"(function () { try { noSuchName; } catch (e) { return e.number; } })()", VT_I4, u"-2146823279"},
@@ -102,7 +111,7 @@ const ErrorCase kErrorCases[] = {
     {u"var a = 1;\nvar b = 2;\nthrow new Error(-2147467259, \"独自のエラー\");", -2147467259, u"独自のエラー",
      3, u"throw new Error(-2147467259, \"独自のエラー\");"},
     {u"var a = 1;\n\nvar = ;", -2146827286, nullptr, 3, u"var = ;"},
-    {u"noSuchFunction();", -2146823279, nullptr, 1, nullptr},
+    {u"noSuchFunction();", -2146823279, u"'noSuchFunction' は定義されていません。", 1, nullptr},
     {u"throw \"文字列\";", static_cast<LONG>(0x800A139E), u"文字列", 0, nullptr},
     // The engine's limits: runaway recursion, source nested too deep, strings past the memory cap.
     {u"function f(n) { return f(n + 1) + 1; }\nf(0);", static_cast<LONG>(0x800A001C),
