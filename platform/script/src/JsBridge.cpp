@@ -577,13 +577,15 @@ duk_ret_t vbUbound(duk_context* ctx) { return vbBoundImpl(ctx, true) ? 1 : duk_t
 bool vbGetItemImpl(duk_context* ctx) {
   SAFEARRAY* sa = arrayOfThis(ctx);
   duk_idx_t n = duk_get_top(ctx);
+  // Indices become numbers first: that may run script code, which may throw.
+  for (duk_idx_t k = 0; k < n; ++k) duk_to_int(ctx, k);
   if (!sa || static_cast<UINT>(n) != SafeArrayGetDim(sa)) {
     PushScriptError(ctx, JS_E_SUBSCRIPT, u"インデックスが有効範囲にありません。");
     return false;
   }
   // Indices in the order of the dimensions.
   std::vector<LONG> idx(static_cast<size_t>(n));
-  for (duk_idx_t k = 0; k < n; ++k) idx[static_cast<size_t>(k)] = duk_to_int(ctx, k);
+  for (duk_idx_t k = 0; k < n; ++k) idx[static_cast<size_t>(k)] = duk_get_int(ctx, k);
   CComVariant v;
   if (FAILED(arrayElement(sa, idx.data(), &v))) {
     PushScriptError(ctx, JS_E_SUBSCRIPT, u"インデックスが有効範囲にありません。");
