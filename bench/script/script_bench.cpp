@@ -2,7 +2,7 @@
 // the bridge's cost per call is the difference of two lines of the report.
 #include <benchmark/benchmark.h>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "JsRuntime.h"
 

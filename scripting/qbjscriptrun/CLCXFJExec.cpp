@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include <com/text.h>
 #include <qbcommon.h>
 #include <windows.h>
 #include <winapi/shlwapi.h>
@@ -23,8 +24,6 @@ void LogFailure(int type, int entryCode, int line, const char* method, std::u16s
   CLCLOG::AddFileInfo(kSource, line, method, text.empty() ? nullptr : text.c_str(), code);
   if (show) CLCLOG::OutputErrorMsg(nullptr);
 }
-
-std::u16string Text(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
 
 // A system error code when there is one, else the failure code.
 int LastErrorOr(HRESULT hr) {
@@ -53,7 +52,7 @@ STDMETHODIMP CLCXFJExec::AddFile(BSTR bsFileName) {
     return E_FAIL;
   }
   try {
-    files_.push_back(Text(bsFileName));
+    files_.push_back(qebo::com::BstrText(bsFileName));
   } catch (...) {
     LogFailure(CLLOG_ERRTYPE_FAIL, E_OUTOFMEMORY, __LINE__, "CLCXFJExec::AddFile", u"", E_OUTOFMEMORY, true);
     return E_FAIL;
@@ -179,7 +178,8 @@ STDMETHODIMP CLCXFJExec::Exec(BSTR bsFuncName) {
   char place[96];
   std::snprintf(place, sizeof place, "Line: %d  Column: %d  Number: %d \n", static_cast<int>(line),
                 static_cast<int>(column), static_cast<int>(number));
-  std::u16string text = Text(source) + u"\n" + Text(description) + u"\n" + qebo::acpToWide(place);
+  std::u16string text =
+      qebo::com::BstrText(source) + u"\n" + qebo::com::BstrText(description) + u"\n" + qebo::acpToWide(place);
   int code = LastErrorOr(hr);
   LogFailure(CLLOG_ERRTYPE_FAIL, code, __LINE__, "CLCXFJExec::Exec", text, hr, true);
   return E_FAIL;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 #include <script/scriptcontrol.h>
 
 #include "qbjscriptrun.h"

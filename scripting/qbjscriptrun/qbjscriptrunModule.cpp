@@ -1,7 +1,7 @@
 // The page-event script runner as a COM server.
 #include <windows.h>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "CLCXFJExec.h"
 

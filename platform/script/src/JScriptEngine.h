@@ -2,7 +2,7 @@
 // The JScript engine as an Active Scripting engine ("JScript").
 #include <memory>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "script/activscp.h"
 #include "script/engines.h"

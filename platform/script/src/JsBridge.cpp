@@ -9,7 +9,9 @@
 #include <ctime>
 #include <limits>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
+#include <com/refcounted.h>
+#include <com/text.h>
 
 #include "JsRuntime.h"
 #include "script/engines.h"
@@ -39,7 +41,7 @@ ComFailure failureOf(HRESULT hr, EXCEPINFO& ei) {
   if (hr == DISP_E_EXCEPTION) {
     if (ei.pfnDeferredFillIn) ei.pfnDeferredFillIn(&ei);
     f.number = ei.scode ? ei.scode : (ei.wCode ? static_cast<HRESULT>(0x800A0000u | ei.wCode) : E_FAIL);
-    if (ei.bstrDescription) f.description.assign(ei.bstrDescription, SysStringLen(ei.bstrDescription));
+    f.description = qebo::com::BstrText(ei.bstrDescription);
   } else {
     switch (hr) {
       case DISP_E_MEMBERNOTFOUND:
@@ -65,7 +67,7 @@ ComFailure failureOf(HRESULT hr, EXCEPINFO& ei) {
         if (GetErrorInfo(0, &info) == S_OK && info) {
           CComBSTR d;
           info->GetDescription(&d);
-          if (d) f.description.assign(d.m_str, d.Length());
+          f.description = qebo::com::BstrText(d);
         }
       }
     }
@@ -719,40 +721,22 @@ duk_ret_t safeToString(duk_context* ctx, void*) {
 
 }  // namespace
 
-class ScriptObjectDispatch final : public IDispatch, public IScriptObjectSelf {
+class ScriptObjectDispatch final
+    : public qebo::com::RefCounted<ScriptObjectDispatch, IDispatch, IScriptObjectSelf> {
  public:
   ScriptObjectDispatch(JsRuntime* rt, unsigned ref) : rt_(rt), ref_(ref) { rt->dispatches.insert(this); }
+  // The script object is let go with the last reference.
+  ~ScriptObjectDispatch() override {
+    if (!rt_) return;
+    if (duk_context* ctx = rt_->ctx()) {
+      duk_push_global_stash(ctx);
+      duk_get_prop_string(ctx, -1, "refs");
+      duk_del_prop_index(ctx, -1, ref_);
+      duk_pop_2(ctx);
+    }
+    rt_->dispatches.erase(this);
+  }
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = static_cast<IDispatch*>(this);
-    } else if (riid == IID_IScriptObjectSelf) {
-      *ppv = static_cast<IScriptObjectSelf*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) {
-      if (rt_) {
-        if (duk_context* ctx = rt_->ctx()) {
-          duk_push_global_stash(ctx);
-          duk_get_prop_string(ctx, -1, "refs");
-          duk_del_prop_index(ctx, -1, ref_);
-          duk_pop_2(ctx);
-        }
-        rt_->dispatches.erase(this);
-      }
-      delete this;
-    }
-    return n;
-  }
   STDMETHODIMP GetTypeInfoCount(UINT* n) override {
     if (!n) return E_POINTER;
     *n = 0;
@@ -812,7 +796,6 @@ class ScriptObjectDispatch final : public IDispatch, public IScriptObjectSelf {
   JsRuntime* runtime() const { return rt_; }
 
  private:
-  ~ScriptObjectDispatch() = default;
   duk_context* alive() const { return rt_ ? rt_->ctx() : nullptr; }
 
   HRESULT invokeOn(duk_context* ctx, duk_idx_t self, DISPID id, WORD flags, DISPPARAMS* params,
@@ -824,9 +807,8 @@ class ScriptObjectDispatch final : public IDispatch, public IScriptObjectSelf {
         duk_dup(ctx, self);
         if (duk_safe_call(ctx, safeToString, nullptr, 1, 1) != 0) return DISP_E_EXCEPTION;
         if (result) {
-          std::u16string s = ToU16(ctx, -1);
           result->vt = VT_BSTR;
-          result->bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+          result->bstrVal = qebo::com::MakeBstr(ToU16(ctx, -1));
         }
         return S_OK;
       }
@@ -854,7 +836,6 @@ class ScriptObjectDispatch final : public IDispatch, public IScriptObjectSelf {
     return DISP_E_MEMBERNOTFOUND;
   }
 
-  std::atomic<ULONG> refs_{1};
   JsRuntime* rt_;
   unsigned ref_;
   std::vector<std::u16string> names_;
@@ -881,27 +862,13 @@ HRESULT wrapValue(JsRuntime& rt, duk_idx_t idx, IDispatch** out) {
 namespace {
 
 // Receives the events of one item and calls the script's handler of each by its name.
-class EventSink final : public IDispatch {
+class EventSink final : public qebo::com::RefCounted<EventSink, IDispatch> {
  public:
   EventSink(JsRuntime* rt, std::u16string item, const IID& iid,
             std::unordered_map<DISPID, std::u16string> names)
       : rt_(rt), item_(std::move(item)), iid_(iid), names_(std::move(names)) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == iid_) {
-      *ppv = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
+  // The sink answers for the source interface it was connected with.
+  void* QueryMore(REFIID riid) { return riid == iid_ ? static_cast<IDispatch*>(this) : nullptr; }
   STDMETHODIMP GetTypeInfoCount(UINT* n) override {
     if (!n) return E_POINTER;
     *n = 0;
@@ -931,8 +898,6 @@ class EventSink final : public IDispatch {
   void detach() { rt_ = nullptr; }
 
  private:
-  ~EventSink() = default;
-  std::atomic<ULONG> refs_{1};
   JsRuntime* rt_;
   std::u16string item_;
   IID iid_;
@@ -964,7 +929,7 @@ bool sourceInterface(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u
     BSTR name = nullptr;
     UINT got = 0;
     if (SUCCEEDED(src->GetNames(fd->memid, &name, 1, &got)) && got == 1 && name)
-      names[fd->memid] = std::u16string(name, SysStringLen(name));
+      names[fd->memid] = qebo::com::BstrText(name);
     SysFreeString(name);
     src->ReleaseFuncDesc(fd);
   }
@@ -1141,7 +1106,7 @@ void PushVariant(JsRuntime& rt, const VARIANT& vin) {
       return;
     }
     case VT_BSTR:
-      PushU16(ctx, std::u16string_view(v->bstrVal ? v->bstrVal : u"", SysStringLen(v->bstrVal)));
+      PushU16(ctx, qebo::com::BstrView(v->bstrVal));
       return;
     case VT_DATE: {
       duk_push_global_stash(ctx);
@@ -1196,9 +1161,8 @@ HRESULT ToVariant(JsRuntime& rt, duk_idx_t idx, VARIANT* out) {
       return S_OK;
     }
     case DUK_TYPE_STRING: {
-      std::u16string s = ToU16(ctx, idx);
       out->vt = VT_BSTR;
-      out->bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+      out->bstrVal = qebo::com::MakeBstr(ToU16(ctx, idx));
       return out->bstrVal ? S_OK : E_OUTOFMEMORY;
     }
     case DUK_TYPE_OBJECT:
@@ -1265,7 +1229,7 @@ void DefineGlobalMembers(JsRuntime& rt, IDispatch* disp) {
     BSTR name = nullptr;
     UINT got = 0;
     if (SUCCEEDED(ti->GetNames(fd->memid, &name, 1, &got)) && got == 1 && name) {
-      std::u16string n(name, SysStringLen(name));
+      std::u16string n = qebo::com::BstrText(name);
       static const char16_t* const kDispatchMembers[] = {
           u"QueryInterface", u"AddRef",        u"Release", u"GetTypeInfoCount",
           u"GetTypeInfo",    u"GetIDsOfNames", u"Invoke"};

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
+#include <com/text.h>
 
 #include "ScriptText.h"
 
@@ -240,7 +241,7 @@ class ATL_NO_VTABLE ActiveScriptError : public CComObjectRootEx<CComSingleThread
   }
   STDMETHODIMP GetSourceLineText(BSTR* text) override {
     if (!text) return E_POINTER;
-    *text = SysAllocStringLen(rec.lineText.data(), static_cast<UINT>(rec.lineText.size()));
+    *text = qebo::com::MakeBstr(rec.lineText);
     return S_OK;
   }
 };
@@ -406,9 +407,8 @@ void JsRuntime::requestInterrupt(const EXCEPINFO* info) {
   {
     std::lock_guard<std::mutex> guard(interruptLock_);
     interruptCode_ = info && FAILED(info->scode) ? info->scode : JS_E_INTERRUPTED;
-    interruptText_ = info && info->bstrDescription
-                         ? std::u16string(info->bstrDescription, SysStringLen(info->bstrDescription))
-                         : std::u16string(u"スクリプトの実行が中断されました。");
+    interruptText_ = info && info->bstrDescription ? qebo::com::BstrText(info->bstrDescription)
+                                                   : std::u16string(u"スクリプトの実行が中断されました。");
   }
   interrupt_.store(true, std::memory_order_relaxed);
 }

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include <com/atlbase.h>
+#include <atlbase.h>
 
 #include "duktape.h"
 #include "script/activscp.h"

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "script/engines.h"
+#include <com/text.h>
 
 namespace qebo::script {
 
@@ -242,9 +243,9 @@ void ScriptControl::recordError(IActiveScriptError* err) {
   if (SUCCEEDED(err->GetExceptionInfo(&ei))) {
     if (ei.pfnDeferredFillIn) ei.pfnDeferredFillIn(&ei);
     error_->number = ei.scode;
-    if (ei.bstrSource) error_->source.assign(ei.bstrSource, SysStringLen(ei.bstrSource));
-    if (ei.bstrDescription) error_->description.assign(ei.bstrDescription, SysStringLen(ei.bstrDescription));
-    if (ei.bstrHelpFile) error_->helpFile.assign(ei.bstrHelpFile, SysStringLen(ei.bstrHelpFile));
+    error_->source = qebo::com::BstrText(ei.bstrSource);
+    error_->description = qebo::com::BstrText(ei.bstrDescription);
+    error_->helpFile = qebo::com::BstrText(ei.bstrHelpFile);
     error_->helpContext = static_cast<LONG>(ei.dwHelpContext);
     SysFreeString(ei.bstrSource);
     SysFreeString(ei.bstrDescription);
@@ -258,19 +259,15 @@ void ScriptControl::recordError(IActiveScriptError* err) {
     error_->column = column;
   }
   BSTR text = nullptr;
-  if (SUCCEEDED(err->GetSourceLineText(&text)) && text) error_->text.assign(text, SysStringLen(text));
+  if (SUCCEEDED(err->GetSourceLineText(&text))) error_->text = qebo::com::BstrText(text);
   SysFreeString(text);
   errorRecorded_ = true;
 }
 
-STDMETHODIMP ScriptControl::get_Language(BSTR* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = SysAllocStringLen(language_.data(), static_cast<UINT>(language_.size()));
-  return S_OK;
-}
+STDMETHODIMP ScriptControl::get_Language(BSTR* pVal) { return qebo::com::Out(pVal, language_); }
 
 STDMETHODIMP ScriptControl::put_Language(BSTR newVal) {
-  std::u16string lang = newVal ? std::u16string(newVal, SysStringLen(newVal)) : std::u16string();
+  std::u16string lang = qebo::com::BstrText(newVal);
   if (depth_ > 0) return fail(E_UNEXPECTED, u"スクリプトの実行中は変更できません。");
   // A new language starts afresh: objects and code of the old engine go.
   objects_.clear();
@@ -301,22 +298,14 @@ STDMETHODIMP ScriptControl::put_State(LONG newVal) {
   return engine_->SetScriptState(newVal == SC_STATE_CONNECTED ? SCRIPTSTATE_CONNECTED : SCRIPTSTATE_STARTED);
 }
 
-STDMETHODIMP ScriptControl::get_SitehWnd(LONG* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = sitehWnd_;
-  return S_OK;
-}
+STDMETHODIMP ScriptControl::get_SitehWnd(LONG* pVal) { return qebo::com::Out(pVal, sitehWnd_); }
 
 STDMETHODIMP ScriptControl::put_SitehWnd(LONG newVal) {
   sitehWnd_ = newVal;
   return S_OK;
 }
 
-STDMETHODIMP ScriptControl::get_Timeout(LONG* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = timeout_;
-  return S_OK;
-}
+STDMETHODIMP ScriptControl::get_Timeout(LONG* pVal) { return qebo::com::Out(pVal, timeout_); }
 
 STDMETHODIMP ScriptControl::put_Timeout(LONG newVal) {
   if (newVal < -1) return fail(E_INVALIDARG, u"Timeout の値が正しくありません。");
@@ -325,9 +314,7 @@ STDMETHODIMP ScriptControl::put_Timeout(LONG newVal) {
 }
 
 STDMETHODIMP ScriptControl::get_AllowUI(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = allowUI_ ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  return qebo::com::Out(pVal, allowUI_ ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 STDMETHODIMP ScriptControl::put_AllowUI(VARIANT_BOOL newVal) {
@@ -336,9 +323,7 @@ STDMETHODIMP ScriptControl::put_AllowUI(VARIANT_BOOL newVal) {
 }
 
 STDMETHODIMP ScriptControl::get_UseSafeSubset(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = useSafeSubset_ ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  return qebo::com::Out(pVal, useSafeSubset_ ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 STDMETHODIMP ScriptControl::put_UseSafeSubset(VARIANT_BOOL newVal) {
@@ -347,10 +332,7 @@ STDMETHODIMP ScriptControl::put_UseSafeSubset(VARIANT_BOOL newVal) {
 }
 
 STDMETHODIMP ScriptControl::get_Error(IScriptError** ppError) {
-  if (!ppError) return E_POINTER;
-  *ppError = error_;
-  error_->AddRef();
-  return S_OK;
+  return qebo::com::Out(ppError, static_cast<IScriptError*>(error_));
 }
 
 STDMETHODIMP ScriptControl::get_CodeObject(IDispatch** ppDisp) {
@@ -364,7 +346,7 @@ STDMETHODIMP ScriptControl::get_CodeObject(IDispatch** ppDisp) {
 STDMETHODIMP ScriptControl::AddObject(BSTR Name, IDispatch* Object, VARIANT_BOOL AddMembers) {
   HRESULT hr = needEngine();
   if (FAILED(hr)) return hr;
-  std::u16string name = Name ? std::u16string(Name, SysStringLen(Name)) : std::u16string();
+  std::u16string name = qebo::com::BstrText(Name);
   if (name.empty() || !Object) return fail(E_INVALIDARG, u"オブジェクトの名前または値が正しくありません。");
   for (const auto& o : objects_)
     if (o.name == name) return fail(E_INVALIDARG, u"同じ名前のオブジェクトが既に追加されています。");
@@ -429,7 +411,7 @@ HRESULT ScriptControl::runProcedure(BSTR name, VARIANT* args, UINT count, VARIAN
   if (result) VariantInit(result);
   HRESULT hr = needEngine();
   if (FAILED(hr)) return hr;
-  std::u16string proc = name ? std::u16string(name, SysStringLen(name)) : std::u16string();
+  std::u16string proc = qebo::com::BstrText(name);
   CComPtr<IDispatch> code;
   hr = engine_->GetScriptDispatch(nullptr, &code);
   if (FAILED(hr)) return fail(hr, u"");
@@ -447,8 +429,8 @@ HRESULT ScriptControl::runProcedure(BSTR name, VARIANT* args, UINT count, VARIAN
   hr = code->Invoke(id, IID_NULL, 1041, DISPATCH_METHOD, &dp, &out, &ei, nullptr);
   if (FAILED(hr) && !errorRecorded_ && hr == DISP_E_EXCEPTION) {
     error_->number = ei.scode;
-    if (ei.bstrSource) error_->source.assign(ei.bstrSource, SysStringLen(ei.bstrSource));
-    if (ei.bstrDescription) error_->description.assign(ei.bstrDescription, SysStringLen(ei.bstrDescription));
+    error_->source = qebo::com::BstrText(ei.bstrSource);
+    error_->description = qebo::com::BstrText(ei.bstrDescription);
     errorRecorded_ = true;
   }
   SysFreeString(ei.bstrSource);

@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
+#include <com/out.h>
 
 #include "script/activscp.h"
 #include "script/scriptcontrol.h"
@@ -24,31 +25,19 @@ class ATL_NO_VTABLE ScriptErrorObject
   COM_INTERFACE_ENTRY(IDispatch)
   END_COM_MAP()
 
-  STDMETHODIMP get_Number(LONG* p) override { return get(p, number); }
-  STDMETHODIMP get_Source(BSTR* p) override { return get(p, source); }
-  STDMETHODIMP get_Description(BSTR* p) override { return get(p, description); }
-  STDMETHODIMP get_HelpFile(BSTR* p) override { return get(p, helpFile); }
-  STDMETHODIMP get_HelpContext(LONG* p) override { return get(p, helpContext); }
-  STDMETHODIMP get_Text(BSTR* p) override { return get(p, text); }
-  STDMETHODIMP get_Line(LONG* p) override { return get(p, line); }
-  STDMETHODIMP get_Column(LONG* p) override { return get(p, column); }
+  STDMETHODIMP get_Number(LONG* p) override { return qebo::com::Out(p, number); }
+  STDMETHODIMP get_Source(BSTR* p) override { return qebo::com::Out(p, source); }
+  STDMETHODIMP get_Description(BSTR* p) override { return qebo::com::Out(p, description); }
+  STDMETHODIMP get_HelpFile(BSTR* p) override { return qebo::com::Out(p, helpFile); }
+  STDMETHODIMP get_HelpContext(LONG* p) override { return qebo::com::Out(p, helpContext); }
+  STDMETHODIMP get_Text(BSTR* p) override { return qebo::com::Out(p, text); }
+  STDMETHODIMP get_Line(LONG* p) override { return qebo::com::Out(p, line); }
+  STDMETHODIMP get_Column(LONG* p) override { return qebo::com::Out(p, column); }
   STDMETHODIMP Clear() override;
 
   LONG number = 0;
   std::u16string source, description, helpFile, text;
   LONG helpContext = 0, line = 0, column = 0;
-
- private:
-  static HRESULT get(LONG* p, LONG v) {
-    if (!p) return E_POINTER;
-    *p = v;
-    return S_OK;
-  }
-  static HRESULT get(BSTR* p, const std::u16string& v) {
-    if (!p) return E_POINTER;
-    *p = SysAllocStringLen(v.data(), static_cast<UINT>(v.size()));
-    return *p ? S_OK : E_OUTOFMEMORY;
-  }
 };
 
 class ScriptControl;

@@ -2,8 +2,8 @@
 #include "script/engines.h"
 
 #include <com/activation.h>
-#include <com/atlbase.h>
-#include <com/objbase.h>
+#include <atlbase.h>
+#include <objbase.h>
 #include <winapi/winreg.h>
 
 namespace qebo::script {

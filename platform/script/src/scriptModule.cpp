@@ -1,7 +1,7 @@
 // The script engines and the Script Control as an in-process COM server.
 #include <windows.h>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "JScriptEngine.h"
 #include "ScriptControl.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
+#include <com/refcounted.h>
 
 #include "script/activscp.h"
 #include "script/engines.h"
@@ -160,23 +161,8 @@ class ATL_NO_VTABLE TestHost : public CComObjectRootEx<CComSingleThreadModel>,
 };
 
 // A collection of three texts: enumerable (_NewEnum), indexed by its default member.
-class Collection final : public IDispatch {
+class Collection final : public qebo::com::RefCounted<Collection, IDispatch> {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs;
-    if (!n) delete this;
-    return n;
-  }
   STDMETHODIMP GetTypeInfoCount(UINT* n) override {
     *n = 0;
     return S_OK;
@@ -222,7 +208,6 @@ class Collection final : public IDispatch {
     }
     return DISP_E_MEMBERNOTFOUND;
   }
-  ULONG refs = 1;
 };
 
 inline STDMETHODIMP TestHost::get_Items(IDispatch** pVal) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 #include <qbcommon.h>
 #include <winapi/winnls.h>
 

@@ -2,7 +2,7 @@
 // Active Scripting: the interfaces between a script engine and the program that hosts it.
 // An engine is a COM class registered by ProgID ("JScript", "VBScript") and under the script
 // engine categories; a host gives it a site, named items and script text.
-#include <com/oleauto.h>
+#include <oleauto.h>
 #include <com/typeinfo.h>
 
 typedef enum tagSCRIPTSTATE {
