@@ -2,6 +2,7 @@
 #include "JScriptEngine.h"
 
 #include "JsRuntime.h"
+#include <winapi/diag.h>
 
 namespace qebo::script {
 
@@ -153,7 +154,8 @@ STDMETHODIMP JScriptEngine::AddNamedItem(LPCOLESTR pstrName, DWORD dwFlags) {
   return S_OK;
 }
 
-STDMETHODIMP JScriptEngine::AddTypeLib(REFGUID, DWORD, DWORD, DWORD) { return E_NOTIMPL; }
+// Type libraries' constants as global names are not offered.
+STDMETHODIMP JScriptEngine::AddTypeLib(REFGUID, DWORD, DWORD, DWORD) { QEBO_STUB(E_NOTIMPL); }
 
 STDMETHODIMP JScriptEngine::GetScriptDispatch(LPCOLESTR, IDispatch** ppdisp) {
   if (!ppdisp) return E_POINTER;
@@ -193,7 +195,7 @@ STDMETHODIMP JScriptEngine::InterruptScriptThread(SCRIPTTHREADID stidThread, con
 
 STDMETHODIMP JScriptEngine::Clone(IActiveScript** ppscript) {
   if (ppscript) *ppscript = nullptr;
-  return E_NOTIMPL;
+  QEBO_STUB(E_NOTIMPL);
 }
 
 STDMETHODIMP JScriptEngine::InitNew() {
@@ -211,7 +213,7 @@ STDMETHODIMP JScriptEngine::InitNew() {
 STDMETHODIMP JScriptEngine::AddScriptlet(LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR,
                                          DWORD_PTR, ULONG, DWORD, BSTR* pbstrName, EXCEPINFO*) {
   if (pbstrName) *pbstrName = nullptr;
-  return E_NOTIMPL;
+  QEBO_STUB(E_NOTIMPL);
 }
 
 STDMETHODIMP JScriptEngine::ParseScriptText(LPCOLESTR pstrCode, LPCOLESTR, IUnknown*, LPCOLESTR,
