@@ -5,9 +5,7 @@
 #include <thread>
 
 #include "scripttest.h"
-#ifdef QEBO_HAVE_TESTSERVER
 #include "testserver.h"
-#endif
 
 using namespace scripttest;
 
@@ -200,7 +198,6 @@ TEST_F(Engine, HostMayAllowAClass) {
   EXPECT_EQ(Eval(u"new ActiveXObject(\"MSScriptControl.ScriptControl\").Timeout"), u"10000");
 }
 
-#ifdef QEBO_HAVE_TESTSERVER
 TEST_F(Engine, EventsOfSourceItemsCallHandlersByName) {
   CComPtr<ITestCalc> calc;
   ASSERT_EQ(calc.CoCreateInstance(CLSID_QeboTestCalc), S_OK);
@@ -217,6 +214,5 @@ TEST_F(Engine, EventsOfSourceItemsCallHandlersByName) {
   ASSERT_EQ(calc->Notify(CComBSTR(u"三")), S_OK);
   EXPECT_EQ(Eval(u"heard.join()"), u"一,二");
 }
-#endif
 
 }  // namespace

@@ -284,7 +284,6 @@ TEST_F(Bridge, ScriptObjectsAsDispatch) {
   host->Keep(nullptr);
 }
 
-#ifdef QEBO_HAVE_qbfiling
 // The filing data document, a real component of ours, driven by name.
 TEST(BridgeComponent, FilingDataDocumentByName) {
   CComPtr<IScriptControl> sc = NewControl();
@@ -329,7 +328,6 @@ TEST(BridgeComponent, FilingDataDocumentByName) {
   EXPECT_EQ(Str(r), u"/abc:DATA/P2");
   qebo::script::RegisterClassCategories(clsid, safe, 1, false);
 }
-#endif
 
 TEST(ActiveXObject, OnlySafeClasses) {
   CComPtr<IScriptControl> sc = NewControl();
