@@ -27,6 +27,8 @@ struct IScriptObjectSelf : IUnknown {};
 QEBO_DEFINE_IID(IScriptObjectSelf, "3B8E2F61-7C1D-4E0A-9A55-61D2C4B0F7E3");
 
 constexpr HRESULT JS_E_TYPEMISMATCH = static_cast<HRESULT>(0x800A000D);
+constexpr char16_t kNotSupported[] = u"オブジェクトでサポートされていないプロパティまたはメソッドです。";
+constexpr char16_t kTypeMismatch[] = u"型が一致しません。";
 constexpr HRESULT JS_E_BADARGCOUNT = static_cast<HRESULT>(0x800A01C2);
 constexpr HRESULT JS_E_ARGNOTOPTIONAL = static_cast<HRESULT>(0x800A01C1);
 
@@ -43,32 +45,31 @@ ComFailure failureOf(HRESULT hr, EXCEPINFO& ei) {
     f.number = ei.scode ? ei.scode : (ei.wCode ? static_cast<HRESULT>(0x800A0000u | ei.wCode) : E_FAIL);
     f.description = qebo::com::BstrText(ei.bstrDescription);
   } else {
-    switch (hr) {
-      case DISP_E_MEMBERNOTFOUND:
-      case DISP_E_UNKNOWNNAME:
-        f.number = JS_E_NOTSUPPORTED;
-        f.description = u"オブジェクトでサポートされていないプロパティまたはメソッドです。";
-        break;
-      case DISP_E_TYPEMISMATCH:
-        f.number = JS_E_TYPEMISMATCH;
-        f.description = u"型が一致しません。";
-        break;
-      case DISP_E_BADPARAMCOUNT:
-        f.number = JS_E_BADARGCOUNT;
-        f.description = u"引数の数が一致していません。または不正なプロパティを指定しています。";
-        break;
-      case DISP_E_PARAMNOTOPTIONAL:
-        f.number = JS_E_ARGNOTOPTIONAL;
-        f.description = u"引数は省略できません。";
-        break;
-      default: {
-        f.number = hr;
-        CComPtr<IErrorInfo> info;
-        if (GetErrorInfo(0, &info) == S_OK && info) {
-          CComBSTR d;
-          info->GetDescription(&d);
-          f.description = qebo::com::BstrText(d);
-        }
+    // The dispatch failures scripts know by JScript's own numbers and texts.
+    static const struct {
+      HRESULT dispatch;
+      HRESULT number;
+      const char16_t* text;
+    } kKnown[] = {
+        {DISP_E_MEMBERNOTFOUND, JS_E_NOTSUPPORTED, kNotSupported},
+        {DISP_E_UNKNOWNNAME, JS_E_NOTSUPPORTED, kNotSupported},
+        {DISP_E_TYPEMISMATCH, JS_E_TYPEMISMATCH, kTypeMismatch},
+        {DISP_E_BADPARAMCOUNT, JS_E_BADARGCOUNT,
+         u"引数の数が一致していません。または不正なプロパティを指定しています。"},
+        {DISP_E_PARAMNOTOPTIONAL, JS_E_ARGNOTOPTIONAL, u"引数は省略できません。"},
+    };
+    f.number = hr;
+    for (const auto& k : kKnown)
+      if (k.dispatch == hr) {
+        f.number = k.number;
+        f.description = k.text;
+      }
+    if (f.number == hr) {
+      CComPtr<IErrorInfo> info;
+      if (GetErrorInfo(0, &info) == S_OK && info) {
+        CComBSTR d;
+        info->GetDescription(&d);
+        f.description = qebo::com::BstrText(d);
       }
     }
   }
@@ -107,7 +108,7 @@ HRESULT invokeCom(JsRuntime& rt, IDispatch* disp, DISPID id, WORD flags, duk_idx
     HRESULT hr = ToVariant(rt, first + k, &args[base + static_cast<size_t>(count - 1 - k)]);
     if (FAILED(hr)) {
       failure.number = JS_E_TYPEMISMATCH;
-      failure.description = u"型が一致しません。";
+      failure.description = kTypeMismatch;
       return hr;
     }
   }
@@ -219,7 +220,7 @@ bool memberSet(duk_context* ctx, duk_idx_t targetIdx, const std::u16string& name
   }
   CComVariant value;
   if (FAILED(ToVariant(rt, valueIdx, &value))) {
-    PushScriptError(ctx, JS_E_TYPEMISMATCH, u"型が一致しません。");
+    PushScriptError(ctx, JS_E_TYPEMISMATCH, kTypeMismatch);
     return false;
   }
   ComFailure failure;

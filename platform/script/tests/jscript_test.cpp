@@ -226,6 +226,8 @@ TEST_F(Bridge, ComErrorsAreErrorObjects) {
        u"-2147024809|ホストの処理に失敗しました。|true"},
       {u"(function () { try { host.NoSuch(); } catch (e) { return e.number; } })()", u"-2146827850"},
       {u"(function () { try { host.Add(1); } catch (e) { return e.number; } })()", u"-2146827838"},
+      {u"(function () { try { host.Add(\"x\", 1); } catch (e) { return e.number + e.description; } })()",
+       u"-2146828275型が一致しません。"},
       {u"(function () { try { host.Items(7); } catch (e) { return e.number; } })()", u"-2147352565"},
       {u"(function () { try { host.Call(function () { throw new Error(-2147467259, \"内側\"); }, 0); } catch "
        u"(e) { "
