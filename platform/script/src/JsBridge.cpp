@@ -1217,10 +1217,37 @@ HRESULT ToVariant(JsRuntime& rt, duk_idx_t idx, VARIANT* out) {
   return S_OK;
 }
 
-void DefineGlobalMembers(JsRuntime& rt, IDispatch* disp) {
+namespace {
+
+// The interface a class's type information names as its default (not an event source).
+CComPtr<ITypeInfo> defaultInterface(ITypeInfo* ti) {
+  CComPtr<ITypeInfo> out(ti);
+  TYPEATTR* ta = nullptr;
+  if (FAILED(ti->GetTypeAttr(&ta)) || !ta) return out;
+  if (ta->typekind == TKIND_COCLASS) {
+    out.Release();
+    for (UINT k = 0; k < ta->cImplTypes && !out; ++k) {
+      INT flags = 0;
+      HREFTYPE ref = 0;
+      if (SUCCEEDED(ti->GetImplTypeFlags(k, &flags)) && (flags & IMPLTYPEFLAG_FDEFAULT) &&
+          !(flags & IMPLTYPEFLAG_FSOURCE) && SUCCEEDED(ti->GetRefTypeOfImplType(k, &ref)))
+        ti->GetRefTypeInfo(ref, &out);
+    }
+  }
+  ti->ReleaseTypeAttr(ta);
+  return out;
+}
+
+}  // namespace
+
+void DefineGlobalMembers(JsRuntime& rt, IDispatch* disp, ITypeInfo* given) {
   duk_context* ctx = rt.ctx();
-  CComPtr<ITypeInfo> ti;
-  if (FAILED(disp->GetTypeInfo(0, 1041, &ti)) || !ti) return;
+  // The object's own type information, else what the host gave for the item.
+  CComPtr<ITypeInfo> own;
+  if (FAILED(disp->GetTypeInfo(0, 1041, &own))) own.Release();
+  if (!own && given) own = defaultInterface(given);
+  ITypeInfo* ti = own;
+  if (!ti) return;
   TYPEATTR* ta = nullptr;
   if (FAILED(ti->GetTypeAttr(&ta)) || !ta) return;
   std::vector<std::u16string> names;

@@ -381,7 +381,12 @@ HRESULT JsRuntime::bindItems() {
                        DUK_DEFPROP_CLEAR_ENUMERABLE | DUK_DEFPROP_FORCE);
       duk_pop(ctx_);
     }
-    if (item.flags & SCRIPTITEM_GLOBALMEMBERS) DefineGlobalMembers(*this, item.disp);
+    if (item.flags & SCRIPTITEM_GLOBALMEMBERS) {
+      CComPtr<ITypeInfo> given;
+      if (site && FAILED(site->GetItemInfo(item.name.c_str(), SCRIPTINFO_ITYPEINFO, nullptr, &given)))
+        given.Release();
+      DefineGlobalMembers(*this, item.disp, given);
+    }
     item.bound = true;
   }
   return S_OK;

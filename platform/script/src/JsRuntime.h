@@ -148,8 +148,9 @@ HRESULT ToVariant(JsRuntime& rt, duk_idx_t idx, VARIANT* out);
 void PushComObject(JsRuntime& rt, IDispatch* disp);
 // The value at idx as an IDispatch for COM: a COM object as itself, a script object wrapped.
 HRESULT DispatchOfValue(JsRuntime& rt, duk_idx_t idx, IDispatch** out);
-// Defines the members of a GLOBALMEMBERS item as global names.
-void DefineGlobalMembers(JsRuntime& rt, IDispatch* disp);
+// Defines the members of a GLOBALMEMBERS item as global names, from the object's type
+// information or else from `given` (the host's, of the item's class or interface).
+void DefineGlobalMembers(JsRuntime& rt, IDispatch* disp, ITypeInfo* given);
 // The global object as an IDispatch.
 HRESULT GlobalDispatch(JsRuntime& rt, IDispatch** out);
 // Drops every script object handed out (the engine closes).

@@ -231,7 +231,7 @@ HRESULT ScriptControl::itemInfo(LPCOLESTR name, DWORD mask, IUnknown** unk, ITyp
       *unk = o.disp;
       (*unk)->AddRef();
     }
-    if ((mask & SCRIPTINFO_ITYPEINFO) && ti) o.disp->GetTypeInfo(0, 1041, ti);
+    if ((mask & SCRIPTINFO_ITYPEINFO) && ti && FAILED(o.disp->GetTypeInfo(0, 1041, ti))) *ti = nullptr;
     return S_OK;
   }
   return TYPE_E_ELEMENTNOTFOUND;

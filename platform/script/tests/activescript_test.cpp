@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "scripttest.h"
+#include <com/refcounted.h>
 #include "testserver.h"
 
 using namespace scripttest;
@@ -27,6 +28,11 @@ class ATL_NO_VTABLE TestSite : public CComObjectRootEx<CComSingleThreadModel>,
   STDMETHODIMP GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** unk, ITypeInfo** ti) override {
     if (ti) *ti = nullptr;
     if (unk) *unk = nullptr;
+    if (mask & SCRIPTINFO_ITYPEINFO) {
+      auto it = typeInfos.find(name);
+      if (it == typeInfos.end() || !ti) return TYPE_E_ELEMENTNOTFOUND;
+      return it->second.CopyTo(ti);
+    }
     itemsAsked.push_back(name);
     if (!(mask & SCRIPTINFO_IUNKNOWN)) return TYPE_E_ELEMENTNOTFOUND;
     if (auto it = others.find(name); it != others.end()) return it->second.CopyTo(unk);
@@ -62,6 +68,7 @@ class ATL_NO_VTABLE TestSite : public CComObjectRootEx<CComSingleThreadModel>,
 
   CComPtr<ITestHost> host = TestHost::Make();
   std::map<std::u16string, CComPtr<IUnknown>> others;
+  std::map<std::u16string, CComPtr<ITypeInfo>> typeInfos;
   std::vector<std::u16string> itemsAsked;
   std::vector<SCRIPTSTATE> states;
   std::vector<std::pair<HRESULT, std::u16string>> errors;
@@ -196,6 +203,41 @@ TEST_F(Engine, HostMayAllowAClass) {
       SCRIPT_E_REPORTED);
   site->allowed = CLSID_ScriptControl;
   EXPECT_EQ(Eval(u"new ActiveXObject(\"MSScriptControl.ScriptControl\").Timeout"), u"10000");
+}
+
+// An object without type information of its own: its members become global names from the
+// class information the host gives for the item.
+class Untyped final : public qebo::com::RefCounted<Untyped, IDispatch> {
+ public:
+  explicit Untyped(ITestHost* inner) : inner_(inner) {}
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    return inner_->GetIDsOfNames(riid, names, count, lcid, ids);
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* dp, VARIANT* result,
+                      EXCEPINFO* ei, UINT* argErr) override {
+    return inner_->Invoke(id, riid, lcid, flags, dp, result, ei, argErr);
+  }
+
+ private:
+  CComPtr<ITestHost> inner_;
+};
+
+TEST_F(Engine, GlobalMembersFromTheHostsTypeInformation) {
+  CComPtr<IDispatch> untyped;
+  untyped.Attach(new Untyped(site->host));
+  site->others[u"plain"] = untyped;
+  const qebo::com::CoClassItem items[] = {{&QeboDispTable<ITestHost>::get(), IMPLTYPEFLAG_FDEFAULT}};
+  const CLSID clsid = qebo_guid("8A1F0C52-31B4-4E8A-9C71-5D2E6B3A9F11");
+  ASSERT_EQ(qebo::com::CoClassTypeInfo(clsid, u"Plain", items, 1, nullptr, 1, 0, &site->typeInfos[u"plain"]),
+            S_OK);
+  ASSERT_EQ(engine->AddNamedItem(u"plain", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS), S_OK);
+  ASSERT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), S_OK);
+  EXPECT_EQ(Eval(u"Add(20, 22) + \"/\" + Name + \"/\" + plain.Add(1, 1)"), u"42/初期値/2");
 }
 
 TEST_F(Engine, EventsOfSourceItemsCallHandlersByName) {
