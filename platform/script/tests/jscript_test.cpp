@@ -131,6 +131,14 @@ TEST(JScriptLimits, DeeplyNestedSourceIsAnError) {
   std::u16string arrays(20000, u'[');
   arrays.append(20000, u']');
   EXPECT_TRUE(FAILED(sc->Eval(CComBSTR(arrays.c_str()), &r)));
+  // Recursion inside the built-ins ends the same way.
+  for (const char16_t* code :
+       {u"var a = []; for (var i = 0; i < 100000; i++) a = [a]; String(a)",
+        u"JSON.parse(new Array(100001).join(\"[\") + new Array(100001).join(\"]\"))",
+        u"var o = {}; for (var i = 0; i < 100000; i++) o = {o: o}; JSON.stringify(o)"}) {
+    r.Clear();
+    EXPECT_EQ(sc->Eval(CComBSTR(code), &r), static_cast<HRESULT>(0x800A001C)) << std::string(code, code + 20);
+  }
   // The engine goes on working.
   ASSERT_EQ(sc->Eval(CComBSTR(u"6 * 7"), &r), S_OK);
   EXPECT_EQ(Str(r), u"42");
