@@ -699,6 +699,21 @@ duk_ret_t globalMemberSet(duk_context* ctx) { return globalMemberImpl(ctx, true)
 
 // ---- script objects as IDispatch ----
 
+// The dispatch objects of the bridge: counted by the kit, without type information.
+template <class Self, class... More>
+class UntypedDispatch : public qebo::com::RefCounted<Self, IDispatch, More...> {
+ public:
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    if (!n) return E_POINTER;
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** pp) override {
+    if (pp) *pp = nullptr;
+    return DISP_E_BADINDEX;
+  }
+};
+
 // Safe calls work on the caller's stack frame: their arguments are the values on top.
 duk_ret_t safeGet(duk_context* ctx, void*) {
   // [obj, key] -> [value]
@@ -722,8 +737,7 @@ duk_ret_t safeToString(duk_context* ctx, void*) {
 
 }  // namespace
 
-class ScriptObjectDispatch final
-    : public qebo::com::RefCounted<ScriptObjectDispatch, IDispatch, IScriptObjectSelf> {
+class ScriptObjectDispatch final : public UntypedDispatch<ScriptObjectDispatch, IScriptObjectSelf> {
  public:
   ScriptObjectDispatch(JsRuntime* rt, unsigned ref) : rt_(rt), ref_(ref) { rt->dispatches.insert(this); }
   // The script object is let go with the last reference.
@@ -738,15 +752,6 @@ class ScriptObjectDispatch final
     rt_->dispatches.erase(this);
   }
 
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    if (!n) return E_POINTER;
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** pp) override {
-    if (pp) *pp = nullptr;
-    return DISP_E_BADINDEX;
-  }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (!names || !ids) return E_INVALIDARG;
     if (count == 0) return S_OK;
@@ -863,22 +868,13 @@ HRESULT wrapValue(JsRuntime& rt, duk_idx_t idx, IDispatch** out) {
 namespace {
 
 // Receives the events of one item and calls the script's handler of each by its name.
-class EventSink final : public qebo::com::RefCounted<EventSink, IDispatch> {
+class EventSink final : public UntypedDispatch<EventSink> {
  public:
   EventSink(JsRuntime* rt, std::u16string item, const IID& iid,
             std::unordered_map<DISPID, std::u16string> names)
       : rt_(rt), item_(std::move(item)), iid_(iid), names_(std::move(names)) {}
   // The sink answers for the source interface it was connected with.
   void* QueryMore(REFIID riid) { return riid == iid_ ? static_cast<IDispatch*>(this) : nullptr; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    if (!n) return E_POINTER;
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** pp) override {
-    if (pp) *pp = nullptr;
-    return DISP_E_BADINDEX;
-  }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                       UINT*) override {
