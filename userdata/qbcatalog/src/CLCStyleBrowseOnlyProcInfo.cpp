@@ -5,10 +5,7 @@
 namespace qebo::qbcatalog {
 
 STDMETHODIMP CLCStyleBrowseOnlyProcInfo::IsBrowseOnlyProc(BSTR bsProcId, VARIANT, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   if (com::BstrText(bsProcId).empty()) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
     return E_INVALIDARG;
@@ -25,10 +22,7 @@ STDMETHODIMP CLCStyleBrowseOnlyProcInfo::IsBrowseOnlyProc(BSTR bsProcId, VARIANT
 }
 
 STDMETHODIMP CLCStyleBrowseOnlyProcInfo::get_ProcCount(LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   *pVal = count_;
   return S_OK;
 }

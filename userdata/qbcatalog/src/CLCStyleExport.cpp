@@ -20,19 +20,13 @@ bool PlainCode(const std::u16string& s) {
 }  // namespace
 
 STDMETHODIMP CLCStyleExport::get_ReportCnt(LONG* p) {
-  if (!p) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(p)) return E_POINTER;
   *p = reportCnt_;
   return S_OK;
 }
 
 STDMETHODIMP CLCStyleExport::GetExport(LONG nProcKind, BSTR bstrTaxCode, BSTR bsProcVersion, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   const long c = LeadingInt(com::BstrText(bsProcVersion));
   procKind_ = nProcKind;
   taxCode_ = com::BstrText(bstrTaxCode);

@@ -15,10 +15,7 @@ bool AtLeast(const std::u16string& a, const std::u16string& b) { return VersionA
 }  // namespace
 
 STDMETHODIMP CLCStyleFinanceCSV::IsFinanceProcId(BSTR bsProcId, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   if (com::BstrText(bsProcId).empty()) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
     return E_INVALIDARG;
@@ -41,10 +38,7 @@ STDMETHODIMP CLCStyleFinanceCSV::CheckFinanceProcNonVersionCheck(BSTR bsProcId, 
 }
 
 STDMETHODIMP CLCStyleFinanceCSV::CheckFinanceProcWithNoDispCheck(BSTR bsProcId, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   *pVal = 0;
   LONG isProc = 0;
   HRESULT hr = IsFinanceProcId(bsProcId, &isProc);

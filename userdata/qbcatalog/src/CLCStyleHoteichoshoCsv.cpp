@@ -10,19 +10,13 @@ using xpath::Variables;
 }  // namespace
 
 STDMETHODIMP CLCStyleHoteichoshoCsv::get_Jogen(LONG* p) {
-  if (!p) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(p)) return E_POINTER;
   *p = jogen_;
   return S_OK;
 }
 
 STDMETHODIMP CLCStyleHoteichoshoCsv::GetHoteichoshoCsv(BSTR bsProcId, BSTR bsProcVersion, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   *pVal = 0;
   procId_ = com::BstrText(bsProcId);
   procMinver_.clear();
@@ -61,10 +55,7 @@ STDMETHODIMP CLCStyleHoteichoshoCsv::GetHoteichoshoCsv(BSTR bsProcId, BSTR bsPro
 }
 
 STDMETHODIMP CLCStyleHoteichoshoCsv::IsImpotableReport(BSTR bsReportId, BSTR bsReportVersion, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   *pVal = 0;
   if (!doc_) return S_OK;
   Variables vars = Vars();
@@ -86,10 +77,7 @@ STDMETHODIMP CLCStyleHoteichoshoCsv::IsImpotableReport(BSTR bsReportId, BSTR bsR
 }
 
 STDMETHODIMP CLCStyleHoteichoshoCsv::GetHontenFlg(LONG* lHontenFlg) {
-  if (!lHontenFlg) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(lHontenFlg)) return E_POINTER;
   *lHontenFlg = -1;
   Variables vars = Vars();
   if (!doc_ || !doc_->SelectNode("/DATA/PROC[(@id=$proc) and (@minver=$minver)]", &vars)) {

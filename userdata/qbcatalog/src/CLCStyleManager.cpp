@@ -93,10 +93,7 @@ STDMETHODIMP CLCStyleManager::put_ProcKind(LONG value) {
 }
 
 STDMETHODIMP CLCStyleManager::get_TaxCount(LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(pVal, com::kNullIsInvalidArg)) return E_INVALIDARG;
   Variables vars = TaxVars();
   *pVal = main_.GetNodeCount(std::string(kTaxPrefix) + "]", &vars);
   return S_OK;
@@ -397,10 +394,7 @@ STDMETHODIMP CLCStyleManager::GetGroupByLastVR(BSTR bsCode, BSTR bsProcId, CLISt
 
 STDMETHODIMP CLCStyleManager::GetPrePrintInfo(BSTR bsID, BSTR bsVR, BSTR bsAOA,
                                               CLIStylePrePrint** ppPrePrint) {
-  if (!ppPrePrint) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(ppPrePrint)) return E_POINTER;
   if (com::BstrText(bsID).empty() || com::BstrText(bsVR).empty() || com::BstrText(bsAOA).empty()) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
     return E_INVALIDARG;
@@ -683,10 +677,7 @@ STDMETHODIMP CLCStyleManager::CompareVerString(BSTR first, BSTR second, LONG* lR
 }
 
 STDMETHODIMP CLCStyleManager::IsBrowseOnlyProc(BSTR bsProcId, VARIANT vtReserved, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pVal)) return E_POINTER;
   if (com::BstrText(bsProcId).empty()) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
     return E_INVALIDARG;
@@ -783,10 +774,7 @@ STDMETHODIMP CLCStyleManager::GetSouzokuShinkokuListItem3(LONG lIndex1, LONG lIn
 }
 
 STDMETHODIMP CLCStyleManager::GetExport(BSTR bsTaxCode, BSTR bsProcVersion, CLIStyleExport** pExport) {
-  if (!pExport) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pExport)) return E_POINTER;
   *pExport = nullptr;
   if (!export_) {
     HRESULT hr = CoCreateInstance(CLSID_CLCStyleExport, nullptr, CLSCTX_ALL, IID_CLIStyleExport,
@@ -810,10 +798,7 @@ STDMETHODIMP CLCStyleManager::GetExport(BSTR bsTaxCode, BSTR bsProcVersion, CLIS
 }
 
 STDMETHODIMP CLCStyleManager::get_Export(CLIStyleExport** pExport) {
-  if (!pExport) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pExport)) return E_POINTER;
   *pExport = export_;
   if (*pExport) (*pExport)->AddRef();
   return S_OK;
@@ -821,10 +806,7 @@ STDMETHODIMP CLCStyleManager::get_Export(CLIStyleExport** pExport) {
 
 STDMETHODIMP CLCStyleManager::GetHoteichoshoCsv(BSTR bsProcId, BSTR bsProcVersion,
                                                 CLIStyleHoteichoshoCsv** pHoteichoshoCsv) {
-  if (!pHoteichoshoCsv) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pHoteichoshoCsv)) return E_POINTER;
   *pHoteichoshoCsv = nullptr;
   if (!hoteichosho_) {
     HRESULT hr = CoCreateInstance(CLSID_CLCStyleHoteichoshoCsv, nullptr, CLSCTX_ALL,
@@ -907,10 +889,7 @@ STDMETHODIMP CLCStyleManager::GetImageAttachMode(BSTR ProcId, BSTR ProcVer, LONG
 }
 
 STDMETHODIMP CLCStyleManager::GetFinanceCsv(CLIStyleFinanceCSV** pFinanceCsv) {
-  if (!pFinanceCsv) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(pFinanceCsv)) return E_POINTER;
   *pFinanceCsv = nullptr;
   if (!finance_) {
     HRESULT hr = CoCreateInstance(CLSID_CLCStyleFinanceCSV, nullptr, CLSCTX_ALL, IID_CLIStyleFinanceCSV,

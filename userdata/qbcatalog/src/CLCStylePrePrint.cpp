@@ -5,10 +5,7 @@
 namespace qebo::qbcatalog {
 
 STDMETHODIMP CLCStylePrePrint::LoadPrePrintInfo(BSTR bsID, BSTR bsVR, BSTR bsAOA, LONG* lpStates) {
-  if (!lpStates) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(lpStates)) return E_POINTER;
   const std::u16string id = com::BstrText(bsID), vr = com::BstrText(bsVR), aoa = com::BstrText(bsAOA);
   if (id.empty() || vr.empty() || aoa.empty()) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);

@@ -85,10 +85,7 @@ HRESULT CLCStyleReport::ListFlag(const char* attr, LONG* p, const diag::Where& w
 }
 
 STDMETHODIMP CLCStyleReport::get_Count(LONG* p) {
-  if (!p) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(p, com::kNullIsInvalidArg)) return E_INVALIDARG;
   *p = listMode_ ? doc_->GetNodeCount("/reports/report") : count_;
   return S_OK;
 }
@@ -104,10 +101,7 @@ STDMETHODIMP CLCStyleReport::get_XftFileName(BSTR* p) {
 }
 
 HRESULT CLCStyleReport::ByIndex(LONG index, BSTR* p, const char* attr) {
-  if (!p) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(p, com::kNullIsInvalidArg)) return E_INVALIDARG;
   if (!listMode_) return S_OK;
   if (index < 0 ||
       !doc_->SelectNode("/reports/report[" + std::to_string(static_cast<long long>(index) + 1) + "]")) {

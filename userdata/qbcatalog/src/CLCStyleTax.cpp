@@ -56,10 +56,7 @@ HRESULT CLCStyleTax::EnsureLoaded(const diag::Where& where) {
 }
 
 STDMETHODIMP CLCStyleTax::get_Count(LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(pVal, com::kNullIsInvalidArg)) return E_INVALIDARG;
   HRESULT hr = EnsureLoaded();
   if (FAILED(hr)) return hr;
   *pVal = Doc().GetNodeCount("/tax/item");
@@ -67,10 +64,7 @@ STDMETHODIMP CLCStyleTax::get_Count(LONG* pVal) {
 }
 
 STDMETHODIMP CLCStyleTax::_InternalGetCount(BSTR BaseExpression, LONG* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(pVal, com::kNullIsInvalidArg)) return E_INVALIDARG;
   HRESULT hr = EnsureLoaded();
   if (FAILED(hr)) return hr;
   *pVal = Doc().GetNodeCount(qebo::wideToAcp(com::BstrText(BaseExpression)));
@@ -78,18 +72,12 @@ STDMETHODIMP CLCStyleTax::_InternalGetCount(BSTR BaseExpression, LONG* pVal) {
 }
 
 STDMETHODIMP CLCStyleTax::GetItemByIndex(LONG Index, CLIStyleGroup** pGroup) {
-  if (!pGroup) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(pGroup, com::kNullIsInvalidArg)) return E_INVALIDARG;
   return _InternalGetItemByIndex(CComBSTR(u"/tax"), Index, pGroup);
 }
 
 STDMETHODIMP CLCStyleTax::_InternalGetItemByIndex(BSTR BaseExpression, LONG Index, CLIStyleGroup** ppGroup) {
-  if (!ppGroup) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(ppGroup, com::kNullIsInvalidArg)) return E_INVALIDARG;
   CLCCatalogDom& doc = Doc();
   const std::u16string location = com::BstrText(BaseExpression) + u"/item[" + Num(Index + 1) + u"]";
   std::u16string leafType;
@@ -140,10 +128,7 @@ HRESULT CLCStyleTax::ReadItem(const std::u16string& location, bool withKinds, co
 }
 
 STDMETHODIMP CLCStyleTax::FindProcGroup(BSTR ProcId, CLIStyleGroup** ppGroup) {
-  if (!ppGroup) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
+  if (!com::CheckOut(ppGroup)) return E_POINTER;
   HRESULT hr = EnsureLoaded();
   if (FAILED(hr)) return hr;
   const auto& index = ProcIndex();
@@ -213,21 +198,13 @@ STDMETHODIMP CLCStyleTax::OutputStyle(BSTR bsTilte) {
 // ---- procedure lookups ---------------------------------------------------------------------
 
 STDMETHODIMP CLCStyleTax::GetProcedure(BSTR ProcId, BSTR Version, CLIStyleProcedure** ppProcedure) {
-  if (!ppProcedure) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(ppProcedure, com::kNullIsInvalidArg)) return E_INVALIDARG;
   return _InternalGetProcedure(CComBSTR(u"/tax"), ProcId, Version, ppProcedure);
 }
 
 STDMETHODIMP CLCStyleTax::_InternalGetProcedure(BSTR BaseExpression, BSTR ProcId, BSTR,
                                                 CLIStyleProcedure** ppProcedure) {
-  if (!ppProcedure) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
-  *ppProcedure = nullptr;
-  HRESULT hr = EnsureLoaded();
+  HRESULT hr = BeginLookup(ppProcedure);
   if (FAILED(hr)) return hr;
   const std::u16string id = com::BstrText(ProcId);
   // The id is matched through a variable; the entry's location spells it as a literal, which
@@ -252,12 +229,7 @@ STDMETHODIMP CLCStyleTax::GetProcedureByLocation(BSTR ProcId, BSTR Version, BSTR
                                                  CLIStyleProcedure** ppProcedure) {
   const std::u16string base = com::BstrText(BaseExpression);
   if (base.empty()) return _InternalGetProcedure(CComBSTR(u"/tax"), ProcId, Version, ppProcedure);
-  if (!ppProcedure) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
-  *ppProcedure = nullptr;
-  HRESULT hr = EnsureLoaded();
+  HRESULT hr = BeginLookup(ppProcedure);
   if (FAILED(hr)) return hr;
   if (!Doc().SelectNode(qebo::wideToAcp(base))) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG, u"手続きが見つかりません：" + base);
@@ -288,21 +260,13 @@ HRESULT CLCStyleTax::ReadProcedure(const std::u16string& location, const std::u1
 // ---- report lookups ------------------------------------------------------------------------
 
 STDMETHODIMP CLCStyleTax::GetReport(BSTR ReportId, BSTR Version, CLIStyleReport** ppReport) {
-  if (!ppReport) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
+  if (!com::CheckOut(ppReport, com::kNullIsInvalidArg)) return E_INVALIDARG;
   return _InternalGetReport(CComBSTR(u"/tax"), ReportId, Version, ppReport);
 }
 
 STDMETHODIMP CLCStyleTax::_InternalGetReport(BSTR BaseExpression, BSTR ReportId, BSTR,
                                              CLIStyleReport** ppReport) {
-  if (!ppReport) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
-  *ppReport = nullptr;
-  HRESULT hr = EnsureLoaded();
+  HRESULT hr = BeginLookup(ppReport);
   if (FAILED(hr)) return hr;
   const std::u16string base = com::BstrText(BaseExpression), id = com::BstrText(ReportId);
   if (!Quotable(id)) {
@@ -323,12 +287,7 @@ STDMETHODIMP CLCStyleTax::GetReportByLocation(BSTR ReportId, BSTR Version, BSTR 
 
 STDMETHODIMP CLCStyleTax::GetReportByLocationKind(BSTR ReportId, BSTR, BSTR BaseExpression, BSTR ReportKind,
                                                   CLIStyleReport** ppReport) {
-  if (!ppReport) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
-  *ppReport = nullptr;
-  HRESULT hr = EnsureLoaded();
+  HRESULT hr = BeginLookup(ppReport);
   if (FAILED(hr)) return hr;
   const std::u16string base = com::BstrText(BaseExpression), id = com::BstrText(ReportId),
                        kind = com::BstrText(ReportKind);
@@ -349,12 +308,7 @@ STDMETHODIMP CLCStyleTax::GetReportByLocationKind(BSTR ReportId, BSTR, BSTR Base
 
 STDMETHODIMP CLCStyleTax::GetReportByLocationWithIndex(BSTR ReportId, BSTR, BSTR BaseExpression, LONG Index,
                                                        CLIStyleReport** ppReport) {
-  if (!ppReport) {
-    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
-    return E_INVALIDARG;
-  }
-  *ppReport = nullptr;
-  HRESULT hr = EnsureLoaded();
+  HRESULT hr = BeginLookup(ppReport);
   if (FAILED(hr)) return hr;
   const std::u16string base = com::BstrText(BaseExpression), id = com::BstrText(ReportId);
   if (!Quotable(id)) {

@@ -58,6 +58,14 @@ class ATL_NO_VTABLE CLCStyleTax
 
  private:
   HRESULT EnsureLoaded(const diag::Where& where = diag::Where::current());
+  // The start of a lookup: the out-parameter checked (E_INVALIDARG) and emptied, the form set
+  // loaded.
+  template <class I>
+  HRESULT BeginLookup(I** out, const diag::Where& where = diag::Where::current()) {
+    if (!com::CheckOut(out, com::kNullIsInvalidArg, where)) return E_INVALIDARG;
+    *out = nullptr;
+    return EnsureLoaded(where);
+  }
   // The form-set document (made empty when first needed).
   CLCCatalogDom& Doc();
   HRESULT ReadItem(const std::u16string& location, bool withKinds, const std::u16string& leafType,
