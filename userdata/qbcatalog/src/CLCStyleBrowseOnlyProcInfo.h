@@ -1,7 +1,9 @@
 #pragma once
 // Browse-only procedures, from "UnableEditProcInfo.xml" in the data folder.
 #include <memory>
+
 #include <com/properties.h>
+
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
 #include "qbcatalog.h"

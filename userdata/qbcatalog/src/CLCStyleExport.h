@@ -2,7 +2,9 @@
 // Export rules: which reports of a procedure version may be exported, under which namespace,
 // schema and output version, from the export management file of its kind, tax and version.
 #include <memory>
+
 #include <com/properties.h>
+
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
 #include "qbcatalog.h"

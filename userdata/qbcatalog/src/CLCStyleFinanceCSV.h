@@ -3,7 +3,9 @@
 // institutions, from "FinanceCSV.xml" in the data folder.
 #include <memory>
 #include <vector>
+
 #include <com/properties.h>
+
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
 #include "qbcatalog.h"

@@ -2,7 +2,9 @@
 // Statutory-records CSV rules: which reports of a procedure version may be imported from CSV,
 // from "HoteichoshoCsv.xml" in the data folder.
 #include <memory>
+
 #include <com/properties.h>
+
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
 #include "qbcatalog.h"

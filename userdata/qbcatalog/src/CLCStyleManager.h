@@ -2,11 +2,12 @@
 // The catalogue manager: loads the procedure and tax list file and answers the tax, version and
 // procedure-pattern lookups. Outside values (tax codes, versions, file names, pattern ids) reach
 // the expressions as bound variables.
-#include <qbcommon.h>
 #include <map>
 #include <memory>
 #include <vector>
+
 #include <com/properties.h>
+
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
 #include "qbcatalog.h"

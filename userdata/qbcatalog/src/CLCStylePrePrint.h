@@ -1,7 +1,9 @@
 #pragma once
 // Pre-print information, from "PrePrintInfo.xml" in the data folder.
 #include <memory>
+
 #include <com/properties.h>
+
 #include "CLCCatalogDom.h"
 #include "CatalogSupport.h"
 #include "qbcatalog.h"
