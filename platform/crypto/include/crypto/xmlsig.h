@@ -1,0 +1,53 @@
+#pragma once
+// XML signatures of documents on the Xerces DOM (the signed form of filing data).
+//
+// A document's signatures are children of its root element: "Signature" elements in the XML
+// Signature namespace, each with an "Id" attribute. Each covers the document's content element
+// (the root's first element child that is no signature) through one reference to its "id"
+// attribute, canonicalised (C14N 1.0), so signatures added later, or removed, leave the others
+// valid. The signer's certificate travels in the signature's KeyInfo.
+#include <xercesc/dom/DOM.hpp>
+
+#include <string>
+#include <vector>
+
+#include "crypto/certbridge.h"
+
+namespace qebo::crypto::xmlsig {
+
+inline constexpr char16_t kNamespace[] = u"http://www.w3.org/2000/09/xmldsig#";
+
+// Starts Xerces and the signature library (once per process).
+void initialise();
+
+// The signature elements among the root's children, in document order.
+std::vector<xercesc::DOMElement*> signatures(xercesc::DOMDocument* doc);
+
+// The element the signatures cover, or null.
+xercesc::DOMElement* contentElement(xercesc::DOMDocument* doc);
+
+// Appends a signature made with the certificate's private key (RSA or EC; SHA-256) as the root's
+// last child. E_INVALIDARG when the document has no content element with an "id";
+// CRYPT_E_NO_KEY_PROPERTY without a private key; NTE_BAD_SIGNATURE when signing fails.
+HRESULT sign(xercesc::DOMDocument* doc, PCCERT_CONTEXT signer, const std::u16string& signatureId);
+
+struct Verdict {
+  std::u16string id;       // the signature's "Id"
+  HRESULT status = S_OK;   // S_OK, TRUST_E_BAD_DIGEST (content changed), NTE_BAD_SIGNATURE (signature
+                           // value wrong), CRYPT_E_NO_MATCH (does not cover the content element),
+                           // CRYPT_E_NOT_FOUND (no certificate), CRYPT_E_BAD_ENCODE (unreadable)
+  ContextPtr certificate;  // the signer's certificate, when it could be read
+};
+
+// Checks one signature element against the document it is in. Only the content element is ever
+// dereferenced: nothing is fetched.
+Verdict verify(xercesc::DOMElement* signature);
+
+// Every signature of the document, in order.
+std::vector<Verdict> verifyAll(xercesc::DOMDocument* doc);
+
+// Removes the signatures whose "Id" matches the given ID in its first 16 characters (all of
+// them when the ID is empty); the number removed.
+size_t remove(xercesc::DOMDocument* doc, const std::u16string& id);
+
+}  // namespace qebo::crypto::xmlsig

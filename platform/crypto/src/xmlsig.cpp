@@ -1,0 +1,241 @@
+// XML signatures over the XML security library for Xerces, with OpenSSL keys.
+#include "crypto/xmlsig.h"
+
+#include <openssl/evp.h>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xsec/dsig/DSIGConstants.hpp>
+#include <xsec/dsig/DSIGKeyInfoX509.hpp>
+#include <xsec/dsig/DSIGReference.hpp>
+#include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/enc/OpenSSL/OpenSSLCryptoKeyEC.hpp>
+#include <xsec/enc/OpenSSL/OpenSSLCryptoKeyRSA.hpp>
+#include <xsec/enc/OpenSSL/OpenSSLCryptoX509.hpp>
+#include <xsec/enc/XSECCryptoException.hpp>
+#include <xsec/framework/XSECException.hpp>
+#include <xsec/framework/XSECProvider.hpp>
+#include <xsec/utils/XSECPlatformUtils.hpp>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "internal.h"
+
+#ifndef CRYPT_E_NO_KEY_PROPERTY
+#define CRYPT_E_NO_KEY_PROPERTY _HRESULT_TYPEDEF_(0x8009200BL)
+#endif
+
+using namespace xercesc;
+
+namespace qebo::crypto::xmlsig {
+
+namespace {
+
+const XMLCh* x(const char16_t* s) { return reinterpret_cast<const XMLCh*>(s); }
+std::u16string str(const XMLCh* s) { return s ? std::u16string(reinterpret_cast<const char16_t*>(s)) : u""; }
+
+bool isSignature(const DOMNode* node) {
+  return node->getNodeType() == DOMNode::ELEMENT_NODE && str(node->getLocalName()) == u"Signature" &&
+         str(node->getNamespaceURI()) == kNamespace;
+}
+
+// A signature object of the library, released with its provider.
+struct SigHandle {
+  XSECProvider provider;
+  DSIGSignature* sig = nullptr;
+  ~SigHandle() {
+    if (sig) provider.releaseSignature(sig);
+  }
+};
+
+std::u16string base64(const std::vector<BYTE>& der) {
+  std::string out(4 * ((der.size() + 2) / 3) + 1, '\0');
+  int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), der.data(), static_cast<int>(der.size()));
+  out.resize(n);
+  return std::u16string(out.begin(), out.end());
+}
+
+std::vector<BYTE> unbase64(const std::u16string& text) {
+  std::string clean;
+  for (char16_t ch : text) {
+    if (ch > 0x7f) return {};
+    if (ch != u' ' && ch != u'\t' && ch != u'\r' && ch != u'\n') clean += static_cast<char>(ch);
+  }
+  if (clean.empty() || clean.size() % 4) return {};
+  std::vector<BYTE> out(clean.size() / 4 * 3);
+  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()),
+                          static_cast<int>(clean.size()));
+  if (n < 0) return {};
+  size_t pad = clean.size() >= 2 ? (clean[clean.size() - 1] == '=') + (clean[clean.size() - 2] == '=') : 0;
+  out.resize(static_cast<size_t>(n) - pad);
+  return out;
+}
+
+// A key object of the library for an OpenSSL key (its own reference).
+XSECCryptoKey* libraryKey(EVP_PKEY* key) {
+  if (!key) return nullptr;
+  switch (EVP_PKEY_get_base_id(key)) {
+    case EVP_PKEY_RSA:
+      return new OpenSSLCryptoKeyRSA(key);
+    case EVP_PKEY_EC:
+      return new OpenSSLCryptoKeyEC(key);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void initialise() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    XMLPlatformUtils::Initialize();
+    XSECPlatformUtils::Initialise();
+  });
+}
+
+std::vector<DOMElement*> signatures(DOMDocument* doc) {
+  std::vector<DOMElement*> out;
+  DOMElement* root = doc ? doc->getDocumentElement() : nullptr;
+  for (DOMNode* n = root ? root->getFirstChild() : nullptr; n; n = n->getNextSibling())
+    if (isSignature(n)) out.push_back(static_cast<DOMElement*>(n));
+  return out;
+}
+
+DOMElement* contentElement(DOMDocument* doc) {
+  DOMElement* root = doc ? doc->getDocumentElement() : nullptr;
+  for (DOMNode* n = root ? root->getFirstChild() : nullptr; n; n = n->getNextSibling())
+    if (n->getNodeType() == DOMNode::ELEMENT_NODE && !isSignature(n)) return static_cast<DOMElement*>(n);
+  return nullptr;
+}
+
+HRESULT sign(DOMDocument* doc, PCCERT_CONTEXT signer, const std::u16string& signatureId) {
+  initialise();
+  DOMElement* content = contentElement(doc);
+  if (!content || !signer) return E_INVALIDARG;
+  std::u16string contentId = str(content->getAttribute(x(u"id")));
+  if (contentId.empty()) return E_INVALIDARG;
+  EVP_PKEY* key = certKey(signer);
+  if (!key) return CRYPT_E_NO_KEY_PROPERTY;
+  const XMLCh* method = EVP_PKEY_get_base_id(key) == EVP_PKEY_EC ? DSIGConstants::s_unicodeStrURIECDSA_SHA256
+                                                                 : DSIGConstants::s_unicodeStrURIRSA_SHA256;
+  try {
+    SigHandle h;
+    h.sig = h.provider.newSignature();
+    h.sig->setDSIGNSPrefix(x(u""));
+    DOMElement* element = h.sig->createBlankSignature(doc, DSIGConstants::s_unicodeStrURIC14N_NOC, method);
+    element->setAttribute(x(u"Id"), x(signatureId.c_str()));
+    DSIGReference* ref =
+        h.sig->createReference(x((u"#" + contentId).c_str()), DSIGConstants::s_unicodeStrURISHA256);
+    ref->appendCanonicalizationTransform(DSIGConstants::s_unicodeStrURIC14N_NOC);
+    h.sig->appendX509Data()->appendX509Certificate(
+        x(base64(std::vector<BYTE>(signer->pbCertEncoded, signer->pbCertEncoded + signer->cbCertEncoded))
+              .c_str()));
+    doc->getDocumentElement()->appendChild(element);
+    XSECCryptoKey* signingKey = libraryKey(key);
+    if (!signingKey) {
+      doc->getDocumentElement()->removeChild(element)->release();
+      return NTE_BAD_ALGID;
+    }
+    h.sig->setSigningKey(signingKey);
+    // The content is found through its "id" attribute, declared an ID for this call only.
+    content->setIdAttribute(x(u"id"), true);
+    try {
+      h.sig->sign();
+    } catch (...) {
+      content->setIdAttribute(x(u"id"), false);
+      doc->getDocumentElement()->removeChild(element)->release();
+      throw;
+    }
+    content->setIdAttribute(x(u"id"), false);
+    return S_OK;
+  } catch (const XSECException&) {
+  } catch (const XSECCryptoException&) {
+  } catch (const DOMException&) {
+  }
+  ERR_clear_error();
+  return NTE_BAD_SIGNATURE;
+}
+
+Verdict verify(DOMElement* signature) {
+  initialise();
+  Verdict v;
+  if (!signature) {
+    v.status = E_INVALIDARG;
+    return v;
+  }
+  v.id = str(signature->getAttribute(x(u"Id")));
+  DOMDocument* doc = signature->getOwnerDocument();
+  DOMElement* content = contentElement(doc);
+  std::u16string contentId = content ? str(content->getAttribute(x(u"id"))) : u"";
+  bool idSet = false;
+  try {
+    SigHandle h;
+    h.sig = h.provider.newSignatureFromDOM(doc, signature);
+    h.sig->load();
+    // One reference, to the content element and nothing else.
+    const DSIGReferenceList* refs = h.sig->getReferenceList();
+    if (contentId.empty() || !refs || refs->getSize() != 1 ||
+        str(refs->item(0)->getURI()) != u"#" + contentId) {
+      v.status = CRYPT_E_NO_MATCH;
+      return v;
+    }
+    const DSIGKeyInfoList* infos = h.sig->getKeyInfoList();
+    for (DSIGKeyInfoList::size_type k = 0; k < infos->getSize(); ++k) {
+      const DSIGKeyInfo* info = infos->item(k);
+      if (info->getKeyInfoType() != DSIGKeyInfo::KEYINFO_X509) continue;
+      auto* x509 = static_cast<const DSIGKeyInfoX509*>(info);
+      if (x509->getCertificateListSize() < 1) continue;
+      std::vector<BYTE> der = unbase64(str(x509->getCertificateItem(0)));
+      if (!der.empty())
+        v.certificate.reset(
+            CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size())));
+      break;
+    }
+    if (!v.certificate) {
+      v.status = CRYPT_E_NOT_FOUND;
+      return v;
+    }
+    XSECCryptoKey* key = libraryKey(X509_get0_pubkey(certX509(v.certificate.get())));
+    if (!key) {
+      v.status = NTE_BAD_ALGID;
+      return v;
+    }
+    h.sig->setSigningKey(key);
+    content->setIdAttribute(x(u"id"), true);
+    idSet = true;
+    if (!h.sig->verifySignatureOnly())
+      v.status = NTE_BAD_SIGNATURE;
+    else if (!refs->item(0)->checkHash())
+      v.status = TRUST_E_BAD_DIGEST;
+  } catch (const XSECException&) {
+    v.status = CRYPT_E_BAD_ENCODE;
+  } catch (const XSECCryptoException&) {
+    v.status = CRYPT_E_BAD_ENCODE;
+  } catch (const DOMException&) {
+    v.status = CRYPT_E_BAD_ENCODE;
+  }
+  if (idSet) content->setIdAttribute(x(u"id"), false);
+  ERR_clear_error();
+  return v;
+}
+
+std::vector<Verdict> verifyAll(DOMDocument* doc) {
+  std::vector<Verdict> out;
+  for (DOMElement* s : signatures(doc)) out.push_back(verify(s));
+  return out;
+}
+
+size_t remove(DOMDocument* doc, const std::u16string& id) {
+  size_t removed = 0;
+  std::u16string key = id.substr(0, 16);
+  for (DOMElement* s : signatures(doc)) {
+    if (!key.empty() && str(s->getAttribute(x(u"Id"))).substr(0, 16) != key) continue;
+    s->getParentNode()->removeChild(s)->release();
+    ++removed;
+  }
+  return removed;
+}
+
+}  // namespace qebo::crypto::xmlsig
