@@ -117,6 +117,19 @@ std::u16string nameToText(const X509_NAME* name, DWORD strType) {
   return out;
 }
 
+std::u16string nameText(const X509_NAME* name, DWORD strType) { return nameToText(name, strType); }
+
+std::vector<std::u16string> nameComponents(const X509_NAME* name) {
+  std::vector<std::u16string> out;
+  for (int k = 0; k < X509_NAME_entry_count(name); ++k) {
+    X509_NAME* one = X509_NAME_new();
+    X509_NAME_add_entry(one, X509_NAME_get_entry(name, k), -1, 0);
+    out.push_back(nameToText(one, CERT_X500_NAME_STR | CERT_NAME_STR_NO_QUOTING_FLAG));
+    X509_NAME_free(one);
+  }
+  return out;
+}
+
 std::u16string certNameAttr(X509* cert, bool issuer, const char* oid) {
   const X509_NAME* name = issuer ? X509_get_issuer_name(cert) : X509_get_subject_name(cert);
   ASN1_OBJECT* obj = OBJ_txt2obj(oid, 1);

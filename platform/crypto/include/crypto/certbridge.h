@@ -43,6 +43,11 @@ using StorePtr = std::unique_ptr<void, StoreClose>;
 // Every certificate of a store, in store order.
 std::vector<ContextPtr> storeCertificates(HCERTSTORE store);
 
+// A name as CertNameToStr writes it (CERT_X500_NAME_STR and the flags).
+std::u16string nameText(const X509_NAME* name, DWORD strType);
+// Each attribute of a name as "SHORT=value" (X.500 short names, unquoted), in encoded order.
+std::vector<std::u16string> nameComponents(const X509_NAME* name);
+
 // A digest ("MD5", "SHA1", "SHA256" ...) of bytes; empty when the name is unknown.
 std::vector<BYTE> digest(const char* name, const void* data, size_t size);
 

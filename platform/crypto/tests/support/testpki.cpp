@@ -2,7 +2,10 @@
 
 #include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
+#include <openssl/conf.h>
 #include <openssl/x509v3.h>
+
+#include <memory>
 
 #include <mutex>
 #include <stdexcept>
@@ -61,8 +64,11 @@ Cert make(const Spec& spec, const Cert* issuer) {
   X509_set_pubkey(x, out.key.get());
   X509V3_CTX ctx;
   X509V3_set_ctx(&ctx, issuer ? issuer->cert.get() : x, x, nullptr, nullptr, 0);
+  // Some extensions (policies) want a configuration database, even an empty one.
+  std::unique_ptr<CONF, decltype(&NCONF_free)> conf(NCONF_new(nullptr), NCONF_free);
+  X509V3_set_nconf(&ctx, conf.get());
   auto add = [&](const char* k, const char* v) {
-    X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, k, v);
+    X509_EXTENSION* ext = X509V3_EXT_nconf(nullptr, &ctx, k, v);
     if (!ext) throw std::runtime_error(std::string("bad extension ") + k);
     X509_add_ext(x, ext, -1);
     X509_EXTENSION_free(ext);
