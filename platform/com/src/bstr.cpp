@@ -1,5 +1,6 @@
 // BSTR: a 4-byte byte count, the UTF-16 text, then a 16-bit terminator. The pointer handed out
 // is the start of the text.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,3 +77,21 @@ UINT SysStringByteLen(BSTR bstr) {
 }
 
 UINT SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / sizeof(OLECHAR); }
+
+// Strings compared as CompareString does for the locale, with the given flags; with LCID 0 and
+// no flags, byte by byte. A null string is an empty one, and trailing NULs do not count.
+HRESULT VarBstrCmp(BSTR bstrLeft, BSTR bstrRight, LCID lcid, ULONG dwFlags) {
+  UINT la = SysStringLen(bstrLeft), lb = SysStringLen(bstrRight);
+  while (la && bstrLeft[la - 1] == 0) --la;
+  while (lb && bstrRight[lb - 1] == 0) --lb;
+  if (lcid == 0 && dwFlags == 0) {
+    const size_t bytes = std::min(la, lb) * sizeof(OLECHAR);
+    const int c = bytes ? std::memcmp(bstrLeft, bstrRight, bytes) : 0;
+    if (c) return c < 0 ? VARCMP_LT : VARCMP_GT;
+    return la == lb ? VARCMP_EQ : la < lb ? VARCMP_LT : VARCMP_GT;
+  }
+  const int c = CompareStringW(lcid, dwFlags, bstrLeft ? bstrLeft : u"", static_cast<int>(la),
+                               bstrRight ? bstrRight : u"", static_cast<int>(lb));
+  if (!c) return E_INVALIDARG;
+  return c - CSTR_LESS_THAN + VARCMP_LT;
+}

@@ -106,12 +106,12 @@ HRESULT copyElement(const SAFEARRAY* psa, const void* from, void* to) {
 }
 
 HRESULT offsetOf(SAFEARRAY* psa, const LONG* rgIndices, size_t& offset) {
-  // rgIndices[i] addresses the dimension described by rgsabound[i]; the last one is the first
-  // dimension and varies fastest.
+  // rgIndices[i] is the index in dimension i as given to SafeArrayCreate, kept in
+  // rgsabound[cDims - 1 - i]; the first dimension varies fastest.
   offset = 0;
   for (int d = 0; d < psa->cDims; ++d) {
     const SAFEARRAYBOUND& b = psa->rgsabound[d];
-    LONG i = rgIndices[d];
+    LONG i = rgIndices[psa->cDims - 1 - d];
     if (i < b.lLbound || static_cast<int64_t>(i) - b.lLbound >= static_cast<int64_t>(b.cElements))
       return DISP_E_BADINDEX;
     offset = offset * b.cElements + static_cast<size_t>(i - b.lLbound);

@@ -116,8 +116,8 @@ TEST(VariantChangeType, ValuesToText) {
       {VT_R8, 123456789012345, 0, u"123456789012345"},
       {VT_R8, 0.1 + 0.2, 0, u"0.3"},
       {VT_R8, 0.0001, 0, u"0.0001"},
-      {VT_R8, 0.00001, 0, u"1E-05"},
-      {VT_R8, -2.5e-7, 0, u"-2.5E-07"},
+      {VT_R8, 0.00001, 0, u"0.00001"},
+      {VT_R8, -2.5e-7, 0, u"-0.00000025"},
       {VT_R8, -0.0, 0, u"0"},
       {VT_R4, 0.1f, 0, u"0.1"},
       {VT_CY, 15000, 0, u"1.5"},
@@ -465,10 +465,28 @@ TEST(SafeArray, TwoDimensions) {
   EXPECT_EQ(lb, 1);
   EXPECT_EQ(ub, 3);
   EXPECT_EQ(SafeArrayGetUBound(sa, 3, &ub), DISP_E_BADINDEX);
-  LONG idx[2] = {3, 1};  // second dimension index, then first
-  LONG val = 99;
-  ASSERT_EQ(SafeArrayPutElement(sa, idx, &val), S_OK);
-  EXPECT_EQ(static_cast<LONG*>(sa->pvData)[5], 99);  // first dimension varies fastest
+  // Indices in the order of the dimensions as created; the first dimension varies fastest.
+  struct {
+    LONG first, second;
+    size_t slot;
+  } cells[] = {{0, 1, 0}, {1, 1, 1}, {0, 2, 2}, {1, 3, 5}};
+  for (const auto& c : cells) {
+    LONG idx[2] = {c.first, c.second};
+    LONG val = 100 + static_cast<LONG>(c.slot);
+    ASSERT_EQ(SafeArrayPutElement(sa, idx, &val), S_OK) << c.first << "," << c.second;
+    EXPECT_EQ(static_cast<LONG*>(sa->pvData)[c.slot], val);
+    LONG got = 0;
+    ASSERT_EQ(SafeArrayGetElement(sa, idx, &got), S_OK);
+    EXPECT_EQ(got, val);
+    void* p = nullptr;
+    ASSERT_EQ(SafeArrayPtrOfIndex(sa, idx, &p), S_OK);
+    EXPECT_EQ(p, static_cast<LONG*>(sa->pvData) + c.slot);
+  }
+  LONG outside[][2] = {{2, 1}, {0, 0}, {0, 4}, {3, 1}};
+  for (auto& idx : outside) {
+    LONG val = 0;
+    EXPECT_EQ(SafeArrayPutElement(sa, idx, &val), DISP_E_BADINDEX) << idx[0] << "," << idx[1];
+  }
   SafeArrayDestroy(sa);
 }
 

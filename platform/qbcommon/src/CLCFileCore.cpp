@@ -11,6 +11,7 @@
 #include <random>
 
 #include <windows.h>
+#include <winapi/pathfold.h>
 #include <winapi/qeboroot.h>
 
 #include "internal.h"
@@ -56,22 +57,13 @@ std::u16string absoluteOf(std::u16string_view path, std::u16string_view base) {
   } else {
     root = u"/";
   }
-  std::vector<std::u16string> parts;
-  while (pos <= full.size()) {
-    size_t next = pos;
-    while (next < full.size() && !isSeparator(full[next])) ++next;
-    std::u16string part = full.substr(pos, next - pos);
-    if (part == u"..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != u".") {
-      parts.push_back(part);
-    }
-    pos = next + 1;
-  }
   std::u16string out = root;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
+  bool first = true;
+  for (const auto& part :
+       qebo::foldDotSegments<char16_t>(std::u16string_view(full).substr(pos), true, u"\\/")) {
+    if (!first) out += sep;
+    out += part.name;
+    first = false;
   }
   return out;
 }

@@ -365,3 +365,73 @@ TEST(Registry, DamagedFileIsReportedAndNeverOverwritten) {
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << saved; }
   EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key.get(), u"V", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4));
 }
+
+namespace {
+// A key path of `depth` levels, "d\d\...".
+std::string deepPath(size_t depth) {
+  std::string p;
+  for (size_t i = 0; i < depth; ++i) p += i ? "\\d" : "d";
+  return p;
+}
+}  // namespace
+
+TEST(Registry, KeysLieAtMost512LevelsDeep) {
+  TestKey key("Deep");
+  // The test key is three levels below the root: 509 more make 512.
+  const std::u16string fits = w(deepPath(509)), tooDeep = w(deepPath(510));
+  HKEY h;
+  DWORD disposition = 0;
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExW(key.get(), tooDeep.c_str(), 0, nullptr, 0,
+                                                     KEY_ALL_ACCESS, nullptr, &h, &disposition));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(key.get(), u"d", 0, KEY_READ, &h));  // nothing made
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(key.get(), fits.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                           &h, &disposition));
+  EXPECT_EQ(DWORD(REG_CREATED_NEW_KEY), disposition);
+  DWORD d = 7;
+  EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(h, u"V", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4));
+  HKEY below;
+  EXPECT_EQ(ERROR_INVALID_PARAMETER,
+            RegCreateKeyExW(h, u"d", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr));
+  RegCloseKey(h);
+  // The deepest key was written and reads back.
+  DWORD type = 0;
+  HKEY again;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(key.get(), fits.c_str(), 0, KEY_READ, &again));
+  EXPECT_EQ("07000000", hex(query(again, u"V", &type)));
+  RegCloseKey(again);
+}
+
+// Hives with keys deeper than a registry can hold once crashed the reader (recursive
+// destruction) and the next write (recursive serialisation). They are damaged files now:
+// reported on every call and left as they are.
+TEST(Registry, TooDeepHiveFileIsDamaged) {
+  auto file = qebo::test::dataRoot() / "registry" / "HKCU.reg";
+  TestKey key("TooDeep");
+  std::string saved;
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    saved = ss.str();
+  }
+  for (size_t depth : {513, 20000, 100000}) {
+    const std::string text = "QEBOREG 1\nK " + deepPath(depth) + "\nV 4 :V =07000000\n";
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+    DWORD d = 1;
+    EXPECT_EQ(ERROR_REGISTRY_CORRUPT,
+              RegSetValueExW(HKEY_CURRENT_USER, u"V", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4))
+        << depth;
+    HKEY h;
+    EXPECT_EQ(ERROR_REGISTRY_CORRUPT, RegOpenKeyExW(HKEY_CURRENT_USER, u"d", 0, KEY_READ, &h)) << depth;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(text, ss.str()) << depth;
+  }
+  // 512 levels are a sound hive.
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << "QEBOREG 1\nK " + deepPath(512) + "\n"; }
+  HKEY h;
+  EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, w(deepPath(512)).c_str(), 0, KEY_READ, &h));
+  RegCloseKey(h);
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << saved; }
+}

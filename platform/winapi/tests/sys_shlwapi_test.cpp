@@ -83,6 +83,8 @@ TEST(ShellPath, JoiningAndSeparators) {
       {u"C:\\dir", u"D:\\abs", u"D:\\abs"},
       {u"/home/u", u"/etc/x", u"/etc/x"},
       {u"C:\\a\\b", u"..\\..\\..", u"C:\\"},
+      {u"C:\\dir", u"sub\\", u"C:\\dir\\sub\\"},  // a trailing separator stays
+      {u"/home/u/", u"", u"/home/u/"},
   };
   for (const auto& c : cases) {
     char16_t out[MAX_PATH];

@@ -22,6 +22,7 @@
 #include "sys/textutil.h"
 #include "sys/timeutil.h"
 #include "winapi/fileapi.h"
+#include "winapi/pathfold.h"
 #include "winapi/qeboroot.h"
 
 namespace fs = std::filesystem;
@@ -172,21 +173,11 @@ bool storeAttributes(const std::string& path, DWORD attrs) {
 
 // Folds "." and ".." out of an absolute path.
 std::string normalize(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t pos = 0;
-  while (pos <= path.size()) {
-    size_t next = path.find('/', pos);
-    if (next == std::string::npos) next = path.size();
-    std::string part = path.substr(pos, next - pos);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    pos = next + 1;
-  }
   std::string out;
-  for (const auto& p : parts) out += "/" + p;
+  for (const auto& part : qebo::foldDotSegments<char>(path, true, "/")) {
+    out += '/';
+    out += part.name;
+  }
   if (out.empty()) out = "/";
   bool trailing = !path.empty() && path.back() == '/';
   if (trailing && out != "/") out += '/';

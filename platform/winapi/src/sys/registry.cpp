@@ -31,10 +31,31 @@ struct Value {
   std::vector<BYTE> data;
 };
 
+// As on Windows, a key lies at most this many levels below its hive's root.
+constexpr size_t kMaxKeyDepth = 512;
+
 struct Key {
   std::u16string name;
   std::map<std::u16string, std::unique_ptr<Key>> subkeys;  // by folded name: sorted as Windows
   std::vector<Value> values;                               // in the order first set
+
+  Key() = default;
+  Key(Key&&) = default;
+  Key& operator=(Key&&) = default;
+  // Takes the tree apart level by level, so a deep tree cannot exhaust the stack.
+  ~Key() {
+    std::vector<std::unique_ptr<Key>> pending;
+    auto detach = [&pending](Key& k) {
+      for (auto& [folded, sub] : k.subkeys) pending.push_back(std::move(sub));
+      k.subkeys.clear();
+    };
+    detach(*this);
+    while (!pending.empty()) {
+      std::unique_ptr<Key> k = std::move(pending.back());
+      pending.pop_back();
+      detach(*k);
+    }
+  }
 
   Key* child(std::u16string_view n) {
     auto it = subkeys.find(fold(n));
@@ -125,7 +146,7 @@ std::optional<std::u16string> unescape(std::string_view s) {
   return toUtf16(out);
 }
 
-void serializeKey(const Key& key, std::string& path, std::string& out) {
+void serializeKey(const Key& key, const std::string& path, std::string& out) {
   out += "K ";
   out += path;
   out += '\n';
@@ -140,22 +161,37 @@ void serializeKey(const Key& key, std::string& path, std::string& out) {
     }
     out += '\n';
   }
-  for (const auto& [folded, sub] : key.subkeys) {
-    size_t mark = path.size();
-    if (!path.empty()) path += '\\';
-    path += escape(sub->name);
-    serializeKey(*sub, path, out);
-    path.resize(mark);
-  }
 }
 
+// Every key in depth-first order, each after its parent; a stack of positions instead of
+// recursion, so the depth of the tree does not matter.
 std::string serialize(const Key& root, size_t sizeHint) {
   std::string out;
   out.reserve(sizeHint + 4096);
   out += kMagic;
   out += '\n';
+  struct Level {
+    const Key* key;
+    std::map<std::u16string, std::unique_ptr<Key>>::const_iterator next;
+    size_t pathMark;
+  };
   std::string path;
   serializeKey(root, path, out);
+  std::vector<Level> stack{{&root, root.subkeys.begin(), 0}};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next == top.key->subkeys.end()) {
+      path.resize(top.pathMark);
+      stack.pop_back();
+      continue;
+    }
+    const Key& sub = *(top.next++)->second;
+    size_t mark = path.size();
+    if (!path.empty()) path += '\\';
+    path += escape(sub.name);
+    serializeKey(sub, path, out);
+    stack.push_back({&sub, sub.subkeys.begin(), mark});
+  }
   return out;
 }
 
@@ -179,7 +215,9 @@ bool parse(const std::string& text, Key& root) {
     if (line.substr(0, 2) == "K ") {
       current = &root;
       std::string_view p = line.substr(2);
+      size_t depth = 0;
       while (!p.empty()) {
+        if (++depth > kMaxKeyDepth) return false;  // deeper than any registry can be: damaged
         size_t bs = p.find('\\');
         auto name = unescape(p.substr(0, bs));
         if (!name || name->empty()) return false;
@@ -433,6 +471,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
     if (!k) return ERROR_KEY_DELETED;
     std::vector<std::u16string> rest;
     if (!splitPath(lpSubKey, rest)) return ERROR_BAD_PATHNAME;
+    if (open.path.size() + rest.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     bool created = false;
     for (const auto& n : rest) {
       Key* c = k->child(n);

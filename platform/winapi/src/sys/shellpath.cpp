@@ -6,6 +6,7 @@
 
 #include "sys/ansi.h"
 #include "winapi/fileapi.h"
+#include "winapi/pathfold.h"
 #include "winapi/shlwapi.h"
 
 namespace {
@@ -102,34 +103,12 @@ std::u16string canonical(const std::u16string& path) {
   }
   bool rooted = i < path.size() && isSep(path[i]);
   if (rooted) prefix += path[i++];
-  std::vector<std::u16string> parts;
-  std::vector<char16_t> seps;
-  bool trailing = false;
-  while (i <= path.size()) {
-    size_t j = i;
-    while (j < path.size() && !isSep(path[j])) ++j;
-    std::u16string part = path.substr(i, j - i);
-    char16_t sep = j < path.size() ? path[j] : 0;
-    if (part == u"..") {
-      if (!parts.empty() && parts.back() != u"..") {
-        parts.pop_back();
-        seps.pop_back();
-      } else if (!rooted) {
-        parts.push_back(part);
-        seps.push_back(sep ? sep : u'\\');
-      }
-    } else if (!part.empty() && part != u".") {
-      parts.push_back(part);
-      seps.push_back(sep ? sep : u'\\');
-    }
-    trailing = j < path.size() && j + 1 == path.size();
-    if (j >= path.size()) break;
-    i = j + 1;
-  }
+  const auto parts = qebo::foldDotSegments<char16_t>(std::u16string_view(path).substr(i), rooted, u"\\/");
+  const bool trailing = !path.empty() && i < path.size() && isSep(path.back());
   std::u16string out = prefix;
   for (size_t k = 0; k < parts.size(); ++k) {
-    out += parts[k];
-    if (k + 1 < parts.size() || trailing) out += seps[k];
+    out += parts[k].name;
+    if (k + 1 < parts.size() || trailing) out += parts[k].separator ? parts[k].separator : u'\\';
   }
   if (out.empty() && !path.empty()) out.push_back(u'\\');
   return out;

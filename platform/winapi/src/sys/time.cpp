@@ -7,6 +7,7 @@
 
 #include "sys/textutil.h"
 #include "sys/timeutil.h"
+#include "winapi/civildate.h"
 #include "winapi/timeapi.h"
 
 using qebo::sys::fail;
@@ -16,49 +17,17 @@ namespace {
 constexpr int64_t kTicksPerMs = 10000;
 constexpr int64_t kTicksPerDay = 864000000000LL;
 
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y += m <= 2;
-}
-
 // Days from 1601-01-01 to 1970-01-01.
 constexpr int64_t kDays1601To1970 = 134774;
-
-bool isLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned daysInMonth(unsigned y, unsigned m) {
-  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
 
 SYSTEMTIME fromTicks(uint64_t t) {
   int64_t days = static_cast<int64_t>(t / kTicksPerDay);
   int64_t rest = static_cast<int64_t>(t % kTicksPerDay);
-  int64_t y;
-  unsigned m, d;
-  civilFromDays(days - kDays1601To1970, y, m, d);
+  const qebo::CivilDate date = qebo::civilFromDays(days - kDays1601To1970);
   SYSTEMTIME st;
-  st.wYear = static_cast<WORD>(y);
-  st.wMonth = static_cast<WORD>(m);
-  st.wDay = static_cast<WORD>(d);
+  st.wYear = static_cast<WORD>(date.year);
+  st.wMonth = static_cast<WORD>(date.month);
+  st.wDay = static_cast<WORD>(date.day);
   st.wDayOfWeek = static_cast<WORD>((days + 1) % 7);  // 1601-01-01 was a Monday
   st.wHour = static_cast<WORD>(rest / (3600LL * 10000000));
   st.wMinute = static_cast<WORD>(rest / (60LL * 10000000) % 60);
@@ -69,10 +38,10 @@ SYSTEMTIME fromTicks(uint64_t t) {
 
 bool toTicks(const SYSTEMTIME& st, uint64_t& t) {
   if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 ||
-      st.wDay > daysInMonth(st.wYear, st.wMonth) || st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 ||
-      st.wMilliseconds > 999)
+      st.wDay > qebo::daysInMonth(st.wYear, st.wMonth) || st.wHour > 23 || st.wMinute > 59 ||
+      st.wSecond > 59 || st.wMilliseconds > 999)
     return false;
-  int64_t days = daysFromCivil(st.wYear, st.wMonth, st.wDay) + kDays1601To1970;
+  int64_t days = qebo::daysFromCivil(st.wYear, st.wMonth, st.wDay) + kDays1601To1970;
   t = static_cast<uint64_t>(days * kTicksPerDay +
                             ((st.wHour * 60LL + st.wMinute) * 60 + st.wSecond) * 10000000LL +
                             st.wMilliseconds * kTicksPerMs);
