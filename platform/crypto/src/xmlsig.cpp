@@ -2,6 +2,8 @@
 #include "crypto/xmlsig.h"
 
 #include <openssl/evp.h>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/dsig/DSIGKeyInfoX509.hpp>
@@ -93,6 +95,40 @@ void initialise() {
     XMLPlatformUtils::Initialize();
     XSECPlatformUtils::Initialise();
   });
+}
+
+Document::Document(const void* data, size_t size) {
+  initialise();
+  parser_ = std::make_unique<XercesDOMParser>();
+  qebo::xml::guardParser(*parser_, resolver_, security_);
+  parser_->setDoNamespaces(true);
+  parser_->setErrorHandler(nullptr);
+  MemBufInputSource in(static_cast<const XMLByte*>(data), size, "data");
+  try {
+    parser_->parse(in);
+    if (parser_->getErrorCount() == 0) doc = parser_->getDocument();
+  } catch (...) {
+    doc = nullptr;
+  }
+}
+
+std::vector<BYTE> serialise(DOMDocument* doc) {
+  DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  DOMLSSerializer* writer = impl->createLSSerializer();
+  DOMLSOutput* out = impl->createLSOutput();
+  MemBufFormatTarget target;
+  out->setByteStream(&target);
+  out->setEncoding(u"UTF-8");
+  bool ok = false;
+  try {
+    ok = writer->write(doc, out);
+  } catch (...) {
+    ok = false;
+  }
+  out->release();
+  writer->release();
+  if (!ok) return {};
+  return std::vector<BYTE>(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
 }
 
 std::vector<DOMElement*> signatures(DOMDocument* doc) {

@@ -2,14 +2,10 @@
 #include "crypto/xmlsig.h"
 
 #include <gtest/gtest.h>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 
-#include <memory>
 #include <string>
 
 #include "testpki.h"
-#include "xmlsafe/xmlsafe.h"
 
 namespace {
 
@@ -24,33 +20,13 @@ const char kFiling[] =
     "太郎</NAME><AMOUNT>1200</AMOUNT></CONTENTS></ABC0010>\n"
     "</DATA>\n";
 
-// A parsed document with its parser (the parser owns the document).
-struct Doc {
-  bool ready = (xmlsig::initialise(), true);
-  std::unique_ptr<XercesDOMParser> parser = std::make_unique<XercesDOMParser>();
-  qebo::xml::RefusingResolver resolver;
-  SecurityManager security;
-  DOMDocument* doc = nullptr;
-  explicit Doc(const std::string& text) {
-    qebo::xml::guardParser(*parser, resolver, security);
-    parser->setDoNamespaces(true);
-    MemBufInputSource in(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "doc");
-    parser->parse(in);
-    doc = parser->getDocument();
-  }
+struct Doc : xmlsig::Document {
+  explicit Doc(const std::string& text) : xmlsig::Document(text.data(), text.size()) {}
 };
 
 std::string serialise(DOMDocument* doc) {
-  DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  DOMLSSerializer* writer = impl->createLSSerializer();
-  DOMLSOutput* out = impl->createLSOutput();
-  MemBufFormatTarget target;
-  out->setByteStream(&target);
-  out->setEncoding(u"UTF-8");
-  writer->write(doc, out);
-  out->release();
-  writer->release();
-  return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+  auto bytes = xmlsig::serialise(doc);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 pki::Cert signer(const char* cn, int keyIndex) {

@@ -1,8 +1,6 @@
 // The signer: a certificate with its key from a PKCS #12 file, XML signatures of documents, and
 // the verification of signed documents and certificate paths.
 #include <openssl/rand.h>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -10,7 +8,6 @@
 
 #include "crypto/xmlsig.h"
 #include "signerbase.h"
-#include "xmlsafe/xmlsafe.h"
 
 using qebo::crypto::ContextPtr;
 using qebo::crypto::StorePtr;
@@ -18,43 +15,6 @@ namespace xmlsig = qebo::crypto::xmlsig;
 using namespace xercesc;
 
 namespace {
-
-// A document parsed with the guards every reader of outside XML uses.
-struct Parsed {
-  qebo::xml::RefusingResolver resolver;
-  SecurityManager security;
-  std::unique_ptr<XercesDOMParser> parser;
-  DOMDocument* doc = nullptr;
-
-  explicit Parsed(const std::vector<BYTE>& bytes) {
-    xmlsig::initialise();
-    parser = std::make_unique<XercesDOMParser>();
-    qebo::xml::guardParser(*parser, resolver, security);
-    parser->setDoNamespaces(true);
-    parser->setErrorHandler(nullptr);
-    MemBufInputSource in(bytes.data(), bytes.size(), "data");
-    try {
-      parser->parse(in);
-      if (parser->getErrorCount() == 0) doc = parser->getDocument();
-    } catch (...) {
-      doc = nullptr;
-    }
-  }
-};
-
-std::vector<BYTE> serialise(DOMDocument* doc) {
-  DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  DOMLSSerializer* writer = impl->createLSSerializer();
-  DOMLSOutput* out = impl->createLSOutput();
-  MemBufFormatTarget target;
-  out->setByteStream(&target);
-  out->setEncoding(u"UTF-8");
-  bool ok = writer->write(doc, out);
-  out->release();
-  writer->release();
-  if (!ok) return {};
-  return std::vector<BYTE>(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
-}
 
 // The bytes of a file named the Windows way; an HRESULT of the system's error on failure.
 HRESULT readFile(BSTR path, std::vector<BYTE>& out) {
@@ -192,7 +152,7 @@ class ATL_NO_VTABLE CLCXtxSigner : public CComObjectRootEx<CComSingleThreadModel
     if (!count) return E_POINTER;
     *count = 0;
     if (!loaded_) return Error(u"署名済みデータが読み込まれていません。", IID_ICLCXtxSigner, E_FAIL);
-    Parsed p(document_);
+    xmlsig::Document p(document_.data(), document_.size());
     if (p.doc) *count = static_cast<LONG>(xmlsig::signatures(p.doc).size());
     return S_OK;
   }
@@ -340,7 +300,7 @@ class ATL_NO_VTABLE CLCXtxSigner : public CComObjectRootEx<CComSingleThreadModel
     std::vector<BYTE> bytes;
     if (!qbsigner::bytesOf(data, bytes))
       return Error(u"署名対象データが不正です。", IID_ICLCXtxSigner, E_INVALIDARG);
-    Parsed p(bytes);
+    xmlsig::Document p(bytes.data(), bytes.size());
     if (!p.doc) return Error(u"署名対象データがXML文書ではありません。", IID_ICLCXtxSigner, E_INVALIDARG);
     std::u16string id = userId ? std::u16string(userId, SysStringLen(userId)) : u"";
     BYTE suffix[4];
@@ -350,7 +310,7 @@ class ATL_NO_VTABLE CLCXtxSigner : public CComObjectRootEx<CComSingleThreadModel
     HRESULT hr = xmlsig::sign(p.doc, signer_.get(), id);
     if (hr == E_INVALIDARG) return Error(u"署名対象の要素が見つかりません。", IID_ICLCXtxSigner, hr);
     if (FAILED(hr)) return Error(u"署名に失敗しました。", IID_ICLCXtxSigner, hr);
-    std::vector<BYTE> out = serialise(p.doc);
+    std::vector<BYTE> out = xmlsig::serialise(p.doc);
     if (out.empty()) return Error(u"署名済みデータを出力できません。", IID_ICLCXtxSigner, E_FAIL);
     VariantClear(signedData);
     return qbsigner::putBytes(signedData, out);
@@ -485,7 +445,7 @@ class ATL_NO_VTABLE CLCXtxSigner : public CComObjectRootEx<CComSingleThreadModel
 
   LONG verifyLoaded() {
     lastCertificates_.clear();
-    Parsed p(document_);
+    xmlsig::Document p(document_.data(), document_.size());
     if (!p.doc) return QBSIGNER_NOT_XML;
     auto sigs = xmlsig::signatures(p.doc);
     if (sigs.empty()) return QBSIGNER_NO_SIGNATURE;
