@@ -1,6 +1,6 @@
 #pragma once
 // COM runtime: task memory, initialisation, activation, GUID text.
-#include "com/comtypes.h"
+#include <com/comtypes.h>
 
 QEBO_API LPVOID CoTaskMemAlloc(SIZE_T cb);
 QEBO_API LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
