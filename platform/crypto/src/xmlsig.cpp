@@ -10,8 +10,8 @@
 #include <xsec/dsig/DSIGReference.hpp>
 #include <xsec/dsig/DSIGSignature.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyEC.hpp>
-#include <xsec/enc/OpenSSL/OpenSSLCryptoKeyRSA.hpp>
-#include <xsec/enc/OpenSSL/OpenSSLCryptoX509.hpp>
+#include <openssl/rsa.h>
+#include <xsec/enc/XSECCryptoKeyRSA.hpp>
 #include <xsec/enc/XSECCryptoException.hpp>
 #include <xsec/framework/XSECException.hpp>
 #include <xsec/framework/XSECProvider.hpp>
@@ -74,12 +74,93 @@ std::vector<BYTE> unbase64(const std::u16string& text) {
   return out;
 }
 
+// An RSA key of the signature library that signs and verifies through the OpenSSL key itself,
+// so that a key held on a card (whose private part cannot be copied out) signs too.
+class EvpRsaKey : public XSECCryptoKeyRSA {
+ public:
+  explicit EvpRsaKey(EVP_PKEY* key) : key_(key) { EVP_PKEY_up_ref(key); }
+  ~EvpRsaKey() override { EVP_PKEY_free(key_); }
+  XSECCryptoKey::KeyType getKeyType() const override { return KEY_RSA_PAIR; }
+  const XMLCh* getProviderName() const override { return x(u"QeboEVP"); }
+  XSECCryptoKey* clone() const override { return new EvpRsaKey(key_); }
+  unsigned int getLength() const override { return static_cast<unsigned int>(EVP_PKEY_get_size(key_)); }
+  void loadPublicModulusBase64BigNums(const char*, unsigned int) override {}
+  void loadPublicExponentBase64BigNums(const char*, unsigned int) override {}
+
+  bool verifySHA1PKCS1Base64Signature(const unsigned char* hash, unsigned int hashLen, const char* b64,
+                                      unsigned int b64Len, XSECCryptoHash::HashType type) const override {
+    std::u16string text(b64, b64 + b64Len);
+    std::vector<BYTE> sig = unbase64(text);
+    EVP_PKEY_CTX* ctx = context(type, false);
+    bool ok = ctx && !sig.empty() && EVP_PKEY_verify(ctx, sig.data(), sig.size(), hash, hashLen) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    return ok;
+  }
+
+  unsigned int signSHA1PKCS1Base64Signature(unsigned char* hash, unsigned int hashLen, char* out,
+                                            unsigned int outLen,
+                                            XSECCryptoHash::HashType type) const override {
+    EVP_PKEY_CTX* ctx = context(type, true);
+    std::vector<BYTE> sig(static_cast<size_t>(EVP_PKEY_get_size(key_)));
+    size_t len = sig.size();
+    bool ok = ctx && EVP_PKEY_sign(ctx, sig.data(), &len, hash, hashLen) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    if (!ok) throw XSECCryptoException(XSECCryptoException::RSAError, "signing failed");
+    sig.resize(len);
+    std::u16string text = base64(sig);
+    if (text.size() + 1 > outLen)
+      throw XSECCryptoException(XSECCryptoException::RSAError, "signature too long");
+    for (size_t k = 0; k < text.size(); ++k) out[k] = static_cast<char>(text[k]);
+    out[text.size()] = 0;
+    return static_cast<unsigned int>(text.size());
+  }
+
+  unsigned int privateDecrypt(const unsigned char*, unsigned char*, unsigned int, unsigned int, PaddingType,
+                              const XMLCh*, const XMLCh*, unsigned char*, unsigned int) const override {
+    throw XSECCryptoException(XSECCryptoException::RSAError, "not offered");
+  }
+  unsigned int publicEncrypt(const unsigned char*, unsigned char*, unsigned int, unsigned int, PaddingType,
+                             const XMLCh*, const XMLCh*, unsigned char*, unsigned int) const override {
+    throw XSECCryptoException(XSECCryptoException::RSAError, "not offered");
+  }
+
+ private:
+  EVP_PKEY_CTX* context(XSECCryptoHash::HashType type, bool signing) const {
+    const EVP_MD* md = nullptr;
+    switch (type) {
+      case XSECCryptoHash::HASH_SHA1:
+        md = EVP_sha1();
+        break;
+      case XSECCryptoHash::HASH_SHA256:
+        md = EVP_sha256();
+        break;
+      case XSECCryptoHash::HASH_SHA384:
+        md = EVP_sha384();
+        break;
+      case XSECCryptoHash::HASH_SHA512:
+        md = EVP_sha512();
+        break;
+      default:
+        return nullptr;
+    }
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key_, nullptr);
+    if (!ctx || (signing ? EVP_PKEY_sign_init(ctx) : EVP_PKEY_verify_init(ctx)) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_CTX_set_signature_md(ctx, md) != 1) {
+      EVP_PKEY_CTX_free(ctx);
+      return nullptr;
+    }
+    return ctx;
+  }
+  EVP_PKEY* key_;
+};
+
 // A key object of the library for an OpenSSL key (its own reference).
 XSECCryptoKey* libraryKey(EVP_PKEY* key) {
   if (!key) return nullptr;
   switch (EVP_PKEY_get_base_id(key)) {
     case EVP_PKEY_RSA:
-      return new OpenSSLCryptoKeyRSA(key);
+      return new EvpRsaKey(key);
     case EVP_PKEY_EC:
       return new OpenSSLCryptoKeyEC(key);
     default:

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <memory>
 
+#include "PinDialog.h"
+#include "crypto/card.h"
 #include "crypto/xmlsig.h"
 #include "signerbase.h"
 
@@ -112,13 +114,33 @@ class ATL_NO_VTABLE CLCXtxSigner : public CComObjectRootEx<CComSingleThreadModel
     return qbsigner::makeCertificateInfo(signer_.get(), info);
   }
 
-  // Card keys are reached through the card providers of the certificate API; until a provider
-  // is configured the card cannot be reached.
-  STDMETHODIMP SetCertificateICCard(BSTR provider, VARIANT, IDispatch** info) override {
+  // The card's certificate and key through the card provider configured under that name; the
+  // PIN is asked in our dialog.
+  STDMETHODIMP SetCertificateICCard(BSTR provider, VARIANT container, IDispatch** info) override {
     if (!info) return E_POINTER;
     *info = nullptr;
-    (void)provider;
-    return Error(u"ICカードに接続できません。", IID_ICLCXtxSigner, E_ACCESSDENIED);
+    std::u16string name = provider ? std::u16string(provider, SysStringLen(provider)) : u"";
+    std::u16string key;
+    if (container.vt == VT_BSTR && container.bstrVal)
+      key.assign(container.bstrVal, SysStringLen(container.bstrVal));
+    ContextPtr cert;
+    HRESULT hr = qebo::crypto::card::open(
+        name, key, [](std::u16string& pin) { return qbsigner::askPin(GetActiveWindow(), pin); }, cert);
+    switch (hr) {
+      case S_OK:
+        signer_ = std::move(cert);
+        return qbsigner::makeCertificateInfo(signer_.get(), info);
+      case qebo::crypto::card::kCancelled:
+        return Error(u"暗証番号の入力が取り消されました。", IID_ICLCXtxSigner, hr);
+      case qebo::crypto::card::kWrongPin:
+        return Error(u"暗証番号が正しくありません。", IID_ICLCXtxSigner, hr);
+      case qebo::crypto::card::kPinLocked:
+        return Error(u"暗証番号がロックされています。", IID_ICLCXtxSigner, hr);
+      case CRYPT_E_NOT_FOUND:
+        return Error(u"ICカードに使用できる証明書がありません。", IID_ICLCXtxSigner, CRYPT_E_NO_MATCH);
+      default:
+        return Error(u"ICカードに接続できません。", IID_ICLCXtxSigner, E_ACCESSDENIED);
+    }
   }
 
   STDMETHODIMP SetCertificateForTA(BSTR file, BSTR password, IDispatch** info) override {
