@@ -5,6 +5,7 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xsec/canon/XSECC14n20010315.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/dsig/DSIGKeyInfoX509.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
@@ -353,6 +354,126 @@ size_t remove(DOMDocument* doc, const std::u16string& id) {
     ++removed;
   }
   return removed;
+}
+
+}  // namespace qebo::crypto::xmlsig
+
+namespace qebo::crypto::xmlsig {
+
+namespace {
+
+constexpr char16_t kTemplateHead[] =
+    u"<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"svr-{ID}\">"
+    u"<SignedInfo>"
+    u"<CanonicalizationMethod Algorithm=\"http://www.w3.org/2001/10/xml-exc-c14n#\"/>"
+    u"<SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
+    u"<Reference URI=\"#{ID}\">"
+    u"<Transforms><Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+    u"<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"
+    u"<DigestValue>{DIGEST}</DigestValue>"
+    u"</Reference>"
+    u"</SignedInfo>"
+    u"<SignatureValue></SignatureValue>"
+    u"</Signature>";
+
+std::u16string replaceAll(std::u16string text, std::u16string_view from, const std::u16string& to) {
+  for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<BYTE> canonical(DOMDocument* doc, DOMNode* node, bool exclusive) {
+  XSECC14n20010315 c14n(doc, node);
+  c14n.setCommentsProcessing(false);
+  c14n.setUseNamespaceStack(true);
+  if (exclusive) c14n.setExclusive();
+  std::vector<BYTE> out;
+  unsigned char buf[8192];
+  for (XMLSize_t n; (n = c14n.outputBuffer(buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
+  return out;
+}
+
+DOMElement* child(DOMElement* parent, const char16_t* localName) {
+  for (DOMNode* n = parent ? parent->getFirstChild() : nullptr; n; n = n->getNextSibling())
+    if (n->getNodeType() == DOMNode::ELEMENT_NODE && str(n->getLocalName()) == localName &&
+        str(n->getNamespaceURI()) == kNamespace)
+      return static_cast<DOMElement*>(n);
+  return nullptr;
+}
+
+std::string ascii(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+}  // namespace
+
+std::string contentDigest(DOMElement* content) {
+  initialise();
+  std::vector<BYTE> bytes = canonical(content->getOwnerDocument(), content, false);
+  std::vector<BYTE> d = digest("SHA256", bytes.data(), bytes.size());
+  return ascii(base64(d));
+}
+
+HRESULT serverTemplate(DOMDocument* doc, ServerTemplate& out) {
+  DOMElement* content = contentElement(doc);
+  std::u16string id = content ? str(content->getAttribute(x(u"id"))) : u"";
+  // The id goes into attributes of the template: only characters that need no escaping.
+  if (id.empty() || id.find_first_of(u"<>&\"'") != std::u16string::npos) return E_INVALIDARG;
+  out.digest = contentDigest(content);
+  out.referenceId = id;
+  std::u16string t = replaceAll(kTemplateHead, u"{ID}", id);
+  t = replaceAll(t, u"{DIGEST}", std::u16string(out.digest.begin(), out.digest.end()));
+  out.signatureTemplate = qebo::wideToUtf8(t);
+  return S_OK;
+}
+
+HRESULT completeServerTemplate(const std::string& signatureTemplate, PCCERT_CONTEXT signer,
+                               std::string& element) {
+  element.clear();
+  EVP_PKEY* key = certKey(signer);
+  if (!key) return CRYPT_E_NO_KEY_PROPERTY;
+  Document parsed(signatureTemplate.data(), signatureTemplate.size());
+  DOMElement* sig = parsed.doc ? parsed.doc->getDocumentElement() : nullptr;
+  if (!sig || !isSignature(sig)) return CRYPT_E_BAD_ENCODE;
+  DOMElement* signedInfo = child(sig, u"SignedInfo");
+  DOMElement* value = child(sig, u"SignatureValue");
+  if (!signedInfo || !value) return CRYPT_E_BAD_ENCODE;
+  std::vector<BYTE> bytes = canonical(parsed.doc, signedInfo, true);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  size_t len = static_cast<size_t>(EVP_PKEY_get_size(key));
+  std::vector<BYTE> sigBytes(len);
+  bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+            EVP_DigestSign(ctx, sigBytes.data(), &len, bytes.data(), bytes.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  ERR_clear_error();
+  if (!ok) return NTE_BAD_SIGNATURE;
+  sigBytes.resize(len);
+  value->setTextContent(x(base64(sigBytes).c_str()));
+  DOMDocument* doc = parsed.doc;
+  DOMElement* keyInfo = doc->createElementNS(x(kNamespace), x(u"KeyInfo"));
+  DOMElement* data = doc->createElementNS(x(kNamespace), x(u"X509Data"));
+  DOMElement* cert = doc->createElementNS(x(kNamespace), x(u"X509Certificate"));
+  cert->setTextContent(
+      x(base64(std::vector<BYTE>(signer->pbCertEncoded, signer->pbCertEncoded + signer->cbCertEncoded))
+            .c_str()));
+  data->appendChild(cert);
+  keyInfo->appendChild(data);
+  sig->appendChild(keyInfo);
+  DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  DOMLSSerializer* writer = impl->createLSSerializer();
+  XMLCh* text = writer->writeToString(sig);
+  std::u16string t = str(text);
+  XMLString::release(&text);
+  writer->release();
+  element = qebo::wideToUtf8(t);
+  return S_OK;
+}
+
+DOMElement* signatureWithDigest(DOMDocument* doc, const std::string& digestValue) {
+  for (DOMElement* s : signatures(doc)) {
+    DOMElement* ref = child(child(s, u"SignedInfo"), u"Reference");
+    DOMElement* value = child(ref, u"DigestValue");
+    if (value && ascii(str(value->getTextContent())) == digestValue) return s;
+  }
+  return nullptr;
 }
 
 }  // namespace qebo::crypto::xmlsig

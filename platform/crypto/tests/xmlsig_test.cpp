@@ -131,3 +131,79 @@ TEST(XmlSignature, SigningRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kPrefixed[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<DATA xmlns=\"http://example.jp/filing\" xmlns:gen=\"http://example.jp/general\">"
+    "<ABC0010 id=\"ABC0010\"><gen:NAME>山田</gen:NAME></ABC0010></DATA>";
+
+std::string insertBeforeEnd(std::string text, const std::string& element) {
+  return text.insert(text.rfind("</DATA>"), element);
+}
+
+TEST(ServerSignature, TemplateCompletedElsewhereVerifiesInTheData) {
+  auto service = signer("Filing Service", 6);
+  Doc d(kPrefixed);
+  xmlsig::ServerTemplate t;
+  ASSERT_EQ(xmlsig::serverTemplate(d.doc, t), S_OK);
+  EXPECT_EQ(t.referenceId, u"ABC0010");
+  EXPECT_EQ(t.digest.size(), 44u);
+  EXPECT_EQ(t.signatureTemplate.rfind(
+                "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"svr-ABC0010\">", 0),
+            0u);
+  EXPECT_NE(t.signatureTemplate.find("<DigestValue>" + t.digest + "</DigestValue>"), std::string::npos);
+
+  // The digest is the one a signature made here carries for the same content.
+  {
+    Doc signedHere(kPrefixed);
+    ASSERT_EQ(xmlsig::sign(signedHere.doc, service.context().get(), u"1"), S_OK);
+    EXPECT_NE(xmlsig::signatureWithDigest(signedHere.doc, t.digest), nullptr);
+  }
+
+  std::string element;
+  ASSERT_EQ(xmlsig::completeServerTemplate(t.signatureTemplate, service.context().get(), element), S_OK);
+  struct Case {
+    const char* what;
+    std::string text;
+    HRESULT status;
+  } cases[] = {
+      {"inserted", insertBeforeEnd(kPrefixed, element), S_OK},
+      {"content changed", replaced(insertBeforeEnd(kPrefixed, element), "山田", "田中"), TRUST_E_BAD_DIGEST},
+      {"signed info changed",
+       replaced(insertBeforeEnd(kPrefixed, element), "Id=\"svr-ABC0010\"", "Id=\"svr-X\""), S_OK},
+      {"digest changed",
+       replaced(insertBeforeEnd(kPrefixed, element), "<DigestValue>" + t.digest.substr(0, 4),
+                "<DigestValue>AAAA"),
+       NTE_BAD_SIGNATURE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc signedDoc(c.text);
+    ASSERT_NE(signedDoc.doc, nullptr);
+    auto v = xmlsig::verifyAll(signedDoc.doc);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].status, c.status);
+  }
+  Doc signedDoc(insertBeforeEnd(kPrefixed, element));
+  EXPECT_NE(xmlsig::signatureWithDigest(signedDoc.doc, t.digest), nullptr);
+  EXPECT_EQ(xmlsig::signatureWithDigest(signedDoc.doc, "AAAA"), nullptr);
+}
+
+TEST(ServerSignature, Refusals) {
+  auto service = signer("Filing Service", 6);
+  xmlsig::ServerTemplate t;
+  for (const char* text : {"<DATA><A>x</A></DATA>", "<DATA><A id=\"a&amp;b\">x</A></DATA>"}) {
+    Doc d(text);
+    EXPECT_EQ(xmlsig::serverTemplate(d.doc, t), E_INVALIDARG) << text;
+  }
+  std::string element;
+  EXPECT_EQ(xmlsig::completeServerTemplate("<Other/>", service.context().get(), element), CRYPT_E_BAD_ENCODE);
+  EXPECT_EQ(xmlsig::completeServerTemplate("not xml", service.context().get(), element), CRYPT_E_BAD_ENCODE);
+  EXPECT_EQ(xmlsig::completeServerTemplate("<x/>", service.context(false).get(), element),
+            static_cast<HRESULT>(0x8009200B));
+  EXPECT_TRUE(element.empty());
+}
+
+}  // namespace

@@ -71,4 +71,31 @@ std::vector<Verdict> verifyAll(xercesc::DOMDocument* doc);
 // them when the ID is empty); the number removed.
 size_t remove(xercesc::DOMDocument* doc, const std::u16string& id);
 
+// Server signatures, made by the filing service over data it does not receive whole: the client
+// computes the digest of the content element and a signature template, the service completes
+// the template with its key, and the client inserts the element into the data before "</DATA>".
+// The template is a "Signature" element (Id "svr-" + reference ID) whose SignedInfo is
+// canonicalised exclusively (so it verifies wherever it is inserted), signs with RSA-SHA256 and
+// holds one reference to the content element with its SHA-256 digest; SignatureValue is empty
+// until the service fills it.
+struct ServerTemplate {
+  std::string digest;             // base64 SHA-256 of the canonical content element
+  std::u16string referenceId;     // the content element's "id"
+  std::string signatureTemplate;  // the element as UTF-8 text
+};
+
+// Base64 SHA-256 of the content element's canonical form (C14N 1.0), as references carry it.
+std::string contentDigest(xercesc::DOMElement* content);
+
+// The template for a document: E_INVALIDARG without a content element with an "id".
+HRESULT serverTemplate(xercesc::DOMDocument* doc, ServerTemplate& out);
+
+// The service's part: the template completed with the signer's key (SignatureValue) and
+// certificate (KeyInfo), as UTF-8 text. CRYPT_E_BAD_ENCODE for a template that is not one.
+HRESULT completeServerTemplate(const std::string& signatureTemplate, PCCERT_CONTEXT signer,
+                               std::string& element);
+
+// The signature element of a document whose reference carries the digest, or null.
+xercesc::DOMElement* signatureWithDigest(xercesc::DOMDocument* doc, const std::string& digest);
+
 }  // namespace qebo::crypto::xmlsig
