@@ -67,6 +67,15 @@ void BM_XmlVerify(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlVerify)->Unit(benchmark::kMillisecond);
 
+// The canonical form and digest of the content alone: the share of the DOM walk.
+void BM_ContentDigest(benchmark::State& state) {
+  auto& f = fixture();
+  Parsed p(f.text);
+  xercesc::DOMElement* content = xmlsig::contentElement(p.doc);
+  for (auto _ : state) benchmark::DoNotOptimize(xmlsig::contentDigest(content));
+}
+BENCHMARK(BM_ContentDigest)->Unit(benchmark::kMillisecond);
+
 // The bare work: SHA-256 of the canonical bytes (the document as written is already canonical
 // here but for its declaration), then an RSA signature or verification over a small digest.
 void BM_BareSign(benchmark::State& state) {
