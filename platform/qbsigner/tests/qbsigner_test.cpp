@@ -8,6 +8,7 @@
 
 #include "qbsigner.h"
 #include "testpki.h"
+#include "testvariants.h"
 
 namespace fs = std::filesystem;
 
@@ -53,14 +54,6 @@ std::vector<std::u16string> textsOf(const CComVariant& v) {
     out.emplace_back(b, SysStringLen(b));
   }
   return out;
-}
-
-CComVariant bytesVariant(const std::string& s) {
-  CComVariant v;
-  v.vt = VT_ARRAY | VT_UI1;
-  v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(s.size()));
-  std::memcpy(v.parray->pvData, s.data(), s.size());
-  return v;
 }
 
 std::string bytesOf(const CComVariant& v) {

@@ -9,6 +9,7 @@
 
 #include "crypto/xmlsig.h"
 #include "testpki.h"
+#include "testvariants.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +21,6 @@ const char kFiling[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<DATA xmlns=\"http://example.jp/filing\" xmlns:gen=\"http://example.jp/general\">"
     "<ABC0010 id=\"ABC0010\"><gen:NAME>山田</gen:NAME></ABC0010></DATA>";
-
-CComVariant bytesVariant(const std::string& s) {
-  CComVariant v;
-  v.vt = VT_ARRAY | VT_UI1;
-  v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(s.size()));
-  std::memcpy(v.parray->pvData, s.data(), s.size());
-  return v;
-}
 
 std::u16string take(LPWSTR p) {
   std::u16string s = p ? p : u"";
