@@ -6,6 +6,7 @@
 #include <testsupport/testroot.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,12 +217,13 @@ TEST_F(TaxOffices, LoadFailuresLeaveNoTable) {
   for (const char* bad : {"Missing.xml", "Broken.xml", "External.xml"}) {
     EXPECT_EQ(mgr_->Load(CComBSTR(Fixture(bad).c_str())), E_FAIL) << bad;
   }
-  // Each failure is logged with the parser's reason.
+  // Each failure is logged with the parser's reason; the table never carries a DOCTYPE, so one
+  // is refused before anything it declares is looked at.
   std::ifstream log(qebo::nativePath(CLCLOG::LogFilePath()));
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   size_t at = text.rfind("CLCTaxOfficeManager::load,XMLの読み込みに失敗しました。：");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_NE(text.find("TaxOffices.xml", at), std::string::npos);  // the refused entity is named
+  EXPECT_NE(text.find("a DOCTYPE is not allowed in this document", at), std::string::npos);
   // The earlier table is gone too.
   CComBSTR out;
   EXPECT_EQ(mgr_->FindByOfficeNumber(CComBSTR(u"01101"), &out), E_FAIL);
@@ -229,6 +231,69 @@ TEST_F(TaxOffices, LoadFailuresLeaveNoTable) {
   CComPtr<CLITaxOffices> offices;
   EXPECT_EQ(mgr_->FindTaxOfficeTypes(&offices), E_FAIL);
   EXPECT_EQ(offices.p, nullptr);
+}
+
+// Inputs that once ran the reader out of memory fail at once, and the earlier table goes.
+TEST_F(TaxOffices, DoctypesAreRefused) {
+  const auto file = qebo::test::dataRoot() / "Hostile.xml";
+  std::string refs;
+  for (int i = 0; i < 5000; ++i) refs += "&e;";
+  const std::string cases[] = {
+      "<!DOCTYPE TaxOffices [<!ENTITY e \"" + std::string(200000, 'x') +
+          "\">]><TaxOffices><TaxOffice OfficeCode=\"" + refs + "\"/>" + refs + "</TaxOffices>",
+      "<!DOCTYPE TaxOffices><TaxOffices><TaxOffice OfficeType=\"1\" OfficeCode=\"01101\" "
+      "OfficeName=\"a\"/></TaxOffices>",
+  };
+  for (const std::string& xml : cases) {
+    LoadFixture();
+    std::ofstream(file, std::ios::binary) << xml;
+    EXPECT_EQ(mgr_->Load(CComBSTR(qebo::utf8ToWide(file.string()).c_str())), E_FAIL);
+    CComBSTR out;
+    EXPECT_EQ(mgr_->FindByOfficeNumber(CComBSTR(u"01101"), &out), E_FAIL);
+  }
+}
+
+// Each failure is logged under the member's name as the log has always named it, at the
+// place in the member's own file.
+TEST_F(TaxOffices, LogEntriesNameTheMember) {
+  // The last entry as "file|member,message,code" (time and line left out).
+  auto lastEntry = [] {
+    std::ifstream log(qebo::nativePath(CLCLOG::LogFilePath()));
+    std::string line, last;
+    while (std::getline(log, line)) last = line;
+    const size_t file = last.find(',') + 1, lineNo = last.find(',', file) + 1,
+                 member = last.find(',', lineNo) + 1;
+    return last.substr(file, lineNo - 1 - file) + "|" + last.substr(member);
+  };
+  CComPtr<CLITaxOffices> offices;
+  CComBSTR text;
+  LONG n = 0;
+  struct Case {
+    std::function<HRESULT()> call;
+    HRESULT hr;
+    std::string entry;
+  } cases[] = {
+      {[&] { return mgr_->get_PrefectureName(0, nullptr); }, E_POINTER,
+       "CLCTaxOfficeManager.cpp|CLCTaxOfficeManager::get_PrefectureName,,0x80004003"},
+      {[&] { return mgr_->get_PrefectureCode(47, &text); }, E_INVALIDARG,
+       "CLCTaxOfficeManager.cpp|CLCTaxOfficeManager::get_PrefectureCode,,0x80070057"},
+      {[&] { return mgr_->Find(1, Omitted(), &offices); }, E_FAIL,
+       "CLCTaxOfficeManager.cpp|CLCTaxOfficeManager::Find,データファイルが読み込まれていません。,0x80004005"},
+      {[&] { return mgr_->FindTaxOfficeTypes(nullptr); }, E_POINTER,
+       "CLCTaxOfficeManager.cpp|CLCTaxOfficeManager::FindTaxOfficeTypes,,0x80004003"},
+      {[&] {
+         LoadFixture();
+         return mgr_->FindPrefectures(1, &offices) == S_OK ? offices->get_Count(&n) : E_UNEXPECTED;
+       },
+       E_NOTIMPL, "CLCTaxOffices.cpp|CLCTaxOffices::get_Count,,0x80004001"},
+      {[&] { return offices->get__NewEnum(nullptr); }, E_POINTER,
+       "CLCTaxOffices.cpp|CLCTaxOffices::get___NewEnum,,0x80004003"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(c.call(), c.hr);
+    EXPECT_EQ(lastEntry(), c.entry);
+  }
 }
 
 TEST_F(TaxOffices, NonNumericTypeFailsTheListLookups) {
