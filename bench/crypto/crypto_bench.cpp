@@ -43,8 +43,11 @@ Fixture& fixture() {
   return f;
 }
 
-struct Parsed : xmlsig::Document {
-  explicit Parsed(const std::string& text) : xmlsig::Document(text.data(), text.size()) {}
+struct Parsed {
+  qebo::xml::DocumentPtr owner;
+  xercesc::DOMDocument* doc;
+  explicit Parsed(const std::string& text)
+      : owner(xmlsig::parse(text.data(), text.size())), doc(owner.get()) {}
 };
 
 void BM_XmlSign(benchmark::State& state) {

@@ -2,9 +2,8 @@
 #include "crypto/xmlsig.h"
 
 #include <openssl/evp.h>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
+#include <xmlkit/platform.h>
+#include <xmlkit/write.h>
 #include <xsec/canon/XSECC14n20010315.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/dsig/DSIGKeyInfoX509.hpp>
@@ -174,43 +173,18 @@ XSECCryptoKey* libraryKey(EVP_PKEY* key) {
 void initialise() {
   static std::once_flag once;
   std::call_once(once, [] {
-    XMLPlatformUtils::Initialize();
+    // Kept to the end of the process: signature objects may live in statics of their users.
+    static qebo::xml::Platform* xml = new qebo::xml::Platform();
+    (void)xml;
     XSECPlatformUtils::Initialise();
   });
 }
 
-Document::Document(const void* data, size_t size) {
+qebo::xml::DocumentPtr parse(const void* data, size_t size) {
   initialise();
-  parser_ = std::make_unique<XercesDOMParser>();
-  qebo::xml::guardParser(*parser_, resolver_, security_);
-  parser_->setDoNamespaces(true);
-  parser_->setErrorHandler(nullptr);
-  MemBufInputSource in(static_cast<const XMLByte*>(data), size, "data");
-  try {
-    parser_->parse(in);
-    if (parser_->getErrorCount() == 0) doc = parser_->getDocument();
-  } catch (...) {
-    doc = nullptr;
-  }
-}
-
-std::vector<BYTE> serialise(DOMDocument* doc) {
-  DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  DOMLSSerializer* writer = impl->createLSSerializer();
-  DOMLSOutput* out = impl->createLSOutput();
-  MemBufFormatTarget target;
-  out->setByteStream(&target);
-  out->setEncoding(u"UTF-8");
-  bool ok = false;
-  try {
-    ok = writer->write(doc, out);
-  } catch (...) {
-    ok = false;
-  }
-  out->release();
-  writer->release();
-  if (!ok) return {};
-  return std::vector<BYTE>(target.getRawBuffer(), target.getRawBuffer() + target.getLen());
+  qebo::xml::ParseError error;
+  return qebo::xml::parseMemory(std::string_view(static_cast<const char*>(data), size), error,
+                                {.guard = {}, .namespaces = true});
 }
 
 std::vector<DOMElement*> signatures(DOMDocument* doc) {
@@ -430,13 +404,13 @@ HRESULT completeServerTemplate(const std::string& signatureTemplate, PCCERT_CONT
   element.clear();
   EVP_PKEY* key = certKey(signer);
   if (!key) return CRYPT_E_NO_KEY_PROPERTY;
-  Document parsed(signatureTemplate.data(), signatureTemplate.size());
-  DOMElement* sig = parsed.doc ? parsed.doc->getDocumentElement() : nullptr;
+  qebo::xml::DocumentPtr parsed = parse(signatureTemplate.data(), signatureTemplate.size());
+  DOMElement* sig = parsed ? parsed->getDocumentElement() : nullptr;
   if (!sig || !isSignature(sig)) return CRYPT_E_BAD_ENCODE;
   DOMElement* signedInfo = child(sig, u"SignedInfo");
   DOMElement* value = child(sig, u"SignatureValue");
   if (!signedInfo || !value) return CRYPT_E_BAD_ENCODE;
-  std::vector<BYTE> bytes = canonical(parsed.doc, signedInfo, true);
+  std::vector<BYTE> bytes = canonical(parsed.get(), signedInfo, true);
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   size_t len = static_cast<size_t>(EVP_PKEY_get_size(key));
   std::vector<BYTE> sigBytes(len);
@@ -447,7 +421,7 @@ HRESULT completeServerTemplate(const std::string& signatureTemplate, PCCERT_CONT
   if (!ok) return NTE_BAD_SIGNATURE;
   sigBytes.resize(len);
   value->setTextContent(x(base64(sigBytes).c_str()));
-  DOMDocument* doc = parsed.doc;
+  DOMDocument* doc = parsed.get();
   DOMElement* keyInfo = doc->createElementNS(x(kNamespace), x(u"KeyInfo"));
   DOMElement* data = doc->createElementNS(x(kNamespace), x(u"X509Data"));
   DOMElement* cert = doc->createElementNS(x(kNamespace), x(u"X509Certificate"));
@@ -457,13 +431,9 @@ HRESULT completeServerTemplate(const std::string& signatureTemplate, PCCERT_CONT
   data->appendChild(cert);
   keyInfo->appendChild(data);
   sig->appendChild(keyInfo);
-  DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  DOMLSSerializer* writer = impl->createLSSerializer();
-  XMLCh* text = writer->writeToString(sig);
-  std::u16string t = str(text);
-  XMLString::release(&text);
-  writer->release();
-  element = qebo::wideToUtf8(t);
+  std::optional<std::string> text = qebo::xml::writeBytes(*sig, {.declaration = false});
+  if (!text) return E_FAIL;
+  element = std::move(*text);
   return S_OK;
 }
 

@@ -90,9 +90,9 @@ TEST_F(Card, PinAnswersThenSigning) {
 
   // An XML signature made on the card.
   const char doc[] = "<DATA><A id=\"A1\">x</A></DATA>";
-  qebo::crypto::xmlsig::Document d(doc, sizeof doc - 1);
-  ASSERT_EQ(qebo::crypto::xmlsig::sign(d.doc, cert.get(), u"0000000000000001"), S_OK);
-  auto verdicts = qebo::crypto::xmlsig::verifyAll(d.doc);
+  auto d = qebo::crypto::xmlsig::parse(doc, sizeof doc - 1);
+  ASSERT_EQ(qebo::crypto::xmlsig::sign(d.get(), cert.get(), u"0000000000000001"), S_OK);
+  auto verdicts = qebo::crypto::xmlsig::verifyAll(d.get());
   ASSERT_EQ(verdicts.size(), 1u);
   EXPECT_EQ(verdicts[0].status, S_OK);
 }

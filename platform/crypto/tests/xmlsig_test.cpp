@@ -1,6 +1,8 @@
 // XML signatures of documents: several per document, tampering, removal.
 #include "crypto/xmlsig.h"
 
+#include <xmlkit/write.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +22,13 @@ const char kFiling[] =
     "太郎</NAME><AMOUNT>1200</AMOUNT></CONTENTS></ABC0010>\n"
     "</DATA>\n";
 
-struct Doc : xmlsig::Document {
-  explicit Doc(const std::string& text) : xmlsig::Document(text.data(), text.size()) {}
+struct Doc {
+  qebo::xml::DocumentPtr owner;
+  DOMDocument* doc;
+  explicit Doc(const std::string& text) : owner(xmlsig::parse(text.data(), text.size())), doc(owner.get()) {}
 };
 
-std::string serialise(DOMDocument* doc) {
-  auto bytes = xmlsig::serialise(doc);
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string serialise(DOMDocument* doc) { return qebo::xml::writeBytes(*doc).value_or(""); }
 
 pki::Cert signer(const char* cn, int keyIndex) {
   pki::Spec spec;

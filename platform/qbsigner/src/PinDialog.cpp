@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace qbsigner {
+namespace qebo::qbsigner {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool askPin(HWND owner, std::u16string& pin) {
   return r == IDOK;
 }
 
-}  // namespace qbsigner
+}  // namespace qebo::qbsigner

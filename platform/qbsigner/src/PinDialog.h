@@ -4,7 +4,7 @@
 
 #include "signerbase.h"
 
-namespace qbsigner {
+namespace qebo::qbsigner {
 
 inline constexpr int kPinEditId = 1001;
 inline constexpr int kPinMaxLength = 16;
@@ -12,4 +12,4 @@ inline constexpr int kPinMaxLength = 16;
 // Shows the dialog modally over owner; true and the PIN when the user pressed OK.
 bool askPin(HWND owner, std::u16string& pin);
 
-}  // namespace qbsigner
+}  // namespace qebo::qbsigner

@@ -4,7 +4,7 @@
 
 #include "signerbase.h"
 
-namespace qbsigner {
+namespace qebo::qbsigner {
 
 HRESULT putText(BSTR* out, const std::u16string& text) {
   if (!out) return E_POINTER;
@@ -134,4 +134,4 @@ LONG compareNames(std::u16string_view a, std::u16string_view b) {
   return !na.empty() && na == nb ? 0 : 1;
 }
 
-}  // namespace qbsigner
+}  // namespace qebo::qbsigner

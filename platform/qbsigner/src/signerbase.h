@@ -20,7 +20,7 @@ struct IQbCertificateAccess : IUnknown {
 };
 QEBO_DEFINE_IID(IQbCertificateAccess, "C2B55D1E-3F0A-4E76-9D43-7A1E2F6B0C80");
 
-namespace qbsigner {
+namespace qebo::qbsigner {
 
 // A new certificate object for a context (the object takes its own reference).
 HRESULT makeCertificateInfo(PCCERT_CONTEXT context, IDispatch** out);
@@ -40,4 +40,4 @@ bool bytesOf(const VARIANT& v, std::vector<BYTE>& out);
 // Texts of names compared as names: 0 when the same.
 LONG compareNames(std::u16string_view a, std::u16string_view b);
 
-}  // namespace qbsigner
+}  // namespace qebo::qbsigner

@@ -7,39 +7,23 @@
 // attribute, canonicalised (C14N 1.0), so signatures added later, or removed, leave the others
 // valid. The signer's certificate travels in the signature's KeyInfo.
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xmlkit/parse.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "crypto/certbridge.h"
-#include "xmlsafe/xmlsafe.h"
 
 namespace qebo::crypto::xmlsig {
 
 inline constexpr char16_t kNamespace[] = u"http://www.w3.org/2000/09/xmldsig#";
 
-// Starts Xerces and the signature library (once per process).
+// Starts the XML library and the signature library (once per process, kept to its end).
 void initialise();
 
-// A document parsed from outside bytes with the guards of every reader of outside XML
-// (namespaces on, nothing fetched); doc is null when the bytes are no well-formed document.
-class Document {
- public:
-  Document(const void* data, size_t size);
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
-  xercesc::DOMDocument* doc = nullptr;
-
- private:
-  qebo::xml::RefusingResolver resolver_;
-  xercesc::SecurityManager security_;
-  std::unique_ptr<xercesc::XercesDOMParser> parser_;
-};
-
-// The document written out as UTF-8 (empty when writing fails).
-std::vector<BYTE> serialise(xercesc::DOMDocument* doc);
+// A signed (or to be signed) document from outside bytes, parsed by the XML kit with namespaces;
+// null when the bytes are no well-formed document.
+qebo::xml::DocumentPtr parse(const void* data, size_t size);
 
 // The signature elements among the root's children, in document order.
 std::vector<xercesc::DOMElement*> signatures(xercesc::DOMDocument* doc);

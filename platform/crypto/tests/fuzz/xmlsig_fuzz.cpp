@@ -5,7 +5,7 @@
 #include "crypto/xmlsig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qebo::crypto::xmlsig::Document parsed(data, size);
-  if (parsed.doc) qebo::crypto::xmlsig::verifyAll(parsed.doc);
+  auto doc = qebo::crypto::xmlsig::parse(data, size);
+  if (doc) qebo::crypto::xmlsig::verifyAll(doc.get());
   return 0;
 }
