@@ -27,9 +27,9 @@ class ATL_NO_VTABLE CLCCertPathError : public CComObjectRootEx<CComSingleThreadM
     return S_OK;
   }
   STDMETHODIMP get_Message(BSTR* pVal) override {
-    return qbsigner::putText(pVal, code_ ? pathErrorText(code_) : u"");
+    return qebo::com::Out(pVal, code_ ? pathErrorText(code_) : u"");
   }
-  STDMETHODIMP get_Subject(BSTR* pVal) override { return qbsigner::putText(pVal, subject_); }
+  STDMETHODIMP get_Subject(BSTR* pVal) override { return qebo::com::Out(pVal, subject_); }
 
  private:
   HRESULT code_ = 0;

@@ -46,7 +46,7 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
       const auto& sn = cert_->pCertInfo->SerialNumber;
       std::vector<BYTE> be(sn.pbData, sn.pbData + sn.cbData);
       std::reverse(be.begin(), be.end());
-      return qbsigner::putText(pVal, hex(be.data(), be.size()));
+      return qebo::com::Out(pVal, hex(be.data(), be.size()));
     });
   }
   STDMETHODIMP get_Version(LONG* pVal) override {
@@ -92,7 +92,7 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
     return pick(altNames(x(), NID_issuer_alt_name), index, pVal);
   }
   STDMETHODIMP get_ValidFrom(BSTR* pVal) override {
-    return with([&] { return qbsigner::putText(pVal, timeText(cert_->pCertInfo->NotBefore)); });
+    return with([&] { return qebo::com::Out(pVal, timeText(cert_->pCertInfo->NotBefore)); });
   }
   STDMETHODIMP get_ValidFromDate(DATE* pVal) override {
     return with([&] { return timeDate(cert_->pCertInfo->NotBefore, pVal); });
@@ -100,13 +100,13 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
   STDMETHODIMP get_SubjectKeyIdentifier(BSTR* pVal) override {
     return with([&] {
       const ASN1_OCTET_STRING* id = X509_get0_subject_key_id(x());
-      return qbsigner::putText(pVal, id ? hex(ASN1_STRING_get0_data(id), ASN1_STRING_length(id)) : u"");
+      return qebo::com::Out(pVal, id ? hex(ASN1_STRING_get0_data(id), ASN1_STRING_length(id)) : u"");
     });
   }
   STDMETHODIMP get_AuthorityKeyIdentifier(BSTR* pVal) override {
     return with([&] {
       const ASN1_OCTET_STRING* id = X509_get0_authority_key_id(x());
-      return qbsigner::putText(pVal, id ? hex(ASN1_STRING_get0_data(id), ASN1_STRING_length(id)) : u"");
+      return qebo::com::Out(pVal, id ? hex(ASN1_STRING_get0_data(id), ASN1_STRING_length(id)) : u"");
     });
   }
   STDMETHODIMP get_Policies(VARIANT* pVal) override {
@@ -128,11 +128,10 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
     });
   }
   STDMETHODIMP get_SignatureAlgorithm(BSTR* pVal) override {
-    return with(
-        [&] { return qbsigner::putText(pVal, utf16(cert_->pCertInfo->SignatureAlgorithm.pszObjId)); });
+    return with([&] { return qebo::com::Out(pVal, utf16(cert_->pCertInfo->SignatureAlgorithm.pszObjId)); });
   }
   STDMETHODIMP get_ValidTo(BSTR* pVal) override {
-    return with([&] { return qbsigner::putText(pVal, timeText(cert_->pCertInfo->NotAfter)); });
+    return with([&] { return qebo::com::Out(pVal, timeText(cert_->pCertInfo->NotAfter)); });
   }
   STDMETHODIMP get_ValidToDate(DATE* pVal) override {
     return with([&] { return timeDate(cert_->pCertInfo->NotAfter, pVal); });
@@ -140,7 +139,7 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
   STDMETHODIMP get_Thumbprint(BSTR* pVal) override {
     return with([&] {
       auto h = qebo::crypto::digest("SHA1", cert_->pbCertEncoded, cert_->cbCertEncoded);
-      return qbsigner::putText(pVal, hex(h.data(), h.size()));
+      return qebo::com::Out(pVal, hex(h.data(), h.size()));
     });
   }
   STDMETHODIMP get_Encoded(VARIANT* pVal) override {
@@ -168,15 +167,15 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
           long len = BIO_get_mem_data(bio, &data);
           std::u16string text = utf16(std::string_view(data, static_cast<size_t>(len)));
           BIO_free(bio);
-          return qbsigner::putText(pVal, text);
+          return qebo::com::Out(pVal, text);
         }
         case 1: {
           std::u16string serial = text(&CLCCertificateInfo::get_SerialNumber);
-          return qbsigner::putText(pVal, u"発行先: " + text(&CLCCertificateInfo::get_SubjectDN) +
-                                             u"\r\n発行者: " + text(&CLCCertificateInfo::get_IssuerDN) +
-                                             u"\r\nシリアル番号: " + serial + u"\r\n有効期間: " +
-                                             text(&CLCCertificateInfo::get_ValidFrom) + u" - " +
-                                             text(&CLCCertificateInfo::get_ValidTo));
+          return qebo::com::Out(pVal, u"発行先: " + text(&CLCCertificateInfo::get_SubjectDN) +
+                                          u"\r\n発行者: " + text(&CLCCertificateInfo::get_IssuerDN) +
+                                          u"\r\nシリアル番号: " + serial + u"\r\n有効期間: " +
+                                          text(&CLCCertificateInfo::get_ValidFrom) + u" - " +
+                                          text(&CLCCertificateInfo::get_ValidTo));
         }
         case 2:
           return get_SubjectDN(pVal);
@@ -240,7 +239,7 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
     return with([&] {
       EVP_PKEY* key = X509_get0_pubkey(x());
       const char* name = key ? EVP_PKEY_get0_type_name(key) : "";
-      return qbsigner::putText(pVal, utf16(name ? name : ""));
+      return qebo::com::Out(pVal, utf16(name ? name : ""));
     });
   }
   STDMETHODIMP get_PublicKeyBits(LONG* pVal) override {
@@ -268,10 +267,11 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
  private:
   X509* x() { return certX509(cert_.get()); }
 
+  // Every member: no exception leaves it, and OpenSSL's error queue is left empty.
   template <typename F>
   HRESULT with(F f) {
     if (!cert_) return Error(u"証明書が設定されていません。", IID_ICLCCertificateInfo, E_FAIL);
-    HRESULT hr = f();
+    HRESULT hr = qebo::com::Guard(u"pfj.CLCCertificateInfo", f, IID_ICLCCertificateInfo);
     ERR_clear_error();
     return hr;
   }
@@ -283,11 +283,11 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
   std::u16string text(HRESULT (CLCCertificateInfo::*getter)(BSTR*)) {
     CComBSTR b;
     (this->*getter)(&b);
-    return b.m_str ? std::u16string(b.m_str, b.Length()) : u"";
+    return qebo::com::BstrText(b.m_str);
   }
   HRESULT name(BSTR* out, bool issuer, DWORD type) {
     return with([&] {
-      return qbsigner::putText(
+      return qebo::com::Out(
           out, qebo::crypto::nameText(issuer ? X509_get_issuer_name(x()) : X509_get_subject_name(x()), type));
     });
   }
@@ -295,7 +295,7 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
     return with([&] {
       char16_t buf[512];
       CertGetNameStringW(cert_.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, buf, 512);
-      return qbsigner::putText(out, buf);
+      return qebo::com::Out(out, std::u16string(buf));
     });
   }
   std::vector<std::u16string> components(bool issuer) {
@@ -308,7 +308,7 @@ class ATL_NO_VTABLE CLCCertificateInfo : public CComObjectRootEx<CComSingleThrea
     if (!cert_) return with([] { return S_OK; });
     if (index < 0 || index >= static_cast<LONG>(items.size()))
       return Error(u"指定された番号の項目はありません。", IID_ICLCCertificateInfo, E_INVALIDARG);
-    return qbsigner::putText(out, items[index]);
+    return qebo::com::Out(out, items[index]);
   }
 
   ContextPtr cert_;

@@ -17,33 +17,53 @@ class ATL_NO_VTABLE CLCCertificateStore : public CComObjectRootEx<CComSingleThre
   COM_INTERFACE_ENTRY(ISupportErrorInfo)
   END_COM_MAP()
   STDMETHODIMP Open(BSTR name) override {
-    qebo::crypto::StorePtr store(CertOpenSystemStoreW(0, name ? name : u""));
-    if (!store) return Error(u"証明書ストアを開けません。", IID_ICLCCertificateStore, E_INVALIDARG);
-    store_ = std::move(store);
-    return S_OK;
+    return qebo::com::Guard(
+        u"pfj.CLCCertificateStore",
+        [&]() -> HRESULT {
+          qebo::crypto::StorePtr store(CertOpenSystemStoreW(0, name ? name : u""));
+          if (!store) return Error(u"証明書ストアを開けません。", IID_ICLCCertificateStore, E_INVALIDARG);
+          store_ = std::move(store);
+          return S_OK;
+        },
+        IID_ICLCCertificateStore);
   }
   STDMETHODIMP get_Count(LONG* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = store_ ? static_cast<LONG>(qebo::crypto::storeCertificates(store_.get()).size()) : 0;
-    return S_OK;
+    return qebo::com::Guard(
+        u"pfj.CLCCertificateStore",
+        [&]() -> HRESULT {
+          if (!pVal) return E_POINTER;
+          *pVal = store_ ? static_cast<LONG>(qebo::crypto::storeCertificates(store_.get()).size()) : 0;
+          return S_OK;
+        },
+        IID_ICLCCertificateStore);
   }
   STDMETHODIMP get_Item(LONG index, IDispatch** certificate) override {
-    if (!certificate) return E_POINTER;
-    *certificate = nullptr;
-    auto certs = store_ ? qebo::crypto::storeCertificates(store_.get())
-                        : decltype(qebo::crypto::storeCertificates(nullptr)){};
-    if (index < 0 || index >= static_cast<LONG>(certs.size()))
-      return Error(u"指定された番号の証明書はありません。", IID_ICLCCertificateStore, E_INVALIDARG);
-    return qbsigner::makeCertificateInfo(certs[index].get(), certificate);
+    return qebo::com::Guard(
+        u"pfj.CLCCertificateStore",
+        [&]() -> HRESULT {
+          if (!certificate) return E_POINTER;
+          *certificate = nullptr;
+          auto certs = store_ ? qebo::crypto::storeCertificates(store_.get())
+                              : decltype(qebo::crypto::storeCertificates(nullptr)){};
+          if (index < 0 || index >= static_cast<LONG>(certs.size()))
+            return Error(u"指定された番号の証明書はありません。", IID_ICLCCertificateStore, E_INVALIDARG);
+          return qbsigner::makeCertificateInfo(certs[index].get(), certificate);
+        },
+        IID_ICLCCertificateStore);
   }
   STDMETHODIMP Add(IDispatch* certificate) override {
-    if (!store_) return Error(u"証明書ストアが開かれていません。", IID_ICLCCertificateStore, E_FAIL);
-    qebo::crypto::ContextPtr c(qbsigner::contextOf(certificate));
-    if (!c) return Error(u"証明書が不正です。", IID_ICLCCertificateStore, E_INVALIDARG);
-    if (!CertAddCertificateContextToStore(store_.get(), c.get(), CERT_STORE_ADD_USE_EXISTING, nullptr))
-      return Error(u"証明書を追加できません。", IID_ICLCCertificateStore,
-                   static_cast<HRESULT>(GetLastError()));
-    return S_OK;
+    return qebo::com::Guard(
+        u"pfj.CLCCertificateStore",
+        [&]() -> HRESULT {
+          if (!store_) return Error(u"証明書ストアが開かれていません。", IID_ICLCCertificateStore, E_FAIL);
+          qebo::crypto::ContextPtr c(qbsigner::contextOf(certificate));
+          if (!c) return Error(u"証明書が不正です。", IID_ICLCCertificateStore, E_INVALIDARG);
+          if (!CertAddCertificateContextToStore(store_.get(), c.get(), CERT_STORE_ADD_USE_EXISTING, nullptr))
+            return Error(u"証明書を追加できません。", IID_ICLCCertificateStore,
+                         static_cast<HRESULT>(GetLastError()));
+          return S_OK;
+        },
+        IID_ICLCCertificateStore);
   }
 
  private:

@@ -15,10 +15,14 @@ class ATL_NO_VTABLE CLCSignerUtility : public CComObjectRootEx<CComSingleThreadM
   COM_INTERFACE_ENTRY(IDispatch)
   END_COM_MAP()
   STDMETHODIMP CompareName(BSTR given, BSTR listed, LONG* result) override {
-    if (!result) return E_POINTER;
-    *result = qbsigner::compareNames(std::u16string_view(given ? given : u"", SysStringLen(given)),
-                                     std::u16string_view(listed ? listed : u"", SysStringLen(listed)));
-    return S_OK;
+    return qebo::com::Guard(
+        u"pfj.CLCSignerUtility",
+        [&]() -> HRESULT {
+          if (!result) return E_POINTER;
+          *result = qbsigner::compareNames(qebo::com::BstrView(given), qebo::com::BstrView(listed));
+          return S_OK;
+        },
+        IID_ICLCSignerUtility);
   }
 };
 

@@ -9,7 +9,7 @@ namespace qebo::qbsigner {
 // The bytes of a file named the Windows way; an HRESULT of the system's error on failure.
 HRESULT readFile(BSTR path, std::vector<BYTE>& out) {
   if (!path || !*path) return E_INVALIDARG;
-  std::string native = qebo::nativePath(std::u16string_view(path, SysStringLen(path)));
+  std::string native = qebo::nativePath(qebo::com::BstrView(path));
   std::error_code ec;
   if (!std::filesystem::exists(native, ec)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   std::ifstream in(native, std::ios::binary);

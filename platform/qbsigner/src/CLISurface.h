@@ -20,12 +20,12 @@ class ATL_NO_VTABLE CLISurface : public CComObjectRootEx<CComSingleThreadModel>,
   END_COM_MAP()
   STDMETHODIMP get_Name(VARIANT* pVal) override { return empty(pVal); }
   STDMETHODIMP get_Address(VARIANT* pVal) override { return empty(pVal); }
-  STDMETHODIMP get_BirthDate(BSTR* pVal) override { return qbsigner::putText(pVal, u""); }
-  STDMETHODIMP get_Sex(BSTR* pVal) override { return qbsigner::putText(pVal, u""); }
+  STDMETHODIMP get_BirthDate(BSTR* pVal) override { return qebo::com::Out(pVal, u""); }
+  STDMETHODIMP get_Sex(BSTR* pVal) override { return qebo::com::Out(pVal, u""); }
   STDMETHODIMP Read(BSTR, BSTR* errorCode, BSTR* errorDetail) override {
     if (!errorCode || !errorDetail) return E_POINTER;
-    qbsigner::putText(errorCode, u"HE10001E");
-    qbsigner::putText(errorDetail, u"カードの券面情報を読み取れません。");
+    qebo::com::Out(errorCode, u"HE10001E");
+    qebo::com::Out(errorDetail, u"カードの券面情報を読み取れません。");
     return Error(u"カードの券面情報を読み取れません。", IID_ICLISurface,
                  HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
   }

@@ -6,12 +6,6 @@
 
 namespace qebo::qbsigner {
 
-HRESULT putText(BSTR* out, const std::u16string& text) {
-  if (!out) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 HRESULT putTexts(VARIANT* out, const std::vector<std::u16string>& texts) {
   if (!out) return E_POINTER;
   VariantInit(out);
@@ -70,8 +64,7 @@ bool bytesOf(const VARIANT& in, std::vector<BYTE>& out) {
     return true;
   }
   if (v->vt == VT_BSTR) {
-    std::string utf8 =
-        qebo::wideToUtf8(std::u16string_view(v->bstrVal ? v->bstrVal : u"", SysStringLen(v->bstrVal)));
+    std::string utf8 = qebo::wideToUtf8(qebo::com::BstrView(v->bstrVal));
     out.assign(utf8.begin(), utf8.end());
     return true;
   }

@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "crypto/certbridge.h"
+#include <com/kit.h>
+
 #include "qbsigner.h"
 
 // The context behind a certificate object of this library.
@@ -27,7 +29,6 @@ HRESULT makeCertificateInfo(PCCERT_CONTEXT context, IDispatch** out);
 // The context of a certificate object of this library (a new reference), or null.
 PCCERT_CONTEXT contextOf(IUnknown* certificate);
 
-HRESULT putText(BSTR* out, const std::u16string& text);
 // VT_ARRAY|VT_BSTR of the texts, or VT_EMPTY when there are none.
 HRESULT putTexts(VARIANT* out, const std::vector<std::u16string>& texts);
 // VT_ARRAY|VT_DISPATCH of the objects (null ones as VT_EMPTY elements), or VT_EMPTY when none.
