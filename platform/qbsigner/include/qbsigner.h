@@ -100,9 +100,18 @@ QEBO_DEFINE_IID(ICLCXtxSigner2, "0AE3BCB6-ADAE-4C32-8DC6-BF6B084FE9F7");
 #define QBSIGNER_TOO_MANY (-3)
 #define QBSIGNER_MAX_SIGNATURES 29
 
+// Path statuses of VerifyCertPath: 0 passed; QBSIGNER_PATH_FAILED with one path error per
+// finding, whose detail codes are QBSIGNER_DETAIL_... (121 to 126 are revocation findings).
+#define QBSIGNER_PATH_FAILED 10023
+#define QBSIGNER_DETAIL_REVOKED 121
+#define QBSIGNER_DETAIL_TIME 200
+#define QBSIGNER_DETAIL_UNTRUSTED 201
+#define QBSIGNER_DETAIL_SIGNATURE 202
+#define QBSIGNER_DETAIL_USAGE 203
+
 // One finding of a path check.
 struct ICLCCertPathError : IDispatch {
-  STDMETHOD(get_Code)(LONG* pVal) PURE;     // the chain policy's HRESULT
+  STDMETHOD(get_Code)(LONG* pVal) PURE;     // the detail code
   STDMETHOD(get_Message)(BSTR* pVal) PURE;  // Japanese text
   STDMETHOD(get_Subject)(BSTR* pVal) PURE;  // the certificate concerned
 };

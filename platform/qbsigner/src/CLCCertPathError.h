@@ -4,8 +4,9 @@
 
 namespace qebo::qbsigner {
 
-// The Japanese text of a chain policy's finding.
+// The Japanese text of a chain policy's finding, and its detail code.
 const char16_t* pathErrorText(HRESULT hr);
+LONG pathDetailCode(HRESULT hr);
 
 class ATL_NO_VTABLE CLCCertPathError : public CComObjectRootEx<CComSingleThreadModel>,
                                        public CComCoClass<CLCCertPathError, &CLSID_CLCCertPathError>,
@@ -23,7 +24,7 @@ class ATL_NO_VTABLE CLCCertPathError : public CComObjectRootEx<CComSingleThreadM
   }
   STDMETHODIMP get_Code(LONG* pVal) override {
     if (!pVal) return E_POINTER;
-    *pVal = code_;
+    *pVal = pathDetailCode(code_);
     return S_OK;
   }
   STDMETHODIMP get_Message(BSTR* pVal) override {

@@ -25,6 +25,22 @@ std::vector<StorePtr> issuerStores() {
   return out;
 }
 
+LONG pathDetailCode(HRESULT hr) {
+  switch (hr) {
+    case CRYPT_E_REVOKED:
+      return QBSIGNER_DETAIL_REVOKED;
+    case CERT_E_EXPIRED:
+      return QBSIGNER_DETAIL_TIME;
+    case CERT_E_UNTRUSTEDROOT:
+    case CERT_E_CHAINING:
+      return QBSIGNER_DETAIL_UNTRUSTED;
+    case TRUST_E_CERT_SIGNATURE:
+      return QBSIGNER_DETAIL_SIGNATURE;
+    default:
+      return QBSIGNER_DETAIL_USAGE;
+  }
+}
+
 const char16_t* pathErrorText(HRESULT hr) {
   switch (hr) {
     case CERT_E_EXPIRED:

@@ -407,7 +407,7 @@ class ATL_NO_VTABLE CLCXtxSigner : public CComObjectRootEx<CComSingleThreadModel
             if (about) CertGetNameStringW(about, CERT_NAME_RDN_TYPE, 0, nullptr, name, 512);
             e->set(code, name);
             errors.push_back(d);
-            if (*status == 0) *status = code;
+            *status = QBSIGNER_PATH_FAILED;
           };
           for (DWORD k = 0; k < simple->cElement; ++k) {
             CComPtr<IDispatch> info;

@@ -361,11 +361,11 @@ TEST_F(Signer, CertificatePaths) {
     LONG status;
     ULONG pathLength;
     const char16_t* message;
+    LONG detail;
   } cases[] = {
-      {"valid", CComVariant(), true, 0, 2, nullptr},
-      {"policy held", CComVariant(u"1.2.392.1.2"), true, 0, 2, nullptr},
-      {"policy not held", CComVariant(u"1.2.392.9"), true, static_cast<LONG>(CERT_E_INVALID_POLICY), 2,
-       u"証明書ポリシーが一致しません。"},
+      {"valid", CComVariant(), true, 0, 2, nullptr, 0},
+      {"policy held", CComVariant(u"1.2.392.1.2"), true, 0, 2, nullptr, 0},
+      {"policy not held", CComVariant(u"1.2.392.9"), true, 10023, 2, u"証明書ポリシーが一致しません。", 203},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -384,7 +384,7 @@ TEST_F(Signer, CertificatePaths) {
     ASSERT_EQ(errors.vt, VT_ARRAY | VT_VARIANT);
     IDispatch* e = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
     EXPECT_EQ(textOf(call(e, u"Message", {}, DISPATCH_PROPERTYGET).result), c.message);
-    EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, c.status);
+    EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, c.detail);
   }
   // A revocation list of the CA naming the person.
   {
@@ -396,10 +396,11 @@ TEST_F(Signer, CertificatePaths) {
     Call r = call(s, u"VerifyCertPath",
                   {CComVariant(info.result.pdispVal), CComVariant(anchor.result.pdispVal), CComVariant(u""),
                    CComVariant(0), CComVariant(), outRef(&certs), outRef(&errors)});
-    EXPECT_EQ(r.result.lVal, static_cast<LONG>(CRYPT_E_REVOKED));
+    EXPECT_EQ(r.result.lVal, 10023);
     ASSERT_EQ(errors.vt, VT_ARRAY | VT_VARIANT);
     IDispatch* e = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
     EXPECT_EQ(textOf(call(e, u"Message", {}, DISPATCH_PROPERTYGET).result), u"証明書は失効しています。");
+    EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, 121);
     EXPECT_EQ(textOf(call(e, u"Subject", {}, DISPATCH_PROPERTYGET).result),
               u"C=JP, O=Qebo Test, CN=Signer Person");
     fs::remove_all(qebo::dataRoot() / "certstores" / "CA");
@@ -413,7 +414,12 @@ TEST_F(Signer, CertificatePaths) {
   Call r = call(s, u"VerifyCertPath",
                 {CComVariant(info.result.pdispVal), CComVariant(anchor.result.pdispVal), CComVariant(u""),
                  CComVariant(0), CComVariant(), outRef(&certs), outRef(&errors)});
-  EXPECT_EQ(r.result.lVal, static_cast<LONG>(CERT_E_UNTRUSTEDROOT));
+  EXPECT_EQ(r.result.lVal, 10023);
+  ASSERT_EQ(errors.vt, VT_ARRAY | VT_VARIANT);
+  IDispatch* e = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
+  EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, 201);
+  EXPECT_EQ(textOf(call(e, u"Message", {}, DISPATCH_PROPERTYGET).result),
+            u"信頼されていない認証局の証明書です。");
 }
 
 TEST(SignerUtility, CompareName) {
@@ -448,6 +454,75 @@ TEST(Surface, ReadingReportsACardThatCannotBeRead) {
   EXPECT_EQ(surface->Read(CComBSTR(u"1234"), &code, &detail), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
   EXPECT_EQ(std::u16string(code.m_str), u"HE10001E");
   EXPECT_EQ(std::u16string(detail.m_str), u"カードの券面情報を読み取れません。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Signer, InstalledCertificatesAndIssuanceCheck) {
+  {
+    StorePtr caStore(CertOpenSystemStoreA(0, "CA"));
+    ASSERT_TRUE(CertAddCertificateContextToStore(caStore.get(), person.context(false).get(),
+                                                 CERT_STORE_ADD_NEW, nullptr));
+  }
+  auto s = create(u"pfj.CLCXtxSigner");
+  Call info = call(signerWith("person.p12", u"pass-1234"), u"SetCertificate",
+                   {CComVariant(path("person.p12").c_str()), CComVariant(u"pass-1234")});
+  std::u16string ski =
+      textOf(call(info.result.pdispVal, u"SubjectKeyIdentifier", {}, DISPATCH_PROPERTYGET).result);
+  std::u16string spaced;
+  for (size_t k = 0; k < ski.size(); k += 2) spaced += (k ? u" " : u"") + ski.substr(k, 2);
+  struct Case {
+    const char16_t* issuer;
+    std::u16string key;
+    LONG kind;
+    const char16_t* found;  // subject name, or null for none
+  } cases[] = {
+      {u"CN=Test CA, O=Qebo Test, C=JP", ski, QBSIGNER_FIND_BY_SKI, u"Signer Person"},
+      {u"C=JP, O=Qebo Test, CN=Test CA", spaced, QBSIGNER_FIND_BY_SKI, u"Signer Person"},
+      {u"C=JP, O=Qebo Test, CN=Test CA", u"0a1b", QBSIGNER_FIND_BY_SERIAL, u"Signer Person"},
+      {u"C=JP, O=Qebo Test, CN=Other CA", u"0A1B", QBSIGNER_FIND_BY_SERIAL, nullptr},
+      {u"C=JP, O=Qebo Test, CN=Test CA", u"0A1C", QBSIGNER_FIND_BY_SERIAL, nullptr},
+  };
+  for (const auto& c : cases) {
+    Call r =
+        call(s, u"FindCertificate", {CComVariant(c.issuer), CComVariant(c.key.c_str()), CComVariant(c.kind)});
+    if (!c.found) {
+      EXPECT_EQ(r.hr, S_FALSE);
+      EXPECT_TRUE(r.result.vt == VT_EMPTY || (r.result.vt == VT_DISPATCH && !r.result.pdispVal));
+      continue;
+    }
+    ASSERT_EQ(r.result.vt, VT_DISPATCH);
+    EXPECT_EQ(textOf(call(r.result.pdispVal, u"SubjectName", {}, DISPATCH_PROPERTYGET).result), c.found);
+  }
+
+  // The issuance check: signers whose issuer is not the one named are flagged.
+  std::string signedDoc = sign(signerWith("person.p12", u"pass-1234"), kFiling);
+  struct Check {
+    const char16_t* issuer;
+    HRESULT hr;
+    LONG status;
+  } checks[] = {
+      {u"CN=Test CA, O=Qebo Test, C=JP", S_OK, 0},
+      {u"C=JP, O=Other, CN=Other CA", S_OK, 0x04},
+      {u"", S_OK, 0},
+      {u"no name", DISP_E_EXCEPTION, 0},
+  };
+  for (const auto& c : checks) {
+    auto v = create(u"pfj.CLCXtxSigner");
+    EXPECT_EQ(call(v, u"SetIssuanceCheck", {CComVariant(c.issuer)}).hr, c.hr);
+    EXPECT_EQ(call(v, u"VerifyData", {bytesVariant(signedDoc)}).result.lVal, c.status)
+        << std::string(c.issuer, c.issuer + std::char_traits<char16_t>::length(c.issuer));
+  }
+
+  // A trust anchor from a certificate file.
+  auto der = ca.der();
+  write("anchor.cer", der);
+  Call anchor = call(s, u"GetTrustAnchor", {CComVariant(path("anchor.cer").c_str()), CComVariant(u"")});
+  ASSERT_EQ(anchor.result.vt, VT_DISPATCH);
+  EXPECT_EQ(textOf(call(anchor.result.pdispVal, u"SubjectName", {}, DISPATCH_PROPERTYGET).result),
+            u"Test CA");
 }
 
 }  // namespace
