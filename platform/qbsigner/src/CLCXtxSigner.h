@@ -2,6 +2,7 @@
 // The signer: a certificate with its key from a PKCS #12 file or an IC card, XML signatures of
 // documents, and the verification of signed documents and certificate paths.
 #include <openssl/rand.h>
+#include <winuser.h>
 #include <xmlkit/write.h>
 
 #include <optional>

@@ -2,9 +2,8 @@
 // from the edit control; it is never logged or kept.
 #include "PinDialog.h"
 
-#include <winui/uiextras.h>
-#include <winui/winctl.h>
-#include <winui/winuser.h>
+#include <qeboui.h>
+#include <winuser.h>
 
 #include <algorithm>
 

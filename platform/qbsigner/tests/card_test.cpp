@@ -1,8 +1,8 @@
 // Signing with an IC card through the signer: a SoftHSM2 token as the card, the PIN typed into
 // the signer's dialog.
 #include <gtest/gtest.h>
-#include <winui/uiextras.h>
-#include <winui/winuser.h>
+#include <uitest.h>
+#include <winuser.h>
 
 #include "qbsigner.h"
 #include "softhsm.h"
