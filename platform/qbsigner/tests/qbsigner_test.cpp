@@ -354,37 +354,52 @@ TEST_F(Signer, CertificatePaths) {
   EXPECT_EQ(textOf(call(anchor.result.pdispVal, u"SubjectName", {}, DISPATCH_PROPERTYGET).result),
             u"Test CA");
 
-  struct Case {
-    const char* what;
-    CComVariant policies;
-    bool withAnchor;
-    LONG status;
-    ULONG pathLength;
-    const char16_t* message;
-    LONG detail;
-  } cases[] = {
-      {"valid", CComVariant(), true, 0, 2, nullptr, 0},
-      {"policy held", CComVariant(u"1.2.392.1.2"), true, 0, 2, nullptr, 0},
-      {"policy not held", CComVariant(u"1.2.392.9"), true, 10023, 2, u"証明書ポリシーが一致しません。", 203},
+  // One path check: its status, the number of path certificates and the first path error.
+  struct Path {
+    LONG status = -1;
+    ULONG certificates = 0;
+    CComPtr<IDispatch> error;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  auto checkPath = [&](const CComVariant& policies) {
     CComVariant certs, errors;
     Call r = call(s, u"VerifyCertPath",
                   {CComVariant(info.result.pdispVal), CComVariant(anchor.result.pdispVal), CComVariant(u""),
-                   CComVariant(0), c.policies, outRef(&certs), outRef(&errors)});
-    ASSERT_EQ(r.hr, S_OK);
-    EXPECT_EQ(r.result.lVal, c.status);
-    ASSERT_EQ(certs.vt, VT_ARRAY | VT_VARIANT);
-    EXPECT_EQ(certs.parray->rgsabound[0].cElements, c.pathLength);
-    if (!c.message) {
-      EXPECT_EQ(errors.vt, VT_EMPTY);
-      continue;
-    }
-    ASSERT_EQ(errors.vt, VT_ARRAY | VT_VARIANT);
-    IDispatch* e = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
-    EXPECT_EQ(textOf(call(e, u"Message", {}, DISPATCH_PROPERTYGET).result), c.message);
-    EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, c.detail);
+                   CComVariant(0), policies, outRef(&certs), outRef(&errors)});
+    EXPECT_EQ(r.hr, S_OK);
+    Path p;
+    p.status = r.result.lVal;
+    if (certs.vt == (VT_ARRAY | VT_VARIANT)) p.certificates = certs.parray->rgsabound[0].cElements;
+    EXPECT_TRUE(errors.vt == VT_EMPTY || errors.vt == (VT_ARRAY | VT_VARIANT));
+    if (errors.vt == (VT_ARRAY | VT_VARIANT))
+      p.error = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
+    return p;
+  };
+  auto expectError = [&](const Path& p, LONG detail, const char16_t* message) {
+    ASSERT_NE(p.error, nullptr);
+    EXPECT_EQ(call(p.error, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, detail);
+    EXPECT_EQ(textOf(call(p.error, u"Message", {}, DISPATCH_PROPERTYGET).result), message);
+  };
+
+  struct Case {
+    const char* what;
+    CComVariant policies;
+    LONG status;
+    LONG detail;
+    const char16_t* message;
+  } cases[] = {
+      {"valid", CComVariant(), 0, 0, nullptr},
+      {"policy held", CComVariant(u"1.2.392.1.2"), 0, 0, nullptr},
+      {"policy not held", CComVariant(u"1.2.392.9"), 10023, 203, u"証明書ポリシーが一致しません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Path p = checkPath(c.policies);
+    EXPECT_EQ(p.status, c.status);
+    EXPECT_EQ(p.certificates, 2u);
+    if (c.message)
+      expectError(p, c.detail, c.message);
+    else
+      EXPECT_EQ(p.error, nullptr);
   }
   // A revocation list of the CA naming the person.
   {
@@ -392,16 +407,10 @@ TEST_F(Signer, CertificatePaths) {
     StorePtr caStore(CertOpenSystemStoreA(0, "CA"));
     ASSERT_TRUE(CertAddEncodedCRLToStore(caStore.get(), X509_ASN_ENCODING, crl.data(),
                                          static_cast<DWORD>(crl.size()), CERT_STORE_ADD_ALWAYS, nullptr));
-    CComVariant certs, errors;
-    Call r = call(s, u"VerifyCertPath",
-                  {CComVariant(info.result.pdispVal), CComVariant(anchor.result.pdispVal), CComVariant(u""),
-                   CComVariant(0), CComVariant(), outRef(&certs), outRef(&errors)});
-    EXPECT_EQ(r.result.lVal, 10023);
-    ASSERT_EQ(errors.vt, VT_ARRAY | VT_VARIANT);
-    IDispatch* e = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
-    EXPECT_EQ(textOf(call(e, u"Message", {}, DISPATCH_PROPERTYGET).result), u"証明書は失効しています。");
-    EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, 121);
-    EXPECT_EQ(textOf(call(e, u"Subject", {}, DISPATCH_PROPERTYGET).result),
+    Path p = checkPath(CComVariant());
+    EXPECT_EQ(p.status, 10023);
+    expectError(p, 121, u"証明書は失効しています。");
+    EXPECT_EQ(textOf(call(p.error, u"Subject", {}, DISPATCH_PROPERTYGET).result),
               u"C=JP, O=Qebo Test, CN=Signer Person");
     fs::remove_all(qebo::dataRoot() / "certstores" / "CA");
   }
@@ -410,16 +419,9 @@ TEST_F(Signer, CertificatePaths) {
   StorePtr caStore(CertOpenSystemStoreA(0, "CA"));
   ASSERT_TRUE(
       CertAddCertificateContextToStore(caStore.get(), ca.context(false).get(), CERT_STORE_ADD_NEW, nullptr));
-  CComVariant certs, errors;
-  Call r = call(s, u"VerifyCertPath",
-                {CComVariant(info.result.pdispVal), CComVariant(anchor.result.pdispVal), CComVariant(u""),
-                 CComVariant(0), CComVariant(), outRef(&certs), outRef(&errors)});
-  EXPECT_EQ(r.result.lVal, 10023);
-  ASSERT_EQ(errors.vt, VT_ARRAY | VT_VARIANT);
-  IDispatch* e = static_cast<VARIANT*>(errors.parray->pvData)[0].pdispVal;
-  EXPECT_EQ(call(e, u"Code", {}, DISPATCH_PROPERTYGET).result.lVal, 201);
-  EXPECT_EQ(textOf(call(e, u"Message", {}, DISPATCH_PROPERTYGET).result),
-            u"信頼されていない認証局の証明書です。");
+  Path p = checkPath(CComVariant());
+  EXPECT_EQ(p.status, 10023);
+  expectError(p, 201, u"信頼されていない認証局の証明書です。");
 }
 
 TEST(SignerUtility, CompareName) {
