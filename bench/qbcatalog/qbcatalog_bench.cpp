@@ -229,7 +229,7 @@ void PrintRatio(const char* goal, std::vector<double> ratios, double limit) {
 }
 
 void Ratios() {
-  constexpr int kRepetitions = 21, kWarmUp = 3;
+  constexpr int kRepetitions = 31, kWarmUp = 3;
   qebo::xml::Platform xml;
   BareParser bare;
   std::vector<double> load;
