@@ -19,7 +19,7 @@
 #include "CLCXmlWriterToFile.h"
 #include "StoreSupport.h"
 
-using namespace qebo::cabinet;
+using namespace qebo::qbcabinet;
 
 namespace {
 
@@ -32,46 +32,46 @@ std::filesystem::path Folder() {
   return p;
 }
 
-Ptr<CLIItem> Make(std::u16string_view progId) {
-  Ptr<IDispatch> d;
-  CreateStoreObject(progId, d.out());
-  return d.As<CLIItem>();
+CComPtr<CLIItem> Make(std::u16string_view progId) {
+  CComPtr<IDispatch> d;
+  CreateStoreObject(progId, &d);
+  return CComQIPtr<CLIItem>(d);
 }
 void SetText(CLIItem* item, std::u16string_view name, std::u16string_view text) {
-  Bstr n(name);
-  item->SetValue(n.get(), Variant::Text(text).get());
+  CComBSTR n = TextBstr(name);
+  item->SetValue(n, TextVariant(text));
 }
-Ptr<CLIContainer> Container(CLIItem* item, std::u16string_view name) {
-  Bstr n(name);
-  Variant v;
-  item->GetValue(n.get(), v.out());
-  return Ptr<IDispatch>(v.get().pdispVal).As<CLIContainer>();
+CComPtr<CLIContainer> Container(CLIItem* item, std::u16string_view name) {
+  CComBSTR n = TextBstr(name);
+  CComVariant v;
+  item->GetValue(n, &v);
+  return CComQIPtr<CLIContainer>(v.pdispVal);
 }
-Ptr<CLIItem> Add(CLIContainer* c, std::u16string_view name) {
-  Bstr n(name);
-  Ptr<IDispatch> d;
-  c->CreateItem(n.get(), d.out());
-  return d.As<CLIItem>();
+CComPtr<CLIItem> Add(CLIContainer* c, std::u16string_view name) {
+  CComBSTR n = TextBstr(name);
+  CComPtr<IDispatch> d;
+  c->CreateItem(n, &d);
+  return CComQIPtr<CLIItem>(d);
 }
 
-Ptr<CLIItem> BuildCabinet() {
+CComPtr<CLIItem> BuildCabinet() {
   auto cab = Make(u"pfj.CLCCabinet.1");
-  SetText(cab.get(), u"リビジョン", u"2.12.0.0");
-  auto statements = Container(cab.get(), u"申告等管理");
+  SetText(cab, u"リビジョン", u"2.12.0.0");
+  auto statements = Container(cab, u"申告等管理");
   std::u16string data = u"<帳票><項目 id=\"1\">売上 &amp; 仕入</項目>";
   for (int i = 0; i < 40; ++i) data += u"<値>1234567890</値>";
   data += u"</帳票>";
   for (int s = 0; s < kStatements; ++s) {
     std::string n = std::to_string(s);
-    auto st = Add(statements.get(), u"申告" + std::u16string(n.begin(), n.end()));
-    SetText(st.get(), u"申告等名", u"所得税及び復興特別所得税の申告");
-    SetText(st.get(), u"申告等データ本体", u"<DATA><IT>納税者</IT></DATA>");
-    auto reports = Container(st.get(), u"帳票等管理");
+    auto st = Add(statements, u"申告" + std::u16string(n.begin(), n.end()));
+    SetText(st, u"申告等名", u"所得税及び復興特別所得税の申告");
+    SetText(st, u"申告等データ本体", u"<DATA><IT>納税者</IT></DATA>");
+    auto reports = Container(st, u"帳票等管理");
     for (int r = 0; r < kReports; ++r) {
       std::string m = std::to_string(r);
-      auto rep = Add(reports.get(), u"帳票" + std::u16string(m.begin(), m.end()));
-      SetText(rep.get(), u"様式名称", u"申告書第一表");
-      SetText(rep.get(), u"帳票データ", data);
+      auto rep = Add(reports, u"帳票" + std::u16string(m.begin(), m.end()));
+      SetText(rep, u"様式名称", u"申告書第一表");
+      SetText(rep, u"帳票データ", data);
     }
   }
   return cab;
@@ -91,13 +91,13 @@ void Write(CLIItem* cab, const std::filesystem::path& path) {
 struct Fixture {
   std::filesystem::path folder = Folder();
   std::filesystem::path file = folder / "user.data";
-  Ptr<CLIItem> cabinet;
+  CComPtr<CLIItem> cabinet;
   std::string bytes;
   std::u16string text;
   Fixture() {
     xercesc::XMLPlatformUtils::Initialize();
     cabinet = BuildCabinet();
-    Write(cabinet.get(), file);
+    Write(cabinet, file);
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -105,7 +105,7 @@ struct Fixture {
     text = qebo::utf8ToWide(bytes);
   }
   ~Fixture() {
-    cabinet.reset();
+    cabinet.Release();
     xercesc::XMLPlatformUtils::Terminate();
     std::filesystem::remove_all(folder);
   }
@@ -118,7 +118,7 @@ Fixture& Data() {
 
 void BM_StoreWrite(benchmark::State& state) {
   auto& f = Data();
-  for (auto _ : state) Write(f.cabinet.get(), f.folder / "out.data");
+  for (auto _ : state) Write(f.cabinet, f.folder / "out.data");
   state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond);
@@ -127,8 +127,8 @@ void BM_StoreRead(benchmark::State& state) {
   auto& f = Data();
   for (auto _ : state) {
     auto cab = Make(u"pfj.CLCCabinet.1");
-    Bstr xml(f.text);
-    if (cab->FromXmlString(xml.get()) != S_OK) state.SkipWithError("load failed");
+    CComBSTR xml = TextBstr(f.text);
+    if (cab->FromXmlString(xml) != S_OK) state.SkipWithError("load failed");
   }
   state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }

@@ -9,10 +9,10 @@
 #include "CLCXmlWriter.h"
 #include "CLCXmlWriterToFile.h"
 #include "NameSequence.h"
-#include "XmlEscape.h"
+#include "UserFileText.h"
 #include "testsupport/testroot.h"
 
-using namespace qebo::cabinet;
+using namespace qebo::qbcabinet;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ResourceParser.h"
 #include "testsupport/testroot.h"
 
-using namespace qebo::resdefs;
+using namespace qebo::qbresdefs;
 
 namespace {
 

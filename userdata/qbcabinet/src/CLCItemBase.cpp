@@ -1,0 +1,366 @@
+#include "CLCItemBase.h"
+
+namespace qebo::qbcabinet {
+namespace {
+
+constexpr LPCOLESTR kSource = u"pfj.CLCItemBase";
+
+HRESULT CopyString(const std::optional<std::u16string>& s, BSTR* out) {
+  *out = nullptr;
+  if (!s) return S_OK;
+  *out = MakeBstr(*s);
+  return S_OK;
+}
+
+std::optional<std::u16string> StringOf(BSTR b) {
+  if (!b) return std::nullopt;
+  return std::u16string(BstrView(b));
+}
+
+}  // namespace
+
+void WriteEscapedToFile(CLCXmlWriterToFile& writer, std::u16string_view text) {
+  EscapeXmlTextTo(text, [&](std::u16string_view piece) { writer.WriteString(piece); });
+}
+
+CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view xmlProgId,
+                         const char* className)
+    : values_(std::make_unique<ValueMap>()),
+      itemClassName_(itemClassName),
+      xmlProgId_(xmlProgId),
+      className_(className) {}
+
+CLCItemCore::~CLCItemCore() { ForgetChildren(); }
+
+void CLCItemCore::ForgetChildren() {
+  if (!values_) return;
+  for (auto& [key, entry] : *values_) ForgetParentOf(entry.value, Identity());
+}
+
+STDMETHODIMP_(void) CLCItemCore::ForgetParent(IUnknown* parentIdentity) {
+  if (parentIdentity && parentIdentity == parentIdentity_) {
+    parent_ = nullptr;
+    parentIdentity_ = nullptr;
+  }
+}
+
+void CLCItemCore::AddValue(std::u16string_view name, const VARIANT& value) {
+  if (!values_) values_ = std::make_unique<ValueMap>();
+  values_->Add(name, CComVariant(value));
+}
+
+void CLCItemCore::AddValueSet(const std::vector<ValueDef>& values) {
+  for (const auto& def : values) {
+    switch (def.kind) {
+      case ValueKind::Empty:
+        AddValue(def.name, CComVariant());
+        break;
+      case ValueKind::Number:
+        AddValue(def.name, CComVariant(static_cast<int>(def.number)));
+        break;
+      case ValueKind::Text:
+        AddValue(def.name, TextVariant(def.text));
+        break;
+      case ValueKind::Child: {
+        CComPtr<IDispatch> child;
+        if (FAILED(CreateStoreObject(def.text, &child))) child.Release();
+        AddValue(def.name, CComVariant(child));
+        break;
+      }
+    }
+  }
+}
+
+bool CLCItemCore::ValueToXml(std::u16string_view, const VARIANT&, std::u16string&) { return false; }
+bool CLCItemCore::WriteValueToFile(std::u16string_view, const VARIANT&) { return false; }
+
+STDMETHODIMP CLCItemCore::GetValue(BSTR bstrName, VARIANT* pValue) {
+  if (!pValue) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  CComVariant* v = values_ ? values_->Find(BstrView(bstrName)) : nullptr;
+  if (!v) {
+    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
+    return E_INVALIDARG;
+  }
+  VariantInit(pValue);
+  return VariantCopy(pValue, &(*v));
+}
+
+STDMETHODIMP CLCItemCore::SetValue(BSTR bstrName, VARIANT vtValue) {
+  CComVariant copy;
+  HRESULT hr = VariantCopyInd(&copy, &vtValue);
+  if (FAILED(hr)) return hr;
+  CComVariant* v = values_ ? values_->Find(BstrView(bstrName)) : nullptr;
+  if (!v) {
+    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
+    return E_INVALIDARG;
+  }
+  if ((*v).vt == VT_DISPATCH && !(copy.vt == VT_DISPATCH && copy.pdispVal == (*v).pdispVal))
+    ForgetParentOf((*v), Identity());
+  *v = std::move(copy);
+  dirty_ = true;
+  return S_OK;
+}
+
+HRESULT CLCItemCore::LoadFromXml(BSTR bstrXml, BSTR* progId) {
+  ForgetChildren();
+  values_ = std::make_unique<ValueMap>();
+  InitValues();
+  CComPtr<IDispatch> unknown;
+  if (FAILED(CreateResourceReader(&unknown))) ThrowError(E_POINTER);
+  auto reader = CComQIPtr<CLIResourceReader>(unknown);
+  if (!reader) ThrowError(E_POINTER);
+  ThrowIfFailed(reader->put_Resource(Self()));
+  HRESULT hr = reader->LoadFromString(bstrXml);
+  if (progId) reader->get_ProgId(progId);  // also after a failed load: the root's kind
+  return hr;
+}
+
+STDMETHODIMP CLCItemCore::FromXmlString(BSTR bstrXml) {
+  return Guard(kSource, [&] {
+    ThrowIfFailed(LoadFromXml(bstrXml, nullptr));
+    loaded_ = true;
+    return S_OK;
+  });
+}
+
+STDMETHODIMP CLCItemCore::ToXmlString(BSTR* pXml) {
+  if (!pXml) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  return Guard(kSource, [&] {
+    CLCXmlWriter w;
+    w.StartElement(u"itemclass");
+    w.AddAttribute(u"name", itemClassName_);
+    w.AddAttribute(u"progId", xmlProgId_);
+    for (auto& [key, entry] : *values_) {
+      CComVariant value(entry.value);
+      w.StartElement(u"param");
+      w.AddAttribute(u"name", entry.name);
+      std::u16string text;
+      if (ValueToXml(entry.name, value, text)) {
+        w.AppendRaw(text);
+      } else {
+        ThrowIfFailed(VariantToText(value, text));
+        w.AppendRaw(EscapeXmlText(text));
+      }
+      w.EndElement(u"param");
+    }
+    w.EndElement(u"itemclass");
+    *pXml = MakeBstr(w.GetXml());
+    return S_OK;
+  });
+}
+
+STDMETHODIMP CLCItemCore::ToXmlFile() {
+  CLCXmlWriterToFile* writer = nullptr;
+  try {
+    writer = &CLCXmlWriterToFile::GetInstance();
+  } catch (const std::logic_error& e) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL, e.what());
+    return E_FAIL;
+  }
+  return Guard(kSource, [&] {
+    writer->StartElement(u"itemclass");
+    writer->WriteAttribute(u"name", itemClassName_);
+    writer->WriteAttribute(u"progId", xmlProgId_);
+    for (auto& [key, entry] : *values_) {
+      CComVariant value(entry.value);
+      writer->StartElement(u"param");
+      writer->WriteAttribute(u"name", entry.name);
+      if (!WriteValueToFile(entry.name, value)) {
+        std::u16string text;
+        ThrowIfFailed(VariantToText(value, text));
+        WriteEscapedToFile(*writer, text);
+      }
+      writer->EndElement(u"param");
+    }
+    writer->EndElement(u"itemclass");
+    writer->GetXml();
+    return S_OK;
+  });
+}
+
+STDMETHODIMP CLCItemCore::get_Name(BSTR* pVal) {
+  if (!pVal) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  return CopyString(name_, pVal);
+}
+STDMETHODIMP CLCItemCore::put_Name(BSTR newVal) {
+  name_ = StringOf(newVal);
+  return S_OK;
+}
+STDMETHODIMP CLCItemCore::get_Key(BSTR* pVal) {
+  if (!pVal) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  return CopyString(key_, pVal);
+}
+STDMETHODIMP CLCItemCore::put_Key(BSTR newVal) {
+  key_ = StringOf(newVal);
+  return S_OK;
+}
+STDMETHODIMP CLCItemCore::get_KeySave(LONG* pVal) {
+  if (!pVal) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  *pVal = keySave_ ? 1 : 0;
+  return S_OK;
+}
+STDMETHODIMP CLCItemCore::put_KeySave(LONG newVal) {
+  keySave_ = newVal != 0;
+  return S_OK;
+}
+STDMETHODIMP CLCItemCore::get_FileName(BSTR* pVal) {
+  if (!pVal) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  return CopyString(fileName_, pVal);
+}
+STDMETHODIMP CLCItemCore::put_FileName(BSTR newVal) {
+  fileName_ = StringOf(newVal);
+  Guard(kSource, [&] {
+    OnFileNameChanged();
+    return S_OK;
+  });
+  return S_OK;
+}
+
+STDMETHODIMP CLCItemCore::SetComplete() {
+  if (dirty_ || IsDirty() != S_FALSE) {
+    Guard(kSource, [&] {
+      CompleteChildren();
+      return S_OK;
+    });
+    dirty_ = false;
+    return S_OK;
+  }
+  return S_FALSE;
+}
+
+STDMETHODIMP CLCItemCore::SetAbort() {
+  if (!fileName_ || fileName_->empty() || !loaded_) return S_FALSE;
+  std::u16string text;
+  if (!ReadUserText(*fileName_, text)) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL);
+    return E_FAIL;
+  }
+  return Guard(kSource, [&] {
+    CComBSTR xml = TextBstr(text);
+    return FromXmlString(xml);
+  });
+}
+
+STDMETHODIMP CLCItemCore::get_Mode(VARIANT* pVal) {
+  if (!pVal) {
+    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
+    return E_OUTOFMEMORY;
+  }
+  VariantInit(pVal);
+  pVal->vt = VT_I4;
+  pVal->lVal = mode_;
+  return S_OK;
+}
+STDMETHODIMP CLCItemCore::put_Mode(VARIANT newVal) {
+  CComVariant n;
+  HRESULT hr = VariantChangeType(&n, &newVal, 0, VT_I4);
+  if (FAILED(hr)) return hr;
+  mode_ = n.lVal;
+  return S_OK;
+}
+
+STDMETHODIMP CLCItemCore::get_Parent(IDispatch** pVal) {
+  if (!pVal) {
+    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
+    return E_POINTER;
+  }
+  *pVal = parent_;
+  if (parent_) parent_->AddRef();
+  return S_OK;
+}
+STDMETHODIMP CLCItemCore::put_Parent(IDispatch* newVal) {
+  Guard(kSource, [&] {
+    AttachChildren();
+    return S_OK;
+  });
+  if (!newVal) return E_INVALIDARG;
+  CComPtr<IUnknown> identity;
+  newVal->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity));
+  parent_ = newVal;
+  parentIdentity_ = identity;
+  return S_OK;
+}
+
+STDMETHODIMP CLCItemCore::IsDirty() {
+  if (dirty_) return S_OK;
+  return Guard(kSource, [&] { return AreChildrenDirty() ? S_OK : S_FALSE; });
+}
+STDMETHODIMP CLCItemCore::IsLoaded() { return loaded_ ? S_OK : S_FALSE; }
+
+STDMETHODIMP CLCItemCore::SetDirty(VARIANT newVal) {
+  CComVariant b;
+  HRESULT hr = VariantChangeType(&b, &newVal, 0, VT_BOOL);
+  if (FAILED(hr)) return hr;
+  dirty_ = b.boolVal != VARIANT_FALSE;
+  return S_OK;
+}
+
+STDMETHODIMP CLCItemCore::GetVolatile(BSTR bstrName, VARIANT* pValue) {
+  if (!pValue) {
+    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
+    return E_POINTER;
+  }
+  VariantInit(pValue);
+  auto it = volatile_.find(std::u16string(BstrView(bstrName)));
+  if (it == volatile_.end()) return S_OK;
+  return VariantCopy(pValue, &it->second);
+}
+STDMETHODIMP CLCItemCore::SetVolatile(BSTR bstrName, VARIANT vtValue) {
+  CComVariant copy;
+  HRESULT hr = VariantCopyInd(&copy, &vtValue);
+  if (FAILED(hr)) return hr;
+  volatile_[std::u16string(BstrView(bstrName))] = std::move(copy);
+  return S_OK;
+}
+
+HRESULT CLCItemCore::ValueTextAs(BSTR bstrName, VARIANT* pValue, std::u16string (*form)(std::u16string_view),
+                                 const qebo::diag::Where& where) {
+  if (!pValue) {
+    CLCLOG::Log(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY, std::string_view(), where);
+    return E_OUTOFMEMORY;
+  }
+  CComVariant* v = values_ ? values_->Find(BstrView(bstrName)) : nullptr;
+  if (!v) {
+    CLCLOG::Log(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG, std::string_view(), where);
+    return E_INVALIDARG;
+  }
+  std::u16string text;
+  HRESULT hr = VariantToText(*v, text);
+  if (FAILED(hr)) return hr;
+  return Guard(
+      kSource,
+      [&] {
+        VariantInit(pValue);
+        pValue->vt = VT_BSTR;
+        pValue->bstrVal = MakeBstr(form(text));
+        return S_OK;
+      },
+      GUID_NULL, where);
+}
+
+STDMETHODIMP CLCItemCore::GetValueSpecialEncoding(BSTR bstrName, VARIANT* pValue) {
+  return ValueTextAs(bstrName, pValue, &EscapeXmlText);
+}
+STDMETHODIMP CLCItemCore::GetValueSpecialDecoding(BSTR bstrName, VARIANT* pValue) {
+  return ValueTextAs(bstrName, pValue, &UnescapeXml);
+}
+
+}  // namespace qebo::qbcabinet

@@ -1,0 +1,78 @@
+#pragma once
+// Shared pieces of the store's classes: creating objects by ProgID, the link by which a
+// parent tells its children that it is gone, file folders, and reading user-data text.
+#include <string>
+#include <string_view>
+
+#include <atlcom.h>
+#include <com/kit.h>
+#include <objbase.h>
+#include <qbcommon.h>
+
+#include "qbcabinet.h"
+
+// Parents hold their children by counted references; children know their parent without a
+// count, so that a tree is freed when its owner lets go. A parent that goes away tells each
+// child through this interface.
+struct IStoreLink : IUnknown {
+  STDMETHOD_(void, ForgetParent)(IUnknown* parentIdentity) PURE;
+};
+QEBO_DEFINE_IID(IStoreLink, "FEB83C89-ABA2-481C-8266-669C3EBEE397");
+
+namespace qebo::qbcabinet {
+
+using qebo::com::BstrView;
+using qebo::com::ComError;
+using qebo::com::Guard;
+using qebo::com::MakeBstr;
+using qebo::com::ThrowError;
+using qebo::com::ThrowIfFailed;
+
+// A BSTR of the text; throws E_OUTOFMEMORY when it cannot be had.
+inline CComBSTR TextBstr(std::u16string_view s) {
+  CComBSTR b;
+  b.Attach(MakeBstr(s));
+  if (!b) ThrowError(E_OUTOFMEMORY);
+  return b;
+}
+// A VT_BSTR value of the text.
+inline CComVariant TextVariant(std::u16string_view s) {
+  CComVariant v;
+  v.vt = VT_BSTR;
+  v.bstrVal = MakeBstr(s);
+  if (!v.bstrVal) ThrowError(E_OUTOFMEMORY);
+  return v;
+}
+// The standard conversion of a value to text (VT_EMPTY gives the empty text).
+inline HRESULT VariantToText(const VARIANT& v, std::u16string& text) {
+  if (v.vt == VT_BSTR) {
+    text = BstrView(v.bstrVal);
+    return S_OK;
+  }
+  CComVariant t;
+  HRESULT hr = VariantChangeType(&t, &v, 0, VT_BSTR);
+  if (SUCCEEDED(hr)) text = BstrView(t.bstrVal);
+  return hr;
+}
+
+// An object of the store by ProgID: the library's own classes directly, any other through
+// COM. A ProgID nothing answers to (such as "pfj.CLCMailItem.1") gives E_FAIL.
+HRESULT CreateStoreObject(std::u16string_view progId, IDispatch** object);
+
+// Tells the object held by a value or a child entry that its parent is gone.
+void ForgetParentOf(const VARIANT& child, IUnknown* parentIdentity);
+
+// The folder of a file name with a trailing backslash; empty for an empty name.
+std::u16string FolderOfFile(std::u16string_view fileName);
+
+// Reads a user-data file whole and decodes it from UTF-8 (a byte-order mark is skipped).
+// False when the file cannot be read, is empty, or is not UTF-8.
+bool ReadUserText(std::u16string_view path, std::u16string& text);
+
+// Loads a file-backed item on demand; false when its file cannot be read.
+bool LoadItemOnDemand(CLIItem* item);
+
+// Creates the resource reader of qbresdefs.
+HRESULT CreateResourceReader(IDispatch** reader);
+
+}  // namespace qebo::qbcabinet
