@@ -26,6 +26,21 @@ STDMETHODIMP_(void) CLCContainerCore::ForgetParent(IUnknown* parentIdentity) {
   }
 }
 
+size_t CLCContainerCore::Nesting() {
+  size_t n = 1;
+  CComPtr<IDispatch> up = static_cast<IDispatch*>(parent_);
+  while (up && n <= kMaxObjectNesting) {
+    ++n;
+    CComPtr<IDispatch> next;
+    if (CComQIPtr<CLIItem> item(up); item)
+      item->get_Parent(&next);
+    else if (CComQIPtr<CLIContainer> c(up); c)
+      c->get_Parent(&next);
+    up = next;
+  }
+  return n;
+}
+
 void CLCContainerCore::TellParentDirty() {
   if (parent_) parent_->SetDirty(CComVariant(true));
 }
@@ -45,6 +60,9 @@ STDMETHODIMP CLCContainerCore::CreateItem(BSTR bstrName, IDispatch** ppItem) {
       QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
       return E_INVALIDARG;
     }
+    // The new item and the containers it holds stay within the nesting every save can write.
+    if (Nesting() + 2 > kMaxObjectNesting)
+      ThrowError(E_INVALIDARG, u"フォルダなどの階層が深すぎるため、これ以上作成できません。");
     CComPtr<IDispatch> child;
     if (FAILED(CreateStoreObject(childProgId_, &child))) return E_FAIL;
     auto item = CComQIPtr<CLIItem>(child);
@@ -236,30 +254,37 @@ STDMETHODIMP CLCContainerCore::ToXmlString(BSTR* pXml) {
   }
   return Guard(kSource, [&] {
     CLCXmlWriter w;
-    w.StartElement(u"container");
-    w.AddAttribute(u"name", name_);
-    w.AddAttribute(u"progId", progId_);
-    if (children_) {
-      for (auto& [key, child] : *children_) {
-        Entry e = ReadEntry(child.value);
-        w.StartElement(u"item");
-        w.AddAttribute(u"filename", e.fileName);
-        w.AddAttribute(u"key", e.key);
-        w.AddAttribute(u"keysave", e.keySave ? u"true" : u"false");
-        w.AddAttribute(u"mode", e.mode);
-        w.AddAttribute(u"name", e.name);
-        if (e.fileName.empty()) {
-          CComBSTR xml;
-          ThrowIfFailed(e.item->ToXmlString(&xml));
-          w.AppendRaw(BstrView(xml));
-        }
-        w.EndElement(u"item");
-      }
-    }
-    w.EndElement(u"container");
+    WriteXmlBody(w);
     *pXml = MakeBstr(w.GetXml());
     return S_OK;
   });
+}
+
+STDMETHODIMP CLCContainerCore::WriteXml(CLCXmlWriter& parent) {
+  return Guard(kSource, [&] {
+    CLCXmlWriter w(parent);
+    WriteXmlBody(w);
+  });
+}
+
+void CLCContainerCore::WriteXmlBody(CLCXmlWriter& w) {
+  w.StartElement(u"container");
+  w.AddAttribute(u"name", name_);
+  w.AddAttribute(u"progId", progId_);
+  if (children_) {
+    for (auto& [key, child] : *children_) {
+      Entry e = ReadEntry(child.value);
+      w.StartElement(u"item");
+      w.AddAttribute(u"filename", e.fileName);
+      w.AddAttribute(u"key", e.key);
+      w.AddAttribute(u"keysave", e.keySave ? u"true" : u"false");
+      w.AddAttribute(u"mode", e.mode);
+      w.AddAttribute(u"name", e.name);
+      if (e.fileName.empty()) WriteChildXml(e.item, w);
+      w.EndElement(u"item");
+    }
+  }
+  w.EndElement(u"container");
 }
 
 STDMETHODIMP CLCContainerCore::ToXmlFile() {
@@ -271,6 +296,7 @@ STDMETHODIMP CLCContainerCore::ToXmlFile() {
     return E_FAIL;
   }
   return Guard(kSource, [&] {
+    CLCXmlWriterToFile::ObjectScope scope(*writer);
     writer->StartElement(u"container");
     writer->WriteAttribute(u"name", name_);
     writer->WriteAttribute(u"progId", progId_);

@@ -17,6 +17,7 @@ class ATL_NO_VTABLE CLCContainerCore
       public IStoreLink {
  public:
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
+  STDMETHODIMP WriteXml(CLCXmlWriter& parent) override;
 
   STDMETHODIMP CreateItem(BSTR bstrName, IDispatch** ppItem) override;
   STDMETHODIMP GetItem(BSTR bstrName, IDispatch** ppItem) override;
@@ -47,6 +48,9 @@ class ATL_NO_VTABLE CLCContainerCore
   IDispatch* Self() { return static_cast<CLIContainer*>(this); }
   IUnknown* Identity() { return static_cast<IUnknown*>(static_cast<CLIContainer*>(this)); }
   void TellParentDirty();
+  // Items and containers from the top of the tree down to this container, this one included
+  // (counted up to one past kMaxObjectNesting).
+  size_t Nesting();
   // One child's entry attributes (escaped), or E_INVALIDARG for a text XML cannot carry.
   struct Entry {
     CComPtr<CLIItem> item;
@@ -54,6 +58,8 @@ class ATL_NO_VTABLE CLCContainerCore
     bool keySave = false;
   };
   Entry ReadEntry(const VARIANT& child);
+  // The string form into a writer (throws ComError).
+  void WriteXmlBody(CLCXmlWriter& w);
 
   std::unique_ptr<ValueMap> children_;
   CComPtr<CLIItem> selection_;

@@ -71,7 +71,7 @@ void CLCItemCore::AddValueSet(const std::vector<ValueDef>& values) {
   }
 }
 
-bool CLCItemCore::ValueToXml(std::u16string_view, const VARIANT&, std::u16string&) { return false; }
+bool CLCItemCore::ValueToXml(std::u16string_view, const VARIANT&, CLCXmlWriter&) { return false; }
 bool CLCItemCore::WriteValueToFile(std::u16string_view, const VARIANT&) { return false; }
 
 STDMETHODIMP CLCItemCore::GetValue(BSTR bstrName, VARIANT* pValue) {
@@ -133,26 +133,35 @@ STDMETHODIMP CLCItemCore::ToXmlString(BSTR* pXml) {
   }
   return Guard(kSource, [&] {
     CLCXmlWriter w;
-    w.StartElement(u"itemclass");
-    w.AddAttribute(u"name", itemClassName_);
-    w.AddAttribute(u"progId", xmlProgId_);
-    for (auto& [key, entry] : *values_) {
-      CComVariant value(entry.value);
-      w.StartElement(u"param");
-      w.AddAttribute(u"name", entry.name);
-      std::u16string text;
-      if (ValueToXml(entry.name, value, text)) {
-        w.AppendRaw(text);
-      } else {
-        ThrowIfFailed(VariantToText(value, text));
-        w.AppendRaw(EscapeXmlText(text));
-      }
-      w.EndElement(u"param");
-    }
-    w.EndElement(u"itemclass");
+    WriteXmlBody(w);
     *pXml = MakeBstr(w.GetXml());
     return S_OK;
   });
+}
+
+STDMETHODIMP CLCItemCore::WriteXml(CLCXmlWriter& parent) {
+  return Guard(kSource, [&] {
+    CLCXmlWriter w(parent);
+    WriteXmlBody(w);
+  });
+}
+
+void CLCItemCore::WriteXmlBody(CLCXmlWriter& w) {
+  w.StartElement(u"itemclass");
+  w.AddAttribute(u"name", itemClassName_);
+  w.AddAttribute(u"progId", xmlProgId_);
+  for (auto& [key, entry] : *values_) {
+    CComVariant value(entry.value);
+    w.StartElement(u"param");
+    w.AddAttribute(u"name", entry.name);
+    if (!ValueToXml(entry.name, value, w)) {
+      std::u16string text;
+      ThrowIfFailed(VariantToText(value, text));
+      w.AppendRaw(EscapeXmlText(text));
+    }
+    w.EndElement(u"param");
+  }
+  w.EndElement(u"itemclass");
 }
 
 STDMETHODIMP CLCItemCore::ToXmlFile() {
@@ -164,6 +173,7 @@ STDMETHODIMP CLCItemCore::ToXmlFile() {
     return E_FAIL;
   }
   return Guard(kSource, [&] {
+    CLCXmlWriterToFile::ObjectScope scope(*writer);
     writer->StartElement(u"itemclass");
     writer->WriteAttribute(u"name", itemClassName_);
     writer->WriteAttribute(u"progId", xmlProgId_);

@@ -30,6 +30,7 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
  public:
   // IStoreLink
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
+  STDMETHODIMP WriteXml(CLCXmlWriter& parent) override;
 
   // CLIItem
   STDMETHODIMP GetValue(BSTR bstrName, VARIANT* pValue) override;
@@ -65,7 +66,9 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
 
   // The hooks, called on the item itself.
   virtual void InitValues() = 0;
-  virtual bool ValueToXml(std::u16string_view name, const VARIANT& value, std::u16string& text);
+  // Writes the value's content itself (a child's form, or text of its own); false: the value's
+  // escaped text is written.
+  virtual bool ValueToXml(std::u16string_view name, const VARIANT& value, CLCXmlWriter& w);
   virtual bool WriteValueToFile(std::u16string_view name, const VARIANT& value);
   virtual bool OnFileNameChanged() { return true; }
   virtual bool AttachChildren() { return true; }
@@ -90,6 +93,8 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
   // Runs the template's FromXmlString steps; the cabinet adds its checks around them.
   HRESULT LoadFromXml(BSTR bstrXml, BSTR* progId);
   void ForgetChildren();
+  // The string form into a writer (throws ComError).
+  void WriteXmlBody(CLCXmlWriter& w);
   // The named value's text in the given form, as a VT_BSTR (errors logged at the member).
   HRESULT ValueTextAs(BSTR bstrName, VARIANT* pValue, std::u16string (*form)(std::u16string_view),
                       const qebo::diag::Where& where = qebo::diag::Where::current());

@@ -32,20 +32,9 @@ class ATL_NO_VTABLE CLCParentItem : public CLCItemBase<T> {
     if (value.vt != VT_DISPATCH || !value.pdispVal) ThrowError(E_POINTER);
     return CComPtr<IDispatch>(value.pdispVal);
   }
-  bool ValueToXml(std::u16string_view name, const VARIANT& value, std::u16string& text) override {
-    CComBSTR xml;
-    if (IsChildItem(name)) {
-      auto item = CComQIPtr<CLIItem>(Held(value).p);
-      if (!item) ThrowError(E_POINTER);
-      ThrowIfFailed(item->ToXmlString(&xml));
-    } else if (IsContainer(name)) {
-      auto c = CComQIPtr<CLIContainer>(Held(value).p);
-      if (!c) ThrowError(E_POINTER);
-      ThrowIfFailed(c->ToXmlString(&xml));
-    } else {
-      return false;
-    }
-    text = BstrView(xml);
+  bool ValueToXml(std::u16string_view name, const VARIANT& value, CLCXmlWriter& w) override {
+    if (!IsChildItem(name) && !IsContainer(name)) return false;
+    WriteChildXml(Held(value), w);
     return true;
   }
   bool WriteValueToFile(std::u16string_view name, const VARIANT& value) override {

@@ -1,5 +1,6 @@
 #include "CLCXmlWriterToFile.h"
 
+#include <com/guard.h>
 #include <qbcommon.h>
 
 #include <stdexcept>
@@ -182,6 +183,12 @@ void CLCXmlWriterToFile::Close() {
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   if (!ok) Fail(kOutputFailed);
+}
+
+CLCXmlWriterToFile::ObjectScope::ObjectScope(CLCXmlWriterToFile& writer) : writer_(writer) {
+  if (writer_.nesting_ >= kMaxObjectNesting)
+    qebo::com::ThrowError(E_FAIL, u"フォルダなどの階層が深すぎるため、書き出せません。");
+  ++writer_.nesting_;
 }
 
 void CLCXmlWriterToFile::SetInstance(CLCXmlWriterToFile* writer) {

@@ -12,6 +12,8 @@
 
 #include <winapi/diag.h>
 
+#include "CLCXmlWriter.h"
+
 namespace qebo::qbcabinet {
 
 class CLCXmlWriterToFile {
@@ -33,6 +35,19 @@ class CLCXmlWriterToFile {
   std::u16string GetXml();
   // Flushes and closes the file, reporting a failed write that the system held back.
   void Close();
+
+  // One item or container being written, for the time of the scope. Throws ComError when the
+  // nesting would pass kMaxObjectNesting (nothing of that object is written).
+  class ObjectScope {
+   public:
+    explicit ObjectScope(CLCXmlWriterToFile& writer);
+    ~ObjectScope() { --writer_.nesting_; }
+    ObjectScope(const ObjectScope&) = delete;
+    ObjectScope& operator=(const ObjectScope&) = delete;
+
+   private:
+    CLCXmlWriterToFile& writer_;
+  };
 
   // The current writer. Set throws std::logic_error "Already set instance." when one is
   // installed; Get throws std::logic_error "not set up an instance yet." when none is.
@@ -60,6 +75,7 @@ class CLCXmlWriterToFile {
   std::string bytes_;
   char16_t pendingHigh_ = 0;  // a high surrogate whose partner comes with the next piece
   size_t depth_ = 0;
+  size_t nesting_ = 0;  // items and containers being written
   bool tagOpen_ = false;
   bool textWritten_ = false;
 };

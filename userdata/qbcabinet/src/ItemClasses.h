@@ -46,9 +46,9 @@ QEBO_ITEM_CLASS(CLCItemName, CLCItemBase, u"要素名称", u"pfj.CLCItemName.1")
 
 // The certificate never writes its password: the value is written empty in both forms.
 QEBO_ITEM_CLASS(CLCCertificate, CLCItemBase, u"電子証明書", u"pfj.CLCCertificate.1")
-bool ValueToXml(std::u16string_view name, const VARIANT&, std::u16string& text) override {
+bool ValueToXml(std::u16string_view name, const VARIANT&, CLCXmlWriter& w) override {
   if (name != u"パスワード") return false;
-  text.clear();
+  w.AppendRaw(u"");
   return true;
 }
 bool WriteValueToFile(std::u16string_view name, const VARIANT&) override { return name == u"パスワード"; }

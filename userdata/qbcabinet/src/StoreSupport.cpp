@@ -35,6 +35,21 @@ void ForgetParentOf(const VARIANT& child, IUnknown* parentIdentity) {
   if (link) link->ForgetParent(parentIdentity);
 }
 
+void WriteChildXml(IDispatch* child, CLCXmlWriter& parent) {
+  if (CComQIPtr<IStoreLink> link(child); link) {
+    ThrowIfFailed(link->WriteXml(parent));
+    return;
+  }
+  CComBSTR xml;
+  if (CComQIPtr<CLIItem> item(child); item)
+    ThrowIfFailed(item->ToXmlString(&xml));
+  else if (CComQIPtr<CLIContainer> c(child); c)
+    ThrowIfFailed(c->ToXmlString(&xml));
+  else
+    ThrowError(E_POINTER);
+  parent.AppendRaw(BstrView(xml));
+}
+
 std::u16string FolderOfFile(std::u16string_view fileName) {
   if (fileName.empty()) return {};
   size_t cut = fileName.find_last_of(u"\\/");

@@ -9,13 +9,18 @@
 #include <objbase.h>
 #include <qbcommon.h>
 
+#include "CLCXmlWriter.h"
 #include "qbcabinet.h"
 
-// Parents hold their children by counted references; children know their parent without a
-// count, so that a tree is freed when its owner lets go. A parent that goes away tells each
-// child through this interface.
+// The link between the store's own objects. Parents hold their children by counted references;
+// children know their parent without a count, so that a tree is freed when its owner lets go.
+// A parent that goes away tells each child; a parent writing its string form has each child
+// write itself into the same text.
 struct IStoreLink : IUnknown {
   STDMETHOD_(void, ForgetParent)(IUnknown* parentIdentity) PURE;
+  // Writes the object's string form (its ToXmlString text) as raw content of the parent's
+  // open element.
+  STDMETHOD(WriteXml)(qebo::qbcabinet::CLCXmlWriter& parent) PURE;
 };
 QEBO_DEFINE_IID(IStoreLink, "FEB83C89-ABA2-481C-8266-669C3EBEE397");
 
@@ -61,6 +66,10 @@ HRESULT CreateStoreObject(std::u16string_view progId, IDispatch** object);
 
 // Tells the object held by a value or a child entry that its parent is gone.
 void ForgetParentOf(const VARIANT& child, IUnknown* parentIdentity);
+
+// Writes a child item or container's string form into the parent's writer (an object of
+// another library through its ToXmlString). Throws ComError.
+void WriteChildXml(IDispatch* child, CLCXmlWriter& parent);
 
 // The folder of a file name with a trailing backslash; empty for an empty name.
 std::u16string FolderOfFile(std::u16string_view fileName);

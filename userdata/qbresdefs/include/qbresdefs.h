@@ -12,6 +12,13 @@ struct CLIResourceReader : IDispatch {
 };
 QEBO_DEFINE_IID(CLIResourceReader, "3C4B68BE-4DEB-4367-BB5F-DF5E2870EA4A");
 
+namespace qebo::qbresdefs {
+// The deepest nesting of items and containers a user-file text may carry (a sub-folder level is
+// two: its container and its item); deeper text is damaged. The store builds and writes no
+// deeper tree, so whatever it saves reads back.
+inline constexpr size_t kMaxObjectNesting = 256;
+}  // namespace qebo::qbresdefs
+
 inline constexpr GUID LIBID_qbresdefs = qebo_guid("7859D4CB-E86B-4335-83CD-3170EFCC8CBA");
 QEBO_DEFINE_CLSID(CLSID_CLCResourceReader, "0D88F7C5-DAC6-4D6A-9282-EDD8B739CAA0");
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ParamRules.h"
+#include "qbresdefs.h"
 
 namespace qebo::qbresdefs {
 
@@ -196,6 +197,15 @@ class CLCResourceReaderHandler : public xercesc::DefaultHandler {
   void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
                     const Attributes& attrs) override {
     auto name = view(localname);
+    // Objects nest at most kMaxObjectNesting deep, as the store builds and writes them: a
+    // container or an item's class is one level below the object holding it, and a container's
+    // entry is a child item that takes one level more for the containers it may hold.
+    size_t needed = name == u"container" || name == u"itemclass"                          ? stack_.size() + 1
+                    : name == u"item" && !stack_.empty() && stack_.back()->GetKind() == 0 ? stack_.size() + 2
+                                                                                          : 0;
+    if (needed > kMaxObjectNesting)
+      throw ReaderFailure{E_FAIL,
+                          "items and containers nested deeper than " + std::to_string(kMaxObjectNesting)};
     if (name == u"container") {
       std::unique_ptr<ReaderContainer> target;
       if (stack_.empty()) {
