@@ -28,10 +28,10 @@ bool CompareRevision(std::u16string_view a, std::u16string_view b, int& order) {
   return true;
 }
 
-STDMETHODIMP CLCCabinet::FromXmlString(BSTR bstrXml) {
+HRESULT CLCCabinet::Load(const Source& source) {
   return Guard(u"pfj.CLCCabinet", [&]() -> HRESULT {
     CComBSTR progId;
-    HRESULT hr = LoadFromXml(bstrXml, &progId);
+    HRESULT hr = LoadFromXml(source, &progId);
     // A text whose root names another class is not a user file, however far it read.
     if (progId && BstrView(progId) != u"pfj.CLCCabinet.1") {
       // Not a user file: nothing of it is kept.

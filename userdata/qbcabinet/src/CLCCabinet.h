@@ -23,7 +23,8 @@ HRESULT FinalConstruct() {
   name_ = u"キャビネット";
   return S_OK;
 }
-STDMETHODIMP FromXmlString(BSTR bstrXml) override;
+STDMETHODIMP FromXmlString(BSTR bstrXml) override { return Load(Source{bstrXml, nullptr}); }
+HRESULT Load(const Source& source) override;
 STDMETHODIMP get_Parent(IDispatch** pVal) override;
 STDMETHODIMP put_Parent(IDispatch* newVal) override;
 };

@@ -18,6 +18,7 @@ class ATL_NO_VTABLE CLCContainerCore
  public:
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
   STDMETHODIMP WriteXml(CLCXmlWriter& parent) override;
+  STDMETHODIMP LoadUserFile(BSTR) override { return E_NOTIMPL; }
 
   STDMETHODIMP CreateItem(BSTR bstrName, IDispatch** ppItem) override;
   STDMETHODIMP GetItem(BSTR bstrName, IDispatch** ppItem) override;

@@ -104,7 +104,7 @@ STDMETHODIMP CLCItemCore::SetValue(BSTR bstrName, VARIANT vtValue) {
   return S_OK;
 }
 
-HRESULT CLCItemCore::LoadFromXml(BSTR bstrXml, BSTR* progId) {
+HRESULT CLCItemCore::LoadFromXml(const Source& source, BSTR* progId) {
   ForgetChildren();
   values_ = std::make_unique<ValueMap>();
   InitValues();
@@ -113,17 +113,33 @@ HRESULT CLCItemCore::LoadFromXml(BSTR bstrXml, BSTR* progId) {
   auto reader = CComQIPtr<CLIResourceReader>(unknown);
   if (!reader) ThrowError(E_POINTER);
   ThrowIfFailed(reader->put_Resource(Self()));
-  HRESULT hr = reader->LoadFromString(bstrXml);
+  HRESULT hr = source.file ? reader->LoadFromFile(source.file) : reader->LoadFromString(source.text);
   if (progId) reader->get_ProgId(progId);  // also after a failed load: the root's kind
   return hr;
 }
 
-STDMETHODIMP CLCItemCore::FromXmlString(BSTR bstrXml) {
+STDMETHODIMP CLCItemCore::FromXmlString(BSTR bstrXml) { return Load(Source{bstrXml, nullptr}); }
+
+HRESULT CLCItemCore::Load(const Source& source) {
   return Guard(kSource, [&] {
-    ThrowIfFailed(LoadFromXml(bstrXml, nullptr));
+    ThrowIfFailed(LoadFromXml(source, nullptr));
     loaded_ = true;
     return S_OK;
   });
+}
+
+STDMETHODIMP CLCItemCore::LoadUserFile(BSTR path) {
+  switch (CheckUserFile(BstrView(path))) {
+    case UserFileForm::Unreadable:
+      return S_FALSE;
+    case UserFileForm::Stream:
+      return Load(Source{nullptr, path});
+    case UserFileForm::Text:
+      break;
+  }
+  std::u16string text;
+  if (!ReadUserText(BstrView(path), text)) return S_FALSE;
+  return Guard(kSource, [&] { return Load(Source{TextBstr(text), nullptr}); });
 }
 
 STDMETHODIMP CLCItemCore::ToXmlString(BSTR* pXml) {
@@ -151,7 +167,7 @@ void CLCItemCore::WriteXmlBody(CLCXmlWriter& w) {
   w.AddAttribute(u"name", itemClassName_);
   w.AddAttribute(u"progId", xmlProgId_);
   for (auto& [key, entry] : *values_) {
-    CComVariant value(entry.value);
+    const VARIANT& value = entry.value;  // written as it stands: no copy of its text
     w.StartElement(u"param");
     w.AddAttribute(u"name", entry.name);
     if (!ValueToXml(entry.name, value, w)) {
@@ -178,7 +194,7 @@ STDMETHODIMP CLCItemCore::ToXmlFile() {
     writer->WriteAttribute(u"name", itemClassName_);
     writer->WriteAttribute(u"progId", xmlProgId_);
     for (auto& [key, entry] : *values_) {
-      CComVariant value(entry.value);
+      const VARIANT& value = entry.value;  // written as it stands: no copy of its text
       writer->StartElement(u"param");
       writer->WriteAttribute(u"name", entry.name);
       if (!WriteValueToFile(entry.name, value)) {
@@ -258,15 +274,12 @@ STDMETHODIMP CLCItemCore::SetComplete() {
 
 STDMETHODIMP CLCItemCore::SetAbort() {
   if (!fileName_ || fileName_->empty() || !loaded_) return S_FALSE;
-  std::u16string text;
-  if (!ReadUserText(*fileName_, text)) {
+  HRESULT hr = LoadUserFile(TextBstr(*fileName_));
+  if (hr == S_FALSE) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL);
     return E_FAIL;
   }
-  return Guard(kSource, [&] {
-    CComBSTR xml = TextBstr(text);
-    return FromXmlString(xml);
-  });
+  return hr;
 }
 
 STDMETHODIMP CLCItemCore::get_Mode(VARIANT* pVal) {

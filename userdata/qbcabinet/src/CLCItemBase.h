@@ -31,6 +31,7 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
   // IStoreLink
   STDMETHODIMP_(void) ForgetParent(IUnknown* parentIdentity) override;
   STDMETHODIMP WriteXml(CLCXmlWriter& parent) override;
+  STDMETHODIMP LoadUserFile(BSTR path) override;
 
   // CLIItem
   STDMETHODIMP GetValue(BSTR bstrName, VARIANT* pValue) override;
@@ -90,8 +91,15 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
   }
   IUnknown* Identity() { return static_cast<IUnknown*>(static_cast<CLIItem*>(this)); }
   IDispatch* Self() { return static_cast<CLIItem*>(this); }
-  // Runs the template's FromXmlString steps; the cabinet adds its checks around them.
-  HRESULT LoadFromXml(BSTR bstrXml, BSTR* progId);
+  // What a reading reads: a text, or a file streamed to the parser.
+  struct Source {
+    BSTR text = nullptr;
+    BSTR file = nullptr;  // when set
+  };
+  // Runs the template's reading steps; the cabinet adds its checks around them.
+  HRESULT LoadFromXml(const Source& source, BSTR* progId);
+  // FromXmlString of a text or a file; the cabinet has its own.
+  virtual HRESULT Load(const Source& source);
   void ForgetChildren();
   // The string form into a writer (throws ComError).
   void WriteXmlBody(CLCXmlWriter& w);

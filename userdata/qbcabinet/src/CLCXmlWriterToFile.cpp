@@ -19,22 +19,24 @@ constexpr const char* kOutputFailed = "利用者ファイルの出力に失敗�
 
 CLCXmlWriterToFile* current = nullptr;
 
-void PutUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at p; gives the end.
+char* PutUtf8(char* p, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *p++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return p;
 }
 
 // Runs one writer operation; any failure other than the writer's own becomes its message.
@@ -68,27 +70,36 @@ void CLCXmlWriterToFile::Fail(const char* message, const qebo::diag::Where& wher
 void CLCXmlWriterToFile::Flush() {
   if (buffer_.empty()) return;
   if (!file_) Fail(kOutputFailed);
-  bytes_.clear();
+  // The whole buffer at once: at most three bytes for each UTF-16 unit (a pair gives four for
+  // two), one more for a high surrogate kept from the last buffer.
   size_t n = buffer_.size();
+  bytes_.resize(n * 3 + 4);
+  char* out = bytes_.data();
+  const char16_t* in = buffer_.data();
   for (size_t i = 0; i < n; ++i) {
-    char32_t c = buffer_[i];
+    char32_t c = in[i];
+    if (c < 0x80 && !pendingHigh_) {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
     if (pendingHigh_) {
       if (c >= 0xDC00 && c <= 0xDFFF) {
-        PutUtf8(bytes_, 0x10000 + ((char32_t(pendingHigh_) - 0xD800) << 10) + (c - 0xDC00));
+        out = PutUtf8(out, 0x10000 + ((char32_t(pendingHigh_) - 0xD800) << 10) + (c - 0xDC00));
         pendingHigh_ = 0;
         continue;
       }
-      PutUtf8(bytes_, 0xFFFD);
+      out = PutUtf8(out, 0xFFFD);
       pendingHigh_ = 0;
     }
     if (c >= 0xD800 && c <= 0xDBFF) {
       pendingHigh_ = static_cast<char16_t>(c);
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      PutUtf8(bytes_, 0xFFFD);
+      out = PutUtf8(out, 0xFFFD);
     } else {
-      PutUtf8(bytes_, c);
+      out = PutUtf8(out, c);
     }
   }
+  bytes_.resize(static_cast<size_t>(out - bytes_.data()));
   buffer_.clear();
   if (!bytes_.empty() && std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size())
     Fail(kOutputFailed);

@@ -21,6 +21,9 @@ struct IStoreLink : IUnknown {
   // Writes the object's string form (its ToXmlString text) as raw content of the parent's
   // open element.
   STDMETHOD(WriteXml)(qebo::qbcabinet::CLCXmlWriter& parent) PURE;
+  // Reads the object from a user-data file as FromXmlString reads its text: S_FALSE (nothing
+  // changes) when the file cannot be read as UTF-8 text, else the reading's result.
+  STDMETHOD(LoadUserFile)(BSTR path) PURE;
 };
 QEBO_DEFINE_IID(IStoreLink, "FEB83C89-ABA2-481C-8266-669C3EBEE397");
 
@@ -77,6 +80,13 @@ std::u16string FolderOfFile(std::u16string_view fileName);
 // Reads a user-data file whole and decodes it from UTF-8 (a byte-order mark is skipped).
 // False when the file cannot be read, is empty, or is not UTF-8.
 bool ReadUserText(std::u16string_view path, std::u16string& text);
+
+// How a user-data file reaches the reader. A file that is plain UTF-8 XML (valid UTF-8 with no
+// NUL, declared UTF-8 or not declared) is streamed to the parser from the file: the same
+// reading as of its decoded text, without holding the text. Any other readable file goes as
+// its text (ReadUserText).
+enum class UserFileForm { Unreadable, Stream, Text };
+UserFileForm CheckUserFile(std::u16string_view path);
 
 // Loads a file-backed item on demand; false when its file cannot be read.
 bool LoadItemOnDemand(CLIItem* item);

@@ -250,3 +250,52 @@ TEST(ItemFile, SetAbortRereadsTheOwnFile) {
   sig->put_FileName(missing);
   EXPECT_EQ(sig->SetAbort(), E_FAIL);
 }
+
+TEST(ItemFile, FilesReadStreamedOrAsText) {
+  // Plain UTF-8 XML goes to the parser from the file; a file with a NUL or another declared
+  // encoding goes as its decoded text, and reads the same as before; what is not UTF-8 (or is
+  // empty, or missing) is not read at all. A damaged file keeps what was read before the
+  // damage, either way.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    UserFileForm form;
+    HRESULT abort;          // SetAbort after the value was changed
+    const char16_t* value;  // the value afterwards
+  } cases[] = {
+      {"declared",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itemclass><param "
+       "name=\"署名者名\">甲</param></itemclass>",
+       UserFileForm::Stream, S_OK, u"甲"},
+      {"lower case, with a mark",
+       "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><itemclass><param "
+       "name=\"署名者名\">乙</param></itemclass>",
+       UserFileForm::Stream, S_OK, u"乙"},
+      {"no declaration", "<itemclass><param name=\"署名者名\">丙</param></itemclass>", UserFileForm::Stream,
+       S_OK, u"丙"},
+      {"NUL after the root",
+       std::string("<itemclass><param name=\"署名者名\">丁</param></itemclass>") + std::string(2, '\0'),
+       UserFileForm::Text, S_OK, u"丁"},
+      {"declared Shift_JIS",
+       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><itemclass><param "
+       "name=\"署名者名\">戊</param></itemclass>",
+       UserFileForm::Text, S_OK, u"戊"},
+      {"damaged", "<itemclass><param name=\"署名者名\">己</param>", UserFileForm::Stream, E_FAIL, u"己"},
+      {"not UTF-8", "<itemclass><param name=\"署名者名\">\x93\xfa</param></itemclass>", UserFileForm::Text,
+       E_FAIL, u"changed"},
+      {"empty", "", UserFileForm::Unreadable, E_FAIL, u"changed"},
+  };
+  auto path = qebo::test::dataRoot() / "forms.xml";
+  CComBSTR file = TextBstr(qebo::windowsPath(path.string()));
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(CheckUserFile(BstrView(file)), c.form) << c.name;
+    auto sig = NewItem(u"pfj.CLCSignature.1");
+    ASSERT_EQ(FromXml(sig, u"<itemclass/>"), S_OK);
+    sig->put_FileName(file);
+    SetText(sig, u"署名者名", u"changed");
+    EXPECT_EQ(sig->SetAbort(), c.abort) << c.name;
+    EXPECT_EQ(GetText(sig, u"署名者名"), c.value) << c.name;
+  }
+  EXPECT_EQ(CheckUserFile(u"/no/such/file.xml"), UserFileForm::Unreadable);
+}
