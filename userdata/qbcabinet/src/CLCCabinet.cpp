@@ -36,14 +36,12 @@ HRESULT CLCCabinet::Load(const Source& source) {
     if (progId && BstrView(progId) != u"pfj.CLCCabinet.1") {
       // Not a user file: nothing of it is kept.
       ForgetChildren();
-      values_ = std::make_unique<ValueMap>();
       InitValues();
       return STG_E_INVALIDHEADER;
     }
     ThrowIfFailed(hr);
     if (!progId) {
       ForgetChildren();
-      values_ = std::make_unique<ValueMap>();
       InitValues();
       return STG_E_INVALIDHEADER;
     }

@@ -25,7 +25,7 @@ void WriteEscapedToFile(CLCXmlWriterToFile& writer, std::u16string_view text) {
 
 CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view xmlProgId,
                          const char* className)
-    : values_(std::make_unique<ValueMap>()),
+    : values_(std::make_unique<ItemValues>()),
       itemClassName_(itemClassName),
       xmlProgId_(xmlProgId),
       className_(className) {}
@@ -34,7 +34,7 @@ CLCItemCore::~CLCItemCore() { ForgetChildren(); }
 
 void CLCItemCore::ForgetChildren() {
   if (!values_) return;
-  for (auto& [key, entry] : *values_) ForgetParentOf(entry.value, Identity());
+  for (size_t i = 0; i < values_->size(); ++i) ForgetParentOf((*values_)[i], Identity());
 }
 
 STDMETHODIMP_(void) CLCItemCore::ForgetParent(IUnknown* parentIdentity) {
@@ -44,27 +44,24 @@ STDMETHODIMP_(void) CLCItemCore::ForgetParent(IUnknown* parentIdentity) {
   }
 }
 
-void CLCItemCore::AddValue(std::u16string_view name, const VARIANT& value) {
-  if (!values_) values_ = std::make_unique<ValueMap>();
-  values_->Add(name, CComVariant(value));
-}
-
-void CLCItemCore::AddValueSet(const std::vector<ValueDef>& values) {
-  for (const auto& def : values) {
+void CLCItemCore::InitValueSet(const ValueNames& names) {
+  values_ = std::make_unique<ItemValues>(names);
+  for (size_t i : names.definitionOrder()) {
+    const ValueDef& def = names.def(i);
+    CComVariant& value = (*values_)[i];
     switch (def.kind) {
       case ValueKind::Empty:
-        AddValue(def.name, CComVariant());
         break;
       case ValueKind::Number:
-        AddValue(def.name, CComVariant(static_cast<int>(def.number)));
+        value = CComVariant(static_cast<int>(def.number));
         break;
       case ValueKind::Text:
-        AddValue(def.name, TextVariant(def.text));
+        value = TextVariant(def.text);
         break;
       case ValueKind::Child: {
         CComPtr<IDispatch> child;
         if (FAILED(CreateStoreObject(def.text, &child))) child.Release();
-        AddValue(def.name, CComVariant(child));
+        value = CComVariant(child.p);
         break;
       }
     }
@@ -106,7 +103,6 @@ STDMETHODIMP CLCItemCore::SetValue(BSTR bstrName, VARIANT vtValue) {
 
 HRESULT CLCItemCore::LoadFromXml(const Source& source, BSTR* progId) {
   ForgetChildren();
-  values_ = std::make_unique<ValueMap>();
   InitValues();
   CComPtr<IDispatch> unknown;
   if (FAILED(CreateResourceReader(&unknown))) ThrowError(E_POINTER);
@@ -166,11 +162,12 @@ void CLCItemCore::WriteXmlBody(CLCXmlWriter& w) {
   w.StartElement(u"itemclass");
   w.AddAttribute(u"name", itemClassName_);
   w.AddAttribute(u"progId", xmlProgId_);
-  for (auto& [key, entry] : *values_) {
-    const VARIANT& value = entry.value;  // written as it stands: no copy of its text
+  for (size_t i = 0; i < values_->size(); ++i) {
+    const std::u16string& name = values_->name(i);
+    const VARIANT& value = (*values_)[i];  // written as it stands: no copy of its text
     w.StartElement(u"param");
-    w.AddAttribute(u"name", entry.name);
-    if (!ValueToXml(entry.name, value, w)) {
+    w.AddAttribute(u"name", name);
+    if (!ValueToXml(name, value, w)) {
       std::u16string text;
       ThrowIfFailed(VariantToText(value, text));
       w.AppendRaw(EscapeXmlText(text));
@@ -193,11 +190,12 @@ STDMETHODIMP CLCItemCore::ToXmlFile() {
     writer->StartElement(u"itemclass");
     writer->WriteAttribute(u"name", itemClassName_);
     writer->WriteAttribute(u"progId", xmlProgId_);
-    for (auto& [key, entry] : *values_) {
-      const VARIANT& value = entry.value;  // written as it stands: no copy of its text
+    for (size_t i = 0; i < values_->size(); ++i) {
+      const std::u16string& name = values_->name(i);
+      const VARIANT& value = (*values_)[i];  // written as it stands: no copy of its text
       writer->StartElement(u"param");
-      writer->WriteAttribute(u"name", entry.name);
-      if (!WriteValueToFile(entry.name, value)) {
+      writer->WriteAttribute(u"name", name);
+      if (!WriteValueToFile(name, value)) {
         std::u16string text;
         ThrowIfFailed(VariantToText(value, text));
         WriteEscapedToFile(*writer, text);

@@ -11,6 +11,7 @@
 #include "CLCPropertyMap.h"
 #include "CLCXmlWriter.h"
 #include "CLCXmlWriterToFile.h"
+#include "ItemValues.h"
 #include "StoreSupport.h"
 #include "ValueSets.h"
 #include "UserFileText.h"
@@ -18,7 +19,7 @@
 
 namespace qebo::qbcabinet {
 
-using ValueMap = CLCPropertyMapT<CComVariant>;
+using ValueMap = CLCPropertyMapT<CComVariant>;  // the children of a container
 
 // The store's one user-file writer operation set, used by items and containers.
 void WriteEscapedToFile(CLCXmlWriterToFile& writer, std::u16string_view text);
@@ -76,10 +77,10 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
   virtual bool CompleteChildren() { return true; }
   virtual bool AreChildrenDirty() { return false; }
 
-  void AddValue(std::u16string_view name, const VARIANT& value);
-  // Defines a class's value set from its table; child objects are created by ProgID (a
-  // child that cannot be created is an object value holding no object).
-  void AddValueSet(const std::vector<ValueDef>& values);
+  // Gives the item the class's value set with its initial values, made in the table's order;
+  // child objects are created by ProgID (a child that cannot be created is an object value
+  // holding no object).
+  void InitValueSet(const ValueNames& names);
   // The object held by a value, as interface I (E_POINTER when the value holds none).
   template <class I>
   CComPtr<I> ValueObject(std::u16string_view name) {
@@ -107,7 +108,7 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
   HRESULT ValueTextAs(BSTR bstrName, VARIANT* pValue, std::u16string (*form)(std::u16string_view),
                       const qebo::diag::Where& where = qebo::diag::Where::current());
 
-  std::unique_ptr<ValueMap> values_;
+  std::unique_ptr<ItemValues> values_;
   std::map<std::u16string, CComVariant> volatile_;
   IDispatch* parent_ = nullptr;  // not counted: the parent holds this item
   IUnknown* parentIdentity_ = nullptr;

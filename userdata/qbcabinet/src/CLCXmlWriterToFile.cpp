@@ -186,7 +186,7 @@ void CLCXmlWriterToFile::Close() {
   Flush();
   if (pendingHigh_) {
     pendingHigh_ = 0;
-    buffer_ = u"\uFFFD";
+    buffer_.assign(1, u'\uFFFD');
     Flush();
   }
   if (!file_) return;

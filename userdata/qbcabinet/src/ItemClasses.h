@@ -22,7 +22,10 @@ namespace qebo::qbcabinet {
     Cls() { InitValues(); }                                                                          \
                                                                                                      \
    protected:                                                                                        \
-    void InitValues() override { AddValueSet(Cls##Values()); }
+    void InitValues() override {                                                                     \
+      static const ValueNames names(Cls##Values());                                                  \
+      InitValueSet(names);                                                                           \
+    }
 
 // Items without children.
 QEBO_ITEM_CLASS(CLCProfileContent, CLCItemBase, u"納税者等情報内容部", u"pfj.CLCProfileContent.1")

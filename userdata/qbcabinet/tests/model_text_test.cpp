@@ -13,6 +13,7 @@
 #include "CLCPropertyMap.h"
 #include "CLCXmlWriter.h"
 #include "CLCXmlWriterToFile.h"
+#include "ItemValues.h"
 #include "NameSequence.h"
 #include "UserFileText.h"
 #include "testsupport/testroot.h"
@@ -157,6 +158,31 @@ TEST(XmlEscape, LargeTextGoesOutInPiecesAndRunsOnTheirOwn) {
   EXPECT_EQ(sizes[sizes.size() - 2], 8u);                     // the comment alone
   EXPECT_EQ(joined, EscapeXmlText(text));
   EXPECT_EQ(joined.size(), 3u * 1048576 * 5 + 12);
+}
+
+TEST(ValueNames, OneSlotPerCp932FormInKeyOrder) {
+  // Names a code page lacks a character of fall together ("x?"); the first one defined names
+  // the slot, and every spelling finds it. Slots follow the CP932 bytes; initial values are
+  // made in the order of definition.
+  static const std::vector<ValueDef> defs = {{u"申告", ValueKind::Empty},
+                                             {u"x\u00e9", ValueKind::Number, 1},
+                                             {u"b", ValueKind::Text, 0, u"t"},
+                                             {u"x\u00e8", ValueKind::Number, 2}};
+  ValueNames names(defs);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.name(0), u"b");
+  EXPECT_EQ(names.name(1), u"x\u00e9");
+  EXPECT_EQ(names.name(2), u"申告");
+  EXPECT_EQ(names.def(1).number, 1);
+  EXPECT_EQ(names.find(u"x\u00e8"), 1u);
+  EXPECT_EQ(names.find(u"申告"), 2u);
+  EXPECT_EQ(names.find(u"c"), ValueNames::npos);
+  EXPECT_EQ(names.definitionOrder(), (std::vector<size_t>{2, 1, 0}));
+  ItemValues values(names);
+  ASSERT_NE(values.Find(u"x\u00e8"), nullptr);
+  EXPECT_EQ(values.Find(u"x\u00e8"), &values[1]);
+  EXPECT_EQ(values.Find(u"none"), nullptr);
+  EXPECT_EQ(ItemValues().Find(u"b"), nullptr);
 }
 
 TEST(XmlWriter, SignatureItemStringForm) {
