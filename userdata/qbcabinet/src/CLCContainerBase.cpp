@@ -248,23 +248,11 @@ CLCContainerCore::Entry CLCContainerCore::ReadEntry(const VARIANT& child) {
 }
 
 STDMETHODIMP CLCContainerCore::ToXmlString(BSTR* pXml) {
-  if (!pXml) {
-    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
-    return E_OUTOFMEMORY;
-  }
-  return Guard(kSource, [&] {
-    CLCXmlWriter w;
-    WriteXmlBody(w);
-    *pXml = MakeBstr(w.GetXml());
-    return S_OK;
-  });
+  return StringForm(kSource, pXml, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 STDMETHODIMP CLCContainerCore::WriteXml(CLCXmlWriter& parent) {
-  return Guard(kSource, [&] {
-    CLCXmlWriter w(parent);
-    WriteXmlBody(w);
-  });
+  return NestedForm(kSource, parent, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 void CLCContainerCore::WriteXmlBody(CLCXmlWriter& w) {

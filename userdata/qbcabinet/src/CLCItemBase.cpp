@@ -5,10 +5,15 @@ namespace {
 
 constexpr LPCOLESTR kSource = u"pfj.CLCItemBase";
 
-HRESULT CopyString(const std::optional<std::u16string>& s, BSTR* out) {
-  *out = nullptr;
-  if (!s) return S_OK;
-  *out = MakeBstr(*s);
+// A text property's getter: null when never set; a null out-parameter gives E_OUTOFMEMORY, as
+// the members always answered.
+HRESULT CopyString(const std::optional<std::u16string>& s, BSTR* out,
+                   const qebo::diag::Where& where = qebo::diag::Where::current()) {
+  if (!out) {
+    CLCLOG::Log(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY, std::string_view(), where);
+    return E_OUTOFMEMORY;
+  }
+  *out = s ? MakeBstr(*s) : nullptr;
   return S_OK;
 }
 
@@ -139,23 +144,11 @@ STDMETHODIMP CLCItemCore::LoadUserFile(BSTR path) {
 }
 
 STDMETHODIMP CLCItemCore::ToXmlString(BSTR* pXml) {
-  if (!pXml) {
-    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
-    return E_OUTOFMEMORY;
-  }
-  return Guard(kSource, [&] {
-    CLCXmlWriter w;
-    WriteXmlBody(w);
-    *pXml = MakeBstr(w.GetXml());
-    return S_OK;
-  });
+  return StringForm(kSource, pXml, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 STDMETHODIMP CLCItemCore::WriteXml(CLCXmlWriter& parent) {
-  return Guard(kSource, [&] {
-    CLCXmlWriter w(parent);
-    WriteXmlBody(w);
-  });
+  return NestedForm(kSource, parent, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 void CLCItemCore::WriteXmlBody(CLCXmlWriter& w) {
@@ -208,24 +201,12 @@ STDMETHODIMP CLCItemCore::ToXmlFile() {
   });
 }
 
-STDMETHODIMP CLCItemCore::get_Name(BSTR* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
-    return E_OUTOFMEMORY;
-  }
-  return CopyString(name_, pVal);
-}
+STDMETHODIMP CLCItemCore::get_Name(BSTR* pVal) { return CopyString(name_, pVal); }
 STDMETHODIMP CLCItemCore::put_Name(BSTR newVal) {
   name_ = StringOf(newVal);
   return S_OK;
 }
-STDMETHODIMP CLCItemCore::get_Key(BSTR* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
-    return E_OUTOFMEMORY;
-  }
-  return CopyString(key_, pVal);
-}
+STDMETHODIMP CLCItemCore::get_Key(BSTR* pVal) { return CopyString(key_, pVal); }
 STDMETHODIMP CLCItemCore::put_Key(BSTR newVal) {
   key_ = StringOf(newVal);
   return S_OK;
@@ -242,13 +223,7 @@ STDMETHODIMP CLCItemCore::put_KeySave(LONG newVal) {
   keySave_ = newVal != 0;
   return S_OK;
 }
-STDMETHODIMP CLCItemCore::get_FileName(BSTR* pVal) {
-  if (!pVal) {
-    QEBO_LOG(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY);
-    return E_OUTOFMEMORY;
-  }
-  return CopyString(fileName_, pVal);
-}
+STDMETHODIMP CLCItemCore::get_FileName(BSTR* pVal) { return CopyString(fileName_, pVal); }
 STDMETHODIMP CLCItemCore::put_FileName(BSTR newVal) {
   fileName_ = StringOf(newVal);
   Guard(kSource, [&] {

@@ -70,6 +70,37 @@ HRESULT CreateStoreObject(std::u16string_view progId, IDispatch** object);
 // Tells the object held by a value or a child entry that its parent is gone.
 void ForgetParentOf(const VARIANT& child, IUnknown* parentIdentity);
 
+// ToXmlString of a store object whose `body` writes its string form: a null out-parameter
+// gives E_OUTOFMEMORY (logged at the member), failures their HRESULT.
+template <class Body>
+HRESULT StringForm(LPCOLESTR source, BSTR* pXml, Body body,
+                   const qebo::diag::Where& where = qebo::diag::Where::current()) {
+  if (!pXml) {
+    CLCLOG::Log(CLLOG_ERRTYPE_OUTOFMEMORY, E_OUTOFMEMORY, std::string_view(), where);
+    return E_OUTOFMEMORY;
+  }
+  return Guard(
+      source,
+      [&] {
+        CLCXmlWriter w;
+        body(w);
+        *pXml = MakeBstr(w.GetXml());
+      },
+      GUID_NULL, where);
+}
+// IStoreLink::WriteXml of the same object: its form into the parent's text.
+template <class Body>
+HRESULT NestedForm(LPCOLESTR source, CLCXmlWriter& parent, Body body,
+                   const qebo::diag::Where& where = qebo::diag::Where::current()) {
+  return Guard(
+      source,
+      [&] {
+        CLCXmlWriter w(parent);
+        body(w);
+      },
+      GUID_NULL, where);
+}
+
 // Writes a child item or container's string form into the parent's writer (an object of
 // another library through its ToXmlString). Throws ComError.
 void WriteChildXml(IDispatch* child, CLCXmlWriter& parent);
