@@ -1,17 +1,13 @@
 #include "CLCContainerBase.h"
 
 namespace qebo::qbcabinet {
-namespace {
-constexpr LPCOLESTR kSource = u"pfj.CLCContainerBase";
-}
-
 CLCContainerCore::CLCContainerCore(std::u16string_view name, std::u16string_view progId,
                                    std::u16string_view childProgId, bool fileBacked, const char* className)
     : name_(name),
       progId_(progId),
       childProgId_(childProgId),
       fileBacked_(fileBacked),
-      className_(className) {}
+      source_(u"pfj." + std::u16string(className, className + std::char_traits<char>::length(className))) {}
 
 CLCContainerCore::~CLCContainerCore() {
   if (children_)
@@ -51,7 +47,7 @@ STDMETHODIMP CLCContainerCore::CreateItem(BSTR bstrName, IDispatch** ppItem) {
     return E_OUTOFMEMORY;
   }
   *ppItem = nullptr;
-  return Guard(kSource, [&]() -> HRESULT {
+  return Guard(source_.c_str(), [&]() -> HRESULT {
     if (!children_) children_ = std::make_unique<ValueMap>();
     selection_.Release();
     auto name = BstrView(bstrName);
@@ -96,7 +92,7 @@ STDMETHODIMP CLCContainerCore::GetItem(BSTR bstrName, IDispatch** ppItem) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
     return E_INVALIDARG;
   }
-  return Guard(kSource, [&]() -> HRESULT {
+  return Guard(source_.c_str(), [&]() -> HRESULT {
     auto item = CComQIPtr<CLIItem>((*v).pdispVal);
     if (!item) return E_INVALIDARG;
     if (!LoadItemOnDemand(item)) {
@@ -110,7 +106,7 @@ STDMETHODIMP CLCContainerCore::GetItem(BSTR bstrName, IDispatch** ppItem) {
 }
 
 STDMETHODIMP CLCContainerCore::SelectItem(BSTR bstrName) {
-  return Guard(kSource, [&]() -> HRESULT {
+  return Guard(source_.c_str(), [&]() -> HRESULT {
     if (selection_) {
       CComBSTR current;
       selection_->get_Name(&current);
@@ -152,7 +148,7 @@ STDMETHODIMP CLCContainerCore::DeleteItem(BSTR bstrName) {
     QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
     return E_INVALIDARG;
   }
-  return Guard(kSource, [&] {
+  return Guard(source_.c_str(), [&] {
     ForgetParentOf((*v), Identity());
     children_->Remove(BstrView(bstrName));
     TellParentDirty();
@@ -194,7 +190,7 @@ STDMETHODIMP CLCContainerCore::Item(LONG nIndex, IDispatch** ppItem) {
 STDMETHODIMP CLCContainerCore::get__NewEnum(IUnknown** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  return Guard(kSource, [&] {
+  return Guard(source_.c_str(), [&] {
     if (!children_) children_ = std::make_unique<ValueMap>();
     // A snapshot: children created or deleted later do not change it.
     std::vector<VARIANT> items;
@@ -210,7 +206,7 @@ STDMETHODIMP CLCContainerCore::get__NewEnum(IUnknown** pVal) {
 }
 
 STDMETHODIMP CLCContainerCore::FromXmlString(BSTR bstrXml) {
-  return Guard(kSource, [&] {
+  return Guard(source_.c_str(), [&] {
     if (!children_) children_ = std::make_unique<ValueMap>();
     CComPtr<IDispatch> unknown;
     if (FAILED(CreateResourceReader(&unknown))) ThrowError(E_POINTER);
@@ -248,11 +244,11 @@ CLCContainerCore::Entry CLCContainerCore::ReadEntry(const VARIANT& child) {
 }
 
 STDMETHODIMP CLCContainerCore::ToXmlString(BSTR* pXml) {
-  return StringForm(kSource, pXml, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
+  return StringForm(source_.c_str(), pXml, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 STDMETHODIMP CLCContainerCore::WriteXml(CLCXmlWriter& parent) {
-  return NestedForm(kSource, parent, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
+  return NestedForm(source_.c_str(), parent, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 void CLCContainerCore::WriteXmlBody(CLCXmlWriter& w) {
@@ -283,7 +279,7 @@ STDMETHODIMP CLCContainerCore::ToXmlFile() {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL, e.what());
     return E_FAIL;
   }
-  return Guard(kSource, [&] {
+  return Guard(source_.c_str(), [&] {
     CLCXmlWriterToFile::ObjectScope scope(*writer);
     writer->StartElement(u"container");
     writer->WriteAttribute(u"name", name_);

@@ -69,7 +69,7 @@ class ATL_NO_VTABLE CLCContainerCore
   IUnknown* parentIdentity_ = nullptr;
   std::u16string name_, progId_, childProgId_;
   bool fileBacked_;
-  const char* className_;
+  std::u16string source_;  // "pfj." and the class: where its errors come from
 };
 
 template <class T>

@@ -3,8 +3,6 @@
 namespace qebo::qbcabinet {
 namespace {
 
-constexpr LPCOLESTR kSource = u"pfj.CLCItemBase";
-
 // A text property's getter: null when never set; a null out-parameter gives E_OUTOFMEMORY, as
 // the members always answered.
 HRESULT CopyString(const std::optional<std::u16string>& s, BSTR* out,
@@ -33,7 +31,7 @@ CLCItemCore::CLCItemCore(std::u16string_view itemClassName, std::u16string_view 
     : values_(std::make_unique<ItemValues>()),
       itemClassName_(itemClassName),
       xmlProgId_(xmlProgId),
-      className_(className) {}
+      source_(u"pfj." + std::u16string(className, className + std::char_traits<char>::length(className))) {}
 
 CLCItemCore::~CLCItemCore() { ForgetChildren(); }
 
@@ -122,7 +120,7 @@ HRESULT CLCItemCore::LoadFromXml(const Source& source, BSTR* progId) {
 STDMETHODIMP CLCItemCore::FromXmlString(BSTR bstrXml) { return Load(Source{bstrXml, nullptr}); }
 
 HRESULT CLCItemCore::Load(const Source& source) {
-  return Guard(kSource, [&] {
+  return Guard(source_.c_str(), [&] {
     ThrowIfFailed(LoadFromXml(source, nullptr));
     loaded_ = true;
     return S_OK;
@@ -140,15 +138,15 @@ STDMETHODIMP CLCItemCore::LoadUserFile(BSTR path) {
   }
   std::u16string text;
   if (!ReadUserText(BstrView(path), text)) return S_FALSE;
-  return Guard(kSource, [&] { return Load(Source{TextBstr(text), nullptr}); });
+  return Guard(source_.c_str(), [&] { return Load(Source{TextBstr(text), nullptr}); });
 }
 
 STDMETHODIMP CLCItemCore::ToXmlString(BSTR* pXml) {
-  return StringForm(kSource, pXml, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
+  return StringForm(source_.c_str(), pXml, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 STDMETHODIMP CLCItemCore::WriteXml(CLCXmlWriter& parent) {
-  return NestedForm(kSource, parent, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
+  return NestedForm(source_.c_str(), parent, [&](CLCXmlWriter& w) { WriteXmlBody(w); });
 }
 
 void CLCItemCore::WriteXmlBody(CLCXmlWriter& w) {
@@ -178,7 +176,7 @@ STDMETHODIMP CLCItemCore::ToXmlFile() {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, E_FAIL, e.what());
     return E_FAIL;
   }
-  return Guard(kSource, [&] {
+  return Guard(source_.c_str(), [&] {
     CLCXmlWriterToFile::ObjectScope scope(*writer);
     writer->StartElement(u"itemclass");
     writer->WriteAttribute(u"name", itemClassName_);
@@ -226,7 +224,7 @@ STDMETHODIMP CLCItemCore::put_KeySave(LONG newVal) {
 STDMETHODIMP CLCItemCore::get_FileName(BSTR* pVal) { return CopyString(fileName_, pVal); }
 STDMETHODIMP CLCItemCore::put_FileName(BSTR newVal) {
   fileName_ = StringOf(newVal);
-  Guard(kSource, [&] {
+  Guard(source_.c_str(), [&] {
     OnFileNameChanged();
     return S_OK;
   });
@@ -235,7 +233,7 @@ STDMETHODIMP CLCItemCore::put_FileName(BSTR newVal) {
 
 STDMETHODIMP CLCItemCore::SetComplete() {
   if (dirty_ || IsDirty() != S_FALSE) {
-    Guard(kSource, [&] {
+    Guard(source_.c_str(), [&] {
       CompleteChildren();
       return S_OK;
     });
@@ -283,7 +281,7 @@ STDMETHODIMP CLCItemCore::get_Parent(IDispatch** pVal) {
   return S_OK;
 }
 STDMETHODIMP CLCItemCore::put_Parent(IDispatch* newVal) {
-  Guard(kSource, [&] {
+  Guard(source_.c_str(), [&] {
     AttachChildren();
     return S_OK;
   });
@@ -297,7 +295,7 @@ STDMETHODIMP CLCItemCore::put_Parent(IDispatch* newVal) {
 
 STDMETHODIMP CLCItemCore::IsDirty() {
   if (dirty_) return S_OK;
-  return Guard(kSource, [&] { return AreChildrenDirty() ? S_OK : S_FALSE; });
+  return Guard(source_.c_str(), [&] { return AreChildrenDirty() ? S_OK : S_FALSE; });
 }
 STDMETHODIMP CLCItemCore::IsLoaded() { return loaded_ ? S_OK : S_FALSE; }
 
@@ -342,7 +340,7 @@ HRESULT CLCItemCore::ValueTextAs(BSTR bstrName, VARIANT* pValue, std::u16string 
   HRESULT hr = VariantToText(*v, text);
   if (FAILED(hr)) return hr;
   return Guard(
-      kSource,
+      source_.c_str(),
       [&] {
         VariantInit(pValue);
         pValue->vt = VT_BSTR;

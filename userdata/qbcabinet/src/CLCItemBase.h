@@ -119,7 +119,7 @@ class ATL_NO_VTABLE CLCItemCore : public IDispatchImpl<CLIItem, &IID_CLIItem, &L
   bool loaded_ = false;
   std::u16string itemClassName_;
   std::u16string xmlProgId_;
-  const char* className_;
+  std::u16string source_;  // "pfj." and the class: where its errors come from
 };
 
 // The template over a class T, which gives its class constants and its InitValues.
