@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "StoreClasses.h"
@@ -62,14 +61,17 @@ std::u16string FolderOfFile(std::u16string_view fileName) {
 }
 
 bool ReadUserText(std::u16string_view path, std::u16string& text) {
-  std::ifstream in(qebo::nativePath(path), std::ios::binary);
+  // The bytes once, read straight into a string of the file's size.
+  std::ifstream in(qebo::nativePath(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string s = bytes.str();
-  if (s.empty()) return false;
-  if (s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
-  auto wide = qebo::tryUtf8ToWide(s);
+  std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  std::string s(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(s.data(), size)) return false;
+  std::string_view bytes(s);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  auto wide = qebo::tryUtf8ToWide(bytes);
   if (!wide) return false;
   text = std::move(*wide);
   return true;
