@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <pvcommon/kroCodePage.h>
+#include <pvcommon/kroException.h>
+#include <pvcommon/kroFileUrl.h>
+#include <pvcommon/kroUnitSpan.h>
+
+#include <fstream>
+#include <thread>
+
+using namespace qebo::pvcommon;
+
+namespace {
+
+template <class F>
+int32_t MessageOf(F&& f) {
+  try {
+    f();
+  } catch (kroExFull& e) {
+    return e.Entry(0).number;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(Message, FormatsPlaceholdersOneArgumentAtATime) {
+  kroMessage m(u"%d items (%x)");
+  m << 12 << 171;
+  EXPECT_EQ(m.Text(), u"12 items (AB)");
+  EXPECT_EQ(kroMessage(u"100%%").Text(), u"100%");
+  EXPECT_EQ(kroMessage(u"a%").Text(), u"a");
+  kroMessage unit(kMsgUnknownUnit);
+  unit << 7;
+  EXPECT_EQ(unit.Text(), u"Unknown unit code 07");
+  kroMessage text(kMsgRenameFailed);
+  text << std::u16string_view(u"a.txt") << "b.txt";
+  EXPECT_EQ(text.Text(), u"Error renaming file a.txt as b.txt.");
+  kroMessage chars(u"[%c|%d|%s]");
+  chars << u'x' << u'A' << std::u16string_view(u"t");
+  EXPECT_EQ(chars.Text(), u"[x|65|t]");
+}
+
+TEST(Exception, EntriesLoadTheirTextsWhenShown) {
+  kroExFull ex(kMsgOpenFailed);
+  EXPECT_FALSE(ex.Entry(0).loaded);
+  ex.Add(kMsgFileName, u"File name: a.txt");
+  kroExFull front(kMsgSeekFailed);
+  ex.Append(front, false);
+  EXPECT_EQ(ex.FullText(),
+            u"Error seeking to a new location in file\nUnable to open or create file\nFile name: a.txt\n");
+  kroExMemory memory;
+  EXPECT_EQ(memory.Entry(0).text, u"Unable to allocate memory");
+}
+
+TEST(Exception, SystemErrorCarriesFileAndSystemText) {
+  try {
+    kroThrowSystemError(2, kMsgDeleteFailed, u"/x/y");
+    FAIL();
+  } catch (kroExFull& e) {
+    ASSERT_EQ(e.Count(), 3);
+    EXPECT_EQ(e.FullText(), u"Error deleting file.\nFile name: /x/y\nNo such file or directory\n");
+  }
+}
+
+TEST(CodePage, NamesGiveNumbers) {
+  struct Case {
+    std::u16string_view name;
+    int32_t fromName, accepted;
+  } cases[] = {
+      {u"ISO-2022-JP-2", 50222, 50222},
+      {u"iso_2022_jp_2", 50222, 50222},
+      {u"ISO2022JP2", 50222, 50222},
+      {u"ISO-2022-JP", 50220, 50220},
+      {u"utf-16", 65002, 65002},
+      {u"UTF-16BE", 65003, 65003},
+      {u"x-utf-16le", 65004, 65004},
+      {u"Shift_JIS", 932, 932},
+      {u"latin-1", 1252, 1252},
+      {u"ISO-8859-2", 0, 1250},
+      {u"ISO-8859-6", 0, 0},
+      {u"ACP_1252", 1252, 1252},
+      {u"OEMCP_850", 850, 850},
+      {u"utf-8", 65001, 65001},
+      {u"roman8", kCpRoman8, 0},
+      {u"klingon", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kroCodePageFromName(c.name), c.fromName) << std::string(c.name.begin(), c.name.end());
+    EXPECT_EQ(kroCodePage::NumberForName(c.name), c.accepted) << std::string(c.name.begin(), c.name.end());
+  }
+  EXPECT_EQ(kroCodePage::NameOf(932), u"ACP_932");
+  EXPECT_EQ(kroCodePage::StandardName(1255), u"ISO_8859-8:1988");
+  EXPECT_EQ(kroCodePage::NameOf(12345), u"");
+}
+
+TEST(CodePage, ConvertsThroughItsOwnCodecs) {
+  std::u16string text = u"a\u00e9\u3042\U0001F600";
+  auto utf8 = kroCodePage::ForNumber(kCpUtf8);
+  std::string bytes = utf8->ToMultiByte(text);
+  // The emoji's surrogate halves are encoded one by one.
+  EXPECT_EQ(bytes, "a\xC3\xA9\xE3\x81\x82\xED\xA0\xBD\xED\xB8\x80");
+  EXPECT_EQ(utf8->ToWide(bytes), text);
+  EXPECT_EQ(utf8->ToWide("\xEF\xBB\xBFok\xC0\x80!"), u"ok?!");  // mark skipped, overlong refused
+
+  auto be = kroCodePage::ForNumber(kCpUtf16);
+  EXPECT_EQ(be->ToMultiByte(u"A"), std::string("\0A", 2));
+  EXPECT_EQ(be->ToWide(std::string("\xFF\xFE"
+                                   "A\0",
+                                   4)),
+            u"A");  // the mark decides the order
+  auto sjis = kroCodePage::ForNumber(kCpShiftJis);
+  EXPECT_EQ(sjis->ToMultiByte(u"\u3042"), "\x82\xA0");
+  EXPECT_TRUE(sjis->IsLeadByte(0x82));
+  EXPECT_EQ(kroCodePage::ForNumber(1252), nullptr);
+  EXPECT_EQ(kroCodePage::Default().Number(), 932);
+  EXPECT_EQ(kroDetectEncodingName("\xFE\xFFx"), u"UTF-16BE");
+  EXPECT_EQ(kroUtf8Decode("\xF8\x88\x80\x80\x80", 0).value, 0x200000);
+}
+
+TEST(UnitSpan, ConvertsBetweenGrids) {
+  EXPECT_EQ(kroUnitSpan::ConvertGrid(3, 1, 72000), 635000);
+  EXPECT_EQ(kroUnitSpan::ConvertGrid(3, 0, 1), 14);
+  EXPECT_EQ(kroUnitSpan::ConvertGrid(2, 3, 12345), 1235);
+  EXPECT_EQ(kroUnitSpan::ConvertGrid(2, 3, -12345), -1235);
+  EXPECT_EQ(kroUnitSpan::ConvertGrid(255, 3, 42), 42);
+  EXPECT_EQ(MessageOf([] { kroUnitSpan::ConvertGrid(3, 255, 1); }), kMsgUnknownUnit);
+  kroUnitSpan inch(3, 72000), cm(1, 635000), pt(19, 72000);
+  EXPECT_TRUE(inch == cm && cm == inch && inch == pt && pt == inch);
+  kroUnitSpan sum(19, 1000);
+  sum += kroUnitSpan(3, 500);
+  EXPECT_EQ(sum.Value(), 1500);
+  EXPECT_EQ(kroUnitSpan(19, 7).MulDiv(2540, 720).Value(), 25);
+  EXPECT_EQ(kroUnitSpan(1.5, 19).Value(), 1500);
+}
+
+TEST(UnitSpan, FormatsAndParses) {
+  struct Format {
+    int32_t unit, value;
+    int decimals;
+    std::u16string_view text;
+  } formats[] = {{35, 0, 8, u"0mp"},       {255, 0, 8, u"0"},        {19, 10, 8, u"0.01pt"},
+                 {19, 1000, 8, u"1pt"},    {1, 3, 8, u"0.00001cm"},  {19, 12345, 2, u"12.34pt"},
+                 {3, 72000, 8, u"1in"},    {3, 18000, 8, u"0.25in"}, {17, -75000, 8, u"-3mm"},
+                 {19, 12500, 8, u"12.5pt"}};
+  for (const auto& f : formats) EXPECT_EQ(kroUnitSpan(f.unit, f.value).Format(f.decimals), f.text);
+
+  struct Parse {
+    std::u16string_view text;
+    int32_t unit, value;
+  } parses[] = {{u"12.5pt", 19, 12500}, {u"0.25in", 3, 18000}, {u"12 mm", 17, 300000},    {u"7", 3, 504000},
+                {u"7i", 3, 504000},     {u"7 Mp", 35, 7},      {u"7 meters", 17, 175000}, {u".5in", 3, 36000},
+                {u"-1.5pt", 19, -1500}, {u"2.54cm", 1, 635000}};
+  for (const auto& p : parses) {
+    kroUnitSpan s = kroUnitSpan::Parse(p.text);
+    EXPECT_EQ(s.Unit(), p.unit) << std::string(p.text.begin(), p.text.end());
+    EXPECT_EQ(s.Value(), p.value) << std::string(p.text.begin(), p.text.end());
+  }
+  EXPECT_EQ(kroUnitSpan::UnitFromName(u"inch"), 3);
+  EXPECT_EQ(kroUnitSpan::UnitFromName(u"points"), 19);
+  EXPECT_EQ(kroUnitSpan::UnitFromName(u"meter"), 1);
+  EXPECT_EQ(kroUnitSpan::UnitFromName(u"mm"), 17);
+  EXPECT_EQ(kroUnitSpan::UnitFromName(u"furlong", 19), 19);
+}
+
+TEST(Angle, StaysWithinOneTurn) {
+  kroAngle a;
+  a.SetDegrees(359.9995);
+  EXPECT_EQ(a.Millidegrees(), 359999);
+  EXPECT_EQ(MessageOf([&] { a.SetDegrees(360.0); }), kMsgAngleRange);
+  EXPECT_EQ(MessageOf([&] { a.SetDegrees(-0.001); }), kMsgAngleRange);
+  kroAngle b, c;
+  b.SetDegrees(350.0);
+  c.SetDegrees(20.0);
+  EXPECT_EQ((b + c).Millidegrees(), 10000);
+  EXPECT_EQ((c - b).Millidegrees(), 30000);
+  b.SetDegrees(10.0);
+  EXPECT_EQ((b - c).Millidegrees(), 350000);
+}
+
+namespace {
+class CopyHandler : public kroUrlHandler {
+ public:
+  explicit CopyHandler(std::u16string path) : path_(std::move(path)) {}
+  std::u16string MakeLocalCopy(std::u16string_view) override {
+    std::ofstream(std::string(path_.begin(), path_.end())) << "copy";
+    return path_;
+  }
+  void StoreBack(std::u16string_view, std::u16string_view) override {}
+  std::u16string path_;
+};
+}  // namespace
+
+TEST(FileUrl, ResolvesNamesToLocalFiles) {
+  struct Case {
+    std::u16string_view name, local, url;
+  } cases[] = {{u"FILE:///c|/a.txt", u"c:/a.txt", u"FILE:///c|/a.txt"},
+               {u"File:///dir/b.txt", u"dir/b.txt", u"File:///dir/b.txt"},
+               {u"a.txt", u"a.txt", u"File:///a.txt"},
+               {u"folder/", u"folder/", u"folder/"}};
+  for (const auto& c : cases) {
+    kroFileUrl f(c.name);
+    EXPECT_EQ(f.LocalPath(), c.local);
+    EXPECT_EQ(f.Url(), c.url);
+  }
+  EXPECT_EQ(MessageOf([] { kroFileUrl f(u"ftp://host/a.txt"); }), kMsgNoUrlHandler);
+
+  std::u16string copy = kroMakeTempName({}, u"dat");
+  kroSetUrlHandler(std::make_unique<CopyHandler>(copy));
+  std::string path(copy.begin(), copy.end());
+  {
+    kroFileUrl f(u"https://host/a.txt");
+    EXPECT_EQ(f.LocalPath(), copy);
+    EXPECT_TRUE(f.Downloaded());
+    EXPECT_TRUE(std::ifstream(path).good());
+  }
+  EXPECT_FALSE(std::ifstream(path).good());  // the copy goes with the object
+  kroSetUrlHandler(nullptr);
+}
+
+TEST(FileUrl, TempNamesDifferByCounter) {
+  std::u16string a = kroMakeTempName(u"/d"), b = kroMakeTempName(u"/d/", u".xml");
+  ASSERT_EQ(a.substr(0, 4), u"/d/_");
+  EXPECT_NE(a.substr(0, a.size() - 4), b.substr(0, b.size() - 4));
+  EXPECT_EQ(a.substr(a.size() - 4), u".tmp");
+  EXPECT_EQ(b.substr(b.size() - 4), u".xml");
+  // Four numbers, each closed by a digit from g to v.
+  int ends = 0;
+  for (char16_t c : a.substr(4, a.size() - 8)) ends += c >= u'g' && c <= u'v';
+  EXPECT_EQ(ends, 4);
+}
