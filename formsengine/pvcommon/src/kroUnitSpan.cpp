@@ -1,4 +1,5 @@
 #include <atomic>
+#include <climits>
 #include <cmath>
 
 #include <pvcommon/kroException.h>
@@ -50,7 +51,13 @@ bool PresentationOf(int32_t unit, Presentation& p) {
   }
 }
 
-int64_t RoundHalfAway(double x) { return static_cast<int64_t>(x >= 0 ? x + 0.5 : x - 0.5); }
+// Rounded half away from zero; values beyond 32 bits are clamped rather than left undefined.
+int64_t RoundHalfAway(double x) {
+  double r = x >= 0 ? x + 0.5 : x - 0.5;
+  if (!(r > -2147483648.0)) return INT32_MIN;
+  if (!(r < 2147483648.0)) return INT32_MAX;
+  return static_cast<int64_t>(r);
+}
 
 }  // namespace
 
@@ -179,7 +186,8 @@ kroUnitSpan kroUnitSpan::Parse(std::u16string_view text, int32_t defaultUnit) {
     else
       UnknownUnit(unit);
   }
-  int64_t s = p.steps, value = 0, fraction = 0, pow10 = 1;
+  // Unsigned arithmetic: an overlong number wraps like the 32-bit original instead of overflowing.
+  uint64_t s = static_cast<uint64_t>(p.steps), value = 0, fraction = 0, pow10 = 1;
   bool negative = false, inFraction = false;
   for (size_t i = start; i < end; ++i) {
     char16_t c = text[i];
@@ -189,15 +197,16 @@ kroUnitSpan kroUnitSpan::Parse(std::u16string_view text, int32_t defaultUnit) {
       inFraction = true;
       pow10 = 1;
     } else if (!inFraction) {
-      value = value * 10 + s * (c - u'0');
+      value = value * 10 + s * static_cast<uint64_t>(c - u'0');
     } else {
       // The k-th fractional digit adds s * digit / 10^(k-1) to a sum held at ten times the scale.
-      if (pow10 <= 1000000000000LL) fraction += s * (c - u'0') / pow10;
+      if (pow10 <= 1000000000000ULL) fraction += s * static_cast<uint64_t>(c - u'0') / pow10;
       pow10 *= 10;
     }
   }
   value += (fraction + 5) / 10;
-  return {unit, static_cast<int32_t>(negative ? -value : value)};
+  auto v32 = static_cast<uint32_t>(value);
+  return {unit, static_cast<int32_t>(negative ? 0u - v32 : v32)};
 }
 
 int32_t kroUnitSpan::UnitFromName(std::u16string_view text, int32_t defaultUnit) {
