@@ -275,10 +275,12 @@ std::u16string kroCodePage::ToWide(std::string_view bytes) const {
   }
   if (number_ == kCpUtf8) {
     size_t at = kroUtf8HasMark(bytes) ? 3 : 0;
-    while (at < bytes.size()) {
+    // A bad sequence or a zero byte ends the conversion.
+    while (at < bytes.size() && bytes[at] != 0) {
       Utf8Sequence s = kroUtf8Decode(bytes, at);
-      out += s.value < 0 ? u'?' : static_cast<char16_t>(s.value & 0xFFFF);
-      at += std::max<size_t>(s.length, 1);
+      if (s.value < 0) break;
+      out += static_cast<char16_t>(s.value & 0xFFFF);
+      at += s.length;
     }
     return out;
   }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <pvcommon/kroBufferedStream.h>
 #include <pvcommon/kroCodePage.h>
 #include <pvcommon/kroException.h>
 #include <pvcommon/kroFileUrl.h>
 #include <pvcommon/kroUnitSpan.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 using namespace qebo::pvcommon;
 
@@ -101,7 +104,7 @@ TEST(CodePage, ConvertsThroughItsOwnCodecs) {
   // The emoji's surrogate halves are encoded one by one.
   EXPECT_EQ(bytes, "a\xC3\xA9\xE3\x81\x82\xED\xA0\xBD\xED\xB8\x80");
   EXPECT_EQ(utf8->ToWide(bytes), text);
-  EXPECT_EQ(utf8->ToWide("\xEF\xBB\xBFok\xC0\x80!"), u"ok?!");  // mark skipped, overlong refused
+  EXPECT_EQ(utf8->ToWide("\xEF\xBB\xBFok\xC0\x80!"), u"ok");  // mark skipped, an overlong form ends it
 
   auto be = kroCodePage::ForNumber(kCpUtf16);
   EXPECT_EQ(be->ToMultiByte(u"A"), std::string("\0A", 2));
@@ -228,4 +231,116 @@ TEST(FileUrl, TempNamesDifferByCounter) {
   int ends = 0;
   for (char16_t c : a.substr(4, a.size() - 8)) ends += c >= u'g' && c <= u'v';
   EXPECT_EQ(ends, 4);
+}
+
+namespace {
+
+struct TempFile {
+  std::string path = [] {
+    std::u16string n = kroMakeTempName({});
+    return std::string(n.begin(), n.end());
+  }();
+  std::u16string name() const { return std::u16string(path.begin(), path.end()); }
+  std::string bytes() const {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+  void put(std::string_view b) const { std::ofstream(path, std::ios::binary) << b; }
+  ~TempFile() { std::remove(path.c_str()); }
+};
+
+}  // namespace
+
+TEST(BufferedStream, CompactIntegers) {
+  struct Case {
+    int32_t value;
+    bool isSigned;
+    std::string bytes;
+  } cases[] = {{0, true, std::string(1, '\0')},
+               {63, true, "\x3F"},
+               {64, true, std::string("\x81\x00", 2)},
+               {-1, true, "\x40"},
+               {-64, true, "\x7F"},
+               {-65, true, "\x81\x40"},
+               {INT32_MAX, true, "\x8F\xFF\xFF\xFF\x3F"},
+               {INT32_MAX, false, "\x87\xFF\xFF\xFF\x7F"},
+               {127, false, "\x7F"},
+               {128, false, std::string("\x81\x00", 2)}};
+  for (const auto& c : cases) {
+    TempFile f;
+    kroBufferedStream s;
+    s.Open(f.name(), {1, 1, 0, 0});
+    c.isSigned ? s.WriteInt(c.value) : s.WriteUInt(static_cast<uint32_t>(c.value));
+    s.Close();
+    EXPECT_EQ(f.bytes(), c.bytes) << c.value;
+    s.Open(f.name(), {0, 1, 1, 0});
+    EXPECT_EQ(c.isSigned ? s.ReadInt() : static_cast<int32_t>(s.ReadUInt()), c.value);
+    EXPECT_EQ(MessageOf([&] { s.ReadUInt(); }), kMsgUnexpectedEnd);
+  }
+  TempFile f;
+  kroBufferedStream s;
+  s.Open(f.name(), {1, 1, 0, 0});
+  s.WriteUInt(70000);
+  s.Close();
+  s.Open(f.name(), {0, 1, 1, 0});
+  EXPECT_EQ(MessageOf([&] { s.ReadUInt16(); }), kMsgTruncation);
+}
+
+TEST(BufferedStream, LinesMarksAndLineBreaks) {
+  struct Case {
+    std::string file;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {u"a", u"b"}},
+      {"\xEF\xBB\xBF\xE3\x81\x82\nx", {u"\u3042", u"x"}},
+      {"one\rtwo\r\nthree\n", {u"one", u"two", u"three"}},
+      {"\x82\xA0", {u"\u3042"}},  // CP932 by default
+  };
+  for (const auto& c : cases) {
+    TempFile f;
+    f.put(c.file);
+    kroBufferedStream s;
+    s.Open(f.name(), {0, 0, 1, 0});
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (s.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.file;
+  }
+
+  TempFile f;
+  kroBufferedStream s;
+  s.Open(f.name(), {1, 0, 0, 0});
+  s.WriteText(u"a\nb");
+  s.WriteText(u"a\rb", true);
+  s.Close();
+  EXPECT_EQ(f.bytes(), "a\r\nba\r\nb\r\n");
+
+  EXPECT_EQ(MessageOf([&] { s.Open(f.name(), {0, 1, 2, 0}); }), kMsgFileMustNotExist);
+  EXPECT_EQ(MessageOf([&] { s.Open(f.name() + u".none", {0, 1, 1, 0}); }), kMsgFileNotExist);
+  s.Open(f.name(), {0, 1, 1, 0});
+  EXPECT_EQ(MessageOf([&] { s.WriteByte(1); }), kMsgWriteReadOnly);
+  s.Open(f.name(), {1, 1, 0, 0});
+  char c;
+  EXPECT_EQ(MessageOf([&] { s.Read(&c, 1); }), kMsgReadWriteOnly);
+  EXPECT_EQ(MessageOf([&] { s.SetConverter(*kroCodePage::ForNumber(kCpUtf16LE)); }), kMsgUtf16Binary);
+}
+
+TEST(BufferedStream, BuffersAcrossRefillsAndSeeks) {
+  TempFile f;
+  std::string data(2300, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+  f.put(data);
+  kroBufferedStream s;
+  s.Open(f.name(), {2, 1, 1, 0});
+  std::string got(2500, '\0');
+  EXPECT_EQ(s.Read(got.data(), 2500), 2300u);
+  EXPECT_TRUE(s.AtEnd());
+  EXPECT_EQ(got.substr(0, 2300), data);
+  s.Seek(1500, 0);
+  EXPECT_EQ(s.ReadByte(), static_cast<uint8_t>(1500 % 251));
+  s.Seek(10, 0);
+  s.WriteByte(0xEE);  // read and write: the write lands at the logical position
+  s.Close();
+  data[10] = '\xEE';
+  EXPECT_EQ(f.bytes(), data);
 }
