@@ -10,7 +10,8 @@
 
 namespace qebo::pvcommon {
 
-kroBufferedStream::kroBufferedStream() : converter_(kroCodePage::ForNumber(kroCodePage::Default().Number())) {}
+kroBufferedStream::kroBufferedStream()
+    : converter_(kroCodePage::ForNumber(kroCodePage::Default().Number())) {}
 
 kroBufferedStream::~kroBufferedStream() {
   try {
@@ -37,7 +38,7 @@ void kroBufferedStream::Open(std::u16string_view name, kroOpenMode mode) {
   if (name.empty()) Fail(kMsgNoFileName);
   kroFileUrl url(name);
   std::string path = wideToUtf8(url.LocalPath());
-  struct stat st{};
+  struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (mode.disposition == 1 && !exists) Fail(kMsgFileNotExist);
   if (mode.disposition == 2 && exists) Fail(kMsgFileMustNotExist);
@@ -153,7 +154,10 @@ void kroBufferedStream::Seek(int64_t offset, int origin) {
   }
   LeaveReading();
   FlushWrite();
-  if (std::fseek(file_, static_cast<long>(offset), origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END) != 0)
+  if (std::fseek(file_, static_cast<long>(offset),
+                 origin == 0   ? SEEK_SET
+                 : origin == 1 ? SEEK_CUR
+                               : SEEK_END) != 0)
     Fail(kMsgSeekFailed, errno);
   atEnd_ = false;
 }
@@ -173,7 +177,8 @@ bool kroBufferedStream::ReadLine(std::u16string& line) {
       char pair[2];
       if (Read(pair, 2) < 2) break;
       any = true;
-      char16_t be = static_cast<char16_t>(static_cast<unsigned char>(pair[0]) << 8 | static_cast<unsigned char>(pair[1]));
+      char16_t be = static_cast<char16_t>(static_cast<unsigned char>(pair[0]) << 8 |
+                                          static_cast<unsigned char>(pair[1]));
       if (converter_->ByteOrder() == 2) {
         if (be == 0xFEFF || be == 0xFFFE) {
           converter_ = kroCodePage::ForNumber(be == 0xFEFF ? kCpUtf16BE : kCpUtf16LE);
@@ -188,8 +193,10 @@ bool kroBufferedStream::ReadLine(std::u16string& line) {
         size_t got = Read(next, 2);
         if (got == 2) {
           char16_t n = converter_->ByteOrder() == 1
-                           ? static_cast<char16_t>(static_cast<unsigned char>(next[1]) << 8 | static_cast<unsigned char>(next[0]))
-                           : static_cast<char16_t>(static_cast<unsigned char>(next[0]) << 8 | static_cast<unsigned char>(next[1]));
+                           ? static_cast<char16_t>(static_cast<unsigned char>(next[1]) << 8 |
+                                                   static_cast<unsigned char>(next[0]))
+                           : static_cast<char16_t>(static_cast<unsigned char>(next[0]) << 8 |
+                                                   static_cast<unsigned char>(next[1]));
           if (n != u'\n') Seek(-2, 1);
         }
         atEnd_ = false;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include <pvcommon/kroCodePage.h>
+#include <pvcommon/kroLibraryVariant.h>
 #include <winapi/winnls.h>
 
 namespace qebo::pvcommon {
@@ -164,58 +165,72 @@ int32_t kroCodePageFromName(std::u16string_view name) {
   return 0;
 }
 
+namespace {
+
+// A bare number read as a code page (ISO 8859 part numbers and old short forms). ISO 8859-6
+// maps to 1265 (then refused) in the shared form and to its Windows code page in the older ones.
+int32_t NumberAsCodePage(long v, kroLibraryVariant variant) {
+  static constexpr struct {
+    long number;
+    int32_t cp;
+  } kNumbers[] = {{2, 850},      {5, 1252},     {88591, 1252}, {10, 932},     {20, 949},
+                  {30, 950},     {37, 950},     {35, 936},     {36, 936},     {88592, 1250},
+                  {88595, 1251}, {88596, 1265}, {88597, 1253}, {88598, 1255}, {88599, 1254}};
+  if (v == 88596 && variant != kroLibraryVariant::Common) return 1256;
+  for (const auto& n : kNumbers)
+    if (n.number == v) return n.cp;
+  return static_cast<int32_t>(v);
+}
+
+long WholeNumber(const std::string& n) {
+  if (n.empty() || n.size() > 9 ||
+      !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  return std::stol(n);
+}
+
+// The object model's older lookup: names of the ANSI and OEM code pages, UTF-8 and a few short
+// forms only ("Big5", "windows-1250" and the UTF-16 names are not known to it).
+int32_t ObjectModelNumberForName(std::u16string_view name) {
+  static constexpr int32_t kKnown[] = {
+      932, 936, 949, 950, 1200, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1361, 65000, 65001, 437, 708,
+      709, 710, 720, 737, 775,  850,  852,  855,  857,  860,  861,  862,  863,  864,  865,   866,   869, 874};
+  auto known = [&](long cp) {
+    return std::find(std::begin(kKnown), std::end(kKnown), cp) != std::end(kKnown);
+  };
+  std::string n = Normalise(name);
+  if (n == "IBM850") return 850;
+  if (n.find("UTF8") != std::string::npos || n == "FSSUTF") return 65001;
+  for (std::string_view prefix : {std::string_view("ACP"), std::string_view("OEMCP")}) {
+    if (n.compare(0, prefix.size(), prefix) == 0) {
+      long v = NumberAfter(n, prefix);
+      return v > 0 && known(v) ? static_cast<int32_t>(v) : 0;
+    }
+  }
+  if (long v = WholeNumber(n); v >= 0) {
+    int32_t cp = NumberAsCodePage(v, kroLibraryVariant::ObjectModel);
+    return known(cp) ? cp : 0;
+  }
+  static constexpr struct {
+    std::string_view word;
+    int32_t cp;
+  } kWords[] = {{"PC850", 850},   {"ANSI", 1252},   {"LATIN1", 1252}, {"USASCII", 1252}, {"SHIFTJIS", 932},
+                {"KSC5601", 949}, {"BIGFIVE", 950}, {"GB2312", 936},  {"GBK", 936}};
+  for (const auto& w : kWords)
+    if (n == w.word) return w.cp;
+  return 0;
+}
+
+}  // namespace
+
 int32_t kroCodePage::NumberForName(std::u16string_view name) {
+  kroLibraryVariant variant = kroGetLibraryVariant();
+  if (variant == kroLibraryVariant::ObjectModel) return ObjectModelNumberForName(name);
   int32_t cp = kroCodePageFromName(name);
   if (cp >= kCpUtf16 && cp <= kCpUtf16LE) return cp;
   if (!cp) {
-    std::string n = Normalise(name);
-    long v = -1;
-    if (!n.empty() && n.size() <= 9 &&
-        std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      v = std::stol(n);
-    switch (v) {
-      case 2:
-        cp = 850;
-        break;
-      case 5:
-      case 88591:
-        cp = 1252;
-        break;
-      case 10:
-        cp = 932;
-        break;
-      case 20:
-        cp = 949;
-        break;
-      case 30:
-      case 37:
-        cp = 950;
-        break;
-      case 35:
-      case 36:
-        cp = 936;
-        break;
-      case 88592:
-        cp = 1250;
-        break;
-      case 88595:
-        cp = 1251;
-        break;
-      case 88596:
-        cp = 1265;
-        break;
-      case 88597:
-        cp = 1253;
-        break;
-      case 88598:
-        cp = 1255;
-        break;
-      case 88599:
-        cp = 1254;
-        break;
-      default:
-        break;
-    }
+    long v = WholeNumber(Normalise(name));
+    if (v > 0) cp = NumberAsCodePage(v, variant);
   }
   return Accepted(cp) ? cp : 0;
 }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include <pvcommon/kroException.h>
+#include <pvcommon/kroLibraryVariant.h>
 #include <winapi/winnls.h>
 
 namespace qebo::pvcommon {
@@ -48,7 +49,11 @@ void kroMessage::CopyToPlaceholder() {
 
 kroMessage::Spec kroMessage::ReadSpec() {
   Spec spec;
-  if (scan_ >= format_.size() || format_[scan_] != u'%') return spec;
+  if (scan_ >= format_.size() || format_[scan_] != u'%') {
+    // The form host's library appends arguments beyond the last placeholder at the end.
+    if (kroGetLibraryVariant() == kroLibraryVariant::FormHost) spec.type = u'?';
+    return spec;
+  }
   size_t i = scan_ + 1;
   while (i < format_.size() && ((format_[i] >= u'0' && format_[i] <= u'9') || format_[i] == u'.'))
     spec.digits += static_cast<char>(format_[i++]);

@@ -4,6 +4,7 @@
 #include <pvcommon/kroCodePage.h>
 #include <pvcommon/kroException.h>
 #include <pvcommon/kroFileUrl.h>
+#include <pvcommon/kroLibraryVariant.h>
 #include <pvcommon/kroUnitSpan.h>
 
 #include <fstream>
@@ -291,7 +292,10 @@ TEST(BufferedStream, LinesMarksAndLineBreaks) {
     std::string file;
     std::vector<std::u16string> lines;
   } cases[] = {
-      {std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {u"a", u"b"}},
+      {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0",
+                   10),
+       {u"a", u"b"}},
       {"\xEF\xBB\xBF\xE3\x81\x82\nx", {u"\u3042", u"x"}},
       {"one\rtwo\r\nthree\n", {u"one", u"two", u"three"}},
       {"\x82\xA0", {u"\u3042"}},  // CP932 by default
@@ -343,4 +347,45 @@ TEST(BufferedStream, BuffersAcrossRefillsAndSeeks) {
   s.Close();
   data[10] = '\xEE';
   EXPECT_EQ(f.bytes(), data);
+}
+
+TEST(LibraryVariant, OlderFormsKeepTheirDifferences) {
+  struct Case {
+    std::u16string_view name;
+    int32_t common, objectModel, formHost;
+  } cases[] = {{u"ISO-8859-6", 0, 1256, 1256},
+               {u"ISO-8859-4", 0, 0, 0},
+               {u"Big5", 0, 0, 0},
+               {u"BIGFIVE", 950, 950, 950},
+               {u"windows-1250", 0, 0, 0},
+               {u"UTF-16", 65002, 0, 65002},
+               {u"Shift_JIS", 932, 932, 932},
+               {u"10", 932, 932, 932},
+               {u"850", 850, 850, 850},
+               {u"Latin1", 1252, 1252, 1252},
+               {u"ISO-2022-JP", 50220, 0, 50220},
+               {u"FSSUTF", 65001, 65001, 65001},
+               {u"437", 0, 437, 0},
+               {u"ACP_1252", 1252, 1252, 1252},
+               {u"EUC-JP", 0, 0, 0}};
+  for (const auto& c : cases) {
+    std::string name(c.name.begin(), c.name.end());
+    kroSetLibraryVariant(kroLibraryVariant::Common);
+    EXPECT_EQ(kroCodePage::NumberForName(c.name), c.common) << name;
+    kroSetLibraryVariant(kroLibraryVariant::ObjectModel);
+    EXPECT_EQ(kroCodePage::NumberForName(c.name), c.objectModel) << name;
+    kroSetLibraryVariant(kroLibraryVariant::FormHost);
+    EXPECT_EQ(kroCodePage::NumberForName(c.name), c.formHost) << name;
+  }
+  // The form host's messages append arguments beyond the last placeholder.
+  kroMessage surplus(u"%%d");
+  surplus << 5;
+  EXPECT_EQ(surplus.Text(), u"%d5");
+  kroSetLibraryVariant(kroLibraryVariant::Common);
+  kroMessage dropped(u"%%d");
+  dropped << 5;
+  EXPECT_EQ(dropped.Text(), u"%d");
+  kroMessage partial(u"%s and %s");
+  partial << std::u16string_view(u"a");
+  EXPECT_EQ(partial.Text(), u"a and ");
 }
