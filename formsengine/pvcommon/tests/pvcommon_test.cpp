@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <pvcommon/kroBufferedStream.h>
+#include <pvcommon/kroCComVariant.h>
+#include <pvcommon/kroResources.h>
+#include <pvcommon/kroThreadSlots.h>
 #include <pvcommon/kroCodePage.h>
 #include <pvcommon/kroException.h>
 #include <pvcommon/kroFileUrl.h>
@@ -388,4 +391,84 @@ TEST(LibraryVariant, OlderFormsKeepTheirDifferences) {
   kroMessage partial(u"%s and %s");
   partial << std::u16string_view(u"a");
   EXPECT_EQ(partial.Text(), u"a and ");
+}
+
+namespace {
+struct Counted : kroThreadStorage {
+  explicit Counted(int& alive) : alive_(alive) { ++alive_; }
+  ~Counted() override { --alive_; }
+  int& alive_;
+};
+}  // namespace
+
+TEST(ThreadSlots, SixtyFourThreadsAtMost) {
+  // Ids from 1000 on stand for threads; the calling thread may hold an entry already.
+  int alive = 0;
+  std::vector<uint32_t> claimed;
+  int32_t full = 0;
+  for (uint32_t id = 1000; id < 1000 + kroThreadSlots::kThreads + 1 && !full; ++id) {
+    full = MessageOf([&] { kroThreadSlots::Get(2, id); });
+    if (!full) claimed.push_back(id);
+  }
+  EXPECT_EQ(full, kMsgSlotTableFull);
+  kroThreadSlots::Set(2, new Counted(alive), claimed.front());
+  EXPECT_EQ(alive, 1);
+  EXPECT_NE(kroThreadSlots::Get(2, claimed.front()), nullptr);
+  kroThreadSlots::ThreadExit(claimed.front());
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(MessageOf([] { kroThreadSlots::Get(2, 5000); }), 0);  // the freed entry is reused
+  kroThreadSlots::Set(3, new Counted(alive), 6000);               // no entry: dropped
+  EXPECT_EQ(alive, 0);
+  kroThreadSlots::ThreadExit(5000);
+  for (uint32_t id : claimed) kroThreadSlots::ThreadExit(id);
+}
+
+TEST(KeyedList, FindsInsertsAndRemovesByKey) {
+  std::vector<std::pair<uint32_t, int>> list{{5, 0}, {9, 1}, {12, 2}};
+  kroKeyedFind f = kroKeyedListFind(list, 9u);
+  EXPECT_EQ(f.index, 1u);
+  EXPECT_EQ(f.result, 0);
+  kroKeyedListInsert(list, std::pair<uint32_t, int>{10, 3});
+  kroKeyedListInsert(list, std::pair<uint32_t, int>{1, 4});
+  kroKeyedListInsert(list, std::pair<uint32_t, int>{10, 5});
+  std::vector<uint32_t> keys;
+  for (const auto& i : list) keys.push_back(i.first);
+  EXPECT_EQ(keys, (std::vector<uint32_t>{1, 5, 9, 10, 10, 12}));
+  EXPECT_EQ(kroKeyedListFind(list, 10u).index, 3u);  // the first of equal keys
+  kroKeyedListRemove(list, 10u);
+  EXPECT_EQ(list.size(), 4u);
+}
+
+TEST(Resources, VersionAndModuleNames) {
+  EXPECT_TRUE(kroIsLibraryVersion(u"1.3.1308.7"));
+  EXPECT_FALSE(kroIsLibraryVersion(u"1.3.1309.0"));
+  EXPECT_TRUE(kroIsLibraryVersion(u"1.3.1308.0"));
+  EXPECT_FALSE(kroIsLibraryVersion(u"1"));
+  EXPECT_EQ(kroResourceCandidates(u"Resources", u"en", u"US", u"ja", u"JP"),
+            (std::vector<std::u16string>{u"ResourcesenUS", u"Resourcesen", u"ResourcesjaJP", u"Resourcesja",
+                                         u"ResourcesEn", u"ResourcesIntl"}));
+}
+
+TEST(Variant, ArithmeticAndComparisonAcrossTypes) {
+  using V = kroCComVariant;
+  auto i4 = [](long v) { return V(v); };
+  EXPECT_EQ((i4(7) / i4(2)).lVal, 3);
+  EXPECT_EQ((i4(7) / i4(0)).lVal, 0);
+  EXPECT_EQ((V(7.0) / V(0.0)).dblVal, 0.0);
+  V two(static_cast<short>(2));
+  V product = two * V(2.6);
+  EXPECT_EQ(product.vt, VT_I2);
+  EXPECT_EQ(product.iVal, 6);
+  V text = V(u"ab") + i4(12);
+  ASSERT_EQ(text.vt, VT_BSTR);
+  EXPECT_EQ(std::u16string_view(text.bstrVal), u"ab12");
+  V first = i4(1) + i4(2), second = i4(10) + i4(20);
+  EXPECT_EQ(first.lVal, 3);  // each result is its own value
+  EXPECT_EQ(second.lVal, 30);
+  EXPECT_TRUE(V(u"10") > i4(9));
+  EXPECT_TRUE(V(u"b") > V(u"A"));
+  EXPECT_TRUE(V() == V(u""));
+  EXPECT_TRUE(i4(0) == V(u"0"));
+  EXPECT_TRUE(i4(1) < i4(2));
+  EXPECT_FALSE(i4(2) <= i4(1));
 }
