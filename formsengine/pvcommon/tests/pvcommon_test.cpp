@@ -3,13 +3,17 @@
 #include <pvcommon/kroBufferedStream.h>
 #include <pvcommon/kroCComVariant.h>
 #include <pvcommon/kroResources.h>
+#include <pvcommon/kroString.h>
+#include <pvcommon/kroThreadHeap.h>
 #include <pvcommon/kroThreadSlots.h>
 #include <pvcommon/kroCodePage.h>
 #include <pvcommon/kroException.h>
+#include <pvcommon/kroFilePath.h>
 #include <pvcommon/kroFileUrl.h>
 #include <pvcommon/kroLibraryVariant.h>
 #include <pvcommon/kroUnitSpan.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -471,4 +475,94 @@ TEST(Variant, ArithmeticAndComparisonAcrossTypes) {
   EXPECT_TRUE(i4(0) == V(u"0"));
   EXPECT_TRUE(i4(1) < i4(2));
   EXPECT_FALSE(i4(2) <= i4(1));
+}
+
+TEST(String, SearchTokensAndNumbers) {
+  kroString s(u"abcdef");
+  size_t at = 99;
+  EXPECT_TRUE(s.Find(u"", at, 0));
+  EXPECT_EQ(at, 0u);
+  EXPECT_FALSE(s.Find(u"abcdefg", at));
+  EXPECT_EQ(at, 6u);
+  EXPECT_FALSE(s.Find(u"ef", at, 5));
+  EXPECT_TRUE(s.FindNoCase(u"CD", at));
+  EXPECT_EQ(at, 2u);
+  EXPECT_EQ(kroString(u"a").CompareNoCase(u"B"), -1);
+  EXPECT_EQ(kroString(u"").CompareNoCase(u"x"), -1);
+  EXPECT_EQ(kroString(u"ABC").CompareNoCase(u"abc"), 0);
+  EXPECT_EQ(kroString(u"abc").Mid(5), u"");
+
+  kroString line(u"  \"a b\" c\u3000\"q\\\"x\\y\"");
+  kroString token;
+  std::vector<std::u16string> tokens;
+  while (line.NextToken(token)) tokens.push_back(token);
+  EXPECT_EQ(tokens, (std::vector<std::u16string>{u"a b", u"c", u"q\"x\\y"}));
+
+  EXPECT_EQ(kroString(u"<a href='x'>&\"").XmlEscape(), u"&lt;a href=&apos;x&apos;&gt;&amp;&quot;");
+  EXPECT_EQ(kroString(u"a\\tb\\\\c\\n\\").UnescapeControls(), u"a\tb\\c\n");
+
+  struct Case {
+    std::u16string_view text;
+    int base;
+    bool whole;
+    long value;
+  } cases[] = {{u"1F", 16, true, 31}, {u"12a", 10, false, 12}, {u"12", 7, true, 12},
+               {u"", 10, false, 0},   {u"-17", 8, true, -15},  {u" 42", 10, true, 42}};
+  for (const auto& c : cases) {
+    long v = -1;
+    EXPECT_EQ(kroString(c.text).ToLong(v, c.base), c.whole) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(v, c.value);
+  }
+  EXPECT_EQ(kroString::FromDouble(0.5, 3, true), u"0.5");
+  EXPECT_EQ(kroString::FromDouble(-2.0, 2, true), u"-2");
+  EXPECT_EQ(kroString::FromDouble(1.25, 4, false), u"1.2500");
+}
+
+TEST(FilePath, OperationsAndListing) {
+  std::u16string dir = kroMakeTempName({}, u"d");
+  kroFilePath(dir).CreateDirectory();
+  EXPECT_EQ(kroFilePath(dir).Kind(), 2);
+  std::u16string a = dir + u"/a.txt", b = dir + u"/b.xml";
+  std::ofstream(std::string(a.begin(), a.end())) << "a";
+  kroFilePath(a).CopyTo(b, false);
+  EXPECT_EQ(MessageOf([&] { kroFilePath(a).CopyTo(b, false); }), kMsgCopyFailed);
+  kroFilePath(b).SetReadOnly(true);
+  EXPECT_TRUE(kroFilePath(b).IsReadOnly());
+  EXPECT_EQ(MessageOf([&] { kroFilePath(b).Delete(); }), kMsgDeleteFailed);
+  kroFilePath(dir + u"/sub").CreateDirectory();
+  auto all = kroListDirectory(dir);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::u16string>{a, b, dir + u"/sub"}));
+  EXPECT_EQ(kroListDirectory(dir, u"\\*.xml"), std::vector<std::u16string>{b});
+  std::u16string local;
+  EXPECT_EQ(kroDownloadToCacheFile(u"File:///" + a, local), 0);
+  EXPECT_EQ(local, a);
+  EXPECT_NE(kroDownloadToCacheFile(u"https://example.invalid/a.xft", local), 0);
+  kroDeleteTree(dir, true);
+  EXPECT_FALSE(kroFilePath(dir).Exists());
+  EXPECT_EQ(MessageOf([&] { kroFilePath(dir).RemoveDirectory(); }), kMsgRemoveDirFailed);
+}
+
+TEST(ThreadHeap, PoolsByCellSize) {
+  EXPECT_EQ(kroFixedPool(8).CellsPerBlock(), 25000u);
+  EXPECT_EQ(kroFixedPool(300000).CellsPerBlock(), 1u);
+  EXPECT_EQ(kroFixedPool(200001).CellsPerBlock(), 1u);
+  std::thread([] {
+    kroThreadHeap& heap = kroThreadHeap::ForThread();
+    EXPECT_EQ(&heap, &kroThreadHeap::ForThread());
+    void* a = heap.Allocate(32);
+    size_t size = 24;
+    void* b = heap.AllocateFit(size);
+    EXPECT_EQ(size, 32u);  // the existing 32-byte pool serves
+    size = 41;
+    void* c = heap.AllocateFit(size, 41);
+    EXPECT_EQ(size, 41u);
+    EXPECT_EQ(heap.Pools(), 2u);
+    kroThreadHeap::Free(b);
+    EXPECT_EQ(heap.Allocate(32), b);  // a freed cell is the next one given
+    kroThreadHeap::Free(a);
+    kroThreadHeap::Free(b);
+    kroThreadHeap::Free(c);
+    kroThreadSlots::ThreadExit();
+  }).join();
 }
