@@ -7,13 +7,7 @@ namespace qebo::pvcommon {
 
 namespace {
 
-bool Convert(CComVariant& to, const VARIANT& from, VARTYPE vt) {
-  return SUCCEEDED(VariantChangeType(&to, const_cast<VARIANT*>(&from), 0, vt));
-}
-
-}  // namespace
-
-bool kroCComVariant::IsInteger() const {
+bool IsIntegerType(VARTYPE vt) {
   switch (vt) {
     case VT_I2:
     case VT_I4:
@@ -28,6 +22,14 @@ bool kroCComVariant::IsInteger() const {
       return false;
   }
 }
+
+bool Convert(CComVariant& to, const VARIANT& from, VARTYPE vt) {
+  return SUCCEEDED(VariantChangeType(&to, const_cast<VARIANT*>(&from), 0, vt));
+}
+
+}  // namespace
+
+bool kroCComVariant::IsInteger() const { return IsIntegerType(vt); }
 bool kroCComVariant::IsReal() const { return vt == VT_R4 || vt == VT_R8; }
 bool kroCComVariant::IsString() const { return vt == VT_BSTR || vt == VT_LPSTR || vt == VT_LPWSTR; }
 bool kroCComVariant::IsObject() const { return vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_PTR; }
@@ -38,27 +40,14 @@ HRESULT kroCComVariant::ChangeTo(VARTYPE target, const VARIANT* source) {
       copy.vt == VT_EMPTY || copy.vt == VT_NULL || (copy.vt == VT_BSTR && SysStringLen(copy.bstrVal) == 0);
   if (!blank) return VariantChangeType(this, &copy, 0, target);
   CComVariant zero;
-  switch (target) {
-    case VT_I2:
-    case VT_I4:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-      zero = 0L;
-      break;
-    case VT_R4:
-    case VT_R8:
-      zero = 0.0;
-      break;
-    case VT_BSTR:
-      zero = u"";
-      break;
-    default:
-      return VariantChangeType(this, &copy, 0, target);
-  }
+  if (IsIntegerType(target))
+    zero = 0L;
+  else if (target == VT_R4 || target == VT_R8)
+    zero = 0.0;
+  else if (target == VT_BSTR)
+    zero = u"";
+  else
+    return VariantChangeType(this, &copy, 0, target);
   return VariantChangeType(this, &zero, 0, target);
 }
 
