@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/syscall.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -127,6 +129,19 @@ std::u16string kroMakeTempName(std::u16string_view folder, std::u16string_view e
   }
   if (dir.back() != u'/' && dir.back() != u'\\') dir += u'/';
   return dir + name;
+}
+
+std::u16string kroCreateTempFile(std::u16string_view folder, std::u16string_view extension) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::u16string name = kroMakeTempName(folder, extension);
+    int fd = ::open(wideToUtf8(name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  kroThrowSystemError(errno, kMsgOpenFailed, folder);
 }
 
 }  // namespace qebo::pvcommon

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <pvcommon/kroBufferedStream.h>
 #include <pvcommon/kroCComVariant.h>
@@ -227,6 +228,19 @@ TEST(FileUrl, ResolvesNamesToLocalFiles) {
   }
   EXPECT_FALSE(std::ifstream(path).good());  // the copy goes with the object
   kroSetUrlHandler(nullptr);
+}
+
+TEST(FileUrl, TempFilesAreClaimedExclusively) {
+  std::u16string dir = kroMakeTempName({}, u"d");
+  kroFilePath(dir).CreateDirectory();
+  std::u16string a = kroCreateTempFile(dir), b = kroCreateTempFile(dir, u"xml");
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(kroFilePath(a).Exists());
+  struct stat st {};
+  ASSERT_EQ(::stat(std::string(a.begin(), a.end()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(MessageOf([&] { kroCreateTempFile(dir + u"/missing"); }), kMsgOpenFailed);
+  kroDeleteTree(dir, true);
 }
 
 TEST(FileUrl, TempNamesDifferByCounter) {

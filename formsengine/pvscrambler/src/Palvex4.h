@@ -1,6 +1,8 @@
 #pragma once
 // The envelope's cipher: out[i] = in[i] ^ (i mod P) ^ K, its own inverse. The period and mask
-// are fixed so that files written by one build are read by another; they protect nothing.
+// are a setting (HKLM "Software\Palvex\pvscrambler", DWORD values "Period" 1-255 and "Mask"
+// 0-255) whose defaults every installation shares so that files move between them; they
+// protect nothing.
 #include <com/properties.h>
 
 #include "pvscrambler.h"
@@ -9,6 +11,14 @@ namespace qebo::pvscrambler {
 
 inline constexpr unsigned kPeriod = 251;
 inline constexpr unsigned char kMask = 0x5A;
+inline constexpr char16_t kSettingsKey[] = u"Software\\Palvex\\pvscrambler";
+
+struct CipherKey {
+  unsigned period;
+  unsigned char mask;
+};
+// The setting, or the defaults where it is missing or out of range.
+CipherKey CurrentKey();
 
 // The transformation on a buffer; a negative length reads and writes nothing (E_INVALIDARG).
 HRESULT Scramble(unsigned char* out, const unsigned char* in, long length);

@@ -2,6 +2,7 @@
 
 #include <atlbase.h>
 #include <objbase.h>
+#include <winapi/winreg.h>
 
 #include <vector>
 
@@ -33,4 +34,25 @@ TEST(Palvex4, KeyStreamRepeatsWithThePeriodAndInvertsItself) {
     EXPECT_EQ(cipher->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&other)), E_NOINTERFACE);
   }
   CoUninitialize();
+}
+
+TEST(Palvex4, KeyComesFromTheSetting) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  DWORD period = 3, mask = 0x10, outOfRange = 300;
+  RegSetValueExW(key, u"Period", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&period), sizeof period);
+  RegSetValueExW(key, u"Mask", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mask), sizeof mask);
+  unsigned char zeros[5] = {}, out[5] = {};
+  ASSERT_EQ(Scramble(out, zeros, 5), S_OK);
+  EXPECT_EQ(std::vector<unsigned char>(out, out + 5),
+            (std::vector<unsigned char>{0x10, 0x11, 0x12, 0x10, 0x11}));
+  RegSetValueExW(key, u"Period", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&outOfRange), sizeof outOfRange);
+  Scramble(out, zeros, 5);
+  EXPECT_EQ(out[3], 3 ^ 0x10);  // an out-of-range period falls back to the default
+  RegCloseKey(key);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSettingsKey);
+  Scramble(out, zeros, 5);
+  EXPECT_EQ(out[0], kMask);
 }

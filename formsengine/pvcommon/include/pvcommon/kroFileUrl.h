@@ -46,5 +46,8 @@ class kroFileUrl {
 // "_" and four numbers in the base-32 style (thread, date code, milliseconds of the day,
 // counter), then ".tmp" (or the extension given), in `folder` or the temporary folder.
 std::u16string kroMakeTempName(std::u16string_view folder, std::u16string_view extension = {});
+// A temporary name as above whose file is created here (exclusively, owner-only), so that no
+// other process can claim or plant it first; message 16585 when no name can be claimed.
+std::u16string kroCreateTempFile(std::u16string_view folder, std::u16string_view extension = {});
 
 }  // namespace qebo::pvcommon
