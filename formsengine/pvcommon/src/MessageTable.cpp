@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include <pvcommon/kroException.h>
+#include <pvcommon/kroLibraryVariant.h>
 
 namespace qebo::pvcommon {
 
@@ -58,6 +59,8 @@ constexpr Row kMessages[] = {
 }  // namespace
 
 std::u16string kroMessageText(int32_t number) {
+  // The form host's loader looks a number up by its low 16 bits.
+  if (kroGetLibraryVariant() == kroLibraryVariant::FormHost) number &= 0xFFFF;
   auto it = std::find_if(std::begin(kMessages), std::end(kMessages),
                          [&](const Row& r) { return r.number == number; });
   return it == std::end(kMessages) ? std::u16string() : std::u16string(it->text);

@@ -1,6 +1,11 @@
+#include <pvcommon/kroLibraryVariant.h>
 #include <pvcommon/kroResources.h>
 
 namespace qebo::pvcommon {
+
+std::u16string_view kroResourceBaseName() {
+  return kroGetLibraryVariant() == kroLibraryVariant::ObjectModel ? u"pvtexts" : u"Resources";
+}
 
 bool kroIsLibraryVersion(std::u16string_view version) {
   size_t dot = version.rfind(u'.');

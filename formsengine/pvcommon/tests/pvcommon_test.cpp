@@ -7,9 +7,11 @@
 #include <pvcommon/kroString.h>
 #include <pvcommon/kroThreadHeap.h>
 #include <pvcommon/kroThreadSlots.h>
+#include <pvcommon/kroUniqueValue.h>
 #include <pvcommon/kroCodePage.h>
 #include <pvcommon/kroException.h>
 #include <pvcommon/kroFilePath.h>
+#include <pvcommon/kroGeometry.h>
 #include <pvcommon/kroFileUrl.h>
 #include <pvcommon/kroLibraryVariant.h>
 #include <pvcommon/kroUnitSpan.h>
@@ -398,11 +400,16 @@ TEST(LibraryVariant, OlderFormsKeepTheirDifferences) {
     kroSetLibraryVariant(kroLibraryVariant::FormHost);
     EXPECT_EQ(kroCodePage::NumberForName(c.name), c.formHost) << name;
   }
+  EXPECT_EQ(kroMessageText(65536 + kMsgNoMemory), u"Unable to allocate memory");  // by the low 16 bits
+  EXPECT_EQ(kroResourceBaseName(), u"Resources");
   // The form host's messages append arguments beyond the last placeholder.
   kroMessage surplus(u"%%d");
   surplus << 5;
   EXPECT_EQ(surplus.Text(), u"%d5");
+  kroSetLibraryVariant(kroLibraryVariant::ObjectModel);
+  EXPECT_EQ(kroResourceBaseName(), u"pvtexts");
   kroSetLibraryVariant(kroLibraryVariant::Common);
+  EXPECT_EQ(kroMessageText(65536 + kMsgNoMemory), u"");
   kroMessage dropped(u"%%d");
   dropped << 5;
   EXPECT_EQ(dropped.Text(), u"%d");
@@ -579,4 +586,60 @@ TEST(ThreadHeap, PoolsByCellSize) {
     kroThreadHeap::Free(c);
     kroThreadSlots::ThreadExit();
   }).join();
+}
+
+TEST(Geometry, RectanglesAndRotation) {
+  auto pt = [](int32_t v) { return kroUnitSpan(19, v * 1000); };
+  kroRect a(pt(10), pt(10), pt(0), pt(0));  // normalised
+  EXPECT_EQ(a.Left().Value(), 0);
+  EXPECT_EQ(a.Right().Value(), 10000);
+  kroRect b(pt(10), pt(0), pt(20), pt(10));
+  kroRect edge = a;
+  edge &= b;
+  EXPECT_EQ(edge.Width().Value(), 0);  // a shared edge: zero width, not reset
+  EXPECT_TRUE(a.Overlaps(b));
+  EXPECT_TRUE(a.IsDisjoint(b));
+  kroRect far(pt(30), pt(30), pt(40), pt(40)), none = a;
+  none &= far;
+  EXPECT_TRUE(none == kroRect());
+  kroRect both = a;
+  both |= far;
+  EXPECT_EQ(both.Right().Value(), 40000);
+  EXPECT_TRUE(both.Contains(b));
+  EXPECT_EQ(kroRect(pt(0), pt(0), kroUnitSpan(19, 5), pt(1)).Centre().X().Value(), 2);
+
+  kroCoordPair p(pt(10), pt(0)), origin(kroUnitSpan(3, 0), kroUnitSpan(3, 0));
+  struct Case {
+    double degrees;
+    int32_t x, y;
+  } cases[] = {{90, 0, -10000},   {90.4, 0, -10000}, {89.6, 0, -10000}, {0.4, 10000, 0},
+               {45, 7071, -7071}, {180, -10000, 0},  {270, 0, 10000}};
+  for (const auto& c : cases) {
+    kroAngle angle;
+    angle.SetDegrees(c.degrees);
+    kroCoordPair r = p.Rotate(origin, angle);
+    EXPECT_EQ(r.X().Value(), c.x) << c.degrees;
+    EXPECT_EQ(r.Y().Value(), c.y) << c.degrees;
+  }
+  kroAngle quarter;
+  quarter.SetDegrees(90.0);
+  kroRect turned(pt(0), pt(0), pt(10), pt(20));
+  turned.Rotate(origin, quarter);
+  EXPECT_EQ(turned.Left().Value(), 0);
+  EXPECT_EQ(turned.Top().Value(), -10000);
+  EXPECT_EQ(turned.Right().Value(), 20000);
+  EXPECT_EQ(turned.Bottom().Value(), 0);
+}
+
+TEST(UniqueValue, CounterSeparatesValuesOfOneSecond) {
+  kroUniqueValue a, b;
+  a.Generate();
+  b.Generate();
+  EXPECT_TRUE(a.set && b.set);
+  EXPECT_NE(a.counter, b.counter);
+  EXPECT_FALSE(a == b);
+  EXPECT_TRUE(a.time != b.time || a < b);
+  kroUniqueValue kept = a;
+  a.Generate();  // a set value is not regenerated
+  EXPECT_TRUE(a == kept);
 }

@@ -14,6 +14,9 @@ inline constexpr std::u16string_view kLibraryVersion = u"1.3.1308.0";
 // '.' must equal it exactly.
 bool kroIsLibraryVersion(std::u16string_view version);
 
+// The base name of the language modules: "Resources", or "pvtexts" in the object model's form.
+std::u16string_view kroResourceBaseName();
+
 // The module names tried, in order, for a base name ("Resources") and the user's and the
 // system's language and country (ISO 639 / ISO 3166, e.g. "en", "US").
 std::vector<std::u16string> kroResourceCandidates(std::u16string_view base, std::u16string_view userLanguage,
