@@ -36,8 +36,8 @@ void kroBufferedStream::Open(std::u16string_view name, kroOpenMode mode) {
   Close();
   name_.assign(name);
   if (name.empty()) Fail(kMsgNoFileName);
-  kroFileUrl url(name);
-  std::string path = wideToUtf8(url.LocalPath());
+  auto url = std::make_unique<kroFileUrl>(name);
+  std::string path = wideToUtf8(url->LocalPath());
   struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (mode.disposition == 1 && !exists) Fail(kMsgFileNotExist);
@@ -46,6 +46,7 @@ void kroBufferedStream::Open(std::u16string_view name, kroOpenMode mode) {
   const char* how = mode.access == 0 ? "rb" : mode.access == 1 ? "wb" : exists ? "r+b" : "w+b";
   file_ = std::fopen(path.c_str(), how);
   if (!file_) Fail(kMsgOpenFailed, errno);
+  url_ = std::move(url);
   mode_ = mode;
   readIndex_ = readCount_ = 0;
   write_.clear();
@@ -64,7 +65,9 @@ void kroBufferedStream::Close() {
   }
   file_ = nullptr;
   readIndex_ = readCount_ = 0;
-  if (std::fclose(f) != 0) Fail(kMsgCloseFailed, errno);
+  int closed = std::fclose(f);
+  url_.reset();
+  if (closed != 0) Fail(kMsgCloseFailed, errno);
 }
 
 void kroBufferedStream::FlushWrite() {

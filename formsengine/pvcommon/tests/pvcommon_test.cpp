@@ -229,6 +229,16 @@ TEST(FileUrl, ResolvesNamesToLocalFiles) {
     EXPECT_TRUE(std::ifstream(path).good());
   }
   EXPECT_FALSE(std::ifstream(path).good());  // the copy goes with the object
+  {
+    kroBufferedStream s;
+    s.Open(u"https://host/b.txt", {0, 1, 1, 0});
+    EXPECT_TRUE(std::ifstream(path).good());  // kept while the stream reads it
+    std::u16string line;
+    ASSERT_TRUE(s.ReadLine(line));
+    EXPECT_EQ(line, u"copy");
+    s.Close();
+    EXPECT_FALSE(std::ifstream(path).good());
+  }
   kroSetUrlHandler(nullptr);
 }
 

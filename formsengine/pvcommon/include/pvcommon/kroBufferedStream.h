@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <pvcommon/kroCodePage.h>
+#include <pvcommon/kroFileUrl.h>
 
 namespace qebo::pvcommon {
 
@@ -70,6 +71,7 @@ class kroBufferedStream {
   bool Fill();
 
   std::u16string name_;
+  std::unique_ptr<kroFileUrl> url_;  // keeps a URL handler's local copy while the stream is open
   kroOpenMode mode_;
   std::FILE* file_ = nullptr;
   char read_[kBufferSize];
