@@ -88,10 +88,10 @@ STDMETHODIMP CoComFile::Open(BSTR sFileName, LONG lFlag, BSTR* pswd) {
       write_ = m.write, text_ = m.text, lineMode_ = m.line, processing_ = m.processing;
     }
     opened_ = true;
-    // Each Open starts from empty buffers: a second Open must not carry the text of the first.
-    content_.clear();
-    line_.clear();
     if (write_) {
+      // Writing starts from an empty buffer: a second Open must not carry the text of the first.
+      content_.clear();
+      line_.clear();
       writePending_ = true;
       return S_OK;
     }

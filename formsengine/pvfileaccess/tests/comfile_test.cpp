@@ -164,6 +164,11 @@ TEST_F(ComFile, WritesAndReadsWholeFiles) {
   EXPECT_EQ(reader->Write(B(u"x")), E_FAIL);
   PutFile(dir_ / "plain.txt", "plain text, not compressed");
   EXPECT_EQ(reader->Open(Path("plain.txt"), qltReadBin, nullptr), E_FAIL);  // not in the compressed layout
+  ASSERT_EQ(reader->Open(packed, qltReadBin, nullptr), S_OK);
+  EXPECT_EQ(reader->Open(Path("plain.txt"), qltReadBin, nullptr), E_FAIL);
+  CComBSTR kept;
+  ASSERT_EQ(reader->Read(&kept), S_OK);  // a failed Open leaves the content as it was
+  EXPECT_EQ(qebo::com::BstrView(kept), u"one\r\ntwo\nthree");
 }
 
 TEST_F(ComFile, EncryptedWriteNeedsAUsableCipher) {
@@ -276,6 +281,8 @@ TEST_F(ComFile, DelimitedPieces) {
   EXPECT_EQ(LastError(), u"区切り文字ｷｰﾜｰﾄﾞが出力されていません。");
   EXPECT_EQ(Extract(B(u"a|b|c"), 0x02, S_OK, u"|", u"|"),
             u"a|b|c");  // identical delimiters: the whole source
+  // An end delimiter that begins inside the start delimiter encloses nothing: not found.
+  EXPECT_EQ(Extract(B(u"xabcdy"), 0x02, S_OK, u"abc", u"bcd"), u"xabcdy");
   Extract(B(u"a|b|c"), 0x03, E_FAIL, u"|", u"|");
   EXPECT_EQ(LastError(), u"区切り文字ｷｰﾜｰﾄﾞが入力されていません。");
   Extract(Path("missing.htm"), 0, E_FAIL);
