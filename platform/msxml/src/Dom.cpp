@@ -349,6 +349,21 @@ void bringIn(Node& parent, Node& child) {
 
 }  // namespace
 
+void checkInsert(Node& parent, Node& child) {
+  xmlNodePtr p = parent.xml();
+  xmlNodePtr c = child.xml();
+  if (child.domType() == NODE_DOCUMENT_FRAGMENT) {
+    for (xmlNodePtr k = c->children; k; k = k->next)
+      if (!allowedChild(parent.domType(), domTypeOf(k)))
+        fail(E_FAIL, u"この種類のノードはここに挿入できません。");
+    return;
+  }
+  if (!allowedChild(parent.domType(), child.domType()))
+    fail(E_FAIL, u"この種類のノードはここに挿入できません。");
+  if (c->doc == p->doc && isAncestorOrSelf(c, p))
+    fail(E_FAIL, u"ノードを自分の子孫に挿入することはできません。");
+}
+
 void insertNode(Node& parent, Node& child, Node* ref) {
   xmlNodePtr p = parent.xml();
   xmlNodePtr c = child.xml();
@@ -364,10 +379,7 @@ void insertNode(Node& parent, Node& child, Node* ref) {
     }
     return;
   }
-  if (!allowedChild(parent.domType(), child.domType()))
-    fail(E_FAIL, u"この種類のノードはここに挿入できません。");
-  if (c->doc == p->doc && isAncestorOrSelf(c, p))
-    fail(E_FAIL, u"ノードを自分の子孫に挿入することはできません。");
+  checkInsert(parent, child);
   if (parent.domType() == NODE_DOCUMENT && child.domType() == NODE_ELEMENT) {
     for (xmlNodePtr k = p->children; k; k = k->next)
       if (k->type == XML_ELEMENT_NODE && k != c) fail(E_FAIL, u"文書の最上位の要素は一つだけです。");

@@ -268,6 +268,8 @@ inline constexpr unsigned short kSpaceBefore = 0x4000;
 void unlinkNode(Holder* holder, xmlNodePtr n);
 // Puts `child` under `parent` before `ref` (null: at the end), moving it from wherever it is.
 void insertNode(Node& parent, Node& child, Node* ref);
+// Throws when `child` may not go under `parent` (its kind, or `parent` lies inside it).
+void checkInsert(Node& parent, Node& child);
 void setChildrenText(Holder* holder, xmlNodePtr n, std::u16string_view text);
 
 // Text forms of a node.

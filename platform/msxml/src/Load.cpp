@@ -31,6 +31,7 @@ struct GuardState {
   const xmlChar* lastAt = nullptr;
   long refused = 0;  // our own error code when the guard stopped the parser
   std::u16string refusedText;
+  std::vector<std::pair<xmlNodePtr, xmlNodePtr>> skipped;  // (parent, its last child) at each blank left out
   bool haveError = false;  // the first error, which is the one callers are told
   xmlError first{};
   std::string firstMessage;
@@ -136,6 +137,11 @@ xmlEntityPtr guardGetEntity(void* ctx, const xmlChar* name) {
     }
   }
   return e;
+}
+
+void blankSkipped(void* ctx, const xmlChar*, int) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (ctxt->node) stateOf(ctx)->skipped.emplace_back(ctxt->node, ctxt->node->last);
 }
 
 xmlParserInputPtr refuseResolve(void*, const xmlChar*, const xmlChar*) { return nullptr; }
@@ -265,8 +271,20 @@ HRESULT Document::loadBytes(std::string_view input, bool fromString, std::u16str
     }
   }
 
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (bytes.empty()) {
+    // Nothing was read: no position.
+    parse.errorCode = static_cast<long>(0xC00CE558);
+    parse.reason = u"XML 文書には最上位の要素が必要です。\r\n";
+    replaceTree(xmlNewDoc(BAD_CAST "1.0"));
+    return S_FALSE;
+  }
+  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
   if (!ctxt) return E_OUTOFMEMORY;
+  // White space only text is left out while parsing; what the parser's rule keeps goes later.
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_BIG_LINES |
+                              (forced ? XML_PARSE_IGNORE_ENC : 0) |
+                              (settings.preserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS));
+  if (forced) xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
   GuardState st;
   st.entityDecl = ctxt->sax->entityDecl;
   st.getEntity = ctxt->sax->getEntity;
@@ -275,11 +293,11 @@ HRESULT Document::loadBytes(std::string_view input, bool fromString, std::u16str
   ctxt->sax->resolveEntity = refuseResolve;
   ctxt->sax->externalSubset = noExternalSubset;
   ctxt->sax->serror = firstError;
+  if (!settings.preserveWhiteSpace) ctxt->sax->ignorableWhitespace = blankSkipped;
   ctxt->_private = &st;
-  const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_BIG_LINES;
-  std::string base = narrow(source);
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
-                                    base.empty() ? nullptr : base.c_str(), forced, options);
+  xmlParseDocument(ctxt);
+  xmlDocPtr doc = ctxt->myDoc;
+  ctxt->myDoc = nullptr;
   const bool ok = doc && ctxt->wellFormed && !st.refused;
   if (!ok) {
     if (st.haveError) st.first.message = st.firstMessage.data();
@@ -305,6 +323,9 @@ HRESULT Document::loadBytes(std::string_view input, bool fromString, std::u16str
     return S_FALSE;
   }
   xmlFreeParserCtxt(ctxt);
+  // The node after white space the parser left out remembers it, for the spaces of `text`.
+  for (auto [parent, last] : st.skipped)
+    if (xmlNodePtr next = last ? last->next : parent->children) next->extra |= kSpaceBefore;
   stripBlanks(reinterpret_cast<xmlNodePtr>(doc), settings.preserveWhiteSpace);
   // The declaration is a node of the document, as callers see it.
   std::string_view head = bytes;

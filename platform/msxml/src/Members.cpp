@@ -515,6 +515,7 @@ const M kMembers[] = {
          if (old.xml()->parent != self.xml() || parentOf(old.xml()) == nullptr)
              fail(E_INVALIDARG, u"置き換えるノードはこのノードの子ではありません。");
          if (&n != &old) {
+           checkInsert(self, n);
            xmlNodePtr next = old.xml()->next;
            IDispatch* nextObj = self.wrapOther(next);
            unlinkNode(self.holder(), old.xml());
@@ -667,6 +668,7 @@ const M kMembers[] = {
        if (n.domType() != NODE_ELEMENT) fail(E_INVALIDARG, u"要素ではありません。");
        xmlNodePtr old = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(self.xml()));
        if (old == n.xml()) return;
+       checkInsert(self, n);
        IDispatch* next = old ? self.wrapOther(old->next) : nullptr;
        if (old) unlinkNode(self.holder(), old);
        insertNode(self, n, static_cast<Node*>(next));

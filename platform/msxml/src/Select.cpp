@@ -190,14 +190,16 @@ class CompiledCache {
   ~CompiledCache() {
     for (auto& e : order_) xmlXPathFreeCompExpr(e.second);
   }
-  xmlXPathCompExprPtr get(const std::string& key, const std::string& xpath) {
+  // The compiled form of `key`; `xpath` gives the expression when it is not cached.
+  template <class F>
+  xmlXPathCompExprPtr get(const std::string& key, F&& xpath) {
     auto it = index_.find(key);
     if (it != index_.end()) {
-      order_.splice(order_.begin(), order_, it->second);
+      if (it->second != order_.begin()) order_.splice(order_.begin(), order_, it->second);
       return it->second->second;
     }
     xmlSetGenericErrorFunc(nullptr, quiet);
-    xmlXPathCompExprPtr c = xmlXPathCompile(X(xpath));
+    xmlXPathCompExprPtr c = xmlXPathCompile(X(xpath()));
     if (!c) return nullptr;
     order_.emplace_front(key, c);
     index_[key] = order_.begin();
@@ -240,27 +242,32 @@ std::vector<std::pair<std::string, std::string>> namespacesOf(const std::string&
 
 std::vector<xmlNodePtr> selectNodes(const Node& context, std::u16string_view expr, bool single) {
   const DocSettings& s = settingsOf(context);
-  std::string text = narrow(expr);
-  std::string xpath;
+  const std::string text = narrow(expr);
+  const std::string namespaces = narrow(s.selectionNamespaces);
+  const bool blind = context.holder()->anyNamespace;
+  // The key names the language and all that changes the translation.
   std::string key;
-  if (s.xpath) {
-    xpath = text;
-    key = "X" + text;
-  } else {
-    bool blind = context.holder()->anyNamespace;
-    std::vector<std::string> prefixes;
-    for (auto& [prefix, uri] : namespacesOf(narrow(s.selectionNamespaces))) prefixes.push_back(prefix);
-    xpath = patternToXPath(text, blind, prefixes);
-    key = (blind ? "B" : "P") + narrow(s.selectionNamespaces) + "\n" + text;
+  key.reserve(text.size() + namespaces.size() + 2);
+  key += s.xpath ? 'X' : blind ? 'B' : 'P';
+  if (!s.xpath) {
+    key += namespaces;
+    key += '\n';
   }
-  xmlXPathCompExprPtr comp = t_cache.get(key, xpath);
+  key += text;
+  xmlXPathCompExprPtr comp = t_cache.get(key, [&] {
+    if (s.xpath) return text;
+    std::vector<std::string> prefixes;
+    for (auto& [prefix, uri] : namespacesOf(namespaces)) prefixes.push_back(prefix);
+    return patternToXPath(text, blind, prefixes);
+  });
   if (!comp) fail(E_FAIL, u"選択式が正しくありません: " + std::u16string(expr));
   xmlXPathContextPtr ctx = xmlXPathNewContext(context.holder()->doc());
   if (!ctx) throw std::bad_alloc();
   xmlNodePtr n = context.xml();
   ctx->node = n;
-  for (auto& [prefix, uri] : namespacesOf(narrow(s.selectionNamespaces)))
-    if (!prefix.empty()) xmlXPathRegisterNs(ctx, X(prefix), X(uri));
+  if (!namespaces.empty())
+    for (auto& [prefix, uri] : namespacesOf(namespaces))
+      if (!prefix.empty()) xmlXPathRegisterNs(ctx, X(prefix), X(uri));
   xmlXPathObjectPtr r = xmlXPathCompiledEval(comp, ctx);
   xmlXPathFreeContext(ctx);
   if (!r) fail(E_FAIL, u"選択式を評価できません: " + std::u16string(expr));

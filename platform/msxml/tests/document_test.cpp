@@ -93,7 +93,8 @@ TEST(Document, ParseErrorOnBrokenInput) {
     long code, line, linepos;
     std::u16string srcText;
   } cases[] = {
-      {u"", Code(0xC00CE558), 1, 1, u""},
+      {u"", Code(0xC00CE558), 0, 0, u""},
+      {u"  ", Code(0xC00CE558), 1, 3, u"  "},
       {u"<a><b></a>", Code(0xC00CE56D), 1, 11, u"<a><b></a>"},
       {u"<a/>\n<b/>", Code(0xC00CE555), 2, 1, u"<b/>"},
       {u"<a>\n<b>\n", Code(0xC00CE569), 3, 1, u""},
@@ -201,6 +202,10 @@ TEST(Document, EditingNodes) {
   EXPECT_EQ(hr, E_FAIL);
   d.call(u"appendChild", {d.node(u"createElement", {u"second"}).v()}, &hr);
   EXPECT_EQ(hr, E_FAIL);
+  // A failed replacement leaves the tree as it was.
+  c.call(u"replaceChild", {root.v(), b.v()}, &hr);
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(root.str(u"xml"), u"<DATA><C><B>t&lt;</B></C></DATA>");
   root.call(u"removeChild", {old.v()}, &hr);
   EXPECT_EQ(hr, E_INVALIDARG);
   d.call(u"createElement", {u"1bad"}, &hr);
