@@ -33,6 +33,7 @@
 #include <atlwin.h>
 #include <oleidl.h>
 #include <qeboui.h>
+#include <winapi/diag.h>
 
 #include <concepts>
 #include <cstring>
@@ -769,15 +770,15 @@ class ATL_NO_VTABLE IOleObjectImpl : public IOleObject {
   STDMETHOD(Close)(DWORD dwSaveOption) override {
     return static_cast<T*>(this)->IOleObject_Close(dwSaveOption);
   }
-  STDMETHOD(SetMoniker)(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  STDMETHOD(SetMoniker)(DWORD, IMoniker*) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker** ppmk) override {
     if (ppmk) *ppmk = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
-  STDMETHOD(InitFromData)(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(InitFromData)(IDataObject*, BOOL, DWORD) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(GetClipboardData)(DWORD, IDataObject** ppDataObject) override {
     if (ppDataObject) *ppDataObject = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHOD(DoVerb)
   (LONG iVerb, LPMSG, IOleClientSite*, LONG, HWND hwndParent, LPCRECT lprcPosRect) override {
@@ -805,7 +806,7 @@ class ATL_NO_VTABLE IOleObjectImpl : public IOleObject {
       HRESULT hr = pT->DoVerbPrimary(lprcPosRect, hwndParent);
       return SUCCEEDED(hr) ? OLEOBJ_S_INVALIDVERB : hr;
     }
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHOD(EnumVerbs)(IEnumOLEVERB** ppEnumOleVerb) override {
     if (!ppEnumOleVerb) return E_POINTER;
@@ -854,7 +855,7 @@ class ATL_NO_VTABLE IOleObjectImpl : public IOleObject {
       *pdwStatus = qebo::ui::atl::registeredMiscStatus(T::GetObjectCLSID(), dwAspect);
     return S_OK;
   }
-  STDMETHOD(SetColorScheme)(tagLOGPALETTE*) override { return E_NOTIMPL; }
+  STDMETHOD(SetColorScheme)(tagLOGPALETTE*) override { QEBO_STUB(E_NOTIMPL); }
 
   // The verbs; a control may hide any of them.
   HRESULT DoVerbPrimary(LPCRECT prcPosRect, HWND hwndParent) {
@@ -899,7 +900,7 @@ class ATL_NO_VTABLE IOleInPlaceObjectWindowlessImpl : public IOleInPlaceObjectWi
     *phwnd = pT->m_bWndLess ? nullptr : pT->m_hWnd;
     return *phwnd ? S_OK : E_FAIL;
   }
-  STDMETHOD(ContextSensitiveHelp)(BOOL) override { return E_NOTIMPL; }
+  STDMETHOD(ContextSensitiveHelp)(BOOL) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(InPlaceDeactivate)() override {
     return static_cast<T*>(this)->IOleInPlaceObject_InPlaceDeactivate();
   }
@@ -907,7 +908,7 @@ class ATL_NO_VTABLE IOleInPlaceObjectWindowlessImpl : public IOleInPlaceObjectWi
   STDMETHOD(SetObjectRects)(LPCRECT prcPos, LPCRECT prcClip) override {
     return static_cast<T*>(this)->IOleInPlaceObject_SetObjectRects(prcPos, prcClip);
   }
-  STDMETHOD(ReactivateAndUndo)() override { return E_NOTIMPL; }
+  STDMETHOD(ReactivateAndUndo)() override { QEBO_STUB(E_NOTIMPL); }
   // A windowless control's messages go to its message map.
   STDMETHOD(OnWindowMessage)(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult) override {
     LRESULT result = 0;
@@ -918,7 +919,7 @@ class ATL_NO_VTABLE IOleInPlaceObjectWindowlessImpl : public IOleInPlaceObjectWi
   }
   STDMETHOD(GetDropTarget)(IDropTarget** ppDropTarget) override {
     if (ppDropTarget) *ppDropTarget = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
 };
 
@@ -933,7 +934,7 @@ class ATL_NO_VTABLE IOleInPlaceActiveObjectImpl : public IOleInPlaceActiveObject
     *phwnd = pT->m_bWndLess ? nullptr : pT->m_hWnd;
     return *phwnd ? S_OK : E_FAIL;
   }
-  STDMETHOD(ContextSensitiveHelp)(BOOL) override { return E_NOTIMPL; }
+  STDMETHOD(ContextSensitiveHelp)(BOOL) override { QEBO_STUB(E_NOTIMPL); }
   // The control's own translation first, then the container's through its control site.
   STDMETHOD(TranslateAccelerator)(LPMSG pMsg) override {
     if (!pMsg) return E_POINTER;
@@ -968,10 +969,10 @@ class ATL_NO_VTABLE IViewObjectExImpl : public IViewObjectEx {
   }
   STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, tagLOGPALETTE** ppColorSet) override {
     if (ppColorSet) *ppColorSet = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
-  STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-  STDMETHOD(Unfreeze)(DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(Unfreeze)(DWORD) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(SetAdvise)(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override {
     return static_cast<T*>(this)->IViewObject_SetAdvise(aspects, advf, pAdvSink);
   }
@@ -984,7 +985,7 @@ class ATL_NO_VTABLE IViewObjectExImpl : public IViewObjectEx {
     *lpsizel = static_cast<T*>(this)->m_sizeExtent;
     return S_OK;
   }
-  STDMETHOD(GetRect)(DWORD, LPRECTL) override { return E_NOTIMPL; }
+  STDMETHOD(GetRect)(DWORD, LPRECTL) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(GetViewStatus)(DWORD* pdwStatus) override {
     if (!pdwStatus) return E_POINTER;
     if constexpr (qebo::ui::atl::HasViewStatus<T>)
@@ -1022,8 +1023,8 @@ class ATL_NO_VTABLE IViewObjectExImpl : public IViewObjectEx {
 template <class T>
 class ATL_NO_VTABLE IOleControlImpl : public IOleControl {
  public:
-  STDMETHOD(GetControlInfo)(CONTROLINFO*) override { return E_NOTIMPL; }
-  STDMETHOD(OnMnemonic)(MSG*) override { return E_NOTIMPL; }
+  STDMETHOD(GetControlInfo)(CONTROLINFO*) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(OnMnemonic)(MSG*) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(OnAmbientPropertyChange)(DISPID dispID) override {
     static_cast<T*>(this)->OnAmbientChanged(dispID);
     return S_OK;
@@ -1064,7 +1065,7 @@ class ATL_NO_VTABLE IPersistStreamInitImpl : public IPersistStreamInit {
     if (SUCCEEDED(hr) && fClearDirty) pT->m_bRequiresSave = FALSE;
     return hr;
   }
-  STDMETHOD(GetSizeMax)(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  STDMETHOD(GetSizeMax)(ULARGE_INTEGER*) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(InitNew)() override { return S_OK; }
 };
 
@@ -1184,14 +1185,14 @@ class ATL_NO_VTABLE IQuickActivateImpl : public IQuickActivate {
 template <class T>
 class ATL_NO_VTABLE IDataObjectImpl : public IDataObject {
  public:
-  STDMETHOD(GetData)(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  STDMETHOD(GetDataHere)(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  STDMETHOD(QueryGetData)(FORMATETC*) override { return E_NOTIMPL; }
-  STDMETHOD(GetCanonicalFormatEtc)(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-  STDMETHOD(SetData)(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  STDMETHOD(GetData)(FORMATETC*, STGMEDIUM*) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(GetDataHere)(FORMATETC*, STGMEDIUM*) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(QueryGetData)(FORMATETC*) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(GetCanonicalFormatEtc)(FORMATETC*, FORMATETC*) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(SetData)(FORMATETC*, STGMEDIUM*, BOOL) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHOD(EnumFormatEtc)(DWORD, IEnumFORMATETC** ppenumFormatEtc) override {
     if (ppenumFormatEtc) *ppenumFormatEtc = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHOD(DAdvise)
   (FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink, DWORD* pdwConnection) override {
@@ -1280,9 +1281,9 @@ class ATL_NO_VTABLE IPerPropertyBrowsingImpl : public IPerPropertyBrowsing {
     if (!pCaStringsOut || !pCaCookiesOut) return E_POINTER;
     *pCaStringsOut = CALPOLESTR{0, nullptr};
     *pCaCookiesOut = CADWORD{0, nullptr};
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
-  STDMETHOD(GetPredefinedValue)(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
+  STDMETHOD(GetPredefinedValue)(DISPID, DWORD, VARIANT*) override { QEBO_STUB(E_NOTIMPL); }
 };
 
 template <class T>
@@ -1296,8 +1297,8 @@ class ATL_NO_VTABLE IPointerInactiveImpl : public IPointerInactive {
     *pdwPolicy = 0;
     return S_OK;
   }
-  STDMETHOD(OnInactiveMouseMove)(LPCRECT, LONG, LONG, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(OnInactiveSetCursor)(LPCRECT, LONG, LONG, DWORD, BOOL) override { return E_NOTIMPL; }
+  STDMETHOD(OnInactiveMouseMove)(LPCRECT, LONG, LONG, DWORD) override { QEBO_STUB(E_NOTIMPL); }
+  STDMETHOD(OnInactiveSetCursor)(LPCRECT, LONG, LONG, DWORD, BOOL) override { QEBO_STUB(E_NOTIMPL); }
 };
 
 // ---- composite control ---------------------------------------------------------------------------

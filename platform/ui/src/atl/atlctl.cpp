@@ -2,6 +2,7 @@
 // persistence of property maps, control registration and dialog-template extents.
 #include <atlctl.h>
 #include <com/refcounted.h>
+#include <winapi/diag.h>
 
 #include <algorithm>
 #include <string>
@@ -34,7 +35,7 @@ class OleAdviseHolder final : public qebo::com::RefCounted<OleAdviseHolder, IOle
   }
   STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) override {
     if (out) *out = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP SendOnRename(IMoniker* mk) override {
     for (auto& s : snapshot()) s->OnRename(mk);
@@ -103,7 +104,7 @@ class DataAdviseHolder final : public qebo::com::RefCounted<DataAdviseHolder, ID
   }
   STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) override {
     if (out) *out = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP SendOnDataChange(IDataObject* data, DWORD, DWORD advf) override {
     std::vector<Entry> now = entries_;

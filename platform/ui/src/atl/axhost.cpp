@@ -6,6 +6,7 @@
 
 #include <atlbase.h>
 #include <com/refcounted.h>
+#include <winapi/diag.h>
 
 #include <algorithm>
 #include <map>
@@ -92,10 +93,10 @@ class HostSite final
   }
 
   // IOleClientSite
-  STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
+  STDMETHODIMP SaveObject() override { QEBO_STUB(E_NOTIMPL); }
   STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** mk) override {
     if (mk) *mk = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP GetContainer(IOleContainer** c) override {
     if (c) *c = nullptr;
@@ -103,7 +104,7 @@ class HostSite final
   }
   STDMETHODIMP ShowObject() override { return S_OK; }
   STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
-  STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
+  STDMETHODIMP RequestNewObjectLayout() override { QEBO_STUB(E_NOTIMPL); }
 
   // IOleWindow (site and frame)
   STDMETHODIMP GetWindow(HWND* out) override {
@@ -159,7 +160,7 @@ class HostSite final
     }
     return S_OK;
   }
-  STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
+  STDMETHODIMP Scroll(SIZE) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHODIMP OnUIDeactivate(BOOL) override {
     leaveUI();
     return S_OK;
@@ -272,10 +273,10 @@ class HostSite final
     external_->AddRef();
     return S_OK;
   }
-  STDMETHODIMP TransformCoords(POINTL*, POINTF*, DWORD) override { return E_NOTIMPL; }
+  STDMETHODIMP TransformCoords(POINTL*, POINTF*, DWORD) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHODIMP TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
   STDMETHODIMP OnFocus(BOOL) override { return S_OK; }
-  STDMETHODIMP ShowPropertyFrame() override { return E_NOTIMPL; }
+  STDMETHODIMP ShowPropertyFrame() override { QEBO_STUB(E_NOTIMPL); }
 
   // IOleInPlaceUIWindow / IOleInPlaceFrame: no menus, tools or status bar to share.
   STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
@@ -322,7 +323,7 @@ class HostSite final
   }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
     if (info) *info = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (!names || !ids) return E_POINTER;
