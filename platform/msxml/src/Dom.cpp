@@ -37,6 +37,17 @@ bool hasNamespace(xmlNodePtr n) {
 
 }  // namespace
 
+bool takeFresh(xmlNodePtr n) {
+  bool any = false;
+  eachNode(n, [&](xmlNodePtr x) {
+    x->_private = nullptr;
+    if ((x->type == XML_ELEMENT_NODE || x->type == XML_ATTRIBUTE_NODE) && x->ns) any = true;
+  });
+  return any;
+}
+
+namespace {}  // namespace
+
 [[noreturn]] void fail(HRESULT hr, std::u16string text) { com::ThrowError(hr, std::move(text)); }
 
 // ---- holder ---------------------------------------------------------------------------------
@@ -259,8 +270,8 @@ void Document::replaceTree(xmlDocPtr doc) {
   holder_->release();
   holder_ = h;
   node_ = reinterpret_cast<xmlNodePtr>(doc);
+  h->anyNamespace = takeFresh(node_);
   node_->_private = this;
-  h->anyNamespace = hasNamespace(node_);
 }
 
 Document::~Document() = default;

@@ -264,6 +264,10 @@ int domTypeOf(xmlNodePtr n);
 // Mark (in a node's `extra`) of a node that followed white space dropped at load.
 inline constexpr unsigned short kSpaceBefore = 0x4000;
 
+// Readies a tree no object knows yet (a copy may carry the original's wrapper): tells whether it
+// uses namespaces.
+bool takeFresh(xmlNodePtr n);
+
 // Tree edits that never free a node and never merge text nodes.
 void unlinkNode(Holder* holder, xmlNodePtr n);
 // Puts `child` under `parent` before `ref` (null: at the end), moving it from wherever it is.

@@ -103,6 +103,7 @@ bool validName(const std::string& n) { return !n.empty() && xmlValidateQName(X(n
 // A new node of the document; the caller gets it as an object.
 IDispatch* adopt(Node& self, xmlNodePtr n) {
   if (!n) throw std::bad_alloc();
+  if (takeFresh(n)) self.holder()->anyNamespace = true;
   self.holder()->orphan(n);
   return self.wrapOther(n);
 }
