@@ -33,15 +33,24 @@ class List : public DispObject<List> {
     }
     return out;
   }
+  // The first child (or attribute) of a live list.
+  xmlNodePtr first() const {
+    xmlNodePtr p = parent_->xml();
+    if (attributes_) return reinterpret_cast<xmlNodePtr>(p->properties);
+    return p->type != XML_DTD_NODE && p->type != XML_ENTITY_REF_NODE ? p->children : nullptr;
+  }
   size_t length() const {
     if (!parent_) return nodes_.size();
-    return current().size();
+    size_t n = 0;
+    for (xmlNodePtr c = first(); c; c = c->next) ++n;
+    return n;
   }
   xmlNodePtr at(long i) const {
     if (i < 0) return nullptr;
     if (!parent_) return static_cast<size_t>(i) < nodes_.size() ? nodes_[i] : nullptr;
-    auto all = current();
-    return static_cast<size_t>(i) < all.size() ? all[i] : nullptr;
+    xmlNodePtr c = first();
+    for (; c && i > 0; --i) c = c->next;
+    return c;
   }
   IDispatch* wrap(xmlNodePtr n) const {
     // A node may have moved to another document since the list was made.
