@@ -16,6 +16,7 @@
 #include <atlcom.h>
 #include <oleauto.h>
 #include <com/guard.h>
+#include <com/refcounted.h>
 #include <com/text.h>
 
 #include "msxml.h"
@@ -99,30 +100,11 @@ struct Member {
   void (*fn)(T& self, Call& call);
 };
 
-// IDispatch from a table of members. T gives `static std::span<const Member<T>> members()` and
-// `uint32_t memberMask() const`.
+// IDispatch from a table of members, counted by the kit. T gives
+// `static std::span<const Member<T>> members()` and `uint32_t memberMask() const`.
 template <class T>
-class DispObject : public IDispatch {
+class DispObject : public com::RefCounted<T, IDispatch> {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = static_cast<IDispatch*>(this);
-    } else if (void* p = static_cast<T*>(this)->queryMore(riid)) {
-      *ppv = p;
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (n == 0) delete static_cast<T*>(this);
-    return n;
-  }
   STDMETHODIMP GetTypeInfoCount(UINT* n) override {
     if (!n) return E_POINTER;
     *n = 0;
@@ -174,7 +156,7 @@ class DispObject : public IDispatch {
 
  protected:
   DispObject() { com::atl::ModuleLock(); }
-  virtual ~DispObject() { com::atl::ModuleUnlock(); }
+  ~DispObject() override { com::atl::ModuleUnlock(); }
 
  private:
   static bool sameName(const char16_t* a, const char16_t* b) {
@@ -187,7 +169,6 @@ class DispObject : public IDispatch {
     }
     return *a == *b;
   }
-  std::atomic<ULONG> refs_{1};
 };
 
 // Private identity of our nodes, so that an argument can be recognised as one.
@@ -199,7 +180,7 @@ class Node : public DispObject<Node> {
  public:
   // The one wrapper of `n` (a new reference), or null for null.
   static IDispatch* wrap(xmlNodePtr n, Holder* holder, Document* owner);
-  void* queryMore(REFIID riid) { return riid == IID_QeboXmlNode ? this : nullptr; }
+  void* QueryMore(REFIID riid) { return riid == IID_QeboXmlNode ? this : nullptr; }
   static std::span<const Member<Node>> members();
   uint32_t memberMask() const;
 

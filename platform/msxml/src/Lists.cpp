@@ -18,7 +18,6 @@ class List : public DispObject<List> {
     parent.AddRef();
     hold(parent.holder(), parent.owner());
   }
-  void* queryMore(REFIID) { return nullptr; }
   static std::span<const Member<List>> members();
   uint32_t memberMask() const { return attributes_ ? 3 : 1; }
 
@@ -97,6 +96,17 @@ xmlNodePtr namedItem(const List& l, const std::u16string& name) {
   return nullptr;
 }
 
+// The attribute named by (local name, namespace) in a call's arguments.
+xmlNodePtr qualifiedItem(const List& l, Call& c) {
+  std::string local = narrow(c.str(0));
+  std::string uri = c.has(1) ? narrow(c.str(1)) : "";
+  for (xmlNodePtr a : l.current()) {
+    std::string href = a->ns && a->ns->href ? reinterpret_cast<const char*>(a->ns->href) : "";
+    if (local == reinterpret_cast<const char*>(a->name) && href == uri) return a;
+  }
+  return nullptr;
+}
+
 IDispatch* enumOf(const List& l) {
   std::vector<CComVariant> items;
   for (xmlNodePtr n : l.current()) {
@@ -135,27 +145,15 @@ const LM kListMembers[] = {
            return;
          } IDispatch* obj = self.wrap(a);
          unlinkNode(self.parent()->holder(), a); c.ret(obj))},
-    {u"getQualifiedItem", 87, 2,
-     GET(std::string local = narrow(c.str(0)); std::string uri = c.has(1) ? narrow(c.str(1)) : "";
-         xmlNodePtr hit = nullptr; for (xmlNodePtr a
-                                        : self.current()) {
-           std::string href = a->ns && a->ns->href ? reinterpret_cast<const char*>(a->ns->href) : "";
-           if (local == reinterpret_cast<const char*>(a->name) && href == uri) hit = a;
-         } c.ret(self.wrap(hit)))},
+    {u"getQualifiedItem", 87, 2, GET(c.ret(self.wrap(qualifiedItem(self, c))))},
     {u"removeQualifiedItem", 88, 2,
-     GET(std::string local = narrow(c.str(0)); std::string uri = c.has(1) ? narrow(c.str(1)) : "";
-         xmlNodePtr hit = nullptr; for (xmlNodePtr a
-                                        : self.current()) {
-           std::string href = a->ns && a->ns->href ? reinterpret_cast<const char*>(a->ns->href) : "";
-           if (local == reinterpret_cast<const char*>(a->name) && href == uri) hit = a;
-         } IDispatch* obj = self.wrap(hit);
+     GET(xmlNodePtr hit = qualifiedItem(self, c); IDispatch* obj = self.wrap(hit);
          if (hit) unlinkNode(self.parent()->holder(), hit); c.ret(obj))},
 };
 
 class ParseErrorObject : public DispObject<ParseErrorObject> {
  public:
   explicit ParseErrorObject(const ParseInfo& p) : info(p) {}
-  void* queryMore(REFIID) { return nullptr; }
   static std::span<const Member<ParseErrorObject>> members();
   uint32_t memberMask() const { return 1; }
   ParseInfo info;

@@ -407,6 +407,16 @@ bool isDefaultStyleSheet(std::u16string where) {
   return where == u"res://msxml.dll/defaultss.xsl";
 }
 
+// A load that read nothing: an empty document and the reason.
+void loadFailed(Document& d, Call& c, uint32_t code, std::u16string_view reason, std::u16string_view where) {
+  d.replaceTree(xmlNewDoc(BAD_CAST "1.0"));
+  d.parse = ParseInfo{};
+  d.parse.errorCode = static_cast<int32_t>(code);
+  d.parse.reason = std::u16string(reason) + u"\r\n";
+  d.parse.url = where;
+  c.retBool(false);
+}
+
 void load(Document& d, Call& c) {
   const VARIANT& src = c.arg(0);
   if (src.vt == VT_BSTR) {
@@ -415,25 +425,11 @@ void load(Document& d, Call& c) {
       c.retBool(d.loadBytes(kDefaultStyleSheet, false, where) == S_OK);
       return;
     }
-    if (isRemote(where)) {
-      d.replaceTree(xmlNewDoc(BAD_CAST "1.0"));
-      d.parse = ParseInfo{};
-      d.parse.errorCode = static_cast<long>(0x800C0005);
-      d.parse.reason = u"ネットワーク上の文書は読み込めません。\r\n";
-      d.parse.url = where;
-      c.retBool(false);
-      return;
-    }
+    if (isRemote(where))
+      return loadFailed(d, c, 0x800C0005, u"ネットワーク上の文書は読み込めません。", where);
     std::string bytes;
-    if (!readFile(localPath(where), bytes)) {
-      d.replaceTree(xmlNewDoc(BAD_CAST "1.0"));
-      d.parse = ParseInfo{};
-      d.parse.errorCode = static_cast<long>(0x800C0006);
-      d.parse.reason = u"指定されたファイルが見つかりません。\r\n";
-      d.parse.url = where;
-      c.retBool(false);
-      return;
-    }
+    if (!readFile(localPath(where), bytes))
+      return loadFailed(d, c, 0x800C0006, u"指定されたファイルが見つかりません。", where);
     c.retBool(d.loadBytes(bytes, false, where) == S_OK);
     return;
   }
