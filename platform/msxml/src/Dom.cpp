@@ -378,7 +378,8 @@ void checkInsert(Node& parent, Node& child) {
 void insertNode(Node& parent, Node& child, Node* ref) {
   xmlNodePtr p = parent.xml();
   xmlNodePtr c = child.xml();
-  if (ref && ref->xml()->parent != p) fail(E_INVALIDARG, u"参照ノードはこのノードの子ではありません。");
+  if (ref && (ref->xml()->parent != p || ref->xml()->type == XML_ATTRIBUTE_NODE))
+    fail(E_INVALIDARG, u"参照ノードはこのノードの子ではありません。");
   if (ref && ref->xml() == c) return;
   if (child.domType() == NODE_DOCUMENT_FRAGMENT) {
     // Its children move, in order.

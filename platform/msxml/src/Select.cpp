@@ -3,6 +3,7 @@
 // The default language is XSL Patterns: translated into XPath 1.0, where an unprefixed element
 // name matches that name in any namespace, `[n]` counts from 0, `end()` is the last, `index()`
 // the 0-based position, and `$and$`-style operators are words. "XPath" selects XPath 1.0 as it is.
+#include <charconv>
 #include <list>
 #include <unordered_map>
 
@@ -86,6 +87,12 @@ bool operatorPosition(const std::vector<Token>& t, size_t i) {
   return p.kind != Tok::End;
 }
 
+// A count written in digits only, small enough to add one to.
+bool wholeNumber(const std::string& s, long& n) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  return ec == std::errc() && end == s.data() + s.size() && n < 1000000000;
+}
+
 }  // namespace
 
 std::string patternToXPath(std::string_view pattern, bool namespaceBlind,
@@ -114,11 +121,13 @@ std::string patternToXPath(std::string_view pattern, bool namespaceBlind,
           out += w;
         } else if (k.text == "[") {
           // [n] alone: a 0-based index.
-          bool index = next.kind == Tok::Number && t[i + 2].kind == Tok::Op && t[i + 2].text == "]";
+          long n = 0;
+          bool index = next.kind == Tok::Number && t[i + 2].kind == Tok::Op && t[i + 2].text == "]" &&
+                       wholeNumber(next.text, n);
           indexPredicate.push_back(index);
           out += '[';
           if (index) {
-            out += std::to_string(std::stol(next.text) + 1);
+            out += std::to_string(n + 1);
             ++i;
           }
         } else if (k.text == "]") {

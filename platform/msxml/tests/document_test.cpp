@@ -202,6 +202,12 @@ TEST(Document, EditingNodes) {
   EXPECT_EQ(hr, E_FAIL);
   d.call(u"appendChild", {d.node(u"createElement", {u"second"}).v()}, &hr);
   EXPECT_EQ(hr, E_FAIL);
+  // An attribute is no child to insert before.
+  c.call(u"setAttribute", {u"r", u"1"});
+  c.call(u"insertBefore", {d.node(u"createElement", {u"X"}).v(), c.node(u"getAttributeNode", {u"r"}).v()},
+         &hr);
+  EXPECT_EQ(hr, E_INVALIDARG);
+  c.call(u"removeAttribute", {u"r"});
   // A failed replacement leaves the tree as it was.
   c.call(u"replaceChild", {root.v(), b.v()}, &hr);
   EXPECT_EQ(hr, E_FAIL);

@@ -110,6 +110,7 @@ TEST(Select, PatternTranslation) {
       {"a[index() $lt$ 2]", false, "a[(position()-1)<2]"},
       {"a and b", false, "a and b"},
       {"child::a", true, "child::*[local-name()='a']"},
+      {"a[1.5]/b[99999999999999999999]", false, "a[1.5]/b[99999999999999999999]"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(qebo::msxml::patternToXPath(c.pattern, c.blind), c.xpath) << c.pattern;
