@@ -255,7 +255,10 @@ const DocSettings& settingsOf(const Node& n) { return n.owner()->settings; }
 Document* Document::create() { return new Document(); }
 
 namespace {
-Holder* emptyHolder() { return new Holder(xmlNewDoc(BAD_CAST "1.0")); }
+Holder* emptyHolder() {
+  xmlInitParser();  // once per process, before threads share the library
+  return new Holder(xmlNewDoc(BAD_CAST "1.0"));
+}
 }  // namespace
 
 Document::Document() : Document(emptyHolder()) {}
