@@ -2,7 +2,8 @@
 // document, 10,000 selections of the kinds the report documents make, and serialising. Each
 // pair runs several times; a line per pair gives
 //   RATIO <goal> <median> <min> <max> <limit>
-// where the ratio is the object's time over the bare library's and the limit is 1.2.
+// where the ratio is the object's time over the bare library's (median, min and max over the
+// alternating runs) and the limit is 1.2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,14 +158,14 @@ int main(int argc, char** argv) {
   } pairs[] = {{"load-5MB", BareLoad, ObjectLoad},
                {"selectNodes-10000", BareSelect, ObjectSelect},
                {"serialise-5MB", BareSerialise, ObjectSerialise}};
-  for (const Pair& p : pairs) {
-    benchmark::RegisterBenchmark((std::string("bare/") + p.goal).c_str(), p.bare)
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("object/") + p.goal).c_str(), p.object)
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMillisecond);
-  }
+  // Bare and object runs alternate, so that a change in the machine's load falls on both.
+  for (int rep = 0; rep < kRepetitions; ++rep)
+    for (const Pair& p : pairs) {
+      benchmark::RegisterBenchmark((std::string("bare/") + p.goal).c_str(), p.bare)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((std::string("object/") + p.goal).c_str(), p.object)
+          ->Unit(benchmark::kMillisecond);
+    }
   benchmark::Initialize(&argc, argv);
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
