@@ -158,6 +158,11 @@ int main(int argc, char** argv) {
   } pairs[] = {{"load-5MB", BareLoad, ObjectLoad},
                {"selectNodes-10000", BareSelect, ObjectSelect},
                {"serialise-5MB", BareSerialise, ObjectSerialise}};
+  // One run of each first warms caches and the allocator; it counts in no ratio.
+  for (const Pair& p : pairs) {
+    benchmark::RegisterBenchmark((std::string("warm-up-bare/") + p.goal).c_str(), p.bare);
+    benchmark::RegisterBenchmark((std::string("warm-up-object/") + p.goal).c_str(), p.object);
+  }
   // Bare and object runs alternate, so that a change in the machine's load falls on both.
   for (int rep = 0; rep < kRepetitions; ++rep)
     for (const Pair& p : pairs) {

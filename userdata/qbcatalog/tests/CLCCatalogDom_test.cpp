@@ -5,11 +5,19 @@
 
 #include <testsupport/testroot.h>
 
-#include "CatalogDom.h"
+#include <unistd.h>
 
-using qbcatalog::CLCXTXDOM;
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CLCCatalogDom.h"
+
+using qebo::qbcatalog::CLCCatalogDom;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Fixture(const char* name) {
   return (qebo::test::sourceDir() / "testdata/qbcatalog/dom" / name).string();
@@ -18,7 +26,7 @@ std::string Fixture(const char* name) {
 class CatalogDom : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dom_.InitDOM()); }
-  CLCXTXDOM dom_;
+  CLCCatalogDom dom_;
 };
 
 TEST_F(CatalogDom, NothingLoadedSelectsNothing) {
@@ -116,9 +124,39 @@ TEST_F(CatalogDom, FailedLoadsKeepThePreviousDocument) {
   EXPECT_FALSE(dom_.Load(Fixture("missing.xml")));
   EXPECT_FALSE(dom_.Load(Fixture("external.xml")));  // an external entity is never read
   EXPECT_EQ(dom_.GetNodeCount("//taxInfo"), 2);
-  // An external DTD is not fetched; the document itself loads.
-  ASSERT_TRUE(dom_.Load(Fixture("external-dtd.xml")));
+  EXPECT_FALSE(dom_.Load(Fixture("external-dtd.xml")));  // no management file has a DOCTYPE
+  EXPECT_EQ(dom_.GetNodeCount("//taxInfo"), 2);
+}
+
+// Management files never carry a DOCTYPE: any one fails the load before its subsets are read,
+// so internal entities cannot blow a small file up (215 KB standing for a billion characters).
+TEST_F(CatalogDom, DoctypeRefused) {
+  const std::string amplified = "<!DOCTYPE procs [<!ENTITY a \"" + std::string(200000, 'x') + "\">]><procs>" +
+                                [] {
+                                  std::string refs;
+                                  for (int i = 0; i < 5000; ++i) refs += "&a;";
+                                  return refs;
+                                }() +
+                                "</procs>";
+  ASSERT_EQ(amplified.size(), 215048u);
+  const std::string cases[] = {
+      "<!DOCTYPE procs><procs><tax/></procs>",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE procs [<!ELEMENT procs ANY>]><procs/>",
+      "<!DOCTYPE procs [<!ENTITY n \"1\">]><procs><tax name=\"&n;\"/></procs>",
+      amplified,
+  };
+  const fs::path file =
+      fs::temp_directory_path() / ("qbcatalog_doctype_" + std::to_string(getpid()) + ".xml");
+  ASSERT_TRUE(dom_.Load(Fixture("plain.xml")));
+  for (const std::string& text : cases) {
+    std::ofstream(file, std::ios::binary) << text;
+    EXPECT_FALSE(dom_.Load(file.string())) << text.substr(0, 60);
+    EXPECT_EQ(dom_.GetNodeCount("//taxInfo"), 2);  // the previous document stays
+  }
+  std::ofstream(file, std::ios::binary) << "<procs><tax/></procs>";
+  EXPECT_TRUE(dom_.Load(file.string()));
   EXPECT_EQ(dom_.GetNodeCount("/procs/tax"), 1);
+  fs::remove(file);
 }
 
 }  // namespace
