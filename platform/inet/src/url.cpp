@@ -94,9 +94,9 @@ bool Give(std::string_view part, const char* urlBase, std::string_view url, LPST
     std::memcpy(buffer, value.c_str(), value.size() + 1);
     length = DWORD(value.size());
   } else if (length) {
-    buffer = const_cast<LPSTR>(urlBase + (part.data() - url.data()));
+    // Empty parts have no place in the URL: no pointer for them.
+    buffer = part.empty() ? nullptr : const_cast<LPSTR>(urlBase + (part.data() - url.data()));
     length = DWORD(part.size());
-    if (part.empty()) buffer = nullptr;
   }
   return true;
 }

@@ -98,7 +98,9 @@ bool AddHeaders(Request& r, std::string_view text, DWORD modifiers) {
     SetLastError(ERROR_HTTP_INVALID_HEADER);
     return false;
   }
-  for (auto& [name, value] : lines) {
+  for (auto& line : lines) {
+    const std::string& name = line.first;
+    const std::string& value = line.second;
     auto it =
         std::find_if(r.headers.begin(), r.headers.end(), [&](auto& p) { return SameName(p.first, name); });
     const bool exists = it != r.headers.end();

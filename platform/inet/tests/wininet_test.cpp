@@ -132,6 +132,22 @@ TEST(Exchange, BodyWrittenInPiecesAfterSendRequestExIsSentWhole) {
   EXPECT_EQ(r.body, "POST /echo\nContent-Length: 11\nHost: 127.0.0.1:" + Port() + "\n\nhello world");
 }
 
+TEST(Exchange, MultipartBodyReachesTheServiceWhole) {
+  const std::string boundary = "---------------------------------boundary";
+  const std::string body =
+      "--" + boundary + "\r\nContent-Disposition: form-data; name=\"oStHktgInf\"\r\n\r\nHKTG0001\r\n--" +
+      boundary +
+      "\r\nContent-Disposition: form-data; name=\"oStSendFileSel\"; filename=\"申告.xtx\"\r\n"
+      "Content-Type: text/xml\r\n\r\n<DATA>\x82\xA0</DATA>\r\n--" +
+      boundary + "--\r\n";
+  Reply r =
+      Exchange("POST", "/upload", "Content-Type: multipart/form-data; boundary=" + boundary + "\r\n", body);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body,
+            "name=oStHktgInf; filename=; type=; size=8; value=HKTG0001\n"
+            "name=oStSendFileSel; filename=申告.xtx; type=text/xml; size=15\n");
+}
+
 TEST(Exchange, PostWithoutBodyHasNoContentType) {
   Reply r = Exchange("POST", "/echo");
   EXPECT_EQ(r.body, "POST /echo\nContent-Length: 0\nHost: 127.0.0.1:" + Port() + "\n\n");
