@@ -78,6 +78,7 @@ struct Bare {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the service keeps its session in cookies
   }
   ~Bare() {
     curl_easy_cleanup(easy);
@@ -141,21 +142,35 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegCloseKey(key);
+  qebo::inet::ForgetSettings();
 
   Bare bare(service.port(), service.caFile().string());
   if (Exchange(service.port()) != bare.Exchange() || bare.reply.empty()) {
     std::fprintf(stderr, "inet_bench: the two replies differ\n");
     return 1;
   }
-  constexpr int kRepetitions = 11;
+  // Repetitions alternate which side goes first, so that neither always finds warm caches.
+  constexpr int kRepetitions = 21;
   std::vector<double> ratios;
   for (int r = 0; r < kRepetitions; ++r) {
-    double ours = Seconds([&] {
-      for (int i = 0; i < kRoundTrips; ++i) Exchange(service.port());
-    });
-    double theirs = Seconds([&] {
-      for (int i = 0; i < kRoundTrips; ++i) bare.Exchange();
-    });
+    auto ourRun = [&] {
+      return Seconds([&] {
+        for (int i = 0; i < kRoundTrips; ++i) Exchange(service.port());
+      });
+    };
+    auto bareRun = [&] {
+      return Seconds([&] {
+        for (int i = 0; i < kRoundTrips; ++i) bare.Exchange();
+      });
+    };
+    double ours, theirs;
+    if (r % 2) {
+      theirs = bareRun();
+      ours = ourRun();
+    } else {
+      ours = ourRun();
+      theirs = bareRun();
+    }
     ratios.push_back(ours / theirs);
   }
   PrintRatio("inet-roundtrips", ratios, 1.2);

@@ -57,7 +57,58 @@ std::string ProxyUrl(const std::string& server) {
   return "http://" + server;
 }
 
+// Made once and never destroyed: handles in it stay valid (and reachable) until the process ends.
+std::mutex g_poolLock;
+std::vector<CURL*>& g_pool = *new std::vector<CURL*>;
+
+// Every option a transfer of this library may set, back at its default. (curl_easy_reset would
+// also drop the cookie engine's file list without freeing it.)
+void Unset(CURL* easy) {
+  for (CURLoption o :
+       {CURLOPT_URL, CURLOPT_CUSTOMREQUEST, CURLOPT_POSTFIELDS, CURLOPT_HTTPHEADER, CURLOPT_USERNAME,
+        CURLOPT_PASSWORD, CURLOPT_PROXYUSERNAME, CURLOPT_PROXYPASSWORD, CURLOPT_PROXY, CURLOPT_NOPROXY,
+        CURLOPT_SSL_CTX_FUNCTION, CURLOPT_SSL_CTX_DATA, CURLOPT_HEADERFUNCTION, CURLOPT_HEADERDATA,
+        CURLOPT_WRITEFUNCTION, CURLOPT_WRITEDATA, CURLOPT_XFERINFOFUNCTION, CURLOPT_XFERINFODATA})
+    curl_easy_setopt(easy, o, nullptr);
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 0L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+  curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+}
+
 }  // namespace
+
+CURL* AcquireTransfer() {
+  Share();
+  {
+    std::lock_guard guard(g_poolLock);
+    if (!g_pool.empty()) {
+      CURL* easy = g_pool.back();
+      g_pool.pop_back();
+      return easy;
+    }
+  }
+  CURL* easy = curl_easy_init();
+  // The cookie engine on, the jar in the share; set once, since each setting adds to a list.
+  if (easy) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  return easy;
+}
+
+void ReleaseTransfer(CURL* easy) {
+  if (!easy) return;
+  Unset(easy);
+  std::lock_guard guard(g_poolLock);
+  if (g_pool.size() < 16) {
+    g_pool.push_back(easy);
+    return;
+  }
+  curl_easy_cleanup(easy);
+}
 
 CURLSH* Share() {
   static CURLSH* share = [] {
@@ -77,7 +128,6 @@ CURLSH* Share() {
 void ConfigureTransfer(CURL* easy, const Settings& settings, bool direct, const std::string& proxyServer,
                        const std::string& proxyBypass) {
   curl_easy_setopt(easy, CURLOPT_SHARE, Share());
-  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine on, the jar in the share
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

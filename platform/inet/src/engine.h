@@ -13,6 +13,13 @@ namespace qebo::inet {
 // The process's share; curl_global_init runs once before it is made.
 CURLSH* Share();
 
+// A transfer handle from the process's pool (made when the pool is empty), and back into it
+// when the transfer is done: making one anew for every exchange costs more than the exchange
+// itself on a kept connection. A handle from the pool has every option a transfer here may set
+// back at its default; ConfigureTransfer must follow.
+CURL* AcquireTransfer();
+void ReleaseTransfer(CURL* easy);
+
 // Sets on `easy` what every transfer has: the share, HTTP/1.1, verified TLS (system store plus
 // settings.caFile), the proxy, the connect time-out, redirects only to http and https.
 // `proxyServer`/`proxyBypass`: the session's own (INTERNET_OPEN_TYPE_PROXY), or empty for the

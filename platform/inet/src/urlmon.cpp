@@ -95,7 +95,7 @@ HRESULT Fetch(const std::string& url, int fd, IBindStatusCallback* callback) {
   d.fd = fd;
   d.callback = callback;
   Settings settings = LoadSettings();
-  CURL* easy = curl_easy_init();
+  CURL* easy = AcquireTransfer();
   if (!easy) return E_OUTOFMEMORY;
   ConfigureTransfer(easy, settings, false, {}, {});
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -129,7 +129,7 @@ HRESULT Fetch(const std::string& url, int fd, IBindStatusCallback* callback) {
       hr = Report(d, ULONG(d.total), ULONG(d.total), BINDSTATUS_ENDDOWNLOADDATA, u"");
     if (SUCCEEDED(hr)) hr = S_OK;
   }
-  curl_easy_cleanup(easy);
+  ReleaseTransfer(easy);
   if (callback) callback->OnStopBinding(hr, nullptr);
   return hr;
 }

@@ -204,9 +204,12 @@ std::string RequestUrl(const Request& r) {
   const bool secure = r.flags & INTERNET_FLAG_SECURE;
   std::string url = secure ? "https://" : "http://";
   const bool ipv6 = c.host.find(':') != std::string::npos;
-  url += ipv6 ? "[" + c.host + "]" : c.host;
+  if (ipv6) url += '[';
+  url += c.host;
+  if (ipv6) url += ']';
   INTERNET_PORT port = c.port ? c.port : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
-  url += ":" + std::to_string(port);
+  url += ':';
+  url += std::to_string(port);
   if (r.object.empty() || r.object[0] != '/') url += '/';
   url += r.object;
   return url;
@@ -222,7 +225,7 @@ bool Perform(Request& r) {
   r.deferredError = 0;
 
   const Session& s = SessionOf(r);
-  CURL* easy = curl_easy_init();
+  CURL* easy = AcquireTransfer();
   if (!easy) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   std::string url = RequestUrl(r);
   ConfigureTransfer(easy, s.settings, s.accessType == INTERNET_OPEN_TYPE_DIRECT,
@@ -308,7 +311,7 @@ bool Perform(Request& r) {
   char* effective = nullptr;
   if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     r.effectiveUrl = effective;
-  curl_easy_cleanup(easy);
+  ReleaseTransfer(easy);
   curl_slist_free_all(headers);
   QEBO_TRACE("inet", "transfer " + std::to_string(int(rc)) + " status " + std::to_string(r.status));
   if (error) return Fail(error);

@@ -25,6 +25,7 @@ inline void SetSetting(const char16_t* name, const std::u16string& value) {
                            DWORD((value.size() + 1) * sizeof(char16_t))),
             ERROR_SUCCESS);
   RegCloseKey(key);
+  ForgetSettings();
 }
 
 inline void SetSetting(const char16_t* name, DWORD value) {
@@ -35,6 +36,7 @@ inline void SetSetting(const char16_t* name, DWORD value) {
   ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
             ERROR_SUCCESS);
   RegCloseKey(key);
+  ForgetSettings();
 }
 
 inline void ClearSetting(const char16_t* name) {
@@ -42,6 +44,7 @@ inline void ClearSetting(const char16_t* name) {
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   RegDeleteValueW(key, name);
   RegCloseKey(key);
+  ForgetSettings();
 }
 
 inline std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }

@@ -206,6 +206,12 @@ bool Service::start(std::string* error) {
   s.server = std::make_unique<httplib::SSLServer>(s.certs.server, s.certs.serverKey);
   if (!s.server->is_valid()) return fail("cannot set up TLS");
   s.server->set_keep_alive_max_count(1000);
+  s.server->set_tcp_nodelay(true);
+  // A port in use is refused rather than shared with the other server (no SO_REUSEPORT).
+  s.server->set_socket_options([](socket_t sock) {
+    int one = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  });  // replies in one go, not held back for the client's acknowledgement
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     for (const Flow& flow : Flows()) {
       if (flow.path == req.path && (flow.method.empty() || flow.method == req.method)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Our own Internet settings, in place of the system's: read from the registry key
-// HKEY_CURRENT_USER\Software\Qebo\Internet of the data root each time a session handle opens.
+// HKEY_CURRENT_USER\Software\Qebo\Internet of the data root when a session handle opens, at most
+// once a second (reading the registry for every exchange would cost more than the exchange).
 //
 //   CAFile          REG_SZ     PEM file of CA certificates trusted besides the system's store
 //   ProxyServer     REG_SZ     proxy for every request ("host:port" or "http://host:port");
@@ -26,7 +27,10 @@ struct Settings {
 // The registry key, below HKEY_CURRENT_USER.
 inline constexpr char16_t kSettingsKey[] = u"Software\\Qebo\\Internet";
 
-// The settings as they stand now (defaults where a value is missing).
+// The settings (defaults where a value is missing), read anew when the last reading is a second
+// old or ForgetSettings was called since.
 __attribute__((visibility("default"))) Settings LoadSettings();
+// The next LoadSettings reads the registry: for a caller that has just changed it.
+__attribute__((visibility("default"))) void ForgetSettings();
 
 }  // namespace qebo::inet
