@@ -22,7 +22,9 @@ struct Handle {
   DWORD_PTR context = 0;
   std::shared_ptr<Handle> parent;
   std::atomic<bool> closed{false};
-  std::mutex lock;  // guards the fields below and those of the derived handles
+  // Guards the fields below and those of the derived handles; recursive, so that a status
+  // callback may query its request while the exchange runs.
+  std::recursive_mutex lock;
   INTERNET_STATUS_CALLBACK callback = nullptr;
   // Options set on this handle; 0 or empty means "ask the parent".
   DWORD connectTimeoutMs = 0;

@@ -623,16 +623,11 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, LPDW
     }
     time_t t = curl_getdate(value.c_str(), nullptr);
     if (t == time_t(-1)) return Fail(ERROR_HTTP_INVALID_HEADER);
-    struct tm tm {};
-    gmtime_r(&t, &tm);
+    // Seconds since 1970 as the 100-ns ticks since 1601 of a file time, then the layer's calendar.
+    const uint64_t ticks = (uint64_t(int64_t(t) + 11644473600LL)) * 10000000ULL;
+    FILETIME ft{DWORD(ticks), DWORD(ticks >> 32)};
     SYSTEMTIME st{};
-    st.wYear = WORD(tm.tm_year + 1900);
-    st.wMonth = WORD(tm.tm_mon + 1);
-    st.wDayOfWeek = WORD(tm.tm_wday);
-    st.wDay = WORD(tm.tm_mday);
-    st.wHour = WORD(tm.tm_hour);
-    st.wMinute = WORD(tm.tm_min);
-    st.wSecond = WORD(tm.tm_sec);
+    if (t < 0 || !FileTimeToSystemTime(&ft, &st)) return Fail(ERROR_HTTP_INVALID_HEADER);
     std::memcpy(lpBuffer, &st, sizeof st);
     *lpdwBufferLength = sizeof st;
   } else if (!GiveText(value, lpBuffer, lpdwBufferLength)) {

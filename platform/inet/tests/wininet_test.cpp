@@ -503,7 +503,13 @@ void CALLBACK CancelOnData(HINTERNET h, DWORD_PTR context, DWORD status, LPVOID,
   if (h != g_request) return;         // the connection and session closing at the end
   EXPECT_EQ(context, DWORD_PTR(77));  // the request's, given when it was opened
   g_statuses.push_back(status);
-  if (status == INTERNET_STATUS_RESPONSE_RECEIVED && g_received++ == 0) InternetCloseHandle(h);
+  if (status == INTERNET_STATUS_RESPONSE_RECEIVED && g_received++ == 0) {
+    // The reply is not there yet while the exchange runs; asking does not block.
+    DWORD available = 0;
+    EXPECT_FALSE(InternetQueryDataAvailable(h, &available, 0, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INCORRECT_HANDLE_STATE));
+    InternetCloseHandle(h);
+  }
 }
 
 TEST(Cancel, FromTheStatusCallbackOnAWorkerThread) {
