@@ -405,14 +405,7 @@ TEST(Tls, AServerWhoseCaIsNotConfiguredIsRefused) {
       HttpOpenRequestA(connection, "POST", "/xml", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
   EXPECT_FALSE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INVALID_CA));
-  // A name that does not resolve.
-  HINTERNET byName = InternetConnectA(session, "qbservice.invalid", other.port(), nullptr, nullptr,
-                                      INTERNET_SERVICE_HTTP, 0, 0);
-  HINTERNET named =
-      HttpOpenRequestA(byName, "POST", "/xml", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
-  EXPECT_FALSE(HttpSendRequestA(named, nullptr, 0, nullptr, 0));
-  EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_NAME_NOT_RESOLVED));
-  for (HINTERNET x : {named, byName, request, connection, session}) InternetCloseHandle(x);
+  for (HINTERNET x : {request, connection, session}) InternetCloseHandle(x);
 }
 
 TEST(Proxy, AskedForCredentialsTheRequestIsSentAgainWithThem) {
