@@ -42,22 +42,43 @@ bool SendAll(int fd, std::string_view data) {
   return true;
 }
 
-// The value of a header in a request head, or empty.
-std::string Header(const std::string& head, const char* name) {
-  size_t pos = 0;
-  const size_t len = std::strlen(name);
-  while ((pos = head.find("\r\n", pos)) != std::string::npos) {
-    pos += 2;
-    if (strncasecmp(head.c_str() + pos, name, len) == 0 && head[pos + len] == ':') {
-      size_t start = head.find_first_not_of(' ', pos + len + 1);
-      size_t end = head.find("\r\n", pos);
-      return head.substr(start, end - start);
-    }
-  }
-  return {};
-}
-
 }  // namespace
+
+std::optional<ConnectRequest> ParseConnect(std::string_view head) {
+  constexpr std::string_view kVerb = "CONNECT ";
+  size_t lineEnd = head.find("\r\n");
+  std::string_view line = head.substr(0, lineEnd);
+  if (line.substr(0, kVerb.size()) != kVerb) return std::nullopt;
+  line.remove_prefix(kVerb.size());
+  size_t space = line.find(' ');
+  if (space == std::string_view::npos || line.substr(space + 1, 7) != "HTTP/1.") return std::nullopt;
+  std::string_view target = line.substr(0, space);
+  size_t colon = target.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == target.size() ||
+      target.size() - colon > 6)
+    return std::nullopt;
+  unsigned port = 0;
+  for (char c : target.substr(colon + 1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    port = port * 10 + unsigned(c - '0');
+  }
+  if (port == 0 || port > 65535) return std::nullopt;
+  ConnectRequest request{std::string(target.substr(0, colon)), uint16_t(port), {}};
+  constexpr std::string_view kAuth = "proxy-authorization:";
+  for (size_t pos = lineEnd; pos != std::string_view::npos && pos + 2 < head.size();) {
+    size_t start = pos + 2;
+    size_t end = head.find("\r\n", start);
+    std::string_view header =
+        head.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (header.size() >= kAuth.size() && strncasecmp(header.data(), kAuth.data(), kAuth.size()) == 0) {
+      std::string_view value = header.substr(kAuth.size());
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      request.authorization = std::string(value);
+    }
+    pos = end;
+  }
+  return request;
+}
 
 Proxy::Proxy(std::string user, std::string password) : expected_("Basic " + Base64(user + ":" + password)) {}
 
@@ -122,13 +143,12 @@ void Proxy::Serve(int client) {
     }
     std::string head = buffer.substr(0, end + 2);
     buffer.erase(0, end + 4);
-    char target[256] = {};
-    unsigned port = 0;
-    if (std::sscanf(head.c_str(), "CONNECT %255[^:]:%u HTTP/1.", target, &port) != 2) {
+    std::optional<ConnectRequest> request = ParseConnect(head);
+    if (!request) {
       SendAll(client, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       return (void)close(client);
     }
-    if (Header(head, "Proxy-Authorization") != expected_) {
+    if (request->authorization != expected_) {
       ++refusals_;
       if (!SendAll(client,
                    "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
@@ -138,7 +158,7 @@ void Proxy::Serve(int client) {
       continue;
     }
     // Loopback only: the proxy never reaches beyond this machine.
-    if (std::strcmp(target, "127.0.0.1") != 0 && std::strcmp(target, "localhost") != 0) {
+    if (request->host != "127.0.0.1" && request->host != "localhost") {
       SendAll(client, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       return (void)close(client);
     }
@@ -146,7 +166,7 @@ void Proxy::Serve(int client) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
+    addr.sin_port = htons(request->port);
     if (server < 0 || connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
       SendAll(client, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       if (server >= 0) close(server);

@@ -4,11 +4,22 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace qebo::qbservice {
+
+// A CONNECT request's head (up to and including its last header line's CR LF): the target and
+// the Proxy-Authorization value (empty when absent). No value for any other request.
+struct ConnectRequest {
+  std::string host;
+  uint16_t port = 0;
+  std::string authorization;
+};
+std::optional<ConnectRequest> ParseConnect(std::string_view head);
 
 class Proxy {
  public:

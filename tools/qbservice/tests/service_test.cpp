@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flows.h"
+#include "proxy.h"
 #include "qbservice/service.h"
 #include "testsupport/testroot.h"
 
@@ -62,6 +63,37 @@ TEST(Flows, EachAddressAnsweredOnce) {
   for (const Flow& f : Flows()) {
     EXPECT_TRUE(seen.insert(std::string(f.method) + " " + std::string(f.path)).second) << f.path;
     EXPECT_EQ(f.path.substr(0, 1), "/");
+  }
+}
+
+TEST(Proxy, ReadsConnectHeads) {
+  struct Case {
+    const char* head;
+    bool ok;
+    std::string host;
+    uint16_t port;
+    std::string authorization;
+  };
+  const Case cases[] = {
+      {"CONNECT 127.0.0.1:8443 HTTP/1.1\r\nHost: x\r\nProxy-Authorization: Basic YTpi\r\n", true, "127.0.0.1",
+       8443, "Basic YTpi"},
+      {"CONNECT localhost:1 HTTP/1.0\r\nPROXY-AUTHORIZATION:   z\r\n", true, "localhost", 1, "z"},
+      {"CONNECT [::1]:443 HTTP/1.1\r\n", true, "[::1]", 443, ""},
+      {"GET http://127.0.0.1/ HTTP/1.1\r\n", false, "", 0, ""},
+      {"CONNECT 127.0.0.1 HTTP/1.1\r\n", false, "", 0, ""},
+      {"CONNECT 127.0.0.1:0 HTTP/1.1\r\n", false, "", 0, ""},
+      {"CONNECT 127.0.0.1:65536 HTTP/1.1\r\n", false, "", 0, ""},
+      {"CONNECT :80 HTTP/1.1\r\n", false, "", 0, ""},
+      {"CONNECT 127.0.0.1:80 SPDY/3\r\n", false, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    auto r = ParseConnect(c.head);
+    ASSERT_EQ(r.has_value(), c.ok);
+    if (!r) continue;
+    EXPECT_EQ(r->host, c.host);
+    EXPECT_EQ(r->port, c.port);
+    EXPECT_EQ(r->authorization, c.authorization);
   }
 }
 
