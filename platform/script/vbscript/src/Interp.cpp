@@ -1,0 +1,1797 @@
+// The tree interpreter: statements, expressions, procedure calls with ByRef/ByVal, classes,
+// arrays, objects through IDispatch, error handling, time-out and depth limits.
+#include <com/activation.h>
+#include <com/atlcom.h>
+#include <winapi/winnls.h>
+#include <winapi/winreg.h>
+
+#include <cstring>
+
+#include "Runtime.h"
+
+namespace qebo::vbscript {
+
+namespace {
+thread_local Engine::Impl* tlsRuntime = nullptr;
+
+struct RuntimeScope {
+  Engine::Impl* old;
+  explicit RuntimeScope(Engine::Impl* rt) : old(tlsRuntime) { tlsRuntime = rt; }
+  ~RuntimeScope() { tlsRuntime = old; }
+};
+
+const char16_t kRuntimeSource[] = u"Microsoft VBScript runtime error";
+
+struct FrameGuard {
+  Engine::Impl& rt;
+  FrameGuard(Engine::Impl& r, Frame* f) : rt(r) {
+    rt.checkStack();
+    rt.frames.push_back(f);
+    ++rt.depth;
+  }
+  ~FrameGuard() {
+    rt.frames.pop_back();
+    --rt.depth;
+  }
+};
+
+bool isObject(const Var& v) { return v.vt() == VT_DISPATCH || v.vt() == VT_UNKNOWN; }
+
+std::u16string guidText(const GUID& g) {
+  OLECHAR buf[40];
+  StringFromGUID2(g, buf, 40);
+  return buf;
+}
+
+// Classes registered as safe for scripting (their component category in the registry).
+bool safeForScripting(const CLSID& clsid) {
+  std::u16string path =
+      u"CLSID\\" + guidText(clsid) + u"\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}";
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+}  // namespace
+
+const IID IID_VbNative = {0x5a4b7b1e, 0x9c3d, 0x4e7b, {0x8f, 0x4a, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x51}};
+
+// ---- errors -----------------------------------------------------------------------------------
+
+std::u16string errorText(long n) {
+  static const struct {
+    long n;
+    const char16_t* t;
+  } texts[] = {
+      {5, u"Invalid procedure call or argument"},
+      {6, u"Overflow"},
+      {7, u"Out of memory"},
+      {9, u"Subscript out of range"},
+      {10, u"This array is fixed or temporarily locked"},
+      {11, u"Division by zero"},
+      {13, u"Type mismatch"},
+      {14, u"Out of string space"},
+      {17, u"Can't perform requested operation"},
+      {28, u"Out of stack space"},
+      {35, u"Sub or Function not defined"},
+      {51, u"Internal error"},
+      {53, u"File not found"},
+      {70, u"Permission denied"},
+      {91, u"Object variable not set"},
+      {92, u"For loop not initialized"},
+      {94, u"Invalid use of Null"},
+      {424, u"Object required"},
+      {429, u"ActiveX component can't create object"},
+      {430, u"Class doesn't support Automation"},
+      {438, u"Object doesn't support this property or method"},
+      {440, u"Automation error"},
+      {445, u"Object doesn't support this action"},
+      {446, u"Object doesn't support named arguments"},
+      {449, u"Argument not optional"},
+      {450, u"Wrong number of arguments or invalid property assignment"},
+      {451, u"Object not a collection"},
+      {500, u"Variable is undefined"},
+      {501, u"Illegal assignment"},
+      {502, u"Object not safe for scripting"},
+      {505, u"Invalid or unqualified reference"},
+      {506, u"Class not defined"},
+      {1001, u"Out of memory"},
+      {1002, u"Syntax error"},
+      {1003, u"Expected ':'"},
+      {1005, u"Expected '('"},
+      {1006, u"Expected ')'"},
+      {1010, u"Expected identifier"},
+      {1011, u"Expected '='"},
+      {1012, u"Expected 'If'"},
+      {1013, u"Expected 'To'"},
+      {1014, u"Expected 'End'"},
+      {1015, u"Expected 'Function'"},
+      {1016, u"Expected 'Sub'"},
+      {1017, u"Expected 'Then'"},
+      {1018, u"Expected 'Wend'"},
+      {1019, u"Expected 'Loop'"},
+      {1020, u"Expected 'Next'"},
+      {1021, u"Expected 'Case'"},
+      {1022, u"Expected 'Select'"},
+      {1023, u"Expected expression"},
+      {1024, u"Expected statement"},
+      {1025, u"Expected end of statement"},
+      {1029, u"Expected 'With'"},
+      {1031, u"Invalid number"},
+      {1032, u"Invalid character"},
+      {1033, u"Unterminated string constant"},
+      {1034, u"Unterminated comment"},
+      {1037, u"Invalid use of 'Me' keyword"},
+      {1038, u"'loop' without 'do'"},
+      {1039, u"Invalid 'exit' statement"},
+      {1040, u"Invalid 'for' loop control variable"},
+      {1041, u"Name redefined"},
+      {1042, u"Must be first statement on the line"},
+      {1044, u"Cannot use parentheses when calling a Sub"},
+      {1046, u"Expected 'In'"},
+      {1047, u"Expected 'Class'"},
+      {1048, u"Must be defined inside a Class"},
+      {1049, u"Expected Let or Set or Get in property declaration"},
+      {1050, u"Expected 'Property'"},
+      {1052, u"Cannot have multiple default property/method in a Class"},
+      {1053, u"Class initialize or terminate do not have arguments"},
+      {1054, u"Property set or let must have at least one argument"},
+      {1055, u"Unexpected 'Next'"},
+      {1056, u"'Default' can be specified only on 'Property' or 'Function' or 'Sub'"},
+      {1057, u"'Default' specification must also specify 'Public'"},
+      {1058, u"'Default' specification can only be on Property Get"},
+      {5017, u"Syntax error in regular expression"},
+      {32811, u"Element not found"},
+  };
+  for (auto& t : texts)
+    if (t.n == n) return t.t;
+  return {};
+}
+
+void raise(long number, std::u16string_view) {
+  throw VbError{number, errorText(number), kRuntimeSource, static_cast<HRESULT>(0x800A0000 | number)};
+}
+
+long ErrorNumberOf(HRESULT hr) {
+  if ((static_cast<unsigned long>(hr) & 0xFFFF0000ul) == 0x800A0000ul) return hr & 0xFFFF;
+  switch (hr) {
+    case DISP_E_UNKNOWNNAME:
+    case DISP_E_MEMBERNOTFOUND:
+      return 438;
+    case DISP_E_TYPEMISMATCH:
+      return 13;
+    case DISP_E_OVERFLOW:
+      return 6;
+    case DISP_E_DIVBYZERO:
+      return 11;
+    case DISP_E_BADINDEX:
+      return 9;
+    case DISP_E_BADPARAMCOUNT:
+      return 450;
+    case DISP_E_PARAMNOTOPTIONAL:
+      return 449;
+    case DISP_E_NONAMEDARGS:
+      return 446;
+    case DISP_E_ARRAYISLOCKED:
+      return 10;
+    case DISP_E_NOTACOLLECTION:
+      return 451;
+    case E_OUTOFMEMORY:
+      return 7;
+    case E_INVALIDARG:
+      return 5;
+    case E_NOINTERFACE:
+      return 430;
+    case E_NOTIMPL:
+      return 445;
+    case E_ACCESSDENIED:
+      return 70;
+    default:
+      return static_cast<long>(hr);
+  }
+}
+
+void raiseHr(HRESULT hr) {
+  long n = ErrorNumberOf(hr);
+  if (n > 0 && n < 0x10000) raise(n);
+  throw VbError{n, {}, kRuntimeSource, hr};
+}
+
+// ---- values -------------------------------------------------------------------------------------
+
+Var Var::str(std::u16string_view s) {
+  if (s.size() > kMaxString) raise(kErrOutOfString);
+  Var r;
+  r.v.vt = VT_BSTR;
+  r.v.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+  if (!r.v.bstrVal) raise(kErrOutOfMemory);
+  return r;
+}
+
+static LCID currentLcid() { return tlsRuntime ? tlsRuntime->lcid : LOCALE_USER_DEFAULT; }
+LCID runningLcid() { return currentLcid(); }
+
+Var valueOf(const Var& v) {
+  if (v.vt() & VT_BYREF) {
+    Var r;
+    if (FAILED(VariantCopyInd(&r.v, &v.v))) raise(kErrTypeMismatch);
+    return valueOf(r);
+  }
+  if (v.vt() == VT_DISPATCH) {
+    if (!v.v.pdispVal) raise(kErrObjectNotSet);
+    std::vector<Var> none;
+    if (!tlsRuntime) raise(kErrNoMember);
+    Var r = tlsRuntime->invokeDispatch(v.v.pdispVal, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD,
+                                       none, nullptr);
+    if (r.vt() == VT_DISPATCH) raise(kErrNoMember);
+    return r;
+  }
+  if (v.vt() == VT_UNKNOWN) raise(kErrNoMember);
+  return v;
+}
+
+static Var changeType(const Var& in, VARTYPE vt) {
+  const Var v = (in.vt() == VT_DISPATCH || (in.vt() & VT_BYREF)) ? valueOf(in) : Var();
+  const Var& src = (in.vt() == VT_DISPATCH || (in.vt() & VT_BYREF)) ? v : in;
+  if (src.vt() == VT_NULL) raise(kErrInvalidNull);
+  if (src.vt() & VT_ARRAY) raise(kErrTypeMismatch);
+  Var r;
+  HRESULT hr = VariantChangeTypeEx(&r.v, &src.v, currentLcid(), 0, vt);
+  if (FAILED(hr)) raiseHr(hr == E_INVALIDARG ? DISP_E_TYPEMISMATCH : hr);
+  return r;
+}
+
+double toDouble(const Var& v) {
+  switch (v.vt()) {
+    case VT_I2:
+      return v.v.iVal;
+    case VT_I4:
+      return v.v.lVal;
+    case VT_R8:
+    case VT_DATE:
+      return v.v.dblVal;
+    default:
+      return changeType(v, VT_R8).v.dblVal;
+  }
+}
+
+LONG toLong(const Var& v) {
+  switch (v.vt()) {
+    case VT_I2:
+      return v.v.iVal;
+    case VT_I4:
+      return v.v.lVal;
+    default:
+      return changeType(v, VT_I4).v.lVal;
+  }
+}
+
+int toInt(const Var& v) { return static_cast<int>(toLong(v)); }
+
+bool toBool(const Var& v) {
+  switch (v.vt()) {
+    case VT_BOOL:
+      return v.v.boolVal != 0;
+    case VT_I2:
+      return v.v.iVal != 0;
+    case VT_I4:
+      return v.v.lVal != 0;
+    default:
+      return changeType(v, VT_BOOL).v.boolVal != 0;
+  }
+}
+
+std::u16string_view strView(const Var& v) {
+  if (v.vt() != VT_BSTR || !v.v.bstrVal) return {};
+  return std::u16string_view(v.v.bstrVal, SysStringLen(v.v.bstrVal));
+}
+
+std::u16string toStr(const Var& v) {
+  switch (v.vt()) {
+    case VT_BSTR:
+      return std::u16string(strView(v));
+    case VT_EMPTY:
+      return {};
+    case VT_BOOL:
+      return v.v.boolVal ? u"True" : u"False";
+    default: {
+      Var s = changeType(v, VT_BSTR);
+      return std::u16string(strView(s));
+    }
+  }
+}
+
+Var toDate(const Var& v) { return changeType(v, VT_DATE); }
+
+SAFEARRAY* arrayOf(const Var& v) {
+  if (v.vt() & VT_ARRAY) return (v.vt() & VT_BYREF) ? *v.v.pparray : v.v.parray;
+  return nullptr;
+}
+
+bool isNumericValue(const Var& v) {
+  switch (v.vt()) {
+    case VT_EMPTY:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_BOOL:
+    case VT_UI1:
+    case VT_DECIMAL:
+    case VT_I1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+      return true;
+    case VT_BSTR: {
+      Var r;
+      return SUCCEEDED(VariantChangeTypeEx(&r.v, &v.v, currentLcid(), 0, VT_R8));
+    }
+    default:
+      return false;
+  }
+}
+
+Var makeArray(const std::vector<Var>& items) {
+  if (items.size() > kMaxArrayElements) raise(kErrOutOfMemory);
+  SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
+  if (!sa) raise(kErrOutOfMemory);
+  auto* data = static_cast<VARIANT*>(sa->pvData);
+  for (size_t k = 0; k < items.size(); ++k) VariantCopy(&data[k], &items[k].v);
+  Var r;
+  r.v.vt = VT_ARRAY | VT_VARIANT;
+  r.v.parray = sa;
+  return r;
+}
+
+int compareValues(const Var& a0, const Var& b0, bool text) {
+  const Var a = a0.vt() == VT_DISPATCH ? valueOf(a0) : Var();
+  const Var b = b0.vt() == VT_DISPATCH ? valueOf(b0) : Var();
+  const Var& x = a0.vt() == VT_DISPATCH ? a : a0;
+  const Var& y = b0.vt() == VT_DISPATCH ? b : b0;
+  if (x.vt() == VT_NULL || y.vt() == VT_NULL) return 2;
+  auto simple = [](VARTYPE t) { return t == VT_I2 || t == VT_I4 || t == VT_R8 || t == VT_UI1; };
+  if (simple(x.vt()) && simple(y.vt())) {
+    double p = toDouble(x), q = toDouble(y);
+    return p < q ? -1 : p > q ? 1 : 0;
+  }
+  if (x.vt() == VT_BSTR && y.vt() == VT_BSTR) {
+    std::u16string_view p = strView(x), q = strView(y);
+    if (!text) {
+      int c = p.compare(q);
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    std::u16string lp = lower(p), lq = lower(q);
+    int c = lp.compare(lq);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  if ((x.vt() & VT_ARRAY) || (y.vt() & VT_ARRAY)) raise(kErrTypeMismatch);
+  HRESULT hr = VarCmp(const_cast<VARIANT*>(&x.v), const_cast<VARIANT*>(&y.v), currentLcid(), 0);
+  if (hr == VARCMP_NULL) return 2;
+  if (FAILED(hr)) raiseHr(hr);
+  return static_cast<int>(hr) - 1;
+}
+
+std::u16string typeName(const Var& v) {
+  if (v.vt() & VT_ARRAY) return u"Variant()";
+  switch (v.vt()) {
+    case VT_EMPTY:
+      return u"Empty";
+    case VT_NULL:
+      return u"Null";
+    case VT_I2:
+      return u"Integer";
+    case VT_I4:
+      return u"Long";
+    case VT_R4:
+      return u"Single";
+    case VT_R8:
+      return u"Double";
+    case VT_CY:
+      return u"Currency";
+    case VT_DATE:
+      return u"Date";
+    case VT_BSTR:
+      return u"String";
+    case VT_BOOL:
+      return u"Boolean";
+    case VT_UI1:
+      return u"Byte";
+    case VT_DECIMAL:
+      return u"Decimal";
+    case VT_ERROR:
+      return u"Error";
+    case VT_UNKNOWN:
+      return u"Unknown";
+    case VT_DISPATCH: {
+      if (!v.v.pdispVal) return u"Nothing";
+      NativeObject* n = asNative(v.v.pdispVal);
+      if (auto* inst = dynamic_cast<Instance*>(n)) return inst->cls.name;
+      if (n) {
+        // Built-in objects name themselves through a hidden member.
+        std::vector<Var> none;
+        int idx = n->memberIndex(u"\x01typename");
+        if (idx >= 0) return toStr(n->call(idx, DISPATCH_PROPERTYGET, none));
+      }
+      ITypeInfo* ti = nullptr;
+      if (SUCCEEDED(v.v.pdispVal->GetTypeInfo(0, 0, &ti)) && ti) {
+        BSTR name = nullptr;
+        HRESULT hr = ti->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
+        ti->Release();
+        if (SUCCEEDED(hr) && name) {
+          std::u16string s(name, SysStringLen(name));
+          SysFreeString(name);
+          return s;
+        }
+      }
+      return u"Object";
+    }
+    default:
+      return u"Unknown";
+  }
+}
+
+// ---- native objects --------------------------------------------------------------------------
+
+NativeObject* asNative(IDispatch* d) {
+  if (!d) return nullptr;
+  void* p = nullptr;
+  if (FAILED(d->QueryInterface(IID_VbNative, &p)) || !p) return nullptr;
+  return static_cast<NativeObject*>(p);  // no reference is taken for this interface
+}
+
+int MemberNames::find(const std::u16string& lname) const {
+  int k = 0;
+  for (const char16_t* n : names) {
+    if (lower(n) == lname) return k;
+    ++k;
+  }
+  return -1;
+}
+
+HRESULT NativeObject::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (riid == IID_VbNative) {
+    *ppv = this;
+    return S_OK;
+  }
+  if (riid == IID_IUnknown || riid == IID_IDispatch) {
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT NativeObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!names || !ids) return E_INVALIDARG;
+  HRESULT hr = S_OK;
+  for (UINT k = 0; k < count; ++k) {
+    int idx = k == 0 ? memberIndex(lower(names[k] ? names[k] : u"")) : -1;
+    ids[k] = idx >= 0 ? idx + 1 : DISPID_UNKNOWN;
+    if (idx < 0) hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
+}
+
+HRESULT NativeObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* excep, UINT*) {
+  int member = id == DISPID_VALUE ? defaultMember() : id - 1;
+  if (member < 0) {
+    if (id == DISPID_NEWENUM) {
+      std::vector<Var> all;
+      try {
+        if (!items(all)) return DISP_E_MEMBERNOTFOUND;
+      } catch (...) {
+        return E_FAIL;
+      }
+      std::vector<VARIANT> raw(all.size());
+      for (size_t k = 0; k < all.size(); ++k) raw[k] = all[k].v;
+      IEnumVARIANT* e = nullptr;
+      HRESULT hr = qebo::com::CreateVariantEnum(raw.data(), raw.size(), &e);
+      if (FAILED(hr)) return hr;
+      if (result) {
+        VariantInit(result);
+        result->vt = VT_UNKNOWN;
+        result->punkVal = e;
+      } else {
+        e->Release();
+      }
+      return S_OK;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  std::vector<Var> args;
+  UINT n = params ? params->cArgs : 0;
+  args.reserve(n);
+  for (UINT k = n; k-- > 0;) {
+    Var a;
+    VariantCopyInd(&a.v, &params->rgvarg[k]);
+    args.push_back(std::move(a));
+  }
+  try {
+    Var r = call(member, flags, args);
+    if (result) {
+      VariantInit(result);
+      *result = r.detach();
+    }
+    return S_OK;
+  } catch (const VbError& e) {
+    if (excep) {
+      std::memset(excep, 0, sizeof *excep);
+      excep->scode = e.hr;
+      excep->bstrDescription = SysAllocString(e.description.c_str());
+      excep->bstrSource = SysAllocString(e.source.c_str());
+    }
+    return DISP_E_EXCEPTION;
+  } catch (const Abort& a) {
+    return a.hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+namespace {
+
+// The Err object: the last error the script caught or raised.
+class ErrObject : public NativeObject {
+ public:
+  explicit ErrObject(Engine::Impl& rt) : rt_(rt) {}
+  int memberIndex(const std::u16string& l) override { return names_.find(l); }
+  int defaultMember() override { return 0; }
+  Var call(int m, WORD flags, std::vector<Var>& args) override {
+    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+    switch (m) {
+      case 0:  // Number
+        if (put) {
+          rt_.errNumber = toLong(args.back());
+          if (rt_.errDescription.empty()) rt_.errDescription = errorText(rt_.errNumber);
+          return {};
+        }
+        return Var::i4(rt_.errNumber);
+      case 1:
+        if (put) return rt_.errDescription = toStr(args.back()), Var();
+        return Var::str(rt_.errDescription);
+      case 2:
+        if (put) return rt_.errSource = toStr(args.back()), Var();
+        return Var::str(rt_.errSource);
+      case 3:
+        if (put) return rt_.errHelpFile = toStr(args.back()), Var();
+        return Var::str(rt_.errHelpFile);
+      case 4:
+        if (put) return rt_.errHelpContext = toLong(args.back()), Var();
+        return Var::i4(rt_.errHelpContext);
+      case 5:  // Clear
+        rt_.clearErr();
+        return {};
+      case 6: {  // Raise number, source, description, helpfile, helpcontext
+        if (args.empty() || args.size() > 5) raise(kErrArgCount);
+        long number = toLong(args[0]);
+        if (number == 0 || number > 65535 || number < -2147483647 - 1) {
+          if (number == 0) raise(kErrInvalidCall);
+        }
+        auto given = [&](size_t k) { return args.size() > k && args[k].vt() != VT_ERROR; };
+        VbError e{number, {}, {}, 0};
+        e.hr = number > 0 && number < 65536 ? static_cast<HRESULT>(0x800A0000 | number)
+                                            : static_cast<HRESULT>(number);
+        e.source = given(1) ? toStr(args[1]) : u"Microsoft VBScript runtime error";
+        e.description = given(2) ? toStr(args[2]) : errorText(number);
+        if (given(3)) rt_.errHelpFile = toStr(args[3]);
+        if (given(4)) rt_.errHelpContext = toLong(args[4]);
+        if (!given(1) && !(number > 0 && number < 65536)) e.source = u"";
+        throw e;
+      }
+      case 7:
+        return Var::str(u"ErrObject");
+    }
+    raise(kErrNoMember);
+  }
+
+ private:
+  Engine::Impl& rt_;
+  MemberNames names_{{u"Number", u"Description", u"Source", u"HelpFile", u"HelpContext", u"Clear", u"Raise",
+                      u"\x01typename"}};
+};
+
+// A procedure handed out by GetRef: calling its default member calls the procedure.
+class ProcRef : public NativeObject {
+ public:
+  ProcRef(Engine::Impl& rt, Proc& p) : rt_(rt), alive_(rt.alive), proc_(p) {}
+  int memberIndex(const std::u16string& l) override { return l == u"\x01typename" ? 1 : -1; }
+  int defaultMember() override { return 0; }
+  Var call(int m, WORD, std::vector<Var>& args) override {
+    if (m == 1) return Var::str(u"Object");
+    if (!*alive_) raise(kErrObjectNotSet);
+    RuntimeScope scope(&rt_);
+    std::vector<Var*> refs(args.size(), nullptr);
+    return rt_.callProc(proc_, nullptr, args, refs);
+  }
+
+ private:
+  Engine::Impl& rt_;
+  std::shared_ptr<bool> alive_;
+  Proc& proc_;
+};
+
+// The script's global procedures and variables for the host.
+class GlobalObject : public NativeObject {
+ public:
+  explicit GlobalObject(Engine::Impl& rt) : rt_(rt), alive_(rt.alive) {}
+  int memberIndex(const std::u16string& l) override {
+    if (!*alive_) return -1;
+    if (!rt_.procs.count(l) && !rt_.gindex.count(l)) return -1;
+    for (size_t k = 0; k < names_.size(); ++k)
+      if (names_[k] == l) return static_cast<int>(k);
+    names_.push_back(l);
+    return static_cast<int>(names_.size() - 1);
+  }
+  Var call(int m, WORD flags, std::vector<Var>& args) override {
+    if (!*alive_ || m < 0 || m >= static_cast<int>(names_.size())) raise(kErrNoMember);
+    RuntimeScope scope(&rt_);
+    const std::u16string& l = names_[m];
+    auto p = rt_.procs.find(l);
+    if (p != rt_.procs.end()) {
+      std::vector<Var*> refs(args.size(), nullptr);
+      return rt_.callProc(*p->second, nullptr, args, refs);
+    }
+    auto g = rt_.gindex.find(l);
+    if (g == rt_.gindex.end()) raise(kErrNoMember);
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+      rt_.gvals[g->second] = args.back();
+      return {};
+    }
+    return rt_.gvals[g->second];
+  }
+
+ private:
+  Engine::Impl& rt_;
+  std::shared_ptr<bool> alive_;
+  std::vector<std::u16string> names_;
+};
+
+}  // namespace
+
+HRESULT Engine::GetScriptDispatch(IDispatch** dispatch) {
+  if (!dispatch) return E_POINTER;
+  *dispatch = new GlobalObject(*impl_);
+  return S_OK;
+}
+
+// ---- class instances --------------------------------------------------------------------------
+
+Instance::Instance(Engine::Impl& r, ClassDef& c) : rt(&r), alive(r.alive), cls(c) {
+  fields.resize(c.fields.size());
+}
+
+Instance::~Instance() = default;
+
+int Instance::memberIndex(const std::u16string& l) {
+  if (!*alive) return -1;
+  auto f = cls.fieldIndex.find(l);
+  bool visible = false;
+  if (f != cls.fieldIndex.end()) visible = cls.fields[f->second].isPublic;
+  auto m = cls.members.find(l);
+  if (m != cls.members.end()) visible = m->second.isPublic;
+  if (!visible) return -1;
+  for (size_t k = 0; k < dispNames.size(); ++k)
+    if (dispNames[k] == l) return static_cast<int>(k);
+  dispNames.push_back(l);
+  return static_cast<int>(dispNames.size() - 1);
+}
+
+int Instance::defaultMember() {
+  if (!*alive || cls.defaultMember.empty()) return -1;
+  return memberIndex(cls.defaultMember);
+}
+
+Var Instance::call(int member, WORD flags, std::vector<Var>& args) {
+  if (!*alive || member < 0 || member >= static_cast<int>(dispNames.size())) raise(kErrNoMember);
+  RuntimeScope scope(rt);
+  std::vector<Var*> refs(args.size(), nullptr);
+  return rt->callMember(*this, dispNames[member], flags, args, refs, false);
+}
+
+void Instance::destroy() {
+  if (!terminated && *alive && cls.term) {
+    terminated = true;
+    AddRef();
+    {
+      RuntimeScope scope(rt);
+      std::vector<Var> none;
+      std::vector<Var*> refs;
+      try {
+        rt->callProc(*cls.term, this, none, refs);
+      } catch (...) {
+        // An error in Class_Terminate is not reported.
+      }
+    }
+    // Drop the reference taken above without coming back here.
+    if (NativeObject::Release() != 0) return;
+    return;
+  }
+  delete this;
+}
+
+// ---- the engine -----------------------------------------------------------------------------
+
+Engine::Impl::Impl() : lcid(GetUserDefaultLCID()) {
+  errObject = Var::object(nullptr);
+  auto* e = new ErrObject(*this);
+  errObject.v.pdispVal = e;  // takes the first reference
+}
+
+Engine::Impl::~Impl() {
+  reset();
+  *alive = false;
+}
+
+void Engine::Impl::reset() {
+  RuntimeScope scope(this);
+  // Globals go first: Class_Terminate handlers still see the classes.
+  for (auto& v : gvals) v.clear();
+  gvals.clear();
+  gconst.clear();
+  gindex.clear();
+  for (auto& it : items)
+    if (it.disp) it.disp->Release();
+  items.clear();
+  *alive = false;
+  alive = std::make_shared<bool>(true);
+  procs.clear();
+  classes.clear();
+  programs.clear();
+  clearErr();
+}
+
+void Engine::Impl::clearErr() {
+  errNumber = 0;
+  errDescription.clear();
+  errSource.clear();
+  errHelpFile.clear();
+  errHelpContext = 0;
+}
+
+void Engine::Impl::setErr(const VbError& e) {
+  errNumber = e.number;
+  errDescription = e.description;
+  errSource = e.source;
+}
+
+void Engine::Impl::tick() {
+  if (interrupted.load(std::memory_order_relaxed)) throw Abort{E_ABORT};
+  if (timeoutMs && (++ticks & 255) == 0 && std::chrono::steady_clock::now() > deadline)
+    throw Abort{HRESULT_FROM_WIN32(ERROR_TIMEOUT)};
+}
+
+void Engine::Impl::checkStack() {
+  char here;
+  // Deep recursion ends the script long before the thread's stack does.
+  if (depth > 3000 || (stackBase && stackBase - &here > (3 << 20))) raise(kErrOutOfStack);
+  tick();
+}
+
+bool Engine::Impl::explicitVars() const {
+  const Frame* f = frames.empty() ? nullptr : frames.back();
+  return f && f->prog && f->prog->optionExplicit;
+}
+
+void Engine::Impl::fail(const VbError& e, ScriptError* out) {
+  errNumber = e.number;
+  errDescription = e.description;
+  errSource = e.source;
+  if (!out) return;
+  out->hr = e.hr;
+  out->number = e.number;
+  out->description = e.description;
+  out->source = e.source;
+  out->line = e.compile ? e.line : lastLine;
+  out->column = e.compile ? e.column : lastCol;
+  out->lineText.clear();
+  const std::u16string* src = lastProgram ? &lastProgram->source : nullptr;
+  if (src && out->line) {
+    size_t p = 0;
+    for (unsigned l = 1; l < out->line && p < src->size(); ++p)
+      if ((*src)[p] == u'\n') ++l;
+    size_t e2 = p;
+    while (e2 < src->size() && (*src)[e2] != u'\n' && (*src)[e2] != u'\r') ++e2;
+    out->lineText = src->substr(p, e2 - p);
+  }
+}
+
+namespace {
+void registerProgram(Engine::Impl& rt, Program& prog) {
+  for (auto& p : prog.procs) rt.procs[p->lname] = p.get();
+  for (auto& c : prog.classes) rt.classes[c->lname] = c.get();
+}
+
+}  // namespace
+
+HRESULT Engine::Impl::addCode(std::u16string_view code, bool expression, VARIANT* result,
+                              ScriptError* error) {
+  RuntimeScope scope(this);
+  char base;
+  const bool outer = frames.empty();
+  if (outer) {
+    stackBase = &base;
+    interrupted = false;
+    if (timeoutMs) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  }
+  std::unique_ptr<Program> prog;
+  try {
+    prog = compile(code, expression);
+  } catch (const VbError& e) {
+    lastProgram = nullptr;
+    fail(e, error);
+    if (error) error->lineText = std::u16string(code.substr(0, 0));
+    if (error && e.line) {
+      size_t p = 0;
+      std::u16string_view s = code;
+      for (unsigned l = 1; l < e.line && p < s.size(); ++p)
+        if (s[p] == u'\n') ++l;
+      size_t q = p;
+      while (q < s.size() && s[q] != u'\n' && s[q] != u'\r') ++q;
+      error->lineText = std::u16string(s.substr(p, q - p));
+    }
+    return e.hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  Program* p = prog.get();
+  registerProgram(*this, *p);
+  programs.push_back(std::move(prog));
+  Frame frame;
+  frame.prog = p;
+  try {
+    FrameGuard guard(*this, &frame);
+    lastProgram = p;
+    if (expression) {
+      Var r = eval(*p->global[0]->value);
+      if (result) {
+        VariantInit(result);
+        *result = r.detach();
+      }
+    } else {
+      execBlock(p->global);
+    }
+  } catch (const VbError& e) {
+    fail(e, error);
+    return e.hr;
+  } catch (const Abort& a) {
+    VbError e{0,
+              a.hr == E_ABORT ? u"スクリプトが中断されました。" : u"スクリプトの実行時間が上限を超えました。",
+              kRuntimeSource, a.hr};
+    fail(e, error);
+    return a.hr;
+  } catch (const std::bad_alloc&) {
+    fail(VbError{kErrOutOfMemory, errorText(kErrOutOfMemory), kRuntimeSource, E_OUTOFMEMORY}, error);
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT Engine::Impl::run(std::u16string_view name, const VARIANT* args, size_t count, VARIANT* result,
+                          ScriptError* error) {
+  RuntimeScope scope(this);
+  auto it = procs.find(lower(name));
+  if (it == procs.end()) return DISP_E_UNKNOWNNAME;
+  char base;
+  if (frames.empty()) {
+    stackBase = &base;
+    interrupted = false;
+    if (timeoutMs) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  }
+  try {
+    std::vector<Var> vals;
+    for (size_t k = 0; k < count; ++k) vals.emplace_back(args[k]);
+    std::vector<Var*> refs(count, nullptr);
+    Var r = callProc(*it->second, nullptr, vals, refs);
+    if (result) {
+      VariantInit(result);
+      *result = r.detach();
+    }
+  } catch (const VbError& e) {
+    fail(e, error);
+    return e.hr;
+  } catch (const Abort& a) {
+    VbError e{0,
+              a.hr == E_ABORT ? u"スクリプトが中断されました。" : u"スクリプトの実行時間が上限を超えました。",
+              kRuntimeSource, a.hr};
+    fail(e, error);
+    return a.hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+void Engine::Impl::executeText(std::u16string_view code, bool global) {
+  auto prog = compile(code, false);
+  Program* p = prog.get();
+  registerProgram(*this, *p);
+  programs.push_back(std::move(prog));
+  if (global || frames.empty()) {
+    Frame frame;
+    frame.prog = p;
+    FrameGuard guard(*this, &frame);
+    execBlock(p->global);
+  } else {
+    // Execute runs in the scope of its caller.
+    ++depth;
+    checkStack();
+    struct Undo {
+      int& d;
+      ~Undo() { --d; }
+    } undo{depth};
+    Flow f = execBlock(p->global);
+    (void)f;
+  }
+}
+
+Var Engine::Impl::evalText(std::u16string_view code) {
+  auto prog = compile(code, true);
+  Program* p = prog.get();
+  programs.push_back(std::move(prog));
+  ++depth;
+  struct Undo {
+    int& d;
+    ~Undo() { --d; }
+  } undo{depth};
+  checkStack();
+  return eval(*p->global[0]->value);
+}
+
+Var Engine::Impl::getRef(std::u16string_view name) {
+  auto it = procs.find(lower(name));
+  if (it == procs.end()) raise(kErrInvalidCall);
+  Var r;
+  r.v.vt = VT_DISPATCH;
+  r.v.pdispVal = new ProcRef(*this, *it->second);
+  return r;
+}
+
+Var Engine::Impl::createObject(std::u16string_view progId) {
+  std::u16string id(progId);
+  std::u16string l = lower(id);
+  if (l == u"vbscript.regexp") return newRegExp();
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(id.c_str(), &clsid))) raise(kErrCannotCreate);
+  bool allowed = createPolicy ? createPolicy(clsid, id) : safeForScripting(clsid);
+  if (!allowed) raise(kErrCannotCreate);
+  IDispatch* d = nullptr;
+  HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&d));
+  if (FAILED(hr) || !d) raise(kErrCannotCreate);
+  Var r;
+  r.v.vt = VT_DISPATCH;
+  r.v.pdispVal = d;
+  return r;
+}
+
+// ---- statements -------------------------------------------------------------------------------
+
+Engine::Impl::Flow Engine::Impl::execBlock(const Block& b) {
+  for (const auto& s : b) {
+    Frame* f = frames.back();
+    if (!f->resumeNext) {
+      Flow r = exec(*s);
+      if (r != Flow::Normal) return r;
+      continue;
+    }
+    try {
+      Flow r = exec(*s);
+      if (r != Flow::Normal) return r;
+    } catch (const VbError& e) {
+      if (!frames.back()->resumeNext) throw;
+      setErr(e);
+    }
+  }
+  return Flow::Normal;
+}
+
+namespace {
+bool condition(const Var& v) {
+  if (v.vt() == VT_NULL) return false;
+  return toBool(v);
+}
+}  // namespace
+
+Var Engine::Impl::makeDimArray(const std::vector<ExprP>& dims) {
+  std::vector<SAFEARRAYBOUND> bounds(dims.size());
+  size_t total = 1;
+  for (size_t k = 0; k < dims.size(); ++k) {
+    LONG ub = toLong(eval(*dims[k]));
+    if (ub < -1) raise(kErrOverflow);
+    bounds[k].lLbound = 0;
+    bounds[k].cElements = static_cast<ULONG>(ub + 1);
+    total *= bounds[k].cElements ? bounds[k].cElements : 1;
+    if (total > kMaxArrayElements) raise(kErrOutOfMemory);
+  }
+  SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(bounds.size()), bounds.data());
+  if (!sa) raise(kErrOutOfMemory);
+  Var r;
+  r.v.vt = VT_ARRAY | VT_VARIANT;
+  r.v.parray = sa;
+  return r;
+}
+
+void Engine::Impl::declare(const DimItem& it, bool isConst, const Var* value) {
+  Var* slot = nullptr;
+  Frame* f = frames.back();
+  switch (it.bind) {
+    case Bind::Local:
+      slot = f->slots[it.slot];
+      break;
+    case Bind::Field:
+      slot = &f->me->fields[it.slot];
+      break;
+    default: {
+      if (f->proc) {
+        auto s = f->proc->slots.find(it.lname);
+        if (s != f->proc->slots.end())
+          slot = f->slots[s->second];
+        else
+          slot = &f->implicit[it.lname];
+        break;
+      }
+      auto g = gindex.find(it.lname);
+      if (g == gindex.end()) {
+        g = gindex.emplace(it.lname, static_cast<int>(gvals.size())).first;
+        gvals.emplace_back();
+        gconst.push_back(false);
+      }
+      slot = &gvals[g->second];
+      if (isConst) gconst[g->second] = true;
+      break;
+    }
+  }
+  if (value) {
+    *slot = *value;
+    return;
+  }
+  if (it.isArray && !(slot->vt() & VT_ARRAY)) {
+    if (it.dims.empty()) {
+      slot->clear();
+      slot->v.vt = VT_ARRAY | VT_VARIANT;
+      slot->v.parray = nullptr;
+    } else {
+      *slot = makeDimArray(it.dims);
+      slot->v.parray->fFeatures |= FADF_FIXEDSIZE;
+    }
+  }
+}
+
+Engine::Impl::Flow Engine::Impl::exec(const Stmt& s) {
+  lastLine = s.line;
+  lastCol = s.col;
+  Frame* f = frames.back();
+  lastProgram = f->prog;
+  switch (s.kind) {
+    case SK::Assign:
+      assign(*s.target, eval(*s.value), false);
+      return Flow::Normal;
+    case SK::SetAssign:
+      assign(*s.target, eval(*s.value), true);
+      return Flow::Normal;
+    case SK::Call:
+      callExpr(*s.target, false);
+      return Flow::Normal;
+    case SK::Dim:
+      for (auto& it : s.items) declare(it, false, nullptr);
+      return Flow::Normal;
+    case SK::Const:
+      for (auto& it : s.items) {
+        Var v = eval(*it.value);
+        declare(it, true, &v);
+      }
+      return Flow::Normal;
+    case SK::ReDim:
+      for (auto& it : s.items) {
+        Expr target;
+        target.kind = EK::Ident;
+        target.bind = it.bind;
+        target.slot = it.slot;
+        target.name = it.name;
+        target.lname = it.lname;
+        Var* slot = lookupStorage(target, true);
+        it.gslot = target.gslot;
+        SAFEARRAY* old = arrayOf(*slot);
+        if (old && (old->fFeatures & FADF_FIXEDSIZE)) raise(kErrFixedArray);
+        Var fresh = makeDimArray(it.dims);
+        if (s.preserve && old) {
+          SAFEARRAY* nw = fresh.v.parray;
+          if (nw->cDims != old->cDims) raise(kErrSubscript);
+          // Only the last dimension may change; the others keep their sizes.
+          for (USHORT d = 1; d < old->cDims; ++d)
+            if (old->rgsabound[d].cElements != nw->rgsabound[d].cElements) raise(kErrSubscript);
+          SAFEARRAYBOUND last = nw->rgsabound[0];
+          if (old->cLocks) raise(kErrFixedArray);
+          if (FAILED(SafeArrayRedim(old, &last))) raise(kErrOutOfMemory);
+          continue;
+        }
+        *slot = std::move(fresh);
+      }
+      return Flow::Normal;
+    case SK::If: {
+      for (size_t k = 0; k < s.conds.size(); ++k) {
+        bool c;
+        try {
+          c = condition(eval(*s.conds[k]));
+        } catch (const VbError& e) {
+          // Resume Next goes on with the next statement: the one inside the If.
+          if (!f->resumeNext) throw;
+          setErr(e);
+          c = true;
+        }
+        if (c) return execBlock(s.blocks[k]);
+      }
+      if (s.hasElse) return execBlock(s.blocks.back());
+      return Flow::Normal;
+    }
+    case SK::Select: {
+      Var v = eval(*s.value);
+      for (size_t k = 0; k < s.cases.size(); ++k)
+        for (auto& c : s.cases[k])
+          if (compareValues(v, eval(*c), false) == 0) return execBlock(s.blocks[k]);
+      if (s.hasElse) return execBlock(s.blocks.back());
+      return Flow::Normal;
+    }
+    case SK::For: {
+      Var from = valueOf(eval(*s.value));
+      Var to = valueOf(eval(*s.to));
+      Var step = s.step ? valueOf(eval(*s.step)) : Var::i2(1);
+      if (from.vt() == VT_NULL || to.vt() == VT_NULL || step.vt() == VT_NULL) raise(kErrInvalidNull);
+      if (!isNumericValue(from) && from.vt() != VT_DATE) raise(kErrTypeMismatch);
+      const bool down = toDouble(step) < 0;
+      Var* var = lookupStorage(*s.target, true);
+      *var = from;
+      for (;;) {
+        tick();
+        var = lookupStorage(*s.target, true);
+        int c = compareValues(*var, to, false);
+        if (down ? c < 0 : c > 0) break;
+        Flow r = execBlock(s.body);
+        if (r == Flow::ExitFor) break;
+        if (r != Flow::Normal) return r;
+        var = lookupStorage(*s.target, true);
+        VARTYPE t = var->vt();
+        if (t == VT_I2 && step.vt() == VT_I2 && var->v.iVal + step.v.iVal <= 32767 &&
+            var->v.iVal + step.v.iVal >= -32768) {
+          var->v.iVal = static_cast<SHORT>(var->v.iVal + step.v.iVal);
+          continue;
+        }
+        Var next;
+        HRESULT hr = VarAdd(&var->v, &step.v, &next.v);
+        if (FAILED(hr)) raiseHr(hr);
+        *var = std::move(next);
+      }
+      return Flow::Normal;
+    }
+    case SK::ForEach: {
+      Var coll = eval(*s.value);
+      std::vector<Var> list;
+      forEachItems(coll, list);
+      for (auto& item : list) {
+        tick();
+        Var* var = lookupStorage(*s.target, true);
+        *var = std::move(item);
+        Flow r = execBlock(s.body);
+        if (r == Flow::ExitFor) break;
+        if (r != Flow::Normal) return r;
+      }
+      return Flow::Normal;
+    }
+    case SK::Do: {
+      for (;;) {
+        tick();
+        if (s.preTest && !s.conds.empty()) {
+          bool c = condition(eval(*s.conds[0]));
+          if (c == s.until) break;
+        }
+        Flow r = execBlock(s.body);
+        if (r == Flow::ExitDo) break;
+        if (r != Flow::Normal) return r;
+        if (!s.preTest) {
+          bool c = condition(eval(*s.conds[0]));
+          if (c == s.until) break;
+        }
+      }
+      return Flow::Normal;
+    }
+    case SK::While:
+      for (;;) {
+        tick();
+        if (!condition(eval(*s.conds[0]))) break;
+        Flow r = execBlock(s.body);
+        if (r != Flow::Normal) return r;
+      }
+      return Flow::Normal;
+    case SK::Exit:
+      switch (s.exitKind) {
+        case ExitKind::Do:
+          return Flow::ExitDo;
+        case ExitKind::For:
+          return Flow::ExitFor;
+        default:
+          return Flow::ExitProc;
+      }
+    case SK::With: {
+      Var obj = eval(*s.value);
+      f->with.push_back(std::move(obj));
+      struct Pop {
+        Frame* f;
+        ~Pop() { f->with.pop_back(); }
+      } pop{f};
+      return execBlock(s.body);
+    }
+    case SK::OnErrorResume:
+      f->resumeNext = true;
+      clearErr();
+      return Flow::Normal;
+    case SK::OnErrorGoto0:
+      f->resumeNext = false;
+      clearErr();
+      return Flow::Normal;
+    case SK::Erase: {
+      Expr target;
+      target.kind = EK::Ident;
+      target.name = s.items[0].name;
+      target.lname = s.items[0].lname;
+      Frame* fr = frames.back();
+      if (fr->proc) {
+        auto it = fr->proc->slots.find(target.lname);
+        if (it != fr->proc->slots.end()) {
+          target.bind = Bind::Local;
+          target.slot = it->second;
+        }
+      }
+      Var* slot = lookupStorage(target, false);
+      if (!slot) raise(kErrUndefined);
+      SAFEARRAY* sa = arrayOf(*slot);
+      if (!sa) raise(kErrTypeMismatch);
+      if (sa->fFeatures & FADF_FIXEDSIZE) {
+        // A fixed array keeps its size; its elements become Empty.
+        auto* data = static_cast<VARIANT*>(sa->pvData);
+        size_t n = 1;
+        for (USHORT d = 0; d < sa->cDims; ++d) n *= sa->rgsabound[d].cElements;
+        for (size_t k = 0; k < n; ++k) VariantClear(&data[k]);
+      } else {
+        slot->clear();
+        slot->v.vt = VT_ARRAY | VT_VARIANT;
+        slot->v.parray = nullptr;
+      }
+      return Flow::Normal;
+    }
+    case SK::Randomize: {
+      if (s.value) {
+        double d = toDouble(eval(*s.value));
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        rndSeed = static_cast<uint32_t>(bits ^ (bits >> 32));
+      } else {
+        rndSeed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      }
+      rng.seed(rndSeed);
+      return Flow::Normal;
+    }
+    case SK::Nop:
+      if (s.value) eval(*s.value);
+      return Flow::Normal;
+  }
+  return Flow::Normal;
+}
+
+void Engine::Impl::forEachItems(const Var& coll0, std::vector<Var>& out) {
+  const Var& coll = coll0;
+  if (coll.vt() & VT_ARRAY) {
+    SAFEARRAY* sa = arrayOf(coll);
+    if (!sa) return;
+    size_t n = 1;
+    for (USHORT d = 0; d < sa->cDims; ++d) n *= sa->rgsabound[d].cElements;
+    VARTYPE vt = VT_EMPTY;
+    SafeArrayGetVartype(sa, &vt);
+    for (size_t k = 0; k < n; ++k) {
+      Var item;
+      if (vt == VT_VARIANT) {
+        VariantCopy(&item.v, &static_cast<VARIANT*>(sa->pvData)[k]);
+      } else {
+        // Elements of a typed array in storage order.
+        VARIANT tmp;
+        VariantInit(&tmp);
+        tmp.vt = vt | VT_BYREF;
+        tmp.byref = static_cast<char*>(sa->pvData) + k * sa->cbElements;
+        VariantCopyInd(&item.v, &tmp);
+      }
+      out.push_back(std::move(item));
+    }
+    return;
+  }
+  if (coll.vt() != VT_DISPATCH) raise(kErrNotCollection);
+  if (!coll.v.pdispVal) raise(kErrObjectNotSet);
+  NativeObject* n = asNative(coll.v.pdispVal);
+  if (n && n->items(out)) return;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  Var e;
+  HRESULT hr = coll.v.pdispVal->Invoke(DISPID_NEWENUM, IID_NULL, lcid, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                       &none, &e.v, nullptr, nullptr);
+  if (FAILED(hr) || (e.vt() != VT_UNKNOWN && e.vt() != VT_DISPATCH) || !e.v.punkVal) raise(kErrNotCollection);
+  IEnumVARIANT* en = nullptr;
+  if (FAILED(e.v.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&en))) || !en)
+    raise(kErrNotCollection);
+  for (;;) {
+    Var item;
+    ULONG got = 0;
+    if (en->Next(1, &item.v, &got) != S_OK || got != 1) break;
+    out.push_back(std::move(item));
+    if (out.size() > kMaxArrayElements) {
+      en->Release();
+      raise(kErrOutOfMemory);
+    }
+  }
+  en->Release();
+}
+
+// ---- names and storage ---------------------------------------------------------------------
+
+Var* Engine::Impl::lookupStorage(const Expr& e, bool create) {
+  Frame* f = frames.back();
+  switch (e.bind) {
+    case Bind::Local:
+      return f->slots[e.slot];
+    case Bind::Field:
+      return &f->me->fields[e.slot];
+    case Bind::Member:
+    case Bind::Builtin:
+      return nullptr;
+    case Bind::Dynamic:
+      break;
+  }
+  if (f->proc) {
+    auto s = f->proc->slots.find(e.lname);
+    if (s != f->proc->slots.end()) return f->slots[s->second];
+    auto it = f->implicit.find(e.lname);
+    if (it != f->implicit.end()) return &it->second;
+    if (f->me) {
+      auto fi = f->me->cls.fieldIndex.find(e.lname);
+      if (fi != f->me->cls.fieldIndex.end()) return &f->me->fields[fi->second];
+    }
+  }
+  if (e.gslot >= 0 && e.gslot < static_cast<int>(gvals.size())) return &gvals[e.gslot];
+  auto g = gindex.find(e.lname);
+  if (g != gindex.end()) {
+    e.gslot = g->second;
+    return &gvals[g->second];
+  }
+  if (!create) return nullptr;
+  if (procs.count(e.lname)) raise(kErrIllegalAssign);
+  for (auto& it : items)
+    if (lower(it.name) == e.lname) raise(kErrIllegalAssign);
+  if (explicitVars()) raise(kErrUndefined);
+  if (f->proc) return &f->implicit[e.lname];
+  int idx = static_cast<int>(gvals.size());
+  gindex.emplace(e.lname, idx);
+  gvals.emplace_back();
+  gconst.push_back(false);
+  e.gslot = idx;
+  return &gvals[idx];
+}
+
+Var Engine::Impl::withObject() {
+  Frame* f = frames.back();
+  if (f->with.empty()) raise(kErrObjectRequired);
+  return f->with.back();
+}
+
+// ---- expressions ------------------------------------------------------------------------------
+
+namespace {
+
+HRESULT binaryOp(Tok op, VARIANT* a, VARIANT* b, VARIANT* r) {
+  switch (op) {
+    case Tok::Plus:
+      return VarAdd(a, b, r);
+    case Tok::Minus:
+      return VarSub(a, b, r);
+    case Tok::Star:
+      return VarMul(a, b, r);
+    case Tok::Slash:
+      return VarDiv(a, b, r);
+    case Tok::Backslash:
+      return VarIdiv(a, b, r);
+    case Tok::Mod:
+      return VarMod(a, b, r);
+    case Tok::Caret:
+      return VarPow(a, b, r);
+    case Tok::And:
+      return VarAnd(a, b, r);
+    case Tok::Or:
+      return VarOr(a, b, r);
+    case Tok::Xor:
+      return VarXor(a, b, r);
+    case Tok::Eqv:
+      return VarEqv(a, b, r);
+    case Tok::Imp:
+      return VarImp(a, b, r);
+    default:
+      return E_UNEXPECTED;
+  }
+}
+
+bool isNumberLiteral(const Expr& e) {
+  if (e.kind == EK::Unary && e.op == Tok::Neg && e.a) return isNumberLiteral(*e.a);
+  return e.kind == EK::Lit && (e.lit.vt() == VT_I2 || e.lit.vt() == VT_I4 || e.lit.vt() == VT_R8);
+}
+
+}  // namespace
+
+Var Engine::Impl::eval(const Expr& e) {
+  switch (e.kind) {
+    case EK::Lit:
+      return e.lit;
+    case EK::Ident:
+      switch (e.bind) {
+        case Bind::Local:
+          return *frames.back()->slots[e.slot];
+        case Bind::Field:
+          return frames.back()->me->fields[e.slot];
+        default:
+          return callExpr(e, true);
+      }
+    case EK::Member:
+    case EK::Call:
+      return callExpr(e, true);
+    case EK::Me:
+      return Var::object(frames.back()->me);
+    case EK::WithObj:
+      return withObject();
+    case EK::New:
+      return newInstance(e.lname);
+    case EK::Unary: {
+      Var a = eval(*e.a);
+      if (a.vt() == VT_DISPATCH) a = valueOf(a);
+      Var r;
+      if (e.op == Tok::Neg) {
+        if (a.vt() == VT_I4 && a.v.lVal != std::numeric_limits<LONG>::min()) return Var::i4(-a.v.lVal);
+        if (a.vt() == VT_R8) return Var::r8(-a.v.dblVal);
+        HRESULT hr = VarNeg(&a.v, &r.v);
+        if (FAILED(hr)) raiseHr(hr);
+        return r;
+      }
+      HRESULT hr = VarNot(&a.v, &r.v);
+      if (FAILED(hr)) raiseHr(hr);
+      return r;
+    }
+    case EK::Binary:
+      break;
+  }
+  Var a = eval(*e.a);
+  Var b = eval(*e.b);
+  switch (e.op) {
+    case Tok::Is: {
+      if (!isObject(a) || !isObject(b)) raise(kErrObjectRequired);
+      IUnknown *ua = nullptr, *ub = nullptr;
+      if (a.v.punkVal) a.v.punkVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ua));
+      if (b.v.punkVal) b.v.punkVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ub));
+      bool same = ua == ub;
+      if (ua) ua->Release();
+      if (ub) ub->Release();
+      return Var::boolean(same);
+    }
+    case Tok::Eq:
+    case Tok::Ne:
+    case Tok::Lt:
+    case Tok::Gt:
+    case Tok::Le:
+    case Tok::Ge: {
+      // A number written in the script beside a string compares as a number.
+      if (a.vt() == VT_BSTR && isNumberLiteral(*e.b) && isNumericValue(a)) a = Var::r8(toDouble(a));
+      if (b.vt() == VT_BSTR && isNumberLiteral(*e.a) && isNumericValue(b)) b = Var::r8(toDouble(b));
+      int c = compareValues(a, b, false);
+      if (c == 2) return Var::null();
+      bool r = false;
+      switch (e.op) {
+        case Tok::Eq:
+          r = c == 0;
+          break;
+        case Tok::Ne:
+          r = c != 0;
+          break;
+        case Tok::Lt:
+          r = c < 0;
+          break;
+        case Tok::Gt:
+          r = c > 0;
+          break;
+        case Tok::Le:
+          r = c <= 0;
+          break;
+        default:
+          r = c >= 0;
+          break;
+      }
+      return Var::boolean(r);
+    }
+    case Tok::Amp: {
+      if (a.vt() == VT_DISPATCH) a = valueOf(a);
+      if (b.vt() == VT_DISPATCH) b = valueOf(b);
+      if ((a.vt() & VT_ARRAY) || (b.vt() & VT_ARRAY)) raise(kErrTypeMismatch);
+      if (a.vt() == VT_BSTR && b.vt() == VT_BSTR) {
+        size_t la = SysStringLen(a.v.bstrVal), lb = SysStringLen(b.v.bstrVal);
+        if (la + lb > kMaxString) raise(kErrOutOfString);
+        Var r;
+        r.v.vt = VT_BSTR;
+        r.v.bstrVal = SysAllocStringLen(nullptr, static_cast<UINT>(la + lb));
+        if (!r.v.bstrVal) raise(kErrOutOfMemory);
+        if (la) std::memcpy(r.v.bstrVal, a.v.bstrVal, la * sizeof(OLECHAR));
+        if (lb) std::memcpy(r.v.bstrVal + la, b.v.bstrVal, lb * sizeof(OLECHAR));
+        return r;
+      }
+      Var r;
+      HRESULT hr = VarCat(&a.v, &b.v, &r.v);
+      if (FAILED(hr)) raiseHr(hr);
+      if (r.vt() == VT_BSTR && SysStringLen(r.v.bstrVal) > kMaxString) raise(kErrOutOfString);
+      return r;
+    }
+    default:
+      break;
+  }
+  // Small integers and doubles without the general machinery.
+  if (a.vt() == VT_I2 && b.vt() == VT_I2) {
+    int x = a.v.iVal, y = b.v.iVal, r;
+    switch (e.op) {
+      case Tok::Plus:
+        r = x + y;
+        break;
+      case Tok::Minus:
+        r = x - y;
+        break;
+      case Tok::Star:
+        r = x * y;
+        break;
+      default:
+        goto general;
+    }
+    if (r >= -32768 && r <= 32767) return Var::i2(static_cast<SHORT>(r));
+    return Var::i4(r);
+  }
+  if ((a.vt() == VT_R8 || a.vt() == VT_I4 || a.vt() == VT_I2) &&
+      (b.vt() == VT_R8 || b.vt() == VT_I4 || b.vt() == VT_I2) && (a.vt() == VT_R8 || b.vt() == VT_R8)) {
+    double x = toDouble(a), y = toDouble(b), r;
+    switch (e.op) {
+      case Tok::Plus:
+        r = x + y;
+        break;
+      case Tok::Minus:
+        r = x - y;
+        break;
+      case Tok::Star:
+        r = x * y;
+        break;
+      default:
+        goto general;
+    }
+    if (std::isfinite(r)) return Var::r8(r);
+  }
+general:
+  if (a.vt() == VT_DISPATCH) a = valueOf(a);
+  if (b.vt() == VT_DISPATCH) b = valueOf(b);
+  if ((a.vt() & VT_ARRAY) || (b.vt() & VT_ARRAY)) raise(kErrTypeMismatch);
+  Var r;
+  HRESULT hr = binaryOp(e.op, &a.v, &b.v, &r.v);
+  if (FAILED(hr)) raiseHr(hr);
+  if (r.vt() == VT_BSTR && SysStringLen(r.v.bstrVal) > kMaxString) raise(kErrOutOfString);
+  return r;
+}
+
+Var* Engine::Impl::ref(const Expr& e) {
+  if (e.parens || e.kind != EK::Ident) return nullptr;
+  switch (e.bind) {
+    case Bind::Local:
+      return frames.back()->slots[e.slot];
+    case Bind::Field:
+      return &frames.back()->me->fields[e.slot];
+    case Bind::Dynamic:
+      return lookupStorage(e, false);
+    default:
+      return nullptr;
+  }
+}
+
+void Engine::Impl::evalArgs(const Expr& call, std::vector<Var>& vals, std::vector<Var*>& refs,
+                            bool wantRefs) {
+  vals.resize(call.args.size());
+  refs.assign(call.args.size(), nullptr);
+  for (size_t k = 0; k < call.args.size(); ++k) {
+    const Expr* a = call.args[k].get();
+    if (!a) {
+      vals[k] = Var::missing();
+      continue;
+    }
+    if (wantRefs) {
+      Var* r = ref(*a);
+      if (r) {
+        refs[k] = r;
+        continue;
+      }
+    }
+    vals[k] = eval(*a);
+  }
+}
+
+Var Engine::Impl::indexValue(Var& base, std::vector<Var>& args) {
+  if (base.vt() & VT_ARRAY) {
+    if (args.empty()) return base;
+    SAFEARRAY* sa = arrayOf(base);
+    if (!sa || sa->cDims != args.size()) raise(kErrSubscript);
+    std::vector<LONG> idx(args.size());
+    for (size_t k = 0; k < args.size(); ++k) idx[k] = toLong(args[k]);
+    VARTYPE vt = VT_EMPTY;
+    SafeArrayGetVartype(sa, &vt);
+    void* p = nullptr;
+    if (FAILED(SafeArrayPtrOfIndex(sa, idx.data(), &p)) || !p) raise(kErrSubscript);
+    Var r;
+    if (vt == VT_VARIANT) {
+      VariantCopy(&r.v, static_cast<VARIANT*>(p));
+    } else {
+      VARIANT tmp;
+      VariantInit(&tmp);
+      tmp.vt = vt | VT_BYREF;
+      tmp.byref = p;
+      VariantCopyInd(&r.v, &tmp);
+    }
+    return r;
+  }
+  if (base.vt() == VT_DISPATCH) {
+    if (!base.v.pdispVal) raise(kErrObjectNotSet);
+    return invokeDispatch(base.v.pdispVal, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args,
+                          nullptr);
+  }
+  if (args.empty()) return base;
+  raise(kErrTypeMismatch);
+}
+
+Var* Engine::Impl::elementRef(Var& arrayVar, std::vector<Var>& args) {
+  SAFEARRAY* sa = arrayOf(arrayVar);
+  if (!sa || sa->cDims != args.size()) raise(kErrSubscript);
+  VARTYPE vt = VT_EMPTY;
+  SafeArrayGetVartype(sa, &vt);
+  if (vt != VT_VARIANT) raise(kErrTypeMismatch);
+  std::vector<LONG> idx(args.size());
+  for (size_t k = 0; k < args.size(); ++k) idx[k] = toLong(args[k]);
+  void* p = nullptr;
+  if (FAILED(SafeArrayPtrOfIndex(sa, idx.data(), &p)) || !p) raise(kErrSubscript);
+  return reinterpret_cast<Var*>(p);
+}
+
+Var Engine::Impl::callExpr(const Expr& e, bool wantValue) {
+  (void)wantValue;
+  const Expr* callee = &e;
+  const Expr* call = nullptr;
+  if (e.kind == EK::Call) {
+    call = &e;
+    callee = e.a.get();
+  }
+  std::vector<Var> vals;
+  std::vector<Var*> refs;
+  Frame* f = frames.back();
+  auto args = [&](bool wantRefs) {
+    if (call) evalArgs(*call, vals, refs, wantRefs);
+  };
+  auto valuesOnly = [&]() {
+    for (size_t k = 0; k < vals.size(); ++k)
+      if (refs[k]) vals[k] = *refs[k];
+  };
+
+  if (callee->kind == EK::Member) {
+    Var obj = eval(*callee->a);
+    args(true);
+    return invokeObject(obj, callee->name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, vals, &refs);
+  }
+  if (callee->kind != EK::Ident) {
+    Var base = eval(*callee);
+    args(false);
+    return indexValue(base, vals);
+  }
+  // A name, called or indexed.
+  switch (callee->bind) {
+    case Bind::Member: {
+      args(true);
+      return callMember(*f->me, callee->lname, DISPATCH_METHOD | DISPATCH_PROPERTYGET, vals, refs, true);
+    }
+    case Bind::Builtin: {
+      args(false);
+      const BuiltinDef& b = builtinAt(callee->slot);
+      if (static_cast<int>(vals.size()) < b.minArgs ||
+          (b.maxArgs >= 0 && static_cast<int>(vals.size()) > b.maxArgs))
+        raise(kErrArgCount);
+      return b.fn(*this, vals);
+    }
+    default:
+      break;
+  }
+  // Inside a Function its own name with arguments is a call, not its result.
+  const bool selfCall = call && f->proc && f->proc->resultSlot >= 0 && callee->lname == f->proc->lname;
+  Var* storage = selfCall ? nullptr : lookupStorage(*callee, false);
+  if (storage) {
+    if (!call) return *storage;
+    args(false);
+    if (storage->vt() & VT_ARRAY) return indexValue(*storage, vals);
+    if (storage->vt() == VT_DISPATCH) return indexValue(*storage, vals);
+    if (vals.empty()) return *storage;
+    raise(kErrTypeMismatch);
+  }
+  // Global procedures.
+  auto p = procs.find(callee->lname);
+  if (p != procs.end()) {
+    args(true);
+    return callProc(*p->second, nullptr, vals, refs);
+  }
+  // A Sub or Function of the running class called from Execute'd code.
+  if (f->me && f->me->cls.members.count(callee->lname)) {
+    args(true);
+    return callMember(*f->me, callee->lname, DISPATCH_METHOD | DISPATCH_PROPERTYGET, vals, refs, true);
+  }
+  // Named objects, then the members of those added with their members global.
+  for (auto& it : items) {
+    if (lower(it.name) == callee->lname) {
+      Var obj = Var::object(it.disp);
+      if (!call) return obj;
+      args(false);
+      return indexValue(obj, vals);
+    }
+  }
+  for (auto& it : items) {
+    if (!it.globalMembers || !it.disp) continue;
+    std::u16string name = callee->name;
+    LPOLESTR names[] = {name.data()};
+    DISPID id;
+    if (SUCCEEDED(it.disp->GetIDsOfNames(IID_NULL, names, 1, lcid, &id))) {
+      args(true);
+      return invokeDispatch(it.disp, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, vals, &refs);
+    }
+  }
+  int b = builtinIndex(callee->lname);
+  if (b >= 0) {
+    args(false);
+    valuesOnly();
+    const BuiltinDef& d = builtinAt(b);
+    if (static_cast<int>(vals.size()) < d.minArgs ||
+        (d.maxArgs >= 0 && static_cast<int>(vals.size()) > d.maxArgs))
+      raise(kErrArgCount);
+    return d.fn(*this, vals);
+  }
+  if (call) raise(kErrTypeMismatch);  // a call of a name that is nothing: as the language reports it
+  if (explicitVars()) raise(kErrUndefined);
+  return {};
+}
+
+Var Engine::Impl::callProc(Proc& p, Instance* me, std::vector<Var>& vals, std::vector<Var*>& refs) {
+  if (vals.size() != p.params.size()) raise(kErrArgCount);
+  Frame frame;
+  frame.proc = &p;
+  frame.me = me;
+  frame.own.resize(p.nSlots());
+  frame.slots.resize(p.nSlots());
+  for (size_t k = 0; k < p.nSlots(); ++k) frame.slots[k] = &frame.own[k];
+  for (size_t k = 0; k < p.params.size(); ++k) {
+    Var* r = k < refs.size() ? refs[k] : nullptr;
+    if (r && p.params[k].byRef) {
+      frame.slots[k] = r;
+    } else if (r) {
+      frame.own[k] = *r;
+    } else {
+      frame.own[k] = std::move(vals[k]);
+    }
+  }
+  frame.prog = p.prog;
+  FrameGuard guard(*this, &frame);
+  execBlock(p.body);
+  if (p.resultSlot >= 0) return std::move(frame.own[p.resultSlot]);
+  return {};
+}
+
+}  // namespace qebo::vbscript
