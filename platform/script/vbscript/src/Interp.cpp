@@ -445,12 +445,13 @@ NativeObject* asNative(IDispatch* d) {
   return static_cast<NativeObject*>(p);  // no reference is taken for this interface
 }
 
+MemberNames::MemberNames(std::initializer_list<const char16_t*> names) {
+  for (const char16_t* n : names) lnames.push_back(lower(n));
+}
+
 int MemberNames::find(const std::u16string& lname) const {
-  int k = 0;
-  for (const char16_t* n : names) {
-    if (lower(n) == lname) return k;
-    ++k;
-  }
+  for (size_t k = 0; k < lnames.size(); ++k)
+    if (lnames[k] == lname) return static_cast<int>(k);
   return -1;
 }
 
@@ -595,8 +596,8 @@ class ErrObject : public NativeObject {
 
  private:
   Engine::Impl& rt_;
-  MemberNames names_{{u"Number", u"Description", u"Source", u"HelpFile", u"HelpContext", u"Clear", u"Raise",
-                      u"\x01typename"}};
+  static inline const MemberNames names_{{u"Number", u"Description", u"Source", u"HelpFile", u"HelpContext",
+                                          u"Clear", u"Raise", u"\x01typename"}};
 };
 
 // A procedure handed out by GetRef: calling its default member calls the procedure.

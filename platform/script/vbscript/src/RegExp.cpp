@@ -38,7 +38,7 @@ class SubMatches : public NativeObject {
 
  private:
   std::vector<Var> items_;
-  MemberNames names_{{u"Count", u"Item", u"\x01typename"}};
+  static inline const MemberNames names_{{u"Count", u"Item", u"\x01typename"}};
 };
 
 class Match : public NativeObject {
@@ -72,7 +72,8 @@ class Match : public NativeObject {
   std::u16string value_;
   long first_;
   std::vector<Var> subs_;
-  MemberNames names_{{u"Value", u"FirstIndex", u"Length", u"SubMatches", u"\x01typename"}};
+  static inline const MemberNames names_{
+      {u"Value", u"FirstIndex", u"Length", u"SubMatches", u"\x01typename"}};
 };
 
 class Matches : public NativeObject {
@@ -102,7 +103,7 @@ class Matches : public NativeObject {
 
  private:
   std::vector<Var> items_;
-  MemberNames names_{{u"Count", u"Item", u"\x01typename"}};
+  static inline const MemberNames names_{{u"Count", u"Item", u"\x01typename"}};
 };
 
 struct Found {

@@ -79,7 +79,8 @@ NativeObject* asNative(IDispatch* d);
 
 // The member table of a native object: names, and which one is the default.
 struct MemberNames {
-  std::initializer_list<const char16_t*> names;
+  std::vector<std::u16string> lnames;  // lower case
+  MemberNames(std::initializer_list<const char16_t*> names);
   int find(const std::u16string& lname) const;
 };
 
