@@ -1,7 +1,7 @@
 // The in-procedure report list object: CLIProcReportList through its vtable and IDispatch.
 #include <windows.h>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "ProcReportList.h"
 #include "qbfiling.h"

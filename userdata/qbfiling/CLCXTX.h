@@ -4,7 +4,7 @@
 // XtxDocument and turns a failure's message into the caller's error information.
 #include <windows.h>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "XtxDocument.h"
 #include "qbfiling.h"

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include <com/oleauto.h>
+#include <oleauto.h>
 #include <qbcommon.h>
 
 #include <chrono>

@@ -31,9 +31,8 @@ struct GuardedParser {
   RefusingResolver resolver;
   xercesc::SecurityManager security;
   FatalOnlyHandler fatalOnly;
-  xercesc::XercesDOMParser parser;
+  qebo::xml::DomParser parser;  // bounds internal entities as well
 };
-
 
 // A schema location (path or file URI) as a local path; empty when it names anything else.
 std::filesystem::path SchemaLocationToPath(std::u16string_view location);

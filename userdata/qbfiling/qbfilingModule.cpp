@@ -2,7 +2,7 @@
 // exports. The classes join the module with OBJECT_ENTRY_AUTO beside their code.
 #include <windows.h>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "qbfiling.h"
 

@@ -1,3 +1,3 @@
 #pragma once
-// Windows-style name for the compiler COM support classes.
-#include "com/comdef.h"
+// The compiler COM support classes live in comdef.h.
+#include <comdef.h>

@@ -1,4 +1,3 @@
 #pragma once
-// Windows-style name for the Automation runtime header.
-#include "com/oleauto.h"
-#include "com/typeinfo.h"
+// The Automation interfaces live in oleauto.h.
+#include <oleauto.h>

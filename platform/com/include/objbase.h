@@ -1,7 +1,6 @@
 #pragma once
-// Windows-style name for the COM runtime headers.
-#include "com/oleauto.h"
-#include "com/objbase.h"
-#include "com/activation.h"
-#include "com/typeinfo.h"
-#include "com/objidl.h"
+// The COM runtime: task memory and GUID text, Automation types, activation, streams.
+#include <com/runtime.h>
+#include <oleauto.h>
+#include <com/activation.h>
+#include <objidl.h>

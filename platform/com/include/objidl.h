@@ -1,4 +1,5 @@
 #pragma once
-// Windows-style name for the stream and persistence interfaces.
-#include "com/typeinfo.h"
-#include "com/objidl.h"
+// Streams, storage and persistence interfaces (declared in com/objidl.h, which only this header
+// includes) with the type information interfaces they use.
+#include <com/typeinfo.h>
+#include <com/objidl.h>

@@ -1,4 +1,3 @@
 #pragma once
-// Windows-style name for the OLE control and persistence interfaces.
-#include "com/typeinfo.h"
-#include "com/objidl.h"
+// The OLE control and persistence interfaces live in objidl.h.
+#include <objidl.h>

@@ -1,7 +1,3 @@
 #pragma once
-// Windows-style name for the COM runtime headers.
-#include "com/oleauto.h"
-#include "com/objbase.h"
-#include "com/activation.h"
-#include "com/typeinfo.h"
-#include "com/objidl.h"
+// The COM runtime: objbase.h.
+#include <objbase.h>

@@ -1,3 +1,3 @@
 #pragma once
-// Windows-style name for the Automation runtime header.
-#include "com/oleauto.h"
+// IUnknown and the Automation types: oleauto.h.
+#include <oleauto.h>

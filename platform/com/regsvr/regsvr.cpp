@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "com/activation.h"
-#include "winapi/libloaderapi.h"
-#include "winapi/winnls.h"
+#include <com/activation.h>
+#include <winapi/libloaderapi.h>
+#include <winapi/winnls.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Apartments of threads, ProgIDs and activation of in-process servers through the registry.
-#include "com/activation.h"
+#include <com/activation.h>
 
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "winapi/libloaderapi.h"
-#include "winapi/winreg.h"
+#include <winapi/libloaderapi.h>
+#include <winapi/winreg.h>
 
-#include "com/objbase.h"
-#include "com/oleauto.h"
+#include <com/runtime.h>
+#include <oleauto.h>
 
 namespace qebo::com {
 bool parseGuid(const OLECHAR* s, GUID& g);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "com/comdef.h"
+#include <comdef.h>
 
-#include "winapi/winnls.h"
+#include <winapi/winnls.h>
 
 namespace qebo::com {
 

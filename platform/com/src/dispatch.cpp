@@ -1,5 +1,5 @@
 // IDispatch and type information over member tables.
-#include "com/dispatch.h"
+#include <com/dispatch.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "com/comdef.h"
+#include <comdef.h>
+#include <com/refcounted.h>
+#include <winapi/diag.h>
 
 using namespace qebo::com;
 
@@ -62,27 +64,11 @@ BSTR dup(const OLECHAR* s) { return s ? SysAllocString(s) : nullptr; }
 
 class TypeLib;
 
-class TypeInfoBase : public ITypeInfo {
+class TypeInfoBase : public qebo::com::RefCounted<TypeInfoBase, ITypeInfo> {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-      *ppv = static_cast<ITypeInfo*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
   STDMETHODIMP GetTypeComp(ITypeComp** pp) override {
     if (pp) *pp = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP GetVarDesc(UINT, VARDESC** pp) override {
     if (pp) *pp = nullptr;
@@ -91,10 +77,10 @@ class TypeInfoBase : public ITypeInfo {
   STDMETHODIMP GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
     return TYPE_E_BADMODULEKIND;
   }
-  STDMETHODIMP AddressOfMember(MEMBERID, INVOKEKIND, PVOID*) override { return E_NOTIMPL; }
+  STDMETHODIMP AddressOfMember(MEMBERID, INVOKEKIND, PVOID*) override { QEBO_STUB(E_NOTIMPL); }
   STDMETHODIMP CreateInstance(IUnknown*, REFIID, PVOID* ppv) override {
     if (ppv) *ppv = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP GetMops(MEMBERID, BSTR* p) override {
     if (p) *p = nullptr;
@@ -125,29 +111,12 @@ class TypeInfoBase : public ITypeInfo {
     a->wMinorVerNum = minor_;
     return a;
   }
-  std::atomic<ULONG> refs_{1};
 };
 
 // A library holding one type description (the one it was reached from).
-class TypeLib final : public ITypeLib {
+class TypeLib final : public qebo::com::RefCounted<TypeLib, ITypeLib> {
  public:
   explicit TypeLib(TypeInfoBase* info) : info_(info) { info_->AddRef(); }
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeLib) {
-      *ppv = static_cast<ITypeLib*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
   STDMETHODIMP_(UINT) GetTypeInfoCount() override { return 1; }
   STDMETHODIMP GetTypeInfo(UINT index, ITypeInfo** pp) override {
     if (!pp) return E_INVALIDARG;
@@ -185,7 +154,7 @@ class TypeLib final : public ITypeLib {
   }
   STDMETHODIMP GetTypeComp(ITypeComp** pp) override {
     if (pp) *pp = nullptr;
-    return E_NOTIMPL;
+    QEBO_STUB(E_NOTIMPL);
   }
   STDMETHODIMP GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
     if (index == 0) return info_->GetDocumentation(MEMBERID_NIL, name, doc, ctx, file);
@@ -208,7 +177,6 @@ class TypeLib final : public ITypeLib {
 
  private:
   ~TypeLib() { info_->Release(); }
-  std::atomic<ULONG> refs_{1};
   TypeInfoBase* info_;
 };
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "com/atlcom.h"
+#include <atlcom.h>
+#include <com/refcounted.h>
 
 namespace {
 
@@ -44,7 +45,7 @@ struct PointPolicy {
 };
 
 template <class Itf, class Policy>
-class Enumerator final : public Itf {
+class Enumerator final : public qebo::com::RefCounted<Enumerator<Itf, Policy>, Itf> {
  public:
   using Item = typename Policy::Item;
   static HRESULT create(const Item* items, size_t n, size_t pos, Itf** pp) {
@@ -64,22 +65,6 @@ class Enumerator final : public Itf {
     e->pos_ = pos;
     *pp = e;
     return S_OK;
-  }
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(Itf)) {
-      *ppv = static_cast<Itf*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
   }
   STDMETHODIMP Next(ULONG celt, Item* out, ULONG* fetched) override {
     if (!out || (celt > 1 && !fetched)) return E_POINTER;
@@ -112,7 +97,6 @@ class Enumerator final : public Itf {
   ~Enumerator() {
     for (auto& i : items_) Policy::release(i);
   }
-  std::atomic<ULONG> refs_{1};
   std::vector<Item> items_;
   size_t pos_ = 0;
 };
@@ -179,26 +163,8 @@ HRESULT qebo::com::SetErrorInfoText(const GUID& guid, LPCOLESTR source, LPCOLEST
 
 namespace {
 
-class InertMarshaler final : public IUnknown {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown) return E_NOINTERFACE;
-    *ppv = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
+// Answers only for its identity.
+class InertMarshaler final : public qebo::com::RefCounted<InertMarshaler, IUnknown> {};
 
 }  // namespace
 

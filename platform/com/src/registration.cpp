@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "com/activation.h"
-#include "com/objbase.h"
+#include <com/activation.h>
+#include <com/runtime.h>
 
-#include "winapi/winreg.h"
+#include <winapi/winreg.h>
 
 namespace {
 

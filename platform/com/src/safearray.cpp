@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace {
 

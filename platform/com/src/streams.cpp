@@ -7,8 +7,9 @@
 #include <mutex>
 #include <new>
 
-#include "com/objidl.h"
-#include "winapi/memoryapi.h"
+#include <objidl.h>
+#include <com/refcounted.h>
+#include <winapi/memoryapi.h>
 
 namespace {
 
@@ -99,27 +100,14 @@ void fillStat(STATSTG* st, DWORD type, ULONGLONG size) {
 }
 
 template <class Itf>
-class HGlobalObject : public Itf, public IQeboHGlobalAccess {
+class HGlobalObject : public qebo::com::RefCounted<HGlobalObject<Itf>, Itf, IQeboHGlobalAccess> {
  public:
   explicit HGlobalObject(Block* b) : block_(b) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == __uuidof(Itf) ||
-        (std::is_base_of_v<ISequentialStream, Itf> && riid == IID_ISequentialStream))
-      *ppv = static_cast<Itf*>(this);
-    else if (riid == IID_IQeboHGlobalAccess)
-      *ppv = static_cast<IQeboHGlobalAccess*>(this);
-    else
-      return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
+  // A stream also answers for the interface it extends.
+  void* QueryMore(REFIID riid) {
+    return std::is_base_of_v<ISequentialStream, Itf> && riid == IID_ISequentialStream
+               ? static_cast<Itf*>(this)
+               : nullptr;
   }
   Block* block() override { return block_; }
   STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
@@ -127,7 +115,6 @@ class HGlobalObject : public Itf, public IQeboHGlobalAccess {
 
  protected:
   virtual ~HGlobalObject() { block_->release(); }
-  std::atomic<ULONG> refs_{1};
   Block* block_;
 };
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "com/objbase.h"
+#include <com/runtime.h>
 
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 #include "variant_internal.h"
 
 using namespace qebo::com;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 #include "variant_internal.h"
 
 using namespace qebo::com;

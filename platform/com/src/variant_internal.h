@@ -3,7 +3,7 @@
 // the locale forms conversions use, and text to and from numbers and dates.
 #include <string>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace qebo::com {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 #include "variant_internal.h"
-#include "winapi/civildate.h"
+#include <winapi/civildate.h>
 
 namespace qebo::com {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "server_support.h"
-#include "winapi/winreg.h"
+#include <winapi/winreg.h>
 
 using qebo::test::Args;
 using qebo::test::idOf;

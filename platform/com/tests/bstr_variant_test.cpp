@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "winapi/memoryapi.h"
+#include <winapi/memoryapi.h>
 
 namespace {
 

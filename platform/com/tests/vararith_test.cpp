@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 namespace {
 

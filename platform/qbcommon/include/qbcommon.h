@@ -17,9 +17,12 @@
 // may also be freed with SysFreeString.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <comdef.h>
+
+#include <winapi/diag.h>
 
 // ---------------------------------------------------------------------------------------------
 // Error logging
@@ -66,6 +69,13 @@ class CLCLOG {
   // Adds the place of the error: source file (__FILE__), line, "Class::Method", a message or
   // null, and a code (0 when none).
   static void AddFileInfo(const char* file, int line, const char* function, const char* message, int code);
+  // One entry at `where`: opens this thread's error (kind, code) and adds the place with the
+  // member as "Class::Method" and the message (UTF-8 or UTF-16; empty for none). QEBO_LOG
+  // below calls it with the caller's place.
+  static void Log(int type, int code, std::string_view message = {},
+                  const ::qebo::diag::Where& where = ::qebo::diag::Where::current());
+  static void Log(int type, int code, std::u16string_view message,
+                  const ::qebo::diag::Where& where = ::qebo::diag::Where::current());
   // Shows this thread's recorded error to the user (owner window or null), then drops it.
   // Does nothing when no error is recorded.
   static void OutputErrorMsg(HWND owner = nullptr);
@@ -80,6 +90,14 @@ class CLCLOG {
   // Path of today's log file, as the file functions (CreateFileW ...) take it.
   static std::u16string LogFilePath();
 };
+
+// The log macro: one entry at the caller's file, line and member.
+//   QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG);
+//   QEBO_LOG(CLLOG_ERRTYPE_FAIL, hr, u"様式ファイルを読めません: " + path);
+// Lower layers (winapi, com: the kit's out-parameters and guard) log through
+// qebo::diag::LogError (winapi/diag.h), which reaches CLCLOG the same way once qbcommon is
+// loaded. Tracing (QEBO_TRACE, QEBO_DEBUG=area,...) and the stub marker (QEBO_STUB) are there too.
+#define QEBO_LOG(type, code, ...) CLCLOG::Log(type, code __VA_OPT__(, ) __VA_ARGS__)
 
 // ---------------------------------------------------------------------------------------------
 // Registry values

@@ -100,6 +100,33 @@ void CLCLOG::AddFileInfo(const char* file, int line, const char* function, const
   if (text.find_first_not_of(" \t") != std::string::npos) t_pending.message = text;
 }
 
+void CLCLOG::Log(int type, int code, std::string_view message, const ::qebo::diag::Where& where) {
+  EntryErrorInfo(type, code);
+  const std::string function = qebo::diag::MemberName(where.function_name());
+  const std::string text(message);
+  AddFileInfo(where.file_name(), static_cast<int>(where.line()), function.c_str(),
+              text.empty() ? nullptr : text.c_str(), 0);
+}
+
+void CLCLOG::Log(int type, int code, std::u16string_view message, const ::qebo::diag::Where& where) {
+  Log(type, code, std::string_view(qebo::wideToUtf8(message)), where);
+}
+
+namespace {
+
+// The lower layers' error entries come here once qbcommon is loaded.
+void logFromBelow(const qebo::diag::LogRecord& r) {
+  CLCLOG::EntryErrorInfo(r.kind, static_cast<int>(r.code));
+  const std::string function(r.function);
+  const std::string text(r.message);
+  CLCLOG::AddFileInfo(r.file, static_cast<int>(r.line), function.c_str(),
+                      text.empty() ? nullptr : text.c_str(), 0);
+}
+
+const bool g_sinkSet = (qebo::diag::SetLogSink(&logFromBelow), true);
+
+}  // namespace
+
 void CLCLOG::OutputErrorMsg(HWND owner) {
   if (!t_pending.recorded) return;
   PendingError error = t_pending;

@@ -129,3 +129,30 @@ TEST(LogFile, LinesOfSeveralThreadsStayWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CLCMacroUser {
+  // Logs twice and gives the line of the first entry.
+  static int Run() {
+    const int first = __LINE__ + 1;
+    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG, "引数が不正です");
+    qebo::diag::LogError(qebo::diag::kLogPointer, E_POINTER, u"下の層から");
+    return first;
+  }
+};
+
+TEST(LogMacro, RecordsTheCallersFileLineAndMember) {
+  size_t before = logLines().size();
+  const int line = CLCMacroUser::Run();
+  auto lines = logLines();
+  ASSERT_EQ(lines.size(), before + 2);
+  EXPECT_EQ(lines[before].substr(20),
+            "log_test.cpp," + std::to_string(line) + ",CLCMacroUser::Run,引数が不正です,0x80070057");
+  // The lower layers' entries reach the same log through the sink qbcommon sets.
+  EXPECT_EQ(lines[before + 1].substr(20),
+            "log_test.cpp," + std::to_string(line + 1) + ",CLCMacroUser::Run,下の層から,0x80004003");
+  CLCLOG::ResetErrorInfo();
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <com/activation.h>
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include <atomic>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <com/objbase.h>
+#include <com/runtime.h>
 #include <winapi/qeboroot.h>
 
 #include "internal.h"

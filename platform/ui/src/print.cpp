@@ -15,8 +15,8 @@
 
 #include "internal.h"
 #include "printdc.h"
-#include "winapi/profileapi.h"
-#include "winapi/qeboroot.h"
+#include <winapi/profileapi.h>
+#include <winapi/qeboroot.h>
 
 #ifndef ERROR_INVALID_LEVEL
 #define ERROR_INVALID_LEVEL 124L

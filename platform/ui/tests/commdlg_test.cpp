@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <com/objbase.h>
+#include <com/runtime.h>
 #include <winapi/qeboroot.h>
 
 namespace fs = std::filesystem;

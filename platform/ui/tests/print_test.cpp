@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "testwindows.h"
-#include "winapi/qeboroot.h"
+#include <winapi/qeboroot.h>
 
 namespace fs = std::filesystem;
 using namespace qebo::ui;

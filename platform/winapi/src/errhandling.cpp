@@ -1,4 +1,4 @@
-#include "winapi/errhandlingapi.h"
+#include <winapi/errhandlingapi.h>
 
 namespace {
 thread_local DWORD t_lastError = 0;

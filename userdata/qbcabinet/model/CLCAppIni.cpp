@@ -70,7 +70,7 @@ STDMETHODIMP CLCAppIni::FromXmlString(BSTR bstrXml) {
   document_.reset();
   std::u16string_view text = View(bstrXml);
   try {
-    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    std::unique_ptr<xercesc::SAX2XMLReader> reader = qebo::xml::createReader();
     reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
     qebo::xml::guardReader(*reader);
     SettingsHandler handler;

@@ -1,6 +1,6 @@
 #pragma once
 // The members of the store's dual interfaces as IDispatch sees them (dispatch ids in slot order).
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "qbcabinet/qbcabinet.h"
 

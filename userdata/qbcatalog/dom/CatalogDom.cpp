@@ -168,7 +168,7 @@ struct CLCXTXDOM::Parser {
   qebo::xml::RefusingResolver resolver;
   FatalOnly handler;
   SecurityManager security;
-  XercesDOMParser parser;
+  qebo::xml::DomParser parser;  // bounds internal entities as well
   // Compiled expressions of the current document (the resolver comes from its root).
   std::map<std::u16string, qebo::xpath::Expression, std::less<>> cache;
 };

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include <com/activation.h>
-#include <com/objbase.h>
-#include <com/oleauto.h>
+#include <com/runtime.h>
+#include <oleauto.h>
 
 #include "qbfiling.h"
 #include "xtxtest.h"

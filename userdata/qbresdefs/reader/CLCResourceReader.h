@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <com/atlcom.h>
+#include <atlcom.h>
 
 #include "qbresdefs/qbresdefs.h"
 

@@ -291,7 +291,7 @@ ParseResult Parse(ReaderResource& resource, MakeSource makeSource) {
   ParseResult result;
   try {
     PlatformScope platform;
-    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    std::unique_ptr<xercesc::SAX2XMLReader> reader = qebo::xml::createReader();
     reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
     qebo::xml::guardReader(*reader);
     reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);

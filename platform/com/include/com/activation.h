@@ -1,6 +1,6 @@
 #pragma once
 // Initialisation, activation through the registry, ProgIDs and class registration.
-#include "com/comtypes.h"
+#include <com/comtypes.h>
 
 #define REGCLS_SINGLEUSE 0
 #define REGCLS_MULTIPLEUSE 1

@@ -14,15 +14,19 @@
 // pointer parameter of a method or property get is its [out, retval]; VARIANT parameters may be
 // omitted at the end (they then hold VT_ERROR/DISP_E_PARAMNOTFOUND). SHORT and double are also
 // VARIANT_BOOL and DATE in C++: give VT_BOOL / VT_DATE in the VARTYPE list where that is meant.
+// The table is also a class's property table: DISP_PROPERTY / DISP_PROPERTY_XML rows (below) map
+// properties to XML attributes, read and written by com/properties.h.
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
-#include "com/oleauto.h"
-#include "com/typeinfo.h"
+#include <oleauto.h>
+#include <com/typeinfo.h>
 
 // Member flags.
 #define DISPF_NORETVAL 0x1  // a trailing pointer parameter is an ordinary [out] parameter
@@ -49,6 +53,12 @@ struct ParamSig {
   bool optional;  // a VARIANT the caller may leave out
 };
 
+// How a property's value is written as an XML attribute and read back (see com/properties.h).
+struct XmlForm {
+  HRESULT (*read)(std::u16string_view text, VARIANT* value);     // attribute text to the put's value
+  HRESULT (*write)(const VARIANT& value, std::u16string& text);  // the get's value to text
+};
+
 struct DispMember {
   DISPID id;
   const OLECHAR* name;
@@ -57,6 +67,8 @@ struct DispMember {
   HRESULT (*invoke)(void* self, DispCall& call);  // self: the IDispatch*; null: a member only described
   const ParamSig* params;
   USHORT paramCount;
+  const OLECHAR* xmlName = nullptr;  // a property: the XML attribute it maps, if any
+  const XmlForm* xmlForm = nullptr;  // null: plain text (VARIANT conversion)
 };
 
 struct DispTable {
@@ -567,9 +579,12 @@ struct MemberInfo {
 };
 
 template <auto M, VARTYPE... Vts>
-constexpr DispMember dispMember(DISPID id, const OLECHAR* name, WORD kind, WORD flags) {
+constexpr DispMember dispMember(DISPID id, const OLECHAR* name, WORD kind, WORD flags,
+                                const OLECHAR* xmlName = nullptr, const XmlForm* xmlForm = nullptr) {
   using Info = MemberInfo<M, true, Vts...>;
-  return DispMember{id, name, kind, flags, &Info::invoke, Info::sigs.data(), static_cast<USHORT>(Info::N)};
+  return DispMember{
+      id,      name,   kind, flags, &Info::invoke, Info::sigs.data(), static_cast<USHORT>(Info::N),
+      xmlName, xmlForm};
 }
 
 }  // namespace qebo::com
@@ -601,6 +616,21 @@ struct QeboDispTable;
   DISP_ENTRY_(id, name, DISPATCH_PROPERTYPUT, 0, mfp __VA_OPT__(, ) __VA_ARGS__)
 #define DISP_PROPPUTREF(id, name, mfp, ...) \
   DISP_ENTRY_(id, name, DISPATCH_PROPERTYPUTREF, 0, mfp __VA_OPT__(, ) __VA_ARGS__)
+// A read-write property in one row: its get and put members, and optionally the XML attribute
+// it maps and how its value is written there (an XmlForm*, see com/properties.h):
+//   DISP_PROPERTY(3, u"Name", &IFoo::get_Name, &IFoo::put_Name)
+//   DISP_PROPERTY_XML(4, u"Occurs", &IFoo::get_Occurs, &IFoo::put_Occurs, u"occurs")
+//   DISP_PROPERTY_XML(5, u"Required", &IFoo::get_Required, &IFoo::put_Required, u"required",
+//                     &qebo::com::kXmlTrueFalse)
+//   DISP_PROPGET_XML(6, u"Location", &IFoo::get_Location, u"location")   // written, never read
+#define DISP_PROPERTY(id, name, getter, putter) \
+  DISP_PROPGET(id, name, getter)                \
+  DISP_PROPPUT(id, name, putter)
+#define DISP_PROPERTY_XML(id, name, getter, putter, ...)                           \
+  ::qebo::com::dispMember<getter>(id, name, DISPATCH_PROPERTYGET, 0, __VA_ARGS__), \
+      ::qebo::com::dispMember<putter>(id, name, DISPATCH_PROPERTYPUT, 0, __VA_ARGS__),
+#define DISP_PROPGET_XML(id, name, getter, ...) \
+  ::qebo::com::dispMember<getter>(id, name, DISPATCH_PROPERTYGET, 0, __VA_ARGS__),
 // A member only described (an event of a source interface that sinks implement).
 #define DISP_DESCRIBE(id, name, kind) ::qebo::com::DispMember{id, name, kind, 0, nullptr, nullptr, 0},
 #define END_DISPATCH_TABLE()                                                                          \

@@ -1,6 +1,6 @@
 #pragma once
 // Type information as Automation describes it (ITypeInfo, ITypeLib and their descriptions).
-#include "com/comtypes.h"
+#include <com/comtypes.h>
 
 typedef DWORD HREFTYPE;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "com/oleauto.h"
+#include <oleauto.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 4096) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The compiled form of a script: expressions and statements as a tree whose names are resolved
 // once (local slots, class members) so that running them does no name lookups where it can.
-#include <com/oleauto.h>
+#include <oleauto.h>
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // The built-in functions and constants: strings, conversions, checks, math, arrays, dates and
 // times in the locale's forms, number formats, objects, and the script's own Eval/Execute.
-#include <com/oleauto.h>
+#include <oleauto.h>
 #include <winapi/timeapi.h>
 #include <winapi/winnls.h>
 

@@ -1,7 +1,7 @@
 // The tree interpreter: statements, expressions, procedure calls with ByRef/ByVal, classes,
 // arrays, objects through IDispatch, error handling, time-out and depth limits.
 #include <com/activation.h>
-#include <com/atlcom.h>
+#include <atlcom.h>
 #include <winapi/winnls.h>
 #include <winapi/winreg.h>
 

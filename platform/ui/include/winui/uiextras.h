@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 

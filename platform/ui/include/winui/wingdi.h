@@ -1,7 +1,7 @@
 #pragma once
 // GDI over QPainter: device contexts, pens, brushes, fonts, text, shapes, regions, mapping
 // modes and bitmaps. The same calls draw on a window, into a memory bitmap or an image.
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 #define CLR_INVALID 0xFFFFFFFF
 #define HGDI_ERROR ((HANDLE)(LONG_PTR)-1)

@@ -2,8 +2,8 @@
 // Windows, messages, dialogs, focus, keyboard, hooks, resources, menus and system services.
 // The windows are a model that works without a display; the Qt surface shows top-level
 // windows when a display is present.
-#include "winapi/memoryapi.h"
-#include "winapi/wintypes.h"
+#include <winapi/memoryapi.h>
+#include <winapi/wintypes.h>
 
 #ifndef ERROR_CANNOT_FIND_WND_CLASS
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L

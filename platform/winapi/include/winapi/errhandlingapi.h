@@ -1,5 +1,5 @@
 #pragma once
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 // The calling thread's last error, shared by every library of the process.
 DWORD GetLastError();

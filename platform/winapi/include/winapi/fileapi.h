@@ -13,10 +13,10 @@
 // Attributes: READONLY is the absence of write permission for the owner; DIRECTORY comes from
 // the file system; HIDDEN, SYSTEM, ARCHIVE and NORMAL are kept in the extended attribute
 // "user.qebo.attributes" (files without it are ARCHIVE; a name starting with "." is HIDDEN).
-#include "winapi/errhandlingapi.h"
-#include "winapi/handleapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/handleapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u

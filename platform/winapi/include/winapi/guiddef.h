@@ -2,7 +2,7 @@
 // GUIDs as Windows lays them out.
 #include <cstring>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 typedef struct _GUID {
   uint32_t Data1;

@@ -1,8 +1,8 @@
 #pragma once
 // Kernel object handles: files, events, mutexes, semaphores, threads, processes.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 #define DUPLICATE_CLOSE_SOURCE 0x00000001
 #define DUPLICATE_SAME_ACCESS 0x00000002

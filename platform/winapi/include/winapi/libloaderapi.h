@@ -4,9 +4,9 @@
 // A module handle is the handle dlopen gives. A name without a folder is looked for in the
 // program's folder first, then by the dynamic linker's search; a name ending in ".dll" is also
 // tried as "<name>.so" and "lib<name>.so", so the system's code keeps its library names.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 typedef INT_PTR (*FARPROC)();
 

@@ -3,9 +3,9 @@
 //
 // A fixed block's handle is its address. A moveable block's handle is a separate record; its
 // address is got with GlobalLock, which counts locks. Every block knows its size.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002

@@ -1,8 +1,8 @@
 #pragma once
 // Environment, threads and processes.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 // ---- Environment ---------------------------------------------------------------------------
 // Variables are the process's environment in UTF-8. Names are matched exactly first, then

@@ -11,9 +11,9 @@
 // Buffers: a value that does not fit is cut to nSize - 1 characters and nSize - 1 is returned;
 // a list (of sections, keys or lines, each terminated, with one more terminator at the end)
 // that does not fit is cut and doubly terminated and nSize - 2 is returned.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 QEBO_API DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                         LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName);

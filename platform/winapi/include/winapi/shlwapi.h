@@ -2,9 +2,9 @@
 // Shell path and string helpers. "\" and "/" are both separators; a separator added to a path
 // is "/" when the path already uses "/" and no "\", else "\". The "A" forms walk CP932 text by
 // characters, so a second byte 0x5C is never taken for a separator. Buffers are MAX_PATH long.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 QEBO_API BOOL PathFileExistsW(LPCWSTR pszPath);
 QEBO_API BOOL PathFileExistsA(LPCSTR pszPath);

@@ -10,10 +10,10 @@
 // name space. Signal state and mutex ownership stay within each process.
 #include <pthread.h>
 
-#include "winapi/errhandlingapi.h"
-#include "winapi/handleapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/handleapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 #define WAIT_OBJECT_0 0x00000000L
 #define WAIT_ABANDONED 0x00000080L

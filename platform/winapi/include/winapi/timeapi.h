@@ -3,9 +3,9 @@
 //
 // Local time follows the process's time zone (TZ). Converting between UTC and local file
 // times uses the zone's offset at the instant converted.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 typedef struct _TIME_ZONE_INFORMATION {
   LONG Bias;

@@ -1,6 +1,6 @@
 #pragma once
 // Win32 error codes and HRESULT values with their Windows numbers.
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)

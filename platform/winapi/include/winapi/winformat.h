@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 // FORMAT_MESSAGE_ALLOCATE_BUFFER hands out LocalAlloc blocks, released with LocalFree.
-#include "winapi/memoryapi.h"
+#include <winapi/memoryapi.h>
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 #define CP_ACP 0
 #define CP_OEMCP 1

@@ -11,9 +11,9 @@
 // Names of keys and values are case-insensitive and keep the case they were created with.
 // Enumeration gives subkeys sorted case-insensitively and values in the order they were
 // first set, as Windows does.
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 typedef DWORD REGSAM;
 typedef LONG LSTATUS;

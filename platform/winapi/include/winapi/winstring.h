@@ -1,7 +1,7 @@
 #pragma once
 // Character and string functions: "A" forms work on CP932 text (a lead byte and its trail byte
 // are one character), "W" forms on UTF-16.
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 typedef const CHAR* PCNZCH;
 typedef const WCHAR* PCNZWCH;

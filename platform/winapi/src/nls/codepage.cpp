@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "nls/cp932_data.h"
-#include "winapi/winerror.h"
-#include "winapi/winnls.h"
+#include <winapi/winerror.h>
+#include <winapi/winnls.h>
 
 namespace qebo::nls {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 namespace qebo::nls {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "nls/sysmessages.h"
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/winformat.h"
-#include "winapi/winnls.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/winformat.h>
+#include <winapi/winnls.h>
 
 namespace {
 

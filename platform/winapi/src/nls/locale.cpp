@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/winnls.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/winnls.h>
 
 namespace {
 

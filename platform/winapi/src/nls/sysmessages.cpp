@@ -2,9 +2,9 @@
 // Japanese (the system's language) and English.
 #include <cstdint>
 
-#include "winapi/winerror.h"
+#include <winapi/winerror.h>
 #include "nls/sysmessages.h"
-#include "winapi/winformat.h"
+#include <winapi/winformat.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 namespace qebo::nls {
 

@@ -1,11 +1,11 @@
 // MultiByteToWideChar, WideCharToMultiByte, code page information and the qebo:: converters.
-#include "winapi/winnls.h"
+#include <winapi/winnls.h>
 
 #include <cstring>
 
 #include "nls/codepage.h"
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
 
 using qebo::nls::CodePage;
 

@@ -1,13 +1,13 @@
 // Character stepping, case mapping, lstr* functions and CompareString.
-#include "winapi/winstring.h"
+#include <winapi/winstring.h>
 
 #include <cstring>
 #include <string>
 
 #include "nls/casemap.h"
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/winnls.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/winnls.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sys/textutil.h"
-#include "winapi/winnls.h"
+#include <winapi/winnls.h>
 
 namespace qebo::sys {
 

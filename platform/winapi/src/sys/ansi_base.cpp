@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "sys/ansi.h"
-#include "winapi/fileapi.h"
-#include "winapi/libloaderapi.h"
-#include "winapi/processthreadsapi.h"
-#include "winapi/winreg.h"
+#include <winapi/fileapi.h>
+#include <winapi/libloaderapi.h>
+#include <winapi/processthreadsapi.h>
+#include <winapi/winreg.h>
 
 using qebo::sys::copyOutAnsi;
 using qebo::sys::fail;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sys/textutil.h"
-#include "winapi/processthreadsapi.h"
+#include <winapi/processthreadsapi.h>
 
 extern char** environ;
 

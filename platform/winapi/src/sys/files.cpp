@@ -21,9 +21,9 @@
 #include "sys/handles.h"
 #include "sys/textutil.h"
 #include "sys/timeutil.h"
-#include "winapi/fileapi.h"
-#include "winapi/pathfold.h"
-#include "winapi/qeboroot.h"
+#include <winapi/fileapi.h>
+#include <winapi/pathfold.h>
+#include <winapi/qeboroot.h>
 
 namespace fs = std::filesystem;
 using qebo::sys::fail;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "sys/textutil.h"
-#include "winapi/handleapi.h"
+#include <winapi/handleapi.h>
 
 namespace qebo::sys {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 namespace qebo::sys {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "sys/textutil.h"
-#include "winapi/memoryapi.h"
+#include <winapi/memoryapi.h>
 
 using qebo::sys::fail;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sys/textutil.h"
-#include "winapi/libloaderapi.h"
-#include "winapi/qeboroot.h"
+#include <winapi/libloaderapi.h>
+#include <winapi/qeboroot.h>
 
 namespace fs = std::filesystem;
 using qebo::sys::fail;

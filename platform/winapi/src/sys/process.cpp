@@ -17,10 +17,10 @@
 #include "sys/ansi.h"
 #include "sys/handles.h"
 #include "sys/textutil.h"
-#include "winapi/libloaderapi.h"
-#include "winapi/memoryapi.h"
-#include "winapi/processthreadsapi.h"
-#include "winapi/qeboroot.h"
+#include <winapi/libloaderapi.h>
+#include <winapi/memoryapi.h>
+#include <winapi/processthreadsapi.h>
+#include <winapi/qeboroot.h>
 
 namespace fs = std::filesystem;
 using qebo::sys::fail;

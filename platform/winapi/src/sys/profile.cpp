@@ -13,8 +13,8 @@
 
 #include "sys/ansi.h"
 #include "sys/textutil.h"
-#include "winapi/profileapi.h"
-#include "winapi/qeboroot.h"
+#include <winapi/profileapi.h>
+#include <winapi/qeboroot.h>
 
 namespace fs = std::filesystem;
 using qebo::sys::fail;

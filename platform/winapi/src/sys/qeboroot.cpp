@@ -1,5 +1,5 @@
 // The data root and the Windows-style to native path mapping.
-#include "winapi/qeboroot.h"
+#include <winapi/qeboroot.h>
 
 #include <dirent.h>
 #include <sys/stat.h>

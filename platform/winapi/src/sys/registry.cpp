@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "sys/textutil.h"
-#include "winapi/processthreadsapi.h"
-#include "winapi/qeboroot.h"
-#include "winapi/winreg.h"
+#include <winapi/processthreadsapi.h>
+#include <winapi/qeboroot.h>
+#include <winapi/winreg.h>
 
 using qebo::sys::fold;
 using qebo::sys::toUtf16;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "sys/ansi.h"
-#include "winapi/fileapi.h"
-#include "winapi/pathfold.h"
-#include "winapi/shlwapi.h"
+#include <winapi/fileapi.h>
+#include <winapi/pathfold.h>
+#include <winapi/shlwapi.h>
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "sys/ansi.h"
 #include "sys/handles.h"
 #include "sys/textutil.h"
-#include "winapi/processthreadsapi.h"
-#include "winapi/qeboroot.h"
-#include "winapi/synchapi.h"
+#include <winapi/processthreadsapi.h>
+#include <winapi/qeboroot.h>
+#include <winapi/synchapi.h>
 
 namespace fs = std::filesystem;
 using qebo::sys::fail;

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "winapi/winnls.h"
-#include "winapi/winstring.h"
+#include <winapi/winnls.h>
+#include <winapi/winstring.h>
 
 namespace qebo::sys {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "winapi/errhandlingapi.h"
-#include "winapi/winerror.h"
-#include "winapi/wintypes.h"
+#include <winapi/errhandlingapi.h>
+#include <winapi/winerror.h>
+#include <winapi/wintypes.h>
 
 namespace qebo::sys {
 

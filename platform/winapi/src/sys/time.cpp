@@ -7,8 +7,8 @@
 
 #include "sys/textutil.h"
 #include "sys/timeutil.h"
-#include "winapi/civildate.h"
-#include "winapi/timeapi.h"
+#include <winapi/civildate.h>
+#include <winapi/timeapi.h>
 
 using qebo::sys::fail;
 

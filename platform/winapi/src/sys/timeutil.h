@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winapi/wintypes.h"
+#include <winapi/wintypes.h>
 
 namespace qebo::sys {
 

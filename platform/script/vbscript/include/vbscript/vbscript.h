@@ -2,7 +2,7 @@
 // The VBScript interpreter: scripts are compiled once to a tree and run many times. The host adds
 // named objects, adds code (run at once at global level), calls procedures by name, evaluates
 // expressions, and may stop a running script from another thread.
-#include <com/oleauto.h>
+#include <oleauto.h>
 
 #include <functional>
 #include <memory>
