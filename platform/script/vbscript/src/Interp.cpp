@@ -25,6 +25,14 @@ const char16_t kRuntimeSource[] = u"Microsoft VBScript runtime error";
 struct FrameGuard {
   Engine::Impl& rt;
   FrameGuard(Engine::Impl& r, Frame* f) : rt(r) {
+    if (rt.frames.empty()) {
+      // A run begins (the host's call, or an object of the script called from outside).
+      char here;
+      rt.stackBase = &here;
+      rt.interrupted = false;
+      if (rt.timeoutMs)
+        rt.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rt.timeoutMs);
+    }
     rt.checkStack();
     rt.frames.push_back(f);
     ++rt.depth;
@@ -735,7 +743,11 @@ Engine::Impl::~Impl() {
 void Engine::Impl::reset() {
   RuntimeScope scope(this);
   // Globals go first: Class_Terminate handlers still see the classes.
-  for (auto& v : gvals) v.clear();
+  std::deque<Var> old;
+  old.swap(gvals);
+  gconst.clear();
+  gindex.clear();
+  old.clear();
   gvals.clear();
   gconst.clear();
   gindex.clear();
@@ -816,13 +828,6 @@ void registerProgram(Engine::Impl& rt, Program& prog) {
 HRESULT Engine::Impl::addCode(std::u16string_view code, bool expression, VARIANT* result,
                               ScriptError* error) {
   RuntimeScope scope(this);
-  char base;
-  const bool outer = frames.empty();
-  if (outer) {
-    stackBase = &base;
-    interrupted = false;
-    if (timeoutMs) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  }
   std::unique_ptr<Program> prog;
   try {
     prog = compile(code, expression);
@@ -881,12 +886,6 @@ HRESULT Engine::Impl::run(std::u16string_view name, const VARIANT* args, size_t 
   RuntimeScope scope(this);
   auto it = procs.find(lower(name));
   if (it == procs.end()) return DISP_E_UNKNOWNNAME;
-  char base;
-  if (frames.empty()) {
-    stackBase = &base;
-    interrupted = false;
-    if (timeoutMs) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  }
   try {
     std::vector<Var> vals;
     for (size_t k = 0; k < count; ++k) vals.emplace_back(args[k]);
