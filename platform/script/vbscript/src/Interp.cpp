@@ -1539,9 +1539,12 @@ Var Engine::Impl::eval(const Expr& e) {
     default:
       break;
   }
-  // Small integers and doubles without the general machinery.
-  if (a.vt() == VT_I2 && b.vt() == VT_I2) {
-    int x = a.v.iVal, y = b.v.iVal, r;
+  // Integers (Integer, Long) and doubles without the general machinery; the result types are
+  // those of the Var* functions.
+  if ((a.vt() == VT_I2 || a.vt() == VT_I4) && (b.vt() == VT_I2 || b.vt() == VT_I4)) {
+    const bool small = a.vt() == VT_I2 && b.vt() == VT_I2;
+    const long long x = a.vt() == VT_I2 ? a.v.iVal : a.v.lVal, y = b.vt() == VT_I2 ? b.v.iVal : b.v.lVal;
+    long long r;
     switch (e.op) {
       case Tok::Plus:
         r = x + y;
@@ -1552,11 +1555,18 @@ Var Engine::Impl::eval(const Expr& e) {
       case Tok::Star:
         r = x * y;
         break;
+      case Tok::Backslash:
+      case Tok::Mod:
+        if (y == 0) raise(kErrDivByZero);
+        r = e.op == Tok::Mod ? x % y : x / y;
+        break;
       default:
         goto general;
     }
-    if (r >= -32768 && r <= 32767) return Var::i2(static_cast<SHORT>(r));
-    return Var::i4(r);
+    if (small && r >= -32768 && r <= 32767) return Var::i2(static_cast<SHORT>(r));
+    if (r >= std::numeric_limits<LONG>::min() && r <= std::numeric_limits<LONG>::max())
+      return Var::i4(static_cast<LONG>(r));
+    return Var::r8(static_cast<double>(r));
   }
   if ((a.vt() == VT_R8 || a.vt() == VT_I4 || a.vt() == VT_I2) &&
       (b.vt() == VT_R8 || b.vt() == VT_I4 || b.vt() == VT_I2) && (a.vt() == VT_R8 || b.vt() == VT_R8)) {
