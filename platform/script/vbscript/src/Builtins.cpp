@@ -1079,25 +1079,20 @@ Var fnSqr(Rt& rt, Args& a) {
   return mathResult(std::sqrt(d));
 }
 
+// The runtime's 24-bit generator: Rnd(negative) starts a repeatable sequence from the number,
+// Rnd(0) repeats the last value, anything else takes the next.
 Var fnRnd(Rt& rt, Args& a) {
   double n = given(a, 0) ? toDouble(arg(a, 0)) : 1;
   if (n < 0) {
     float f = static_cast<float>(n);
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
-    rt.rng.seed(bits);
+    rt.rndSeed = (bits + (bits >> 24)) & 0xFFFFFF;
   }
-  if (n == 0) {
-    Var r;
-    r.v.vt = VT_R4;
-    r.v.fltVal = rt.lastRnd;
-    return r;
-  }
-  rt.lastRnd = static_cast<float>(std::uniform_real_distribution<double>(0.0, 1.0)(rt.rng));
-  if (rt.lastRnd >= 1.0f) rt.lastRnd = 0.0f;
+  if (n != 0) rt.rndSeed = (rt.rndSeed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFF;
   Var r;
   r.v.vt = VT_R4;
-  r.v.fltVal = rt.lastRnd;
+  r.v.fltVal = static_cast<float>(rt.rndSeed) / 16777216.0f;
   return r;
 }
 

@@ -3,8 +3,10 @@
 #include <com/activation.h>
 #include <atlcom.h>
 #include <winapi/winnls.h>
+#include <winapi/timeapi.h>
 #include <winapi/winreg.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime.h"
@@ -591,6 +593,7 @@ class ErrObject : public NativeObject {
                                             : static_cast<HRESULT>(number);
         e.source = given(1) ? toStr(args[1]) : u"Microsoft VBScript runtime error";
         e.description = given(2) ? toStr(args[2]) : errorText(number);
+        if (e.description.empty() && !given(2)) e.description = u"Unknown runtime error";
         if (given(3)) rt_.errHelpFile = toStr(args[3]);
         if (given(4)) rt_.errHelpContext = toLong(args[4]);
         if (!given(1) && !(number > 0 && number < 65536)) e.source = u"";
@@ -1100,7 +1103,7 @@ Engine::Impl::Flow Engine::Impl::exec(const Stmt& s) {
         Var* slot = lookupStorage(target, true);
         it.gslot = target.gslot;
         SAFEARRAY* old = arrayOf(*slot);
-        if (old && (old->fFeatures & FADF_FIXEDSIZE)) raise(kErrFixedArray);
+        if (old && ((old->fFeatures & FADF_FIXEDSIZE) || old->cLocks)) raise(kErrFixedArray);
         Var fresh = makeDimArray(it.dims);
         if (s.preserve && old) {
           SAFEARRAY* nw = fresh.v.parray;
@@ -1109,7 +1112,6 @@ Engine::Impl::Flow Engine::Impl::exec(const Stmt& s) {
           for (USHORT d = 1; d < old->cDims; ++d)
             if (old->rgsabound[d].cElements != nw->rgsabound[d].cElements) raise(kErrSubscript);
           SAFEARRAYBOUND last = nw->rgsabound[0];
-          if (old->cLocks) raise(kErrFixedArray);
           if (FAILED(SafeArrayRedim(old, &last))) raise(kErrOutOfMemory);
           continue;
         }
@@ -1253,6 +1255,7 @@ Engine::Impl::Flow Engine::Impl::exec(const Stmt& s) {
       if (!slot) raise(kErrUndefined);
       SAFEARRAY* sa = arrayOf(*slot);
       if (!sa) raise(kErrTypeMismatch);
+      if (sa->cLocks) raise(kErrFixedArray);
       if (sa->fFeatures & FADF_FIXEDSIZE) {
         // A fixed array keeps its size; its elements become Empty.
         auto* data = static_cast<VARIANT*>(sa->pvData);
@@ -1267,15 +1270,20 @@ Engine::Impl::Flow Engine::Impl::exec(const Stmt& s) {
       return Flow::Normal;
     }
     case SK::Randomize: {
+      // The seed takes the middle bits from the high word of the number (the timer by default).
+      double d;
       if (s.value) {
-        double d = toDouble(eval(*s.value));
-        uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        rndSeed = static_cast<uint32_t>(bits ^ (bits >> 32));
+        d = toDouble(eval(*s.value));
       } else {
-        rndSeed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        d = st.wHour * 3600 + st.wMinute * 60 + st.wSecond + st.wMilliseconds / 1000.0;
+        d = static_cast<float>(d);
       }
-      rng.seed(rndSeed);
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      uint32_t hi = static_cast<uint32_t>(bits >> 32);
+      rndSeed = (rndSeed & 0xFF0000FFu) | (((hi ^ (hi >> 16)) & 0xFFFF) << 8);
       return Flow::Normal;
     }
     case SK::Nop:
@@ -1611,8 +1619,8 @@ Var* Engine::Impl::ref(const Expr& e) {
   }
 }
 
-void Engine::Impl::evalArgs(const Expr& call, std::vector<Var>& vals, std::vector<Var*>& refs,
-                            bool wantRefs) {
+void Engine::Impl::evalArgs(const Expr& call, std::vector<Var>& vals, std::vector<Var*>& refs, bool wantRefs,
+                            ArrayLocks* locks) {
   vals.resize(call.args.size());
   refs.assign(call.args.size(), nullptr);
   for (size_t k = 0; k < call.args.size(); ++k) {
@@ -1626,6 +1634,26 @@ void Engine::Impl::evalArgs(const Expr& call, std::vector<Var>& vals, std::vecto
       if (r) {
         refs[k] = r;
         continue;
+      }
+      // An element of an array variable goes by reference too; its array stays locked (neither
+      // ReDim nor Erase) until the call returns.
+      if (locks && a->kind == EK::Call && !a->parens && a->a->kind == EK::Ident && !a->args.empty() &&
+          (a->a->bind == Bind::Local || a->a->bind == Bind::Field || a->a->bind == Bind::Dynamic)) {
+        Var* base = ref(*a->a);
+        SAFEARRAY* sa = base ? arrayOf(*base) : nullptr;
+        VARTYPE vt = VT_EMPTY;
+        if (sa && SUCCEEDED(SafeArrayGetVartype(sa, &vt)) && vt == VT_VARIANT) {
+          std::vector<Var> idx;
+          for (auto& x : a->args) {
+            if (!x) raise(kErrSubscript);
+            idx.push_back(eval(*x));
+          }
+          Var* elem = elementRef(*base, idx);
+          SafeArrayLock(sa);
+          locks->arrays.push_back(sa);
+          refs[k] = elem;
+          continue;
+        }
       }
     }
     vals[k] = eval(*a);
@@ -1687,9 +1715,10 @@ Var Engine::Impl::callExpr(const Expr& e, bool wantValue) {
   }
   std::vector<Var> vals;
   std::vector<Var*> refs;
+  ArrayLocks locks;
   Frame* f = frames.back();
   auto args = [&](bool wantRefs) {
-    if (call) evalArgs(*call, vals, refs, wantRefs);
+    if (call) evalArgs(*call, vals, refs, wantRefs, wantRefs ? &locks : nullptr);
   };
   auto valuesOnly = [&]() {
     for (size_t k = 0; k < vals.size(); ++k)

@@ -195,14 +195,19 @@ void Engine::Impl::assign(const Expr& target, Var value, bool isSet) {
   if ((value.vt() & VT_ARRAY) && value.v.parray) value.v.parray->fFeatures &= ~FADF_FIXEDSIZE;
   const WORD put = isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
   Frame* f = frames.back();
+  auto store = [&](Var& dst) {
+    SAFEARRAY* held = arrayOf(dst);
+    if (held && held->cLocks) raise(kErrFixedArray);  // an element of it is out by reference
+    dst = std::move(value);
+  };
   switch (target.kind) {
     case EK::Ident:
       switch (target.bind) {
         case Bind::Local:
-          *f->slots[target.slot] = std::move(value);
+          store(*f->slots[target.slot]);
           return;
         case Bind::Field:
-          f->me->fields[target.slot] = std::move(value);
+          store(f->me->fields[target.slot]);
           return;
         case Bind::Member: {
           std::vector<Var> vals;
@@ -223,7 +228,7 @@ void Engine::Impl::assign(const Expr& target, Var value, bool isSet) {
             auto g = gindex.find(target.lname);
             if (g != gindex.end() && slot == &gvals[g->second] && gconst[g->second]) raise(kErrIllegalAssign);
           }
-          *slot = std::move(value);
+          store(*slot);
           return;
         }
         if (f->me && f->me->cls.members.count(target.lname)) {
@@ -248,7 +253,7 @@ void Engine::Impl::assign(const Expr& target, Var value, bool isSet) {
           }
           if (builtinIndex(target.lname) >= 0) raise(kErrIllegalAssign);
         }
-        *lookupStorage(target, true) = std::move(value);
+        store(*lookupStorage(target, true));
         return;
       }
     case EK::Member: {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <random>
 
 #include "Ast.h"
 #include "vbscript/vbscript.h"
@@ -87,6 +86,14 @@ struct MemberNames {
 struct Frame;
 class Instance;
 
+// Arrays whose elements were passed by reference to a running call.
+struct ArrayLocks {
+  std::vector<SAFEARRAY*> arrays;
+  ~ArrayLocks() {
+    for (SAFEARRAY* sa : arrays) SafeArrayUnlock(sa);
+  }
+};
+
 // Built-in functions.
 using BuiltinFn = Var (*)(Engine::Impl& rt, std::vector<Var>& args);
 struct BuiltinDef {
@@ -155,8 +162,6 @@ struct Engine::Impl {
   LCID lcid;
   CreatePolicy createPolicy;
   std::function<long(std::u16string_view, long, std::u16string_view)> messageHandler;
-  std::mt19937 rng{12345};
-  float lastRnd = 0;
   uint32_t rndSeed = 0x50000;
 
   // ---- entry points
@@ -190,7 +195,8 @@ struct Engine::Impl {
   Var invokeDispatch(IDispatch* d, DISPID id, WORD flags, std::vector<Var>& args, std::vector<Var*>* refs);
   Var indexValue(Var& base, std::vector<Var>& args);
   Var* elementRef(Var& arrayVar, std::vector<Var>& args);
-  void evalArgs(const Expr& call, std::vector<Var>& vals, std::vector<Var*>& refs, bool wantRefs);
+  void evalArgs(const Expr& call, std::vector<Var>& vals, std::vector<Var*>& refs, bool wantRefs,
+                ArrayLocks* locks = nullptr);
   Var newInstance(const std::u16string& lname);
   Var callMember(Instance& inst, const std::u16string& lname, WORD flags, std::vector<Var>& vals,
                  std::vector<Var*>& refs, bool fromInside);
