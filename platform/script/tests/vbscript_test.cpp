@@ -217,6 +217,7 @@ TEST(VbScript, Statements) {
       {u"Set d = New RegExp\nd.Pattern = \"x\"\nWith d\n .Global = True\n r = .Pattern & .Global\nEnd With",
        "S:xTrue"},
       {u"Randomize 1 : r = Rnd() < 1", "B:True"},
+      {u"r = 1\nStop\nr = 2", "I2:2"},
       {u"=Rnd", "R4:0.7055475"},
       {u"x = Rnd(-1) : y = Rnd : z = Rnd(-1) : r = (x = z) And (Rnd(0) = z) And (y <> x)", "B:True"},
       {u"x = 1\ny = x\ny = 2\nr = x", "I2:1"},
@@ -293,6 +294,32 @@ TEST(VbScript, ArraysAndCollections) {
       {u"r = Join(Filter(Array(\"ab\", \"cd\"), \"ab\", False), \",\")", "S:cd"},
       {u"r = UBound(Split(\"\"))", "I4:-1"},
       {u"r = Join(Split(\"a b c\", \" \", 2), \"|\")", "S:a|b c"},
+  };
+  RUN_TABLE(cases);
+}
+
+TEST(VbScript, Dictionary) {
+  const Case cases[] = {
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\nd(\"b\") = 2\nd.Item(\"c\") = 3\n"
+       u"r = d.Count & d(\"b\") & d.Exists(\"a\") & d.Exists(\"z\") & Join(d.Keys, \",\") & Join(d.Items, "
+       u"\",\")",
+       "S:32TrueFalsea,b,c1,2,3"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add 1, \"n\"\nd.Add \"1\", \"s\"\nr = d(1) & "
+       u"d(\"1\") & d.Count",
+       "S:ns2"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\nd.Add \"a\", 2", "err:457"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Remove \"x\"", "err:32811"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nx = d(\"missing\")\nr = d.Count & IsEmpty(x)",
+       "S:1True"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.CompareMode = 1\nd.Add \"Key\", 1\nr = "
+       u"d.Exists(\"KEY\")",
+       "B:True"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1 : d.Add \"b\", 2 : d.Add \"c\", 3\n"
+       u"d.Remove \"b\"\nd.Key(\"c\") = \"z\"\nr = \"\"\nFor Each k In d\n r = r & k & d(k)\nNext",
+       "S:a1z3"},
+      {u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\nd.RemoveAll\nr = d.Count & "
+       u"TypeName(d)",
+       "S:0Dictionary"},
   };
   RUN_TABLE(cases);
 }

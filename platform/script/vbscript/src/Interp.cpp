@@ -101,6 +101,7 @@ std::u16string errorText(long n) {
       {449, u"Argument not optional"},
       {450, u"Wrong number of arguments or invalid property assignment"},
       {451, u"Object not a collection"},
+      {457, u"This key is already associated with an element of this collection"},
       {500, u"Variable is undefined"},
       {501, u"Illegal assignment"},
       {502, u"Object not safe for scripting"},
@@ -961,7 +962,9 @@ Var Engine::Impl::getRef(std::u16string_view name) {
 Var Engine::Impl::createObject(std::u16string_view progId) {
   std::u16string id(progId);
   std::u16string l = lower(id);
+  // The engine's own objects, which need no registration.
   if (l == u"vbscript.regexp") return newRegExp();
+  if (l == u"scripting.dictionary") return newDictionary();
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(id.c_str(), &clsid))) raise(kErrCannotCreate);
   bool allowed = createPolicy ? createPolicy(clsid, id) : safeForScripting(clsid);

@@ -802,6 +802,11 @@ class Parser {
       if (!atEndOfStatement()) s->value = expr();
       return s;
     }
+    if (l == u"stop") {  // a breakpoint for a debugger: nothing here
+      auto s = newStmt(SK::Nop);
+      advance();
+      return s;
+    }
     if (l == u"option") syntax(1042, tok_.line, tok_.col);
     if (l == u"sub" || l == u"function" || l == u"class" || l == u"property")
       syntax(1024, tok_.line, tok_.col);

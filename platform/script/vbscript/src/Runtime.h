@@ -120,6 +120,7 @@ Var makeArray(const std::vector<Var>& items);
 SAFEARRAY* arrayOf(const Var& v);  // the array of an array value, else null
 
 Var newRegExp();
+Var newDictionary();
 // The locale of the running script's conversions.
 LCID runningLcid();
 
