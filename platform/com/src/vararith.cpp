@@ -494,10 +494,11 @@ HRESULT logic(LPVARIANT pl, LPVARIANT pr, LPVARIANT out, Logic op) {
 
 // ---- one operand ---------------------------------------------------------------------------
 
-enum class Unary { Neg, Abs, Fix, Int };
+enum class Unary { Neg, Abs, Fix, Int, Round };
 
-HRESULT unary(LPVARIANT pin, LPVARIANT out, Unary op) {
-  if (!out) return E_INVALIDARG;
+// One operand; `digits` is the number of decimals kept by Round.
+HRESULT unary(LPVARIANT pin, LPVARIANT out, Unary op, int digits = 0) {
+  if (!out || digits < 0) return E_INVALIDARG;
   Operand in;
   HRESULT hr = load(pin, in);
   if (FAILED(hr)) return hr;
@@ -517,7 +518,7 @@ HRESULT unary(LPVARIANT pin, LPVARIANT out, Unary op) {
       LONGLONG v;
       hr = toInt64(in.v, lcid, v);
       if (FAILED(hr)) return hr;
-      __int128 x = v;
+      __int128 x = v;  // whole numbers: Fix, Int and Round keep them
       if (op == Unary::Neg || (op == Unary::Abs && x < 0)) x = -x;
       Rank r = in.rank == rBool ? rI2 : in.rank;
       if (r == rUI1 && x < 0) r = rI2;
@@ -544,6 +545,9 @@ HRESULT unary(LPVARIANT pin, LPVARIANT out, Unary op) {
         case Unary::Int:
           d = std::floor(d);
           break;
+        case Unary::Round:
+          VarR8Round(d, digits, &d);
+          break;
       }
       VARTYPE vt = in.rank == rR4 ? VT_R4 : in.rank == rDATE && op != Unary::Abs ? VT_DATE : VT_R8;
       return putDouble(d, vt, out);
@@ -563,6 +567,13 @@ HRESULT unary(LPVARIANT pin, LPVARIANT out, Unary op) {
           break;
         case Unary::Int:
           x = (x >= 0 || x % 10000 == 0) ? x / 10000 * 10000 : (x / 10000 - 1) * 10000;
+          break;
+        case Unary::Round:
+          if (digits < 4) {
+            __int128 p = 1;
+            for (int k = 0; k < 4 - digits; ++k) p *= 10;
+            x = divRoundEven(x, p) * p;
+          }
           break;
       }
       if (x > std::numeric_limits<LONGLONG>::max()) return DISP_E_OVERFLOW;
@@ -593,6 +604,14 @@ HRESULT unary(LPVARIANT pin, LPVARIANT out, Unary op) {
           d.scale = 0;
           break;
         }
+        case Unary::Round:
+          if (d.scale > digits) {
+            __int128 p = 1;
+            for (int k = 0; k < d.scale - digits; ++k) p *= 10;
+            m = divRoundEven(m, p);
+            d.scale = digits;
+          }
+          break;
       }
       return putDec(m, d.scale, out);
     }
@@ -773,55 +792,5 @@ HRESULT VarCat(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
 }
 
 HRESULT VarRound(LPVARIANT pvarIn, int cDecimals, LPVARIANT pvarResult) {
-  if (!pvarResult || cDecimals < 0) return E_INVALIDARG;
-  Operand in;
-  HRESULT hr = load(pvarIn, in);
-  if (FAILED(hr)) return hr;
-  const LCID lcid = LOCALE_USER_DEFAULT;
-  switch (in.rank) {
-    case rNULL:
-      setNull(pvarResult);
-      return S_OK;
-    case rEmpty:
-      putInteger(0, rI2, pvarResult);
-      return S_OK;
-    case rBool:
-    case rUI1:
-    case rI2:
-    case rI4:
-    case rI8: {
-      LONGLONG v;
-      hr = toInt64(in.v, lcid, v);
-      if (FAILED(hr)) return hr;
-      putInteger(v, in.rank == rBool ? rI2 : in.rank, pvarResult);
-      return S_OK;
-    }
-    case rCY: {
-      if (cDecimals >= 4) return VariantCopy(pvarResult, &in.v);
-      __int128 p = 1;
-      for (int k = 0; k < 4 - cDecimals; ++k) p *= 10;
-      VariantInit(pvarResult);
-      pvarResult->vt = VT_CY;
-      pvarResult->cyVal.int64 = static_cast<LONGLONG>(divRoundEven(in.v.cyVal.int64, p) * p);
-      return S_OK;
-    }
-    case rDEC: {
-      Dec d;
-      hr = toDec(in.v, lcid, d);
-      if (FAILED(hr)) return hr;
-      if (d.scale <= cDecimals) return VariantCopy(pvarResult, &in.v);
-      __int128 p = 1;
-      for (int k = 0; k < d.scale - cDecimals; ++k) p *= 10;
-      return putDec(divRoundEven(d.mant, p), cDecimals, pvarResult);
-    }
-    default: {
-      double d;
-      hr = toDouble(in.v, lcid, d);
-      if (FAILED(hr)) return hr;
-      double rounded;
-      VarR8Round(d, cDecimals, &rounded);
-      VARTYPE vt = in.rank == rR4 ? VT_R4 : in.rank == rDATE ? VT_DATE : VT_R8;
-      return putDouble(rounded, vt, pvarResult);
-    }
-  }
+  return unary(pvarIn, pvarResult, Unary::Round, cDecimals);
 }

@@ -11,9 +11,11 @@ namespace {
 
 constexpr long kErrRegExpSyntax = 5017;
 
-class SubMatches : public NativeObject {
+// Matches and SubMatches: a read-only list with Count and Item (the default), enumerable.
+class ItemList : public NativeObject {
  public:
-  explicit SubMatches(std::vector<Var> items) : items_(std::move(items)) {}
+  ItemList(std::vector<Var> items, const char16_t* typeName)
+      : items_(std::move(items)), typeName_(typeName) {}
   int memberIndex(const std::u16string& l) override { return names_.find(l); }
   int defaultMember() override { return 1; }
   Var call(int m, WORD, std::vector<Var>& args) override {
@@ -27,7 +29,7 @@ class SubMatches : public NativeObject {
         return items_[k];
       }
       case 2:
-        return Var::str(u"ISubMatches");
+        return Var::str(typeName_);
     }
     raise(kErrNoMember);
   }
@@ -38,6 +40,7 @@ class SubMatches : public NativeObject {
 
  private:
   std::vector<Var> items_;
+  const char16_t* typeName_;
   static inline const MemberNames names_{{u"Count", u"Item", u"\x01typename"}};
 };
 
@@ -59,7 +62,7 @@ class Match : public NativeObject {
       case 3: {
         Var r;
         r.v.vt = VT_DISPATCH;
-        r.v.pdispVal = new SubMatches(subs_);
+        r.v.pdispVal = new ItemList(subs_, u"ISubMatches");
         return r;
       }
       case 4:
@@ -74,36 +77,6 @@ class Match : public NativeObject {
   std::vector<Var> subs_;
   static inline const MemberNames names_{
       {u"Value", u"FirstIndex", u"Length", u"SubMatches", u"\x01typename"}};
-};
-
-class Matches : public NativeObject {
- public:
-  explicit Matches(std::vector<Var> items) : items_(std::move(items)) {}
-  int memberIndex(const std::u16string& l) override { return names_.find(l); }
-  int defaultMember() override { return 1; }
-  Var call(int m, WORD, std::vector<Var>& args) override {
-    switch (m) {
-      case 0:
-        return Var::i4(static_cast<LONG>(items_.size()));
-      case 1: {
-        if (args.size() != 1) raise(kErrArgCount);
-        long k = toLong(args[0]);
-        if (k < 0 || k >= static_cast<long>(items_.size())) raise(kErrInvalidCall);
-        return items_[k];
-      }
-      case 2:
-        return Var::str(u"IMatchCollection2");
-    }
-    raise(kErrNoMember);
-  }
-  bool items(std::vector<Var>& out) override {
-    out = items_;
-    return true;
-  }
-
- private:
-  std::vector<Var> items_;
-  static inline const MemberNames names_{{u"Count", u"Item", u"\x01typename"}};
 };
 
 struct Found {
@@ -163,7 +136,7 @@ class RegExp : public NativeObject {
         }
         Var r;
         r.v.vt = VT_DISPATCH;
-        r.v.pdispVal = new Matches(std::move(list));
+        r.v.pdispVal = new ItemList(std::move(list), u"IMatchCollection2");
         return r;
       }
       case 6: {  // Replace
