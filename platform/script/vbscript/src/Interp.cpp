@@ -798,6 +798,18 @@ bool Engine::Impl::explicitVars() const {
   return f && f->prog && f->prog->optionExplicit;
 }
 
+namespace {
+// The text of a line (1-based) of the source.
+std::u16string lineOf(std::u16string_view src, unsigned line) {
+  size_t p = 0;
+  for (unsigned l = 1; l < line && p < src.size(); ++p)
+    if (src[p] == u'\n') ++l;
+  size_t e = p;
+  while (e < src.size() && src[e] != u'\n' && src[e] != u'\r') ++e;
+  return std::u16string(src.substr(p, e - p));
+}
+}  // namespace
+
 void Engine::Impl::fail(const VbError& e, ScriptError* out) {
   errNumber = e.number;
   errDescription = e.description;
@@ -809,16 +821,7 @@ void Engine::Impl::fail(const VbError& e, ScriptError* out) {
   out->source = e.source;
   out->line = e.compile ? e.line : lastLine;
   out->column = e.compile ? e.column : lastCol;
-  out->lineText.clear();
-  const std::u16string* src = lastProgram ? &lastProgram->source : nullptr;
-  if (src && out->line) {
-    size_t p = 0;
-    for (unsigned l = 1; l < out->line && p < src->size(); ++p)
-      if ((*src)[p] == u'\n') ++l;
-    size_t e2 = p;
-    while (e2 < src->size() && (*src)[e2] != u'\n' && (*src)[e2] != u'\r') ++e2;
-    out->lineText = src->substr(p, e2 - p);
-  }
+  out->lineText = lastProgram && out->line ? lineOf(lastProgram->source, out->line) : std::u16string();
 }
 
 namespace {
@@ -829,46 +832,12 @@ void registerProgram(Engine::Impl& rt, Program& prog) {
 
 }  // namespace
 
-HRESULT Engine::Impl::addCode(std::u16string_view code, bool expression, VARIANT* result,
-                              ScriptError* error) {
-  RuntimeScope scope(this);
-  std::unique_ptr<Program> prog;
+// Runs a piece of the script for the host: every error becomes an HRESULT and the ScriptError.
+template <class Body>
+HRESULT Engine::Impl::guarded(ScriptError* error, Body&& body) {
   try {
-    prog = compile(code, expression);
-  } catch (const VbError& e) {
-    lastProgram = nullptr;
-    fail(e, error);
-    if (error) error->lineText = std::u16string(code.substr(0, 0));
-    if (error && e.line) {
-      size_t p = 0;
-      std::u16string_view s = code;
-      for (unsigned l = 1; l < e.line && p < s.size(); ++p)
-        if (s[p] == u'\n') ++l;
-      size_t q = p;
-      while (q < s.size() && s[q] != u'\n' && s[q] != u'\r') ++q;
-      error->lineText = std::u16string(s.substr(p, q - p));
-    }
-    return e.hr;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  Program* p = prog.get();
-  registerProgram(*this, *p);
-  programs.push_back(std::move(prog));
-  Frame frame;
-  frame.prog = p;
-  try {
-    FrameGuard guard(*this, &frame);
-    lastProgram = p;
-    if (expression) {
-      Var r = eval(*p->global[0]->value);
-      if (result) {
-        VariantInit(result);
-        *result = r.detach();
-      }
-    } else {
-      execBlock(p->global);
-    }
+    body();
+    return S_OK;
   } catch (const VbError& e) {
     fail(e, error);
     return e.hr;
@@ -882,7 +851,40 @@ HRESULT Engine::Impl::addCode(std::u16string_view code, bool expression, VARIANT
     fail(VbError{kErrOutOfMemory, errorText(kErrOutOfMemory), kRuntimeSource, E_OUTOFMEMORY}, error);
     return E_OUTOFMEMORY;
   }
-  return S_OK;
+}
+
+HRESULT Engine::Impl::addCode(std::u16string_view code, bool expression, VARIANT* result,
+                              ScriptError* error) {
+  RuntimeScope scope(this);
+  std::unique_ptr<Program> prog;
+  try {
+    prog = compile(code, expression);
+  } catch (const VbError& e) {
+    lastProgram = nullptr;
+    fail(e, error);
+    if (error && e.line) error->lineText = lineOf(code, e.line);
+    return e.hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  Program* p = prog.get();
+  registerProgram(*this, *p);
+  programs.push_back(std::move(prog));
+  return guarded(error, [&] {
+    Frame frame;
+    frame.prog = p;
+    FrameGuard guard(*this, &frame);
+    lastProgram = p;
+    if (expression) {
+      Var r = eval(*p->global[0]->value);
+      if (result) {
+        VariantInit(result);
+        *result = r.detach();
+      }
+    } else {
+      execBlock(p->global);
+    }
+  });
 }
 
 HRESULT Engine::Impl::run(std::u16string_view name, const VARIANT* args, size_t count, VARIANT* result,
@@ -890,7 +892,7 @@ HRESULT Engine::Impl::run(std::u16string_view name, const VARIANT* args, size_t 
   RuntimeScope scope(this);
   auto it = procs.find(lower(name));
   if (it == procs.end()) return DISP_E_UNKNOWNNAME;
-  try {
+  return guarded(error, [&] {
     std::vector<Var> vals;
     for (size_t k = 0; k < count; ++k) vals.emplace_back(args[k]);
     std::vector<Var*> refs(count, nullptr);
@@ -899,19 +901,7 @@ HRESULT Engine::Impl::run(std::u16string_view name, const VARIANT* args, size_t 
       VariantInit(result);
       *result = r.detach();
     }
-  } catch (const VbError& e) {
-    fail(e, error);
-    return e.hr;
-  } catch (const Abort& a) {
-    VbError e{0,
-              a.hr == E_ABORT ? u"スクリプトが中断されました。" : u"スクリプトの実行時間が上限を超えました。",
-              kRuntimeSource, a.hr};
-    fail(e, error);
-    return a.hr;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  });
 }
 
 void Engine::Impl::executeText(std::u16string_view code, bool global) {

@@ -189,15 +189,6 @@ class Lexer {
     return t;
   }
 
-  std::u16string_view lineText(unsigned line) const {
-    size_t p = 0;
-    for (unsigned l = 1; l < line && p < s_.size(); ++p)
-      if (s_[p] == u'\n') ++l;
-    size_t e = p;
-    while (e < s_.size() && s_[e] != u'\n' && s_[e] != u'\r') ++e;
-    return s_.substr(p, e - p);
-  }
-
  private:
   void newLine() {
     ++line_;

@@ -171,6 +171,8 @@ struct Engine::Impl {
               ScriptError* error);
   void reset();
   void fail(const VbError& e, ScriptError* out);
+  template <class Body>
+  HRESULT guarded(ScriptError* error, Body&& body);
 
   // ---- used by built-ins
   void executeText(std::u16string_view code, bool global);
