@@ -2,6 +2,7 @@
 // arrays, objects through IDispatch, error handling, time-out and depth limits.
 #include <com/activation.h>
 #include <atlcom.h>
+#include <com/text.h>
 #include <winapi/winnls.h>
 #include <winapi/timeapi.h>
 #include <winapi/winreg.h>
@@ -294,8 +295,7 @@ bool toBool(const Var& v) {
 }
 
 std::u16string_view strView(const Var& v) {
-  if (v.vt() != VT_BSTR || !v.v.bstrVal) return {};
-  return std::u16string_view(v.v.bstrVal, SysStringLen(v.v.bstrVal));
+  return v.vt() == VT_BSTR ? qebo::com::BstrView(v.v.bstrVal) : std::u16string_view();
 }
 
 std::u16string toStr(const Var& v) {
