@@ -723,6 +723,7 @@ class HostObject : public IDispatch {
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result,
                                    EXCEPINFO* ex, UINT*) override {
+    if (id == 1 && (flags & DISPATCH_PROPERTYPUTREF)) return DISP_E_MEMBERNOTFOUND;
     if (id == 1 && (flags & DISPATCH_PROPERTYPUT)) {
       VARIANT s;
       VariantInit(&s);
@@ -761,6 +762,9 @@ TEST(VbScript, NamedObjectsAndGlobalMembers) {
     EXPECT_EQ(e.AddCode(u"Host.Title = 12\nTitle = Title & \"!\"\na = 1 : b = 2\nSwap a, b\nr = a & b"),
               S_OK);
     EXPECT_EQ(narrow(host.last), "12!");
+    // Set on a property without a putref goes through its put.
+    EXPECT_EQ(e.AddCode(u"Set Host.Title = New RegExp"), S_OK);
+    EXPECT_EQ(narrow(host.last), "");
     VARIANT r;
     VariantInit(&r);
     ASSERT_EQ(e.Eval(u"r", &r), S_OK);

@@ -37,6 +37,11 @@ Var Engine::Impl::invokeDispatch(IDispatch* d, DISPID id, WORD flags, std::vecto
   UINT argErr = 0;
   HRESULT hr =
       d->Invoke(id, IID_NULL, lcid, flags, &params, isPut(flags) ? nullptr : &result.v, &ex, &argErr);
+  if (hr == DISP_E_MEMBERNOTFOUND && flags == DISPATCH_PROPERTYPUTREF) {
+    // Set on a property that only has a put: objects take their references there too.
+    std::memset(&ex, 0, sizeof ex);
+    hr = d->Invoke(id, IID_NULL, lcid, DISPATCH_PROPERTYPUT, &params, nullptr, &ex, &argErr);
+  }
   if (SUCCEEDED(hr)) return result;
   if (hr == DISP_E_BADPARAMCOUNT && !args.empty() && !isPut(flags) && id != DISPID_VALUE) {
     // A property without parameters, then the default member of its value with the arguments.
