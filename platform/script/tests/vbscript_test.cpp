@@ -802,7 +802,7 @@ TEST(VbScript, CreateObjectOnlyMakesWhatThePolicyAllows) {
             static_cast<HRESULT>(0x800A01AD));
 }
 
-#ifdef QEBO_HAVE_qbfiling
+
 TEST(VbScript, DrivesTheFilingDataDocumentByName) {
   CoInitialize(nullptr);
   {
@@ -830,6 +830,6 @@ TEST(VbScript, DrivesTheFilingDataDocumentByName) {
   }
   CoUninitialize();
 }
-#endif
+
 
 }  // namespace
