@@ -369,16 +369,16 @@ TEST(VbScript, Classes) {
 TEST(VbScript, ErrorHandling) {
   const Case cases[] = {
       {u"On Error Resume Next\nx = 1 / 0\nr = Err.Number", "I4:11"},
-      {u"On Error Resume Next\nx = 1 / 0\nr = Err.Description", "S:Division by zero"},
+      {u"On Error Resume Next\nx = 1 / 0\nr = Err.Description", "S:0 で除算しました。"},
       {u"On Error Resume Next\nx = 1 / 0\nErr.Clear\nr = Err.Number", "I4:0"},
       {u"On Error Resume Next\nx = 1 / 0\nOn Error GoTo 0\nr = Err.Number", "I4:0"},
       {u"On Error Resume Next\nErr.Raise 1000, \"src\", \"my text\"\nr = Err.Number & Err.Source & "
        u"Err.Description",
        "S:1000srcmy text"},
       {u"Err.Raise 1000", "err:1000"},
-      {u"On Error Resume Next\nErr.Raise 1000\nr = Err.Description", "S:Unknown runtime error"},
+      {u"On Error Resume Next\nErr.Raise 1000\nr = Err.Description", "S:実行時エラーです。"},
       {u"Err.Raise vbObjectError + 1", "err:-2147221503"},
-      {u"On Error Resume Next\nErr.Raise 13\nr = Err.Description", "S:Type mismatch"},
+      {u"On Error Resume Next\nErr.Raise 13\nr = Err.Description", "S:型が一致しません。"},
       {u"On Error Resume Next\nIf 1 / 0 Then r = \"in\" Else r = \"else\"", "S:in"},
       {u"Sub Bad\n x = 1 / 0\n r = \"after\"\nEnd Sub\nOn Error Resume Next\nr = \"\"\nBad\nr = r & "
        u"Err.Number",
@@ -641,8 +641,8 @@ TEST(VbScript, HostApiRunEvalAndErrors) {
   ScriptError err;
   EXPECT_EQ(e.Run(u"Boom", nullptr, 0, nullptr, &err), static_cast<HRESULT>(0x800A0005));
   EXPECT_EQ(err.number, 5);
-  EXPECT_EQ(narrow(err.description), "Invalid procedure call or argument");
-  EXPECT_EQ(narrow(err.source), "Microsoft VBScript runtime error");
+  EXPECT_EQ(narrow(err.description), "プロシージャの呼び出し、または引数が不正です。");
+  EXPECT_EQ(narrow(err.source), "Microsoft VBScript 実行時エラー");
   EXPECT_EQ(err.line, 5u);
   // A compile error reports its place and line.
   EXPECT_EQ(e.AddCode(u"x = 1\ny = (2", &err), static_cast<HRESULT>(0x800A03EE));
@@ -650,7 +650,7 @@ TEST(VbScript, HostApiRunEvalAndErrors) {
   EXPECT_EQ(err.line, 2u);
   EXPECT_EQ(err.column, 6u);
   EXPECT_EQ(narrow(err.lineText), "y = (2");
-  EXPECT_EQ(narrow(err.source), "Microsoft VBScript compilation error");
+  EXPECT_EQ(narrow(err.source), "Microsoft VBScript コンパイル エラー");
   // The global object: procedures and variables by name.
   ASSERT_EQ(e.AddCode(u"Dim counter\ncounter = 3"), S_OK);
   IDispatch* g = nullptr;
@@ -802,7 +802,6 @@ TEST(VbScript, CreateObjectOnlyMakesWhatThePolicyAllows) {
             static_cast<HRESULT>(0x800A01AD));
 }
 
-
 TEST(VbScript, DrivesTheFilingDataDocumentByName) {
   CoInitialize(nullptr);
   {
@@ -830,6 +829,5 @@ TEST(VbScript, DrivesTheFilingDataDocumentByName) {
   }
   CoUninitialize();
 }
-
 
 }  // namespace

@@ -24,7 +24,7 @@ bool isIdentStart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' &&
 bool isIdentChar(char16_t c) { return isIdentStart(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
 
 [[noreturn]] void syntax(long number, unsigned line, unsigned col) {
-  VbError e{number, errorText(number), u"Microsoft VBScript compilation error",
+  VbError e{number, errorText(number), u"Microsoft VBScript コンパイル エラー",
             (HRESULT)(0x800A0000 | number)};
   e.line = line;
   e.column = col;
