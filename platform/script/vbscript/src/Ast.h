@@ -117,6 +117,7 @@ struct VbError {
 // The end of a run that no error handler may catch: time-out or interrupt.
 struct Abort {
   HRESULT hr;
+  std::u16string description;  // empty: the engine's own text
 };
 
 [[noreturn]] void raise(long number, std::u16string_view detail = {});

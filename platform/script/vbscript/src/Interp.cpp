@@ -212,6 +212,37 @@ void raiseHr(HRESULT hr) {
   throw VbError{n, {}, kRuntimeSource, hr};
 }
 
+// The error a stopped run reports.
+VbError abortError(const Abort& a) {
+  std::u16string text = a.description;
+  if (text.empty())
+    text = a.hr == HRESULT_FROM_WIN32(ERROR_TIMEOUT) ? u"スクリプトの実行時間が上限を超えました。"
+                                                     : u"スクリプトが中断されました。";
+  return VbError{0, text, kRuntimeSource, a.hr};
+}
+
+template <class Body>
+Var Engine::Impl::hostCall(Body&& body) {
+  if (!frames.empty()) return body();
+  try {
+    return body();
+  } catch (const VbError& e) {
+    if (errorHandler) {
+      ScriptError se;
+      fail(e, &se);
+      errorHandler(se);
+    }
+    throw;
+  } catch (const Abort& a) {
+    if (errorHandler) {
+      ScriptError se;
+      fail(abortError(a), &se);
+      errorHandler(se);
+    }
+    throw;
+  }
+}
+
 // ---- values -------------------------------------------------------------------------------------
 
 Var Var::str(std::u16string_view s) {
@@ -625,7 +656,7 @@ class ProcRef : public NativeObject {
     if (!*alive_) raise(kErrObjectNotSet);
     RuntimeScope scope(&rt_);
     std::vector<Var*> refs(args.size(), nullptr);
-    return rt_.callProc(proc_, nullptr, args, refs);
+    return rt_.hostCall([&] { return rt_.callProc(proc_, nullptr, args, refs); });
   }
 
  private:
@@ -649,7 +680,11 @@ class GlobalObject : public NativeObject {
   Var call(int m, WORD flags, std::vector<Var>& args) override {
     if (!*alive_ || m < 0 || m >= static_cast<int>(names_.size())) raise(kErrNoMember);
     RuntimeScope scope(&rt_);
-    const std::u16string& l = names_[m];
+    return rt_.hostCall([&] { return member(names_[m], flags, args); });
+  }
+
+ private:
+  Var member(const std::u16string& l, WORD flags, std::vector<Var>& args) {
     auto p = rt_.procs.find(l);
     if (p != rt_.procs.end()) {
       std::vector<Var*> refs(args.size(), nullptr);
@@ -664,7 +699,6 @@ class GlobalObject : public NativeObject {
     return rt_.gvals[g->second];
   }
 
- private:
   Engine::Impl& rt_;
   std::shared_ptr<bool> alive_;
   std::vector<std::u16string> names_;
@@ -709,7 +743,7 @@ Var Instance::call(int member, WORD flags, std::vector<Var>& args) {
   if (!*alive || member < 0 || member >= static_cast<int>(dispNames.size())) raise(kErrNoMember);
   RuntimeScope scope(rt);
   std::vector<Var*> refs(args.size(), nullptr);
-  return rt->callMember(*this, dispNames[member], flags, args, refs, false);
+  return rt->hostCall([&] { return rt->callMember(*this, dispNames[member], flags, args, refs, false); });
 }
 
 void Instance::destroy() {
@@ -783,9 +817,12 @@ void Engine::Impl::setErr(const VbError& e) {
 }
 
 void Engine::Impl::tick() {
-  if (interrupted.load(std::memory_order_relaxed)) throw Abort{E_ABORT};
+  if (interrupted.load(std::memory_order_relaxed)) {
+    std::lock_guard<std::mutex> guard(interruptLock);
+    throw Abort{interruptCode, interruptText};
+  }
   if (timeoutMs && (++ticks & 255) == 0 && std::chrono::steady_clock::now() > deadline)
-    throw Abort{HRESULT_FROM_WIN32(ERROR_TIMEOUT)};
+    throw Abort{HRESULT_FROM_WIN32(ERROR_TIMEOUT), {}};
 }
 
 void Engine::Impl::checkStack() {
@@ -844,10 +881,7 @@ HRESULT Engine::Impl::guarded(ScriptError* error, Body&& body) {
     fail(e, error);
     return e.hr;
   } catch (const Abort& a) {
-    VbError e{0,
-              a.hr == E_ABORT ? u"スクリプトが中断されました。" : u"スクリプトの実行時間が上限を超えました。",
-              kRuntimeSource, a.hr};
-    fail(e, error);
+    fail(abortError(a), error);
     return a.hr;
   } catch (const std::bad_alloc&) {
     fail(VbError{kErrOutOfMemory, errorText(kErrOutOfMemory), kRuntimeSource, E_OUTOFMEMORY}, error);
@@ -1771,7 +1805,7 @@ Var Engine::Impl::callExpr(const Expr& e, bool wantValue) {
   }
   // Named objects, then the members of those added with their members global.
   for (auto& it : items) {
-    if (lower(it.name) == callee->lname) {
+    if (it.visible && lower(it.name) == callee->lname) {
       Var obj = Var::object(it.disp);
       if (!call) return obj;
       args(false);

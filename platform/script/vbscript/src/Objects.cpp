@@ -324,9 +324,9 @@ void Engine::Impl::assign(const Expr& target, Var value, bool isSet) {
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 Engine::~Engine() = default;
 
-void Engine::AddObject(std::u16string_view name, IDispatch* object, bool globalMembers) {
+void Engine::AddObject(std::u16string_view name, IDispatch* object, bool globalMembers, bool visible) {
   if (object) object->AddRef();
-  impl_->items.push_back({std::u16string(name), object, globalMembers});
+  impl_->items.push_back({std::u16string(name), object, globalMembers, visible});
 }
 
 HRESULT Engine::AddCode(std::u16string_view code, ScriptError* error) {
@@ -350,7 +350,18 @@ void Engine::Reset() { impl_->reset(); }
 
 void Engine::SetTimeout(unsigned long ms) { impl_->timeoutMs = ms; }
 
-void Engine::Interrupt() { impl_->interrupted = true; }
+void Engine::Interrupt(HRESULT code, std::u16string_view description) {
+  {
+    std::lock_guard<std::mutex> guard(impl_->interruptLock);
+    impl_->interruptCode = code;
+    impl_->interruptText = description;
+  }
+  impl_->interrupted = true;
+}
+
+void Engine::SetErrorHandler(std::function<void(const ScriptError&)> handler) {
+  impl_->errorHandler = std::move(handler);
+}
 
 void Engine::SetCreatePolicy(CreatePolicy policy) { impl_->createPolicy = std::move(policy); }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <mutex>
 
 #include "Ast.h"
 #include "vbscript/vbscript.h"
@@ -139,6 +140,7 @@ struct Engine::Impl {
     std::u16string name;
     IDispatch* disp;
     bool globalMembers;
+    bool visible;
   };
   std::vector<Item> items;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -150,6 +152,9 @@ struct Engine::Impl {
   unsigned lastLine = 0, lastCol = 0;
   Program* lastProgram = nullptr;
   std::atomic<bool> interrupted{false};
+  std::mutex interruptLock;  // guards the two below, written by another thread
+  HRESULT interruptCode = E_ABORT;
+  std::u16string interruptText;
   unsigned long timeoutMs = 0;
   std::chrono::steady_clock::time_point deadline;
   unsigned ticks = 0;
@@ -163,6 +168,10 @@ struct Engine::Impl {
   LCID lcid;
   CreatePolicy createPolicy;
   std::function<long(std::u16string_view, long, std::u16string_view)> messageHandler;
+  std::function<void(const ScriptError&)> errorHandler;
+  // A call from the host into an object of the script: errors go to the error handler too.
+  template <class Body>
+  Var hostCall(Body&& body);
   uint32_t rndSeed = 0x50000;
 
   // ---- entry points

@@ -34,8 +34,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // An object the script sees under `name`; with globalMembers its members are global names too.
-  void AddObject(std::u16string_view name, IDispatch* object, bool globalMembers);
+  // An object the script sees under `name` (unless not visible); with globalMembers its members
+  // are global names too.
+  void AddObject(std::u16string_view name, IDispatch* object, bool globalMembers, bool visible = true);
   // Compiles the code and runs its global statements. Procedures and classes stay defined.
   HRESULT AddCode(std::u16string_view code, ScriptError* error = nullptr);
   // Runs one or more statements at global level (as ExecuteGlobal would).
@@ -52,8 +53,12 @@ class Engine {
 
   // A running script stops with an error once this many milliseconds have passed (0: never).
   void SetTimeout(unsigned long milliseconds);
-  // Stops the running script with an error; may be called from any thread.
-  void Interrupt();
+  // Stops the running script with an error (`code` and its text; E_ABORT by default); may be
+  // called from any thread. A run that begins afterwards runs.
+  void Interrupt(HRESULT code = E_ABORT, std::u16string_view description = {});
+  // Told of every error that ends a call the host made into an object of the script (a procedure
+  // through the script's dispatch, a member of a class instance) before the call returns it.
+  void SetErrorHandler(std::function<void(const ScriptError&)> handler);
   void SetCreatePolicy(CreatePolicy policy);
   // Locale of the conversions and formats; the user's locale by default.
   void SetLocale(LCID lcid);
