@@ -74,6 +74,16 @@ VBScriptEngine::~VBScriptEngine() = default;
 HRESULT VBScriptEngine::FinalConstruct() {
   engine_ = std::make_unique<vbscript::Engine>();
   engine_->SetErrorHandler([this](const vbscript::ScriptError& e) { report(e, 0, 0, nullptr); });
+  // Classes registered as safe for scripting, and those the host allows.
+  engine_->SetCreatePolicy([this](const CLSID& clsid, std::u16string_view progId) {
+    if (IsSafeForScripting(clsid)) return true;
+    CComPtr<IActiveScriptHostPolicy> policy;
+    if (!site_ ||
+        FAILED(site_->QueryInterface(IID_IActiveScriptHostPolicy, reinterpret_cast<void**>(&policy))))
+      return false;
+    std::u16string id(progId);
+    return policy->AllowCreate(clsid, id.c_str()) == S_OK;
+  });
   thread_ = currentThread();
   return S_OK;
 }

@@ -140,6 +140,16 @@ TEST_F(VbEngine, EventsOfSourceItemsCallSubsByName) {
   EXPECT_EQ(Eval(u"heard"), u"一二");
 }
 
+TEST_F(VbEngine, CreateObjectMakesSafeClassesAndThoseTheHostAllows) {
+  ASSERT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), S_OK);
+  CComVariant r;
+  EXPECT_EQ(Parse(u"CreateObject(\"MSScriptControl.ScriptControl\").Timeout", SCRIPTTEXT_ISEXPRESSION, &r),
+            SCRIPT_E_REPORTED);
+  EXPECT_EQ(site->errors.back().first, static_cast<HRESULT>(0x800A01AD));
+  site->allowed = CLSID_ScriptControl;
+  EXPECT_EQ(Eval(u"CreateObject(\"MSScriptControl.ScriptControl\").Timeout"), u"10000");
+}
+
 TEST_F(VbEngine, InterruptFromAnotherThread) {
   ASSERT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), S_OK);
   std::thread stopper([this] {

@@ -5,7 +5,6 @@
 #include <com/text.h>
 #include <winapi/winnls.h>
 #include <winapi/timeapi.h>
-#include <winapi/winreg.h>
 
 #include <cmath>
 #include <cstring>
@@ -47,22 +46,6 @@ struct FrameGuard {
 };
 
 bool isObject(const Var& v) { return v.vt() == VT_DISPATCH || v.vt() == VT_UNKNOWN; }
-
-std::u16string guidText(const GUID& g) {
-  OLECHAR buf[40];
-  StringFromGUID2(g, buf, 40);
-  return buf;
-}
-
-// Classes registered as safe for scripting (their component category in the registry).
-bool safeForScripting(const CLSID& clsid) {
-  std::u16string path =
-      u"CLSID\\" + guidText(clsid) + u"\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}";
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
 
 }  // namespace
 
@@ -993,7 +976,8 @@ Var Engine::Impl::createObject(std::u16string_view progId) {
   if (l == u"scripting.dictionary") return newDictionary();
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(id.c_str(), &clsid))) raise(kErrCannotCreate);
-  bool allowed = createPolicy ? createPolicy(clsid, id) : safeForScripting(clsid);
+  // Without a host's policy no class may be made.
+  bool allowed = createPolicy && createPolicy(clsid, id);
   if (!allowed) raise(kErrCannotCreate);
   IDispatch* d = nullptr;
   HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&d));

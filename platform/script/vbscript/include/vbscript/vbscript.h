@@ -23,8 +23,8 @@ struct ScriptError {
   std::u16string lineText;
 };
 
-// Decides whether a script may create a class (CreateObject / GetObject). The default allows
-// only classes registered as safe for scripting.
+// Decides whether a script may create a class (CreateObject). Without one, scripts create only
+// the engine's own objects (RegExp, Scripting.Dictionary).
 using CreatePolicy = std::function<bool(const CLSID& clsid, std::u16string_view progId)>;
 
 class Engine {
