@@ -8,11 +8,13 @@
 #include <vector>
 
 #include <atlcom.h>
+#include <winuser.h>
 #include <qbcommon.h>
 #include <winapi/winnls.h>
 
 #include "qbjscriptrun.h"
 #include "testsupport/testroot.h"
+#include "uitest.h"
 
 namespace fs = std::filesystem;
 
@@ -65,13 +67,23 @@ class Runner : public ::testing::Test {
  protected:
   void SetUp() override {
     CLCLOG::Initialize();
-    CLCLOG::SetOutputHook([this](HWND, const std::u16string& text) { shown.push_back(text); });
+    answerNextBox();
     ASSERT_EQ(runner.CoCreateInstance(QBJSCRIPTRUN_PROGID_CLCXFJEXEC_VI), S_OK);
     dir = qebo::test::dataRoot() / ("xfj-" + std::to_string(++counter));
     fs::create_directories(dir);
     doc = Recorder::Make(&docObj);
   }
-  void TearDown() override { CLCLOG::SetOutputHook({}); }
+  void TearDown() override { qebo::ui::clearModalHandlers(); }
+  // Answers the error boxes the runner shows, noting their texts.
+  void answerNextBox() {
+    qebo::ui::onNextModal([this](HWND box) {
+      WCHAR buffer[1024] = {};
+      GetDlgItemTextW(box, 0xFFFF, buffer, 1024);
+      shown.push_back(buffer);
+      EndDialog(box, IDOK);
+      answerNextBox();
+    });
+  }
   // A script file in the ANSI code page, as the forms carry them.
   std::u16string File(const std::string& name, std::u16string_view text) {
     fs::path p = dir / name;
