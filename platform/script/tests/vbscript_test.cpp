@@ -595,6 +595,20 @@ TEST(VbScript, LimitsEndTheScript) {
   EXPECT_EQ(e.AddCode(deep, &err), static_cast<HRESULT>(0x800A001C));
   // Huge arrays.
   EXPECT_EQ(e.AddCode(u"ReDim a(100000000)", &err), static_cast<HRESULT>(0x800A0007));
+  // A long chain of objects goes without deep recursion, each Class_Terminate run once.
+  ASSERT_EQ(
+      e.AddCode(
+          u"Dim gone\nClass Node\n Public nxt\n Sub Class_Terminate\n gone = gone + 1\n End Sub\nEnd Class\n"
+          u"Set head = Nothing\nFor i = 1 To 200000\n Set n = New Node\n Set n.nxt = head\n Set head = "
+          u"n\nNext\n"
+          u"Set n = Nothing\nSet head = Nothing",
+          &err),
+      S_OK)
+      << narrow(err.description);
+  VARIANT gone;
+  VariantInit(&gone);
+  ASSERT_EQ(e.Eval(u"gone", &gone), S_OK);
+  EXPECT_EQ(show(gone), "I4:200000");
 }
 
 TEST(VbScript, TimeoutAndInterruptStopLoopsThatErrorHandlersCannotCatch) {

@@ -482,6 +482,22 @@ int MemberNames::find(const std::u16string& lname) const {
   return -1;
 }
 
+void NativeObject::released() {
+  thread_local std::vector<NativeObject*>* dying = nullptr;
+  if (dying) {
+    dying->push_back(this);
+    return;
+  }
+  std::vector<NativeObject*> list{this};
+  dying = &list;
+  while (!list.empty()) {
+    NativeObject* p = list.back();
+    list.pop_back();
+    p->destroy();
+  }
+  dying = nullptr;
+}
+
 HRESULT NativeObject::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   if (riid == IID_VbNative) {
@@ -732,7 +748,7 @@ Var Instance::call(int member, WORD flags, std::vector<Var>& args) {
 void Instance::destroy() {
   if (!terminated && *alive && cls.term) {
     terminated = true;
-    AddRef();
+    ++refs_;  // held while Class_Terminate runs
     {
       RuntimeScope scope(rt);
       std::vector<Var> none;
@@ -743,9 +759,7 @@ void Instance::destroy() {
         // An error in Class_Terminate is not reported.
       }
     }
-    // Drop the reference taken above without coming back here.
-    if (NativeObject::Release() != 0) return;
-    return;
+    if (--refs_ != 0) return;  // the handler kept a reference: destroyed when that goes
   }
   delete this;
 }

@@ -11,8 +11,8 @@
 
 namespace qebo::vbscript {
 
-constexpr size_t kMaxString = 64u << 20;  // characters; longer strings end the script (error 14)
-constexpr size_t kMaxArrayElements = 32u << 20;
+constexpr size_t kMaxString = 16u << 20;        // characters; longer strings end the script (error 14)
+constexpr size_t kMaxArrayElements = 4u << 20;  // elements of one array (error 7 beyond)
 
 // Errors of the language (Err.Number).
 enum : long {
@@ -47,7 +47,7 @@ class NativeObject : public IDispatch {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
   ULONG STDMETHODCALLTYPE Release() override {
     ULONG r = --refs_;
-    if (!r) destroy();
+    if (!r) released();
     return r;
   }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
@@ -70,8 +70,13 @@ class NativeObject : public IDispatch {
   virtual bool items(std::vector<Var>&) { return false; }
   virtual void destroy() { delete this; }
 
- private:
+ protected:
   std::atomic<ULONG> refs_{1};
+
+ private:
+  // The last reference went: destroy() runs now, or, while another object is being destroyed,
+  // right after it, so that long chains of objects go without deep recursion.
+  void released();
 };
 // {5A4B7B1E-9C3D-4E7B-8F4A-0C1D2E3F4A51}: asks an object whether it is one of ours.
 extern const IID IID_VbNative;
