@@ -92,4 +92,13 @@ bool SourceInterface(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u
   return true;
 }
 
+bool SourceConnectionPoint(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u16string>& names,
+                           CComPtr<IConnectionPoint>& point) {
+  CComPtr<IConnectionPointContainer> container;
+  return SourceInterface(obj, iid, names) &&
+         SUCCEEDED(
+             obj->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) &&
+         SUCCEEDED(container->FindConnectionPoint(iid, &point));
+}
+
 }  // namespace qebo::script

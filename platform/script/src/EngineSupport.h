@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <atlbase.h>
+
 #include "script/activscp.h"
 
 namespace qebo::script {
@@ -27,5 +29,8 @@ HRESULT ReportScriptError(IActiveScriptSite* site, const ScriptErrorRecord& rec,
 // The default source (event) interface of an object's class and the names of its events, from
 // the object's class information; false when it has none.
 bool SourceInterface(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u16string>& names);
+// The same, and the object's connection point for that interface.
+bool SourceConnectionPoint(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u16string>& names,
+                           CComPtr<IConnectionPoint>& point);
 
 }  // namespace qebo::script

@@ -911,13 +911,8 @@ void ConnectEvents(JsRuntime& rt) {
     if (connected) continue;
     IID iid;
     std::unordered_map<DISPID, std::u16string> names;
-    CComPtr<IConnectionPointContainer> container;
     CComPtr<IConnectionPoint> point;
-    if (!SourceInterface(item.disp, iid, names) ||
-        FAILED(
-            item.disp->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
-        FAILED(container->FindConnectionPoint(iid, &point)))
-      continue;
+    if (!SourceConnectionPoint(item.disp, iid, names, point)) continue;
     CComPtr<IDispatch> sink;
     sink.Attach(new EventSink(&rt, item.name, iid, std::move(names)));
     DWORD cookie = 0;

@@ -217,6 +217,17 @@ inline STDMETHODIMP TestHost::get_Items(IDispatch** pVal) {
 }
 
 // A Script Control created by its ProgID, with JScript.
+// A one-dimensional array of the values, for Run.
+inline SAFEARRAY* Params(std::initializer_list<CComVariant> values) {
+  SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+  LONG k = 0;
+  for (const CComVariant& v : values) {
+    SafeArrayPutElement(sa, &k, const_cast<CComVariant*>(&v));
+    ++k;
+  }
+  return sa;
+}
+
 inline CComPtr<IScriptControl> NewControl(const char16_t* language = u"JScript") {
   CComPtr<IScriptControl> sc;
   CLSID clsid;

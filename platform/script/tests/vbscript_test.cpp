@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "ScriptText.h"
 #include "vbscript/vbscript.h"
 
 namespace {
@@ -18,22 +19,8 @@ namespace {
 using qebo::vbscript::Engine;
 using qebo::vbscript::ScriptError;
 
-std::string narrow(std::u16string_view s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+// Texts of the table in UTF-8 (the scripts use the basic plane only).
+std::string narrow(std::u16string_view s) { return qebo::script::ToCesu8(s); }
 
 std::string show(const VARIANT& v) {
   char buf[64];

@@ -97,6 +97,12 @@ struct Var {
     if (d) d->AddRef();
     return r;
   }
+  static Var adopt(IDispatch* d) {  // takes over the caller's reference
+    Var r;
+    r.v.vt = VT_DISPATCH;
+    r.v.pdispVal = d;
+    return r;
+  }
   static Var missing() {
     Var r;
     r.v.vt = VT_ERROR;

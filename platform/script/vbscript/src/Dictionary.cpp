@@ -143,11 +143,6 @@ class Dictionary : public NativeObject {
 
 }  // namespace
 
-Var newDictionary() {
-  Var r;
-  r.v.vt = VT_DISPATCH;
-  r.v.pdispVal = new Dictionary();
-  return r;
-}
+Var newDictionary() { return Var::adopt(new Dictionary()); }
 
 }  // namespace qebo::vbscript

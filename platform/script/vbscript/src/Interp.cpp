@@ -766,11 +766,7 @@ void Instance::destroy() {
 
 // ---- the engine -----------------------------------------------------------------------------
 
-Engine::Impl::Impl() : lcid(GetUserDefaultLCID()) {
-  errObject = Var::object(nullptr);
-  auto* e = new ErrObject(*this);
-  errObject.v.pdispVal = e;  // takes the first reference
-}
+Engine::Impl::Impl() : lcid(GetUserDefaultLCID()) { errObject = Var::adopt(new ErrObject(*this)); }
 
 Engine::Impl::~Impl() {
   reset();
@@ -976,10 +972,7 @@ Var Engine::Impl::evalText(std::u16string_view code) {
 Var Engine::Impl::getRef(std::u16string_view name) {
   auto it = procs.find(lower(name));
   if (it == procs.end()) raise(kErrInvalidCall);
-  Var r;
-  r.v.vt = VT_DISPATCH;
-  r.v.pdispVal = new ProcRef(*this, *it->second);
-  return r;
+  return Var::adopt(new ProcRef(*this, *it->second));
 }
 
 Var Engine::Impl::createObject(std::u16string_view progId) {
@@ -996,10 +989,7 @@ Var Engine::Impl::createObject(std::u16string_view progId) {
   IDispatch* d = nullptr;
   HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&d));
   if (FAILED(hr) || !d) raise(kErrCannotCreate);
-  Var r;
-  r.v.vt = VT_DISPATCH;
-  r.v.pdispVal = d;
-  return r;
+  return Var::adopt(d);
 }
 
 // ---- statements -------------------------------------------------------------------------------
@@ -1456,6 +1446,24 @@ HRESULT binaryOp(Tok op, VARIANT* a, VARIANT* b, VARIANT* r) {
   }
 }
 
+// +, - and * of two numbers of one C++ type; false for any other operator.
+template <class T>
+bool plainArith(Tok op, T x, T y, T& r) {
+  switch (op) {
+    case Tok::Plus:
+      r = x + y;
+      return true;
+    case Tok::Minus:
+      r = x - y;
+      return true;
+    case Tok::Star:
+      r = x * y;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isNumberLiteral(const Expr& e) {
   if (e.kind == EK::Unary && e.op == Tok::Neg && e.a) return isNumberLiteral(*e.a);
   return e.kind == EK::Lit && (e.lit.vt() == VT_I2 || e.lit.vt() == VT_I4 || e.lit.vt() == VT_R8);
@@ -1580,23 +1588,11 @@ Var Engine::Impl::eval(const Expr& e) {
     const bool small = a.vt() == VT_I2 && b.vt() == VT_I2;
     const long long x = a.vt() == VT_I2 ? a.v.iVal : a.v.lVal, y = b.vt() == VT_I2 ? b.v.iVal : b.v.lVal;
     long long r;
-    switch (e.op) {
-      case Tok::Plus:
-        r = x + y;
-        break;
-      case Tok::Minus:
-        r = x - y;
-        break;
-      case Tok::Star:
-        r = x * y;
-        break;
-      case Tok::Backslash:
-      case Tok::Mod:
-        if (y == 0) raise(kErrDivByZero);
-        r = e.op == Tok::Mod ? x % y : x / y;
-        break;
-      default:
-        goto general;
+    if (e.op == Tok::Backslash || e.op == Tok::Mod) {
+      if (y == 0) raise(kErrDivByZero);
+      r = e.op == Tok::Mod ? x % y : x / y;
+    } else if (!plainArith(e.op, x, y, r)) {
+      goto general;
     }
     if (small && r >= -32768 && r <= 32767) return Var::i2(static_cast<SHORT>(r));
     if (r >= std::numeric_limits<LONG>::min() && r <= std::numeric_limits<LONG>::max())
@@ -1606,19 +1602,7 @@ Var Engine::Impl::eval(const Expr& e) {
   if ((a.vt() == VT_R8 || a.vt() == VT_I4 || a.vt() == VT_I2) &&
       (b.vt() == VT_R8 || b.vt() == VT_I4 || b.vt() == VT_I2) && (a.vt() == VT_R8 || b.vt() == VT_R8)) {
     double x = toDouble(a), y = toDouble(b), r;
-    switch (e.op) {
-      case Tok::Plus:
-        r = x + y;
-        break;
-      case Tok::Minus:
-        r = x - y;
-        break;
-      case Tok::Star:
-        r = x * y;
-        break;
-      default:
-        goto general;
-    }
+    if (!plainArith(e.op, x, y, r)) goto general;
     if (std::isfinite(r)) return Var::r8(r);
   }
 general:

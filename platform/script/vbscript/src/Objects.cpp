@@ -116,9 +116,7 @@ Var Engine::Impl::newInstance(const std::u16string& lname) {
   if (c == classes.end()) raise(506);
   ClassDef& cls = *c->second;
   auto* inst = new Instance(*this, cls);
-  Var r;
-  r.v.vt = VT_DISPATCH;
-  r.v.pdispVal = inst;  // the first reference
+  Var r = Var::adopt(inst);
   for (size_t k = 0; k < cls.fields.size(); ++k) {
     const ClassField& fd = cls.fields[k];
     if (!fd.isArray) continue;

@@ -60,10 +60,7 @@ class Match : public NativeObject {
       case 2:
         return Var::i4(static_cast<LONG>(value_.size()));
       case 3: {
-        Var r;
-        r.v.vt = VT_DISPATCH;
-        r.v.pdispVal = new ItemList(subs_, u"ISubMatches");
-        return r;
+        return Var::adopt(new ItemList(subs_, u"ISubMatches"));
       }
       case 4:
         return Var::str(u"IMatch2");
@@ -125,19 +122,13 @@ class RegExp : public NativeObject {
           for (auto& g : f.groups)
             subs.push_back(g.first == std::u16string::npos ? Var()
                                                            : Var::str(s.substr(g.first, g.second - g.first)));
-          Var mv;
-          mv.v.vt = VT_DISPATCH;
-          mv.v.pdispVal =
-              new Match(s.substr(f.start, f.end - f.start), static_cast<long>(f.start), std::move(subs));
-          list.push_back(std::move(mv));
+          list.push_back(Var::adopt(
+              new Match(s.substr(f.start, f.end - f.start), static_cast<long>(f.start), std::move(subs))));
           if (!global_) break;
           pos = f.end > f.start ? f.end : f.end + 1;
           if (list.size() > kMaxArrayElements) raise(kErrOutOfMemory);
         }
-        Var r;
-        r.v.vt = VT_DISPATCH;
-        r.v.pdispVal = new ItemList(std::move(list), u"IMatchCollection2");
-        return r;
+        return Var::adopt(new ItemList(std::move(list), u"IMatchCollection2"));
       }
       case 6: {  // Replace
         if (args.size() != 2) raise(kErrArgCount);
@@ -273,17 +264,12 @@ class RegExp : public NativeObject {
   std::u16string pattern_;
   bool ignoreCase_ = false, global_ = false, multiline_ = false;
   pcre2_code* code_ = nullptr;
-  MemberNames names_{
+  static inline const MemberNames names_{
       {u"Pattern", u"IgnoreCase", u"Global", u"Multiline", u"Test", u"Execute", u"Replace", u"\x01typename"}};
 };
 
 }  // namespace
 
-Var newRegExp() {
-  Var r;
-  r.v.vt = VT_DISPATCH;
-  r.v.pdispVal = new RegExp();
-  return r;
-}
+Var newRegExp() { return Var::adopt(new RegExp()); }
 
 }  // namespace qebo::vbscript
