@@ -341,6 +341,9 @@ TEST(VbScript, Classes) {
       {u"r = \"\"\nClass C\n Sub Class_Terminate\n r = r & \"t\"\n End Sub\nEnd Class\nSet c = New C\nSet c "
        u"= Nothing\nr = r & \"!\"",
        "S:t!"},
+      {u"Dim r\nClass C\n Sub Class_Terminate\n r = r & \"t\"\n End Sub\nEnd Class\n"
+       u"Sub S\n Dim o\n Set o = New C\n r = r & \"s\"\nEnd Sub\nS\nS\nr = r & \"!\"",
+       "S:stst!"},
       {u"Class C\n Public a(2)\nEnd Class\nSet c = New C\nc.a(1) = 4\nr = c.a(1)", "I2:4"},
       {u"Class C\n Public Property Get Item(i)\n Item = i + 1\n End Property\nEnd Class\nSet c = New C\nr = "
        u"c.Item(1)",

@@ -1821,9 +1821,25 @@ Var Engine::Impl::callExpr(const Expr& e, bool wantValue) {
 
 Var Engine::Impl::callProc(Proc& p, Instance* me, std::vector<Var>& vals, std::vector<Var*>& refs) {
   if (vals.size() != p.params.size()) raise(kErrArgCount);
-  Frame frame;
+  // Frames are kept per depth and used again, so that a call allocates nothing in the usual case.
+  const size_t level = static_cast<size_t>(depth);
+  while (framePool.size() <= level) framePool.push_back(std::make_unique<Frame>());
+  Frame& frame = *framePool[level];
+  FrameGuard guard(*this, &frame);
+  // The locals go when the call ends, while the frame is still taken: a Class_Terminate that
+  // runs then gets a frame of its own.
+  struct Release {
+    Frame& f;
+    ~Release() {
+      f.own.clear();
+      f.implicit.clear();
+      f.with.clear();
+    }
+  } release{frame};
   frame.proc = &p;
   frame.me = me;
+  frame.prog = p.prog;
+  frame.resumeNext = false;
   frame.own.resize(p.nSlots());
   frame.slots.resize(p.nSlots());
   for (size_t k = 0; k < p.nSlots(); ++k) frame.slots[k] = &frame.own[k];
@@ -1837,8 +1853,6 @@ Var Engine::Impl::callProc(Proc& p, Instance* me, std::vector<Var>& vals, std::v
       frame.own[k] = std::move(vals[k]);
     }
   }
-  frame.prog = p.prog;
-  FrameGuard guard(*this, &frame);
   execBlock(p.body);
   if (p.resultSlot >= 0) return std::move(frame.own[p.resultSlot]);
   return {};

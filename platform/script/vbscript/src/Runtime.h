@@ -152,6 +152,7 @@ struct Engine::Impl {
 
   // ---- running
   std::vector<Frame*> frames;
+  std::vector<std::unique_ptr<Frame>> framePool;  // procedure frames by depth, used again
   int depth = 0;
   const char* stackBase = nullptr;
   unsigned lastLine = 0, lastCol = 0;
