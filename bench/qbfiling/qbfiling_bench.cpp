@@ -10,7 +10,7 @@
 #include <string>
 
 #include "CLCXTXDOM.h"
-#include "XtxText.h"
+#include <xmlkit/text.h>
 
 namespace {
 
@@ -41,15 +41,15 @@ const std::string& Filing() {
 void LoadEditSave(benchmark::State& state) {
   const std::string& bytes = Filing();
   for (auto _ : state) {
-    qbfiling::CLCXTXDOM dom;
+    qebo::qbfiling::CLCXTXDOM dom;
     dom.InitDOM();
     if (!dom.LoadXml2(bytes.c_str())) state.SkipWithError("load failed");
     for (int i = 0; i < 1000; ++i) {
       int f = 1 + (i * 7) % kForms;
       // Even: an existing field; odd: a new one.
       std::u16string field = i % 2 ? u"N" + std::u16string(1, u'A' + i % 26)
-                                   : u"V" + qbfiling::FromUtf8(std::to_string(1 + i % kFields));
-      std::u16string id = qbfiling::FromUtf8("F" + std::to_string(f));
+                                   : u"V" + qebo::xml::fromUtf8(std::to_string(1 + i % kFields));
+      std::u16string id = qebo::xml::fromUtf8("F" + std::to_string(f));
       std::u16string path = u"/abc:DATA/P1/CONTENTS/" + id + u"/" + id + u"-1/" + field;
       if (!dom.SelectNode(path, true) || !dom.SetText(u"123", false)) state.SkipWithError("edit failed");
     }

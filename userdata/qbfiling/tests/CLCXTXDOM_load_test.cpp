@@ -6,7 +6,7 @@
 #include "CLCXTXDOM.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 using test::LogCapture;
@@ -116,7 +116,7 @@ TEST_F(DomLoad, ShiftJisDocumentLoadsAndSavesAsUtf8) {
             "</DATA>\n");
   std::u16string wide;
   ASSERT_TRUE(dom.ConvertSaveFormatXml(wide));
-  EXPECT_EQ(ToUtf8(wide), saved);
+  EXPECT_EQ(utf8(wide), saved);
   unsigned int len = 0;
   unsigned char* data = nullptr;
   ASSERT_TRUE(dom.GetConvertXml(len, data));
@@ -220,7 +220,7 @@ TEST_F(DomLoad, HostileDocumentsAreRefused) {
     ASSERT_TRUE(dom.LoadXml(u"<DATA><OLD/></DATA>"));
     LogCapture log;
     EXPECT_FALSE(dom.LoadXml2(text.c_str()));
-    EXPECT_FALSE(dom.LoadXml(FromUtf8(text)));
+    EXPECT_FALSE(dom.LoadXml(fromUtf8(text)));
     WriteFile(dir / "h.xtx", text);
     EXPECT_FALSE(dom.Load(U(dir / "h.xtx")));
     EXPECT_EQ(Xml(), u"<DATA><OLD/></DATA>\n");
@@ -263,4 +263,4 @@ TEST_F(DomLoad, OutputDomAppendsOwnerOnlyDump) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

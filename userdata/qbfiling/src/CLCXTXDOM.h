@@ -4,8 +4,11 @@
 // in-memory form (procedure prefix on the root, everything below in no namespace), printing,
 // saving, validation, XPath selection, path creation, values and removal.
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/XMLFormatter.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+
+#include <winapi/diag.h>
+#include <xmlkit/parse.h>
+#include <xmlkit/platform.h>
 
 #include <cstdint>
 #include <map>
@@ -15,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
@@ -23,8 +26,6 @@ using xercesc::DOMNode;
 
 // "XPath or none": an absent expression means the current node.
 using OptPath = std::optional<std::u16string_view>;
-
-struct GuardedParser;
 
 // The procedure prefix of a namespace URI: the text after its last "/", when that is an NCName.
 std::u16string PrefixOfNamespace(std::u16string_view ns);
@@ -51,7 +52,6 @@ class CLCXTXDOM {
   std::u16string GetNamespace(OptPath xpath = std::nullopt);
   bool GetXml(std::u16string_view xpath, std::u16string& out);
   bool Save(std::u16string_view path);
-  bool _Save(xercesc::XMLFormatTarget* target);
   long GetSaveSize();
   // The saved form as bytes (length + 1 bytes, zero filled, from the process heap; HeapFree).
   bool GetConvertXml(unsigned int& len, unsigned char*& data);
@@ -87,6 +87,9 @@ class CLCXTXDOM {
   std::u16string GetNodeLocalName(OptPath xpath = std::nullopt);
   std::u16string GetNodeNamespaceUri(OptPath xpath = std::nullopt);
   std::u16string GetText(OptPath xpath = std::nullopt);
+  // An element's own text: its text children, and its CDATA sections, comments and processing
+  // instructions as written.
+  static std::u16string ElementText(const DOMNode* element);
   bool SetText(std::u16string_view text, bool keepTags);
 
   // --- moves ---
@@ -135,9 +138,6 @@ class CLCXTXDOM {
   enum class Segment { Text, CData, Comment, PI, Tag };
   static Segment NextMarkupSegment(std::u16string_view text, size_t& length);
 
-  // Text as XML character data or as an attribute value between double quotes.
-  static std::u16string Escape(std::u16string_view text, bool attribute);
-
   // Prints a node in the layer's XML text form (no declaration; document children each on a line).
   static void PrintNode(const DOMNode* node, std::u16string& out);
 
@@ -149,13 +149,18 @@ class CLCXTXDOM {
 
   void AdoptDocument(DocPtr doc);
   void DropCachesUnder(const DOMNode* removed);
-  bool MoveNamespace(const char* fn);
+  bool MoveNamespace(const diag::Where& where = diag::Where::current());
   bool RemoveWithPruning(OptPath xpath, bool stopAtContents);
   DOMNode* NodeOrCurrent(OptPath xpath);
-  bool ParseInto(const xercesc::InputSource& src, const char* fn);
+  // The whole file; false (logged at `where`) when it cannot be read.
+  static bool ReadFile(std::u16string_view path, std::string& bytes,
+                       const diag::Where& where = diag::Where::current());
+  bool ParseInto(const xercesc::InputSource& src, const diag::Where& where = diag::Where::current());
 
   bool initialised_ = false;
-  std::unique_ptr<GuardedParser> guarded_;
+  std::unique_ptr<xml::Platform> platform_;
+  xercesc::HandlerBase fatalOnly_;  // fatal errors end a parse; nothing else is reported
+  std::unique_ptr<xml::DomParser> parser_;
   DocPtr doc_;
   DOMNode* current_ = nullptr;
   // Node caches of the report operations; all point into doc_ and are dropped with it.
@@ -175,4 +180,4 @@ class CLCXTXDOM {
   std::map<std::u16string, std::u16string> namespaces_;  // prefix -> URI
 };
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -5,33 +5,26 @@
 
 #include <algorithm>
 
-#include "CLCXTXDOM.h"
-#include "XtxLog.h"
+#include <qbcommon.h>
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+#include "CLCXTXDOM.h"
+
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXTXDOM";
-
-void Fail(int line, const char* fn, std::u16string_view msg = {}, int type = 8) {
-  LogEntry(type, 0);
-  LogInfo(kFile, line, fn, msg);
-}
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
 bool IsElement(const DOMNode* n) { return n && n->getNodeType() == DOMNode::ELEMENT_NODE; }
 
 std::u16string Local(const DOMNode* n) {
   if (!n) return {};
-  return Str(n->getLocalName() ? n->getLocalName() : n->getNodeName());
+  return xml::text(n->getLocalName() ? n->getLocalName() : n->getNodeName());
 }
 
 std::u16string Attr(const DOMNode* n, const char16_t* name) {
-  return IsElement(n) ? Str(static_cast<const DOMElement*>(n)->getAttribute(name)) : std::u16string();
+  return IsElement(n) ? xml::text(static_cast<const DOMElement*>(n)->getAttribute(name)) : std::u16string();
 }
 
 DOMNode* FirstElementChild(const DOMNode* n) {
@@ -144,7 +137,7 @@ long CLCXTXDOM::NextReportPos(std::u16string& id, std::u16string& version, long&
 
 long CLCXTXDOM::NextLeafPos(std::u16string_view reportId) {
   if (!reportPos_) {
-    Fail(__LINE__, "CLCXTXDOM::NextReportPos", u"カレント帳票が存在しない");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"カレント帳票が存在しない");
     return -1;
   }
   DOMNode* next = NextElementSibling(reportPos_);
@@ -155,7 +148,7 @@ long CLCXTXDOM::NextLeafPos(std::u16string_view reportId) {
 
 long CLCXTXDOM::SelectReportNode() {
   if (!reportPos_) {
-    Fail(__LINE__, "CLCXTXDOM::NextReportPos", u"カレント帳票が存在しない");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"カレント帳票が存在しない");
     return -1;
   }
   current_ = reportPos_;
@@ -164,7 +157,7 @@ long CLCXTXDOM::SelectReportNode() {
 
 long CLCXTXDOM::GetReportCount(std::u16string_view reportId) {
   if (!MoveContents()) {
-    Fail(__LINE__, "CLCXTXDOM::GetReportCount", u"CONTENTSが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"CONTENTSが選択できません");
     return -1;
   }
   long n = 0;
@@ -173,7 +166,7 @@ long CLCXTXDOM::GetReportCount(std::u16string_view reportId) {
     if (Local(c) == u"XBRL") {
       DOMNode* inst = FirstChildNamed(c, u"XBRL_INSTANCE");
       if (!inst) {
-        Fail(__LINE__, "CLCXTXDOM::GetReportCount", u"XBRL子ノードが取得できません");
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRL子ノードが取得できません");
         return -1;
       }
       key = Attr(inst, u"FORM");
@@ -187,7 +180,7 @@ long CLCXTXDOM::GetReportCount(std::u16string_view reportId) {
 
 bool CLCXTXDOM::SortReportNode(const std::vector<DOMNode*>& definitions) {
   if (!MoveContents()) {
-    Fail(__LINE__, "CLCXTXDOM::SortReportNode", u"CONTENTSが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"CONTENTSが選択できません");
     return false;
   }
   try {
@@ -207,7 +200,7 @@ bool CLCXTXDOM::SortReportNode(const std::vector<DOMNode*>& definitions) {
     }
     contents_->appendChild(frag);
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::SortReportNode", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
     return false;
   }
   return true;
@@ -215,7 +208,7 @@ bool CLCXTXDOM::SortReportNode(const std::vector<DOMNode*>& definitions) {
 
 bool CLCXTXDOM::SortTenpuNode() {
   if (!MoveContents() || !MoveChild(u"TENPU")) {
-    Fail(__LINE__, "CLCXTXDOM::SortTenpuNode", u"TENPUが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"TENPUが選択できません");
     return false;
   }
   DOMNode* tenpu = current_;
@@ -244,7 +237,7 @@ bool CLCXTXDOM::SortTenpuNode() {
     }
     tenpu->appendChild(frag);
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::SortTenpuNode", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
     return false;
   }
   return true;
@@ -264,7 +257,7 @@ long CLCXTXDOM::GetAttrCount(const DOMNode* node) {
 // members of a cycle are kept rather than recursing without end.
 bool CLCXTXDOM::IsEmptyNode(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting) {
   if (!IsElement(node) || node->hasChildNodes()) return false;
-  if (Str(node->getNodeName()).starts_with(u"dsig:")) return false;
+  if (xml::text(node->getNodeName()).starts_with(u"dsig:")) return false;
   if (std::find(visiting.begin(), visiting.end(), node) != visiting.end()) return false;
   visiting.push_back(node);
   bool referenced = IsReferenced(node, attrFlag, visiting);
@@ -284,7 +277,7 @@ bool CLCXTXDOM::IsReferenced(const DOMNode* node, bool attrFlag, std::vector<con
 
 bool CLCXTXDOM::DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag) {
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteEmptyNodeForMove", {}, 3);
+    QEBO_LOG(3, 0);
     return false;
   }
   const bool keepChildren = Local(node) == u"TENPU";
@@ -307,11 +300,11 @@ bool CLCXTXDOM::DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag) {
 bool CLCXTXDOM::DeleteEmptyNodes(std::u16string_view xpath, bool attrFlag) {
   DOMNode* node = xpath.empty() ? nullptr : SelectSingleNode(xpath);
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteEmptyNodes", xpath, 3);
+    QEBO_LOG(3, 0, xpath);
     return false;
   }
   if (!DeleteEmptyNodeForMove(node, attrFlag)) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteEmptyNodes", xpath);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xpath);
     return false;
   }
   return true;
@@ -319,14 +312,14 @@ bool CLCXTXDOM::DeleteEmptyNodes(std::u16string_view xpath, bool attrFlag) {
 
 bool CLCXTXDOM::DeleteReportEmptyNodes() {
   if (!MoveContents()) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteReportEmptyNodes", u"CONTENTSが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"CONTENTSが選択できません");
     return false;
   }
   for (DOMNode* c = contents_->getLastChild(); c; c = c->getPreviousSibling()) {
     std::u16string l = Local(c);
     if (!IsElement(c) || l == u"IT" || l == u"TENPU" || l == u"XBRL" || l == u"XBRL2_1") continue;
     if (!DeleteEmptyNodeForMove(c, false)) {
-      Fail(__LINE__, "CLCXTXDOM::DeleteReportEmptyNodes", l);
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, l);
       return false;
     }
   }
@@ -337,12 +330,12 @@ bool CLCXTXDOM::DeleteReportEmptyNodes() {
 
 bool CLCXTXDOM::MakeIDREFMap(OptPath xpath) {
   if (xpath && !SelectNode(*xpath, false)) {
-    Fail(__LINE__, "CLCXTXDOM::MakeIDREFMap", *xpath);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, *xpath);
     return false;
   }
   idrefMap_.clear();
   if (!CollectIDREF(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::MakeIDREFMap");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
     return false;
   }
   return true;
@@ -361,7 +354,7 @@ bool CLCXTXDOM::CollectIDREF(DOMNode* node) {
 
 void CLCXTXDOM::RemoveNodeFromIDREFMap(const DOMNode* node) {
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::RemoveNodeFromIDREFMap", {}, 3);
+    QEBO_LOG(3, 0);
     return;
   }
   if (std::u16string id = Attr(node, u"ID"); !id.empty()) {
@@ -375,4 +368,4 @@ void CLCXTXDOM::RemoveNodeFromIDREFMap(const DOMNode* node) {
   }
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling
