@@ -365,81 +365,109 @@ bool CLCXBRLDOM::ImportNodeFromXtx(CLCXTXDOM& filing, std::u16string_view locati
   }
   const DOMNode* src = nodes.front();
   for (const DOMNode* c = src->getFirstChild(); c; c = c->getNextSibling())
-    if (!ImportNodeRecursive(c, root, 1)) return false;
+    if (!ImportTree(c, root, 1)) return false;
   const DOMNamedNodeMap* attrs = src->getAttributes();
   for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-    if (!ImportNodeRecursive(attrs->item(i), root, 1)) return false;
+    if (!ImportTree(attrs->item(i), root, 1)) return false;
   filled_ = true;
   return true;
 }
 
-bool CLCXBRLDOM::ImportNodeRecursive(const DOMNode* node, DOMNode* parent, int direction) {
+bool CLCXBRLDOM::ImportLeaf(const DOMNode* node, DOMNode* parent, int direction) {
   DOMDocument* target = parent->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(parent)
                                                                         : parent->getOwnerDocument();
+  switch (node->getNodeType()) {
+    case DOMNode::ATTRIBUTE_NODE: {
+      auto* pe = static_cast<DOMElement*>(parent);
+      std::u16string name = xml::text(node->getNodeName());
+      std::u16string value = xml::text(node->getNodeValue());
+      if (direction == 1 && (name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0)) {
+        std::u16string p = name == u"xmlns" ? std::u16string() : name.substr(6);
+        DOMElement* root = doc_->getDocumentElement();
+        if (!value.empty() && !p.empty() && !settings_.count(p) && !inherited_.count(p) &&
+            !root->hasAttribute(name.c_str()))
+          root->setAttributeNS(kXmlnsUri.data(), name.c_str(), value.c_str());
+        std::u16string keep = p.empty() ? std::u16string(kXbrlNsAttr) : kXbrlNsAttr + (u":" + p);
+        if (!pe->hasAttribute(keep.c_str())) pe->setAttribute(keep.c_str(), value.c_str());
+        return true;
+      }
+      if (direction == 0 && (name == kXbrlNsAttr || name.rfind(kXbrlNsAttr + std::u16string(u":"), 0) == 0)) {
+        std::u16string decl = name == kXbrlNsAttr ? std::u16string(u"xmlns") : u"xmlns:" + name.substr(12);
+        if (!pe->hasAttribute(decl.c_str()))
+          pe->setAttributeNS(kXmlnsUri.data(), decl.c_str(), value.c_str());
+        return true;
+      }
+      if (pe->hasAttribute(name.c_str())) return true;
+      std::u16string uri = xml::text(node->getNamespaceURI());
+      if (!uri.empty() && uri != kXmlnsUri)
+        pe->setAttributeNS(uri.c_str(), name.c_str(), value.c_str());
+      else
+        pe->setAttribute(name.c_str(), value.c_str());
+      return true;
+    }
+    case DOMNode::TEXT_NODE:
+      parent->appendChild(target->createTextNode(node->getNodeValue()));
+      return true;
+    case DOMNode::CDATA_SECTION_NODE:
+      parent->appendChild(target->createCDATASection(node->getNodeValue()));
+      return true;
+    case DOMNode::COMMENT_NODE:
+      parent->appendChild(target->createComment(node->getNodeValue()));
+      return true;
+    case DOMNode::PROCESSING_INSTRUCTION_NODE: {
+      auto* pi = static_cast<const DOMProcessingInstruction*>(node);
+      parent->appendChild(target->createProcessingInstruction(pi->getTarget(), pi->getData()));
+      return true;
+    }
+    default:
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"このノードは無視されます");
+      return true;
+  }
+}
+
+bool CLCXBRLDOM::ImportTree(const DOMNode* top, DOMNode* parent, int direction) {
+  DOMDocument* target = parent->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(parent)
+                                                                        : parent->getOwnerDocument();
+  // The node and everything below it, walked without recursion; an element's attributes are
+  // taken once its children are.
+  auto attributes = [&](const DOMNode* from, DOMNode* to) {
+    const DOMNamedNodeMap* attrs = from->getAttributes();
+    for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
+      if (!ImportLeaf(attrs->item(i), to, direction)) return false;
+    return true;
+  };
   try {
-    switch (node->getNodeType()) {
-      case DOMNode::ELEMENT_NODE: {
-        std::u16string prefix = xml::text(node->getPrefix());
-        std::u16string uri = xml::text(node->getNamespaceURI());
+    const DOMNode* n = top;
+    DOMNode* to = parent;
+    for (;;) {
+      if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+        std::u16string prefix = xml::text(n->getPrefix());
+        std::u16string uri = xml::text(n->getNamespaceURI());
         DOMElement* el;
         if (direction == 0 && prefix == kXbrlDefaultPrefix)
-          el = target->createElement(node->getLocalName());
+          el = target->createElement(n->getLocalName());
         else
-          el = target->createElementNS(uri.empty() ? nullptr : uri.c_str(), node->getNodeName());
-        parent->appendChild(el);
-        for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling())
-          if (!ImportNodeRecursive(c, el, direction)) return false;
-        const DOMNamedNodeMap* attrs = node->getAttributes();
-        for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-          if (!ImportNodeRecursive(attrs->item(i), el, direction)) return false;
-        return true;
-      }
-      case DOMNode::ATTRIBUTE_NODE: {
-        auto* pe = static_cast<DOMElement*>(parent);
-        std::u16string name = xml::text(node->getNodeName());
-        std::u16string value = xml::text(node->getNodeValue());
-        if (direction == 1 && (name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0)) {
-          std::u16string p = name == u"xmlns" ? std::u16string() : name.substr(6);
-          DOMElement* root = doc_->getDocumentElement();
-          if (!value.empty() && !p.empty() && !settings_.count(p) && !inherited_.count(p) &&
-              !root->hasAttribute(name.c_str()))
-            root->setAttributeNS(kXmlnsUri.data(), name.c_str(), value.c_str());
-          std::u16string keep = p.empty() ? std::u16string(kXbrlNsAttr) : kXbrlNsAttr + (u":" + p);
-          if (!pe->hasAttribute(keep.c_str())) pe->setAttribute(keep.c_str(), value.c_str());
-          return true;
+          el = target->createElementNS(uri.empty() ? nullptr : uri.c_str(), n->getNodeName());
+        to->appendChild(el);
+        if (const DOMNode* first = n->getFirstChild()) {
+          to = el;
+          n = first;
+          continue;
         }
-        if (direction == 0 &&
-            (name == kXbrlNsAttr || name.rfind(kXbrlNsAttr + std::u16string(u":"), 0) == 0)) {
-          std::u16string decl = name == kXbrlNsAttr ? std::u16string(u"xmlns") : u"xmlns:" + name.substr(12);
-          if (!pe->hasAttribute(decl.c_str()))
-            pe->setAttributeNS(kXmlnsUri.data(), decl.c_str(), value.c_str());
-          return true;
+        if (!attributes(n, el)) return false;
+      } else if (!ImportLeaf(n, to, direction)) {
+        return false;
+      }
+      for (;;) {
+        if (n == top) return true;
+        if (const DOMNode* next = n->getNextSibling()) {
+          n = next;
+          break;
         }
-        if (pe->hasAttribute(name.c_str())) return true;
-        std::u16string uri = xml::text(node->getNamespaceURI());
-        if (!uri.empty() && uri != kXmlnsUri)
-          pe->setAttributeNS(uri.c_str(), name.c_str(), value.c_str());
-        else
-          pe->setAttribute(name.c_str(), value.c_str());
-        return true;
+        n = n->getParentNode();
+        if (!attributes(n, to)) return false;
+        to = to->getParentNode();
       }
-      case DOMNode::TEXT_NODE:
-        parent->appendChild(target->createTextNode(node->getNodeValue()));
-        return true;
-      case DOMNode::CDATA_SECTION_NODE:
-        parent->appendChild(target->createCDATASection(node->getNodeValue()));
-        return true;
-      case DOMNode::COMMENT_NODE:
-        parent->appendChild(target->createComment(node->getNodeValue()));
-        return true;
-      case DOMNode::PROCESSING_INSTRUCTION_NODE: {
-        auto* pi = static_cast<const DOMProcessingInstruction*>(node);
-        parent->appendChild(target->createProcessingInstruction(pi->getTarget(), pi->getData()));
-        return true;
-      }
-      default:
-        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"このノードは無視されます");
-        return true;
     }
   } catch (const DOMException& e) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
@@ -470,7 +498,7 @@ long CLCXBRLDOM::ReplaceXbrlNode(CLCXTXDOM& filing) {
   try {
     for (const DOMNode* c = doc_->getDocumentElement()->getFirstChild(); c; c = c->getNextSibling()) {
       if (!IsElement(c)) {
-        if (!ImportNodeRecursive(c, frag, 0)) throw std::runtime_error("import");
+        if (!ImportTree(c, frag, 0)) throw std::runtime_error("import");
         continue;
       }
       std::u16string prefix = xml::text(c->getPrefix());
@@ -484,11 +512,11 @@ long CLCXBRLDOM::ReplaceXbrlNode(CLCXTXDOM& filing) {
         el->setAttributeNS(kXmlnsUri.data(), decl.c_str(), u.c_str());
       }
       for (const DOMNode* g = c->getFirstChild(); g; g = g->getNextSibling())
-        if (!ImportNodeRecursive(g, el, 0)) throw std::runtime_error("import");
+        if (!ImportTree(g, el, 0)) throw std::runtime_error("import");
       frag->appendChild(el);
       const DOMNamedNodeMap* attrs = c->getAttributes();
       for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-        if (!ImportNodeRecursive(attrs->item(i), el, 0)) throw std::runtime_error("import");
+        if (!ImportTree(attrs->item(i), el, 0)) throw std::runtime_error("import");
     }
     while (DOMNode* c = targetNode->getFirstChild()) {
       filing.Forget(c);

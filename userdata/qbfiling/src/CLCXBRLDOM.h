@@ -55,7 +55,10 @@ class CLCXBRLDOM {
   bool Evaluate(const xercesc::DOMNode* context, std::u16string_view expr,
                 std::vector<xercesc::DOMNode*>& out, const diag::Where& where = diag::Where::current());
   xercesc::DOMNode* CreatePath(std::u16string_view path);
-  bool ImportNodeRecursive(const xercesc::DOMNode* node, xercesc::DOMNode* parent, int direction);
+  // Copies a node and everything below it (direction 1: from the filing, 0: back into it).
+  bool ImportTree(const xercesc::DOMNode* node, xercesc::DOMNode* parent, int direction);
+  // One attribute, text, CDATA section, comment or processing instruction.
+  bool ImportLeaf(const xercesc::DOMNode* node, xercesc::DOMNode* parent, int direction);
   std::u16string SettingUri(std::u16string_view prefix) const;
 
   xml::Platform platform_;  // before the documents, which it outlives

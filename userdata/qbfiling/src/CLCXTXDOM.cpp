@@ -83,7 +83,7 @@ bool CLCXTXDOM::InitDOM() {
   // only (validating against nothing would build an ignored error for every element); with one,
   // its subsets are read as validation reads them, so an external subset is refused by the
   // guards. Any refusal or fatal error ends the parse; other findings are ignored.
-  parser_ = std::make_unique<xml::DomParser>();
+  parser_ = std::make_unique<xml::DomParser>(xml::Guard{.maxDepth = kMaxDepth});
   parser_->setErrorHandler(&fatalOnly_);
   parser_->setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
   parser_->setDoNamespaces(true);
@@ -266,49 +266,42 @@ std::u16string CLCXTXDOM::GetNamespace(OptPath xpath) {
 
 namespace {
 
-// Prints a node; with savedRoot set, that element is written in the saved form: without its
-// prefix and with its namespace as the default namespace, so that everything unprefixed below
-// it belongs to that namespace when the text is parsed.
-void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot);
+// The printed name of an element; with savedRoot set, that element is written in the saved
+// form: without its prefix and with its namespace as the default namespace, so that everything
+// unprefixed below it belongs to that namespace when the text is parsed.
+bool SavedForm(const DOMNode* element, const DOMNode* savedRoot) {
+  return element == savedRoot && element->getPrefix() && *element->getPrefix();
+}
 
-}  // namespace
+std::u16string_view ElementName(const DOMNode* element, const DOMNode* savedRoot) {
+  return xml::view(SavedForm(element, savedRoot) ? element->getLocalName() : element->getNodeName());
+}
 
-void CLCXTXDOM::PrintNode(const DOMNode* node, std::u16string& out) { Print(node, out, nullptr); }
-
-namespace {
-
-void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
-  switch (node->getNodeType()) {
-    case DOMNode::ELEMENT_NODE: {
-      const bool saved = node == savedRoot && node->getPrefix() && *node->getPrefix();
-      const std::u16string name = saved ? xml::text(node->getLocalName()) : xml::text(node->getNodeName());
-      const std::u16string prefixDecl = saved ? u"xmlns:" + xml::text(node->getPrefix()) : std::u16string();
-      out += u'<';
-      out += name;
-      if (const DOMNamedNodeMap* attrs = node->getAttributes()) {
-        for (XMLSize_t i = 0; i < attrs->getLength(); ++i) {
-          const DOMNode* a = attrs->item(i);
-          out += u' ';
-          std::u16string an = xml::text(a->getNodeName());
-          out += (saved && an == prefixDecl) ? u"xmlns" : an;
-          out += u"=\"";
-          AppendEscaped(out, xml::text(a->getNodeValue()), true);
-          out += u'"';
-        }
-      }
-      if (node->hasChildNodes()) {
-        out += u'>';
-        for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) Print(c, out, savedRoot);
-        out += u"</";
-        out += name;
-        out += u'>';
-      } else {
-        out += u"/>";
-      }
-      break;
+// "<name attributes" and ">" or "/>".
+void OpenElement(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
+  const bool saved = SavedForm(node, savedRoot);
+  const std::u16string prefixDecl = saved ? u"xmlns:" + xml::text(node->getPrefix()) : std::u16string();
+  out += u'<';
+  out += ElementName(node, savedRoot);
+  if (const DOMNamedNodeMap* attrs = node->getAttributes()) {
+    for (XMLSize_t i = 0; i < attrs->getLength(); ++i) {
+      const DOMNode* a = attrs->item(i);
+      out += u' ';
+      std::u16string_view an = xml::view(a->getNodeName());
+      out += (saved && an == prefixDecl) ? u"xmlns" : an;
+      out += u"=\"";
+      AppendEscaped(out, xml::view(a->getNodeValue()), true);
+      out += u'"';
     }
+  }
+  out += node->hasChildNodes() ? u">" : u"/>";
+}
+
+// Any node but an element or the document.
+void PrintLeaf(const DOMNode* node, std::u16string& out) {
+  switch (node->getNodeType()) {
     case DOMNode::TEXT_NODE:
-      AppendEscaped(out, xml::text(node->getNodeValue()), false);
+      AppendEscaped(out, xml::view(node->getNodeValue()), false);
       break;
     case DOMNode::CDATA_SECTION_NODE:
       out += u"<![CDATA[" + xml::text(node->getNodeValue()) + u"]]>";
@@ -336,12 +329,6 @@ void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
     case DOMNode::COMMENT_NODE:
       out += u"<!--" + xml::text(node->getNodeValue()) + u"-->";
       break;
-    case DOMNode::DOCUMENT_NODE:
-      for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
-        Print(c, out, savedRoot);
-        out += u'\n';
-      }
-      break;
     case DOMNode::DOCUMENT_TYPE_NODE: {
       auto* dt = static_cast<const DOMDocumentType*>(node);
       out += u"<!DOCTYPE " + xml::text(dt->getName());
@@ -362,7 +349,46 @@ void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
   }
 }
 
+// A node and everything below it, walked without recursion (a document may nest deeply).
+void PrintTree(const DOMNode* top, std::u16string& out, const DOMNode* savedRoot) {
+  const DOMNode* n = top;
+  for (;;) {
+    if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+      OpenElement(n, out, savedRoot);
+      if (const DOMNode* first = n->getFirstChild()) {
+        n = first;
+        continue;
+      }
+    } else {
+      PrintLeaf(n, out);
+    }
+    // Up to the next sibling, closing the elements left on the way.
+    for (;;) {
+      if (n == top) return;
+      if (const DOMNode* next = n->getNextSibling()) {
+        n = next;
+        break;
+      }
+      n = n->getParentNode();
+      out += u"</";
+      out += ElementName(n, savedRoot);
+      out += u'>';
+    }
+  }
+}
+
+// Prints a node in the layer's text form: a document's children each on a line.
+void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
+  if (node->getNodeType() != DOMNode::DOCUMENT_NODE) return PrintTree(node, out, savedRoot);
+  for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
+    PrintTree(c, out, savedRoot);
+    out += u'\n';
+  }
+}
+
 }  // namespace
+
+void CLCXTXDOM::PrintNode(const DOMNode* node, std::u16string& out) { Print(node, out, nullptr); }
 
 bool CLCXTXDOM::GetXml(std::u16string_view xpath, std::u16string& out) {
   DOMNode* node = xpath.empty() ? current_ : SelectSingleNode(xpath);
@@ -383,7 +409,7 @@ bool CLCXTXDOM::SaveToBytes(std::string& out) {
   std::u16string text;
   Print(doc_.get(), text, doc_->getDocumentElement());
   try {
-    xml::DomParser reparse;
+    xml::DomParser reparse({.maxDepth = kMaxDepth});
     reparse.setErrorHandler(&fatalOnly_);
     reparse.setDoNamespaces(true);
     reparse.setCreateEntityReferenceNodes(false);

@@ -33,6 +33,9 @@ std::u16string PrefixOfNamespace(std::u16string_view ns);
 class CLCXTXDOM {
  public:
   enum ValSchemes { ValNever = 0, ValAlways = 1, ValAuto = 2 };
+  // How deep elements may nest: a deeper document is refused when read, and an import that would
+  // nest deeper is refused, so every document can be saved and read back.
+  static constexpr std::size_t kMaxDepth = 1000;
 
   CLCXTXDOM();
   ~CLCXTXDOM();
@@ -173,8 +176,7 @@ class CLCXTXDOM {
     std::vector<DOMNode*> referrers;  // the elements carrying IDREF, in document order
   };
   bool CollectIDREF(DOMNode* node);
-  bool IsEmptyNode(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting);
-  bool IsReferenced(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting);
+  bool IsEmptyNode(const DOMNode* node, bool attrFlag);
   DOMNode* NextLeaf(DOMNode* from);
   std::map<std::u16string, IdrefEntry> idrefMap_;
   std::map<std::u16string, std::u16string> namespaces_;  // prefix -> URI

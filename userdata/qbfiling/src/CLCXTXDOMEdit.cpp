@@ -5,6 +5,9 @@
 
 #include <xpath/xpath.h>
 
+#include <algorithm>
+#include <string>
+
 #include <windows.h>
 
 #include <qbcommon.h>
@@ -21,6 +24,31 @@ using namespace xercesc;
 namespace {
 
 bool IsElement(const DOMNode* n) { return n && n->getNodeType() == DOMNode::ELEMENT_NODE; }
+
+// The levels of elements in a node's subtree (0 for anything but an element), walked without
+// recursion.
+std::size_t Height(const DOMNode* top) {
+  std::size_t height = 0, depth = 0;
+  const DOMNode* n = top;
+  while (n) {
+    if (IsElement(n)) {
+      height = std::max(height, ++depth);
+      if (const DOMNode* first = n->getFirstChild()) {
+        n = first;
+        continue;
+      }
+      --depth;
+    }
+    while (n != top && !n->getNextSibling()) {
+      n = n->getParentNode();
+      --depth;
+    }
+    n = n == top ? nullptr : n->getNextSibling();
+  }
+  return height;
+}
+
+std::u16string ToText(std::size_t n) { return xml::fromUtf8(std::to_string(n)); }
 
 bool SameName(const DOMNode* n, std::u16string_view ns, std::u16string_view local) {
   return IsElement(n) && xml::text(n->getLocalName()) == local && xml::text(n->getNamespaceURI()) == ns;
@@ -625,6 +653,15 @@ bool CLCXTXDOM::AppendChild(CLCXTXDOM& source, std::u16string_view xpath) {
   }
   DOMNode* first = selected;
   if (xml::text(selected->getNodeName()) == u"pageData") first = selected->getFirstChild();
+  std::size_t depth = 0;  // of the current node
+  for (const DOMNode* n = current_; n; n = n->getParentNode())
+    if (IsElement(n)) ++depth;
+  for (const DOMNode* n = first; n; n = n->getNextSibling()) {
+    if (depth + Height(n) > kMaxDepth) {
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"the copy would nest deeper than " + ToText(kMaxDepth) + u" levels");
+      return false;
+    }
+  }
   for (DOMNode* n = first; n; n = n->getNextSibling()) {
     if (!AppendChildHelper(current_, n)) {
       QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"copy failed");
@@ -638,49 +675,63 @@ bool CLCXTXDOM::AppendChildHelper(DOMNode* parent, const DOMNode* src) {
   DOMDocument* doc = parent->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(parent)
                                                                      : parent->getOwnerDocument();
   try {
-    switch (src->getNodeType()) {
-      case DOMNode::ELEMENT_NODE: {
-        const XMLCh* local = src->getLocalName() ? src->getLocalName() : src->getNodeName();
-        DOMElement* el = doc->createElementNS(src->getNamespaceURI(), local);
-        if (src->getPrefix() && *src->getPrefix()) el->setPrefix(src->getPrefix());
-        const DOMNamedNodeMap* attrs = src->getAttributes();
-        for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-          el->setAttribute(attrs->item(i)->getNodeName(), attrs->item(i)->getNodeValue());
-        parent->appendChild(el);
-        for (const DOMNode* c = src->getFirstChild(); c; c = c->getNextSibling()) {
-          switch (c->getNodeType()) {
-            case DOMNode::ELEMENT_NODE:
-              if (!AppendChildHelper(el, c)) {
-                QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"copy failed");
-                return false;
-              }
-              break;
-            case DOMNode::TEXT_NODE:
-              el->appendChild(doc->createTextNode(c->getNodeValue()));
-              break;
-            case DOMNode::CDATA_SECTION_NODE:
-              el->appendChild(doc->createCDATASection(c->getNodeValue()));
-              break;
-            case DOMNode::PROCESSING_INSTRUCTION_NODE:
-              el->appendChild(doc->createProcessingInstruction(
-                  static_cast<const DOMProcessingInstruction*>(c)->getTarget(),
-                  static_cast<const DOMProcessingInstruction*>(c)->getData()));
-              break;
-            case DOMNode::COMMENT_NODE:
-              el->appendChild(doc->createComment(c->getNodeValue()));
-              break;
-            default:
-              break;
-          }
+    if (src->getNodeType() == DOMNode::TEXT_NODE) {
+      parent->appendChild(doc->createTextNode(src->getNodeValue()));
+      return true;
+    }
+    if (src->getNodeType() != DOMNode::ELEMENT_NODE) {
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"node type not copied");
+      return false;
+    }
+    // The element and everything below it, walked without recursion: elements, text, CDATA
+    // sections, processing instructions and comments are copied, other nodes left out.
+    const DOMNode* n = src;
+    DOMNode* to = parent;
+    for (;;) {
+      DOMNode* copy = nullptr;
+      switch (n->getNodeType()) {
+        case DOMNode::ELEMENT_NODE: {
+          const XMLCh* local = n->getLocalName() ? n->getLocalName() : n->getNodeName();
+          DOMElement* el = doc->createElementNS(n->getNamespaceURI(), local);
+          if (n->getPrefix() && *n->getPrefix()) el->setPrefix(n->getPrefix());
+          const DOMNamedNodeMap* attrs = n->getAttributes();
+          for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
+            el->setAttribute(attrs->item(i)->getNodeName(), attrs->item(i)->getNodeValue());
+          copy = el;
+          break;
         }
-        return true;
+        case DOMNode::TEXT_NODE:
+          copy = doc->createTextNode(n->getNodeValue());
+          break;
+        case DOMNode::CDATA_SECTION_NODE:
+          copy = doc->createCDATASection(n->getNodeValue());
+          break;
+        case DOMNode::PROCESSING_INSTRUCTION_NODE:
+          copy =
+              doc->createProcessingInstruction(static_cast<const DOMProcessingInstruction*>(n)->getTarget(),
+                                               static_cast<const DOMProcessingInstruction*>(n)->getData());
+          break;
+        case DOMNode::COMMENT_NODE:
+          copy = doc->createComment(n->getNodeValue());
+          break;
+        default:
+          break;
       }
-      case DOMNode::TEXT_NODE:
-        parent->appendChild(doc->createTextNode(src->getNodeValue()));
-        return true;
-      default:
-        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"node type not copied");
-        return false;
+      if (copy) to->appendChild(copy);
+      if (copy && n->getNodeType() == DOMNode::ELEMENT_NODE && n->getFirstChild()) {
+        to = copy;
+        n = n->getFirstChild();
+        continue;
+      }
+      for (;;) {
+        if (n == src) return true;
+        if (const DOMNode* next = n->getNextSibling()) {
+          n = next;
+          break;
+        }
+        n = n->getParentNode();
+        to = to->getParentNode();
+      }
     }
   } catch (const DOMException& e) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));

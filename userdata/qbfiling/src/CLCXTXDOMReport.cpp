@@ -4,6 +4,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include <qbcommon.h>
 #include <xmlkit/text.h>
@@ -252,27 +254,43 @@ long CLCXTXDOM::GetAttrCount(const DOMNode* node) {
   return n;
 }
 
-// `visiting` holds the elements whose emptiness is being decided further up the call chain: an
-// IDREF cycle among empty elements meets one of them again and counts it as referenced, so the
-// members of a cycle are kept rather than recursing without end.
-bool CLCXTXDOM::IsEmptyNode(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting) {
-  if (!IsElement(node) || node->hasChildNodes()) return false;
-  if (xml::text(node->getNodeName()).starts_with(u"dsig:")) return false;
-  if (std::find(visiting.begin(), visiting.end(), node) != visiting.end()) return false;
-  visiting.push_back(node);
-  bool referenced = IsReferenced(node, attrFlag, visiting);
-  visiting.pop_back();
-  if (referenced) return false;
-  return !attrFlag || GetAttrCount(node) == 0;
-}
-
-bool CLCXTXDOM::IsReferenced(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting) {
-  std::u16string ref = Attr(node, u"IDREF");
-  if (ref.empty()) return false;
-  auto it = idrefMap_.find(ref);
-  if (it == idrefMap_.end() || !it->second.element || it->second.referrers.empty()) return false;
-  if (it->second.referrers.size() >= 2) return true;
-  return !IsEmptyNode(it->second.element, attrFlag, visiting);
+// An element is empty when it has no children, is no signature part, carries no attributes (when
+// they count) and is not referenced: by two or more IDREFs, or by one whose element is not empty
+// itself. The chain of single references is followed without recursion; the members of a cycle
+// count as referenced and are kept.
+bool CLCXTXDOM::IsEmptyNode(const DOMNode* node, bool attrFlag) {
+  auto attributesAllow = [&](const DOMNode* n) { return !attrFlag || GetAttrCount(n) == 0; };
+  std::vector<const DOMNode*> chain;  // empty exactly when the node each refers to is
+  std::unordered_set<const DOMNode*> seen;
+  bool empty = false;
+  for (const DOMNode* n = node;;) {
+    if (!IsElement(n) || n->hasChildNodes() || xml::text(n->getNodeName()).starts_with(u"dsig:") ||
+        !seen.insert(n).second) {
+      empty = false;
+      break;
+    }
+    const DOMNode* target = nullptr;
+    bool many = false;
+    if (std::u16string ref = Attr(n, u"IDREF"); !ref.empty()) {
+      auto it = idrefMap_.find(ref);
+      if (it != idrefMap_.end() && it->second.element && !it->second.referrers.empty()) {
+        target = it->second.element;
+        many = it->second.referrers.size() >= 2;
+      }
+    }
+    if (!target) {
+      empty = attributesAllow(n);
+      break;
+    }
+    if (many) {
+      empty = false;
+      break;
+    }
+    chain.push_back(n);
+    n = target;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) empty = empty && attributesAllow(*it);
+  return empty;
 }
 
 bool CLCXTXDOM::DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag) {
@@ -280,19 +298,32 @@ bool CLCXTXDOM::DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag) {
     QEBO_LOG(3, 0);
     return false;
   }
-  const bool keepChildren = Local(node) == u"TENPU";
-  for (DOMNode* c = node->getLastChild(); c;) {
-    DOMNode* prev = c->getPreviousSibling();
-    if (IsElement(c)) {
-      if (!DeleteEmptyNodeForMove(c, attrFlag)) return false;
-      std::vector<const DOMNode*> visiting;
-      if (!keepChildren && IsEmptyNode(c, attrFlag, visiting)) {
-        RemoveNodeFromIDREFMap(c);
-        DropCachesUnder(c);
-        node->removeChild(c)->release();
-      }
+  // Children from the last to the first, each after its own children, walked without
+  // recursion; an empty element goes unless its parent is TENPU.
+  struct Level {
+    DOMNode* element;
+    DOMNode* child;  // the child being walked
+    bool keepChildren;
+  };
+  std::vector<Level> levels{{node, node->getLastChild(), Local(node) == u"TENPU"}};
+  while (!levels.empty()) {
+    DOMNode* c = levels.back().child;
+    while (c && !IsElement(c)) c = c->getPreviousSibling();
+    levels.back().child = c;
+    if (c) {
+      levels.push_back({c, c->getLastChild(), Local(c) == u"TENPU"});
+      continue;
     }
-    c = prev;
+    levels.pop_back();
+    if (levels.empty()) break;
+    Level& up = levels.back();
+    DOMNode* done = up.child;
+    up.child = done->getPreviousSibling();
+    if (!up.keepChildren && IsEmptyNode(done, attrFlag)) {
+      RemoveNodeFromIDREFMap(done);
+      DropCachesUnder(done);
+      up.element->removeChild(done)->release();
+    }
   }
   return true;
 }
@@ -343,11 +374,23 @@ bool CLCXTXDOM::MakeIDREFMap(OptPath xpath) {
 
 bool CLCXTXDOM::CollectIDREF(DOMNode* node) {
   if (!node) return false;
-  for (DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
-    if (!IsElement(c)) continue;
-    if (!CollectIDREF(c)) return false;
-    if (std::u16string id = Attr(c, u"ID"); !id.empty()) idrefMap_[id].element = c;
-    if (std::u16string ref = Attr(c, u"IDREF"); !ref.empty()) idrefMap_[ref].referrers.push_back(c);
+  // Every element below the node after its own descendants, walked without recursion: one
+  // cursor per level, the element being walked at the top.
+  std::vector<DOMNode*> cursors{node->getFirstChild()};
+  while (!cursors.empty()) {
+    DOMNode*& c = cursors.back();
+    while (c && !IsElement(c)) c = c->getNextSibling();
+    if (c) {
+      DOMNode* first = c->getFirstChild();
+      cursors.push_back(first);
+      continue;
+    }
+    cursors.pop_back();
+    if (cursors.empty()) break;
+    DOMNode* done = cursors.back();
+    if (std::u16string id = Attr(done, u"ID"); !id.empty()) idrefMap_[id].element = done;
+    if (std::u16string ref = Attr(done, u"IDREF"); !ref.empty()) idrefMap_[ref].referrers.push_back(done);
+    cursors.back() = done->getNextSibling();
   }
   return true;
 }

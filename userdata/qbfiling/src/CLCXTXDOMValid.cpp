@@ -32,7 +32,7 @@ bool Validate(const InputSource& src, std::u16string_view ns, std::u16string_vie
   SAXCountHandlers handler;
   xercesc::HandlerBase fatalOnly;
   try {
-    xml::DomParser parser;
+    xml::DomParser parser({.maxDepth = CLCXTXDOM::kMaxDepth});
     SchemaResolver resolver;
     parser.setXMLEntityResolver(&resolver);
     parser.setLoadSchema(false);

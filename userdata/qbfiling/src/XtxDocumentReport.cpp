@@ -57,11 +57,20 @@ DOMElement* ChildNamed(const DOMNode* n, std::u16string_view local) {
   return nullptr;
 }
 
-// The first element at or below `top` whose attribute `about` is `about`.
+// The first element below `top` in document order whose attribute `about` is `about`, walked
+// without recursion.
 DOMElement* FindAbout(DOMNode* top, std::u16string_view about) {
-  for (DOMElement* e : ElementChildren(top)) {
-    if (Attr(e, u"about") == about) return e;
-    if (DOMElement* d = FindAbout(e, about)) return d;
+  DOMNode* n = top->getFirstChild();
+  while (n) {
+    if (IsElement(n)) {
+      if (Attr(n, u"about") == about) return static_cast<DOMElement*>(n);
+      if (DOMNode* first = n->getFirstChild()) {
+        n = first;
+        continue;
+      }
+    }
+    while (n != top && !n->getNextSibling()) n = n->getParentNode();
+    n = n == top ? nullptr : n->getNextSibling();
   }
   return nullptr;
 }

@@ -258,5 +258,29 @@ TEST_F(DomEdit, AppendChildCopiesFromAnotherDocument) {
   EXPECT_FALSE(dom.AppendChild(src, u"/R/none"));
 }
 
+// Pruning follows a long chain of single references without recursion: an empty element whose
+// IDREF leads through 50,000 kept (TENPU) elements to one that refers nowhere is empty itself.
+TEST_F(DomEdit, PruningFollowsLongReferenceChains) {
+  constexpr int kChain = 50000;
+  for (bool endsInTwoReferences : {false, true}) {
+    SCOPED_TRACE(endsInTwoReferences);
+    std::u16string text = u"<R><TENPU>";
+    for (int i = 1; i <= kChain; ++i) {
+      text += u"<e ID=\"" + fromUtf8(std::to_string(i)) + u"\" IDREF=\"" + fromUtf8(std::to_string(i + 1)) +
+              u"\"/>";
+    }
+    // The last one refers nowhere, or to an ID that a second element refers to as well.
+    if (endsInTwoReferences)
+      text += u"<k ID=\"" + fromUtf8(std::to_string(kChain + 1)) + u"\"/><m IDREF=\"" +
+              fromUtf8(std::to_string(kChain + 1)) + u"\"/>";
+    text += u"</TENPU><x IDREF=\"1\"/></R>";
+    ASSERT_TRUE(dom.LoadXml(text));
+    ASSERT_TRUE(dom.MakeIDREFMap(u"/R"));
+    ASSERT_TRUE(dom.DeleteEmptyNodes(u"/R", false));
+    EXPECT_EQ(dom.GetNodeCount(u"/R/x"), endsInTwoReferences ? 1 : 0);
+    EXPECT_EQ(dom.GetNodeCount(u"/R/TENPU/e"), kChain);
+  }
+}
+
 }  // namespace
 }  // namespace qebo::qbfiling

@@ -230,6 +230,74 @@ TEST_F(DomLoad, HostileDocumentsAreRefused) {
   EXPECT_EQ(dom.GetText(u"/DATA"), u"hello");
 }
 
+// Elements nested `depth` levels deep under the filing root, the innermost holding "x".
+std::string Nested(size_t depth) {
+  std::string open, close;
+  for (size_t i = 1; i < depth; ++i) {
+    open += "<a>";
+    close += "</a>";
+  }
+  return "<DATA xmlns=\"http://xml.example.invalid/XSD/abc\">" + open + "x" + close + "</DATA>";
+}
+
+// Nesting is bounded: a document as deep as the bound loads, prints, saves, reads back and is
+// pruned (the walks keep no stack per level); one level more, or the 3,000 levels that once
+// overflowed the stack while the namespace was moved, is refused with the reason logged, and
+// the loaded document stays.
+TEST_F(DomLoad, NestingIsBounded) {
+  const size_t max = CLCXTXDOM::kMaxDepth;
+  WriteFile(dir / "deep.xtx", Nested(max));
+  ASSERT_TRUE(dom.Load(U(dir / "deep.xtx")));
+  std::u16string printed = Xml();
+  EXPECT_EQ(printed.size(), 57 + 7 * (max - 1) + 1 + 11 + 1);
+  EXPECT_EQ(printed.substr(0, 63), u"<abc:DATA xmlns:abc=\"http://xml.example.invalid/XSD/abc\"><a><a>");
+  std::string saved;
+  ASSERT_TRUE(dom.SaveToBytes(saved));
+  CLCXTXDOM again;
+  ASSERT_TRUE(again.InitDOM());
+  ASSERT_TRUE(again.LoadXml2(saved.c_str()));
+  EXPECT_EQ(again.GetNodeCount(u"//a"), static_cast<long>(max - 1));
+  std::u16string innermost = u"/abc:DATA";
+  for (size_t i = 1; i < max; ++i) innermost += u"/a";
+  EXPECT_EQ(again.GetText(innermost), u"x");
+  ASSERT_TRUE(dom.SelectNode(innermost, false));
+  ASSERT_TRUE(dom.SetText(u"", false));  // the innermost element is now empty
+  ASSERT_TRUE(dom.DeleteEmptyNodes(u"/*", false));
+  EXPECT_EQ(Xml(), u"<abc:DATA xmlns:abc=\"http://xml.example.invalid/XSD/abc\"/>\n");
+
+  ASSERT_TRUE(dom.LoadXml(u"<DATA><OLD/></DATA>"));
+  for (size_t depth : {max + 1, size_t{3000}}) {
+    SCOPED_TRACE(depth);
+    LogCapture log;
+    WriteFile(dir / "deeper.xtx", Nested(depth));
+    EXPECT_FALSE(dom.Load(U(dir / "deeper.xtx")));
+    EXPECT_FALSE(dom.LoadXml2(Nested(depth).c_str()));
+    EXPECT_FALSE(dom.LoadXml(fromUtf8(Nested(depth))));
+    EXPECT_EQ(log.Functions(),
+              (std::vector<std::string>{"CLCXTXDOM::Load", "CLCXTXDOM::LoadXml2", "CLCXTXDOM::LoadXml"}));
+    for (const auto& r : log.Records()) EXPECT_EQ(r.message, u"elements nest deeper than 1000 levels");
+    EXPECT_EQ(Xml(), u"<DATA><OLD/></DATA>\n");
+  }
+}
+
+// An import that would nest deeper than the bound is refused and adds nothing.
+TEST_F(DomLoad, ImportBeyondTheBoundIsRefused) {
+  const size_t max = CLCXTXDOM::kMaxDepth;
+  CLCXTXDOM part;
+  ASSERT_TRUE(part.InitDOM());
+  ASSERT_TRUE(part.LoadXml2(Nested(max).c_str()));  // DATA and 999 levels below it
+  ASSERT_TRUE(dom.LoadXml(u"<R><S/></R>"));
+  ASSERT_TRUE(dom.SelectNode(u"/R", false));
+  ASSERT_TRUE(dom.AppendChild(part, u"/*/a"));  // R and 999 levels
+  EXPECT_EQ(dom.GetNodeCount(u"//a"), static_cast<long>(max - 1));
+  ASSERT_TRUE(dom.SelectNode(u"/R/S", false));
+  LogCapture log;
+  EXPECT_FALSE(dom.AppendChild(part, u"/*/a"));  // R, S and 999 levels
+  ASSERT_EQ(log.Records().size(), 1u);
+  EXPECT_EQ(log.Records()[0].message, u"the copy would nest deeper than 1000 levels");
+  EXPECT_EQ(dom.GetNodeCount(u"//a"), static_cast<long>(max - 1));
+}
+
 TEST_F(DomLoad, LoadDropsNodesOfTheReleasedDocument) {
   ASSERT_TRUE(dom.LoadXml(u"<DATA><A/></DATA>"));
   ASSERT_TRUE(dom.MoveRoot());
