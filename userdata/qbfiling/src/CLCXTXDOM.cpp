@@ -31,6 +31,8 @@
 #include <xmlkit/text.h>
 #include <xmlkit/write.h>
 
+#include "FilingParser.h"
+
 namespace qebo::qbfiling {
 
 using namespace xercesc;
@@ -83,7 +85,7 @@ bool CLCXTXDOM::InitDOM() {
   // only (validating against nothing would build an ignored error for every element); with one,
   // its subsets are read as validation reads them, so an external subset is refused by the
   // guards. Any refusal or fatal error ends the parse; other findings are ignored.
-  parser_ = std::make_unique<xml::DomParser>(xml::Guard{.maxDepth = kMaxDepth});
+  parser_ = std::make_unique<FilingParser>(kMaxDepth);
   parser_->setErrorHandler(&fatalOnly_);
   parser_->setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
   parser_->setDoNamespaces(true);
@@ -100,12 +102,13 @@ void CLCXTXDOM::AdoptDocument(DocPtr doc) {
   doc_ = std::move(doc);
 }
 
-bool CLCXTXDOM::ParseInto(const InputSource& src, const diag::Where& where) {
+bool CLCXTXDOM::ParseInto(const InputSource& src, bool moveNamespace, const diag::Where& where) {
   if (!parser_) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"parser not initialised", where);
     return false;
   }
-  XercesDOMParser& parser = *parser_;
+  FilingParser& parser = *parser_;
+  parser.setMoveNamespace(moveNamespace);
   try {
     parser.reset();
     parser.parse(src);
@@ -150,7 +153,7 @@ bool CLCXTXDOM::Load(std::u16string_view path) {
   if (!ReadFile(path, bytes)) return false;
   std::u16string sysId(path);
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), sysId.c_str(), false);
-  if (!ParseInto(src)) return false;
+  if (!ParseInto(src, true)) return false;
   if (!doc_->getDocumentElement()) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element");
     return false;
@@ -164,7 +167,7 @@ bool CLCXTXDOM::LoadXml(std::u16string_view text) {
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(full.data()), full.size() * sizeof(char16_t), u"xtx",
                         false);
   src.setEncoding(u"UTF-16LE");
-  return ParseInto(src);
+  return ParseInto(src, false);
 }
 
 bool CLCXTXDOM::LoadXml2(const char* bytes) {
@@ -173,7 +176,7 @@ bool CLCXTXDOM::LoadXml2(const char* bytes) {
     return false;
   }
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(bytes), std::strlen(bytes), u"xtx", false);
-  if (!ParseInto(src)) return false;
+  if (!ParseInto(src, true)) return false;
   if (!doc_->getDocumentElement()) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element");
     return false;
@@ -197,6 +200,10 @@ bool CLCXTXDOM::MoveNamespace(const diag::Where& where) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"namespace move", where);
     return false;
   }
+  // The parser has read everything below the root into the in-memory form already; documents
+  // it leaves as written (a root that binds the prefix elsewhere, a prefixed root) are printed
+  // in the new form and read again.
+  if (parser_->movedNamespace() == ns) return true;
   std::u16string text;
   PrintNode(doc_.get(), text);
   if (!LoadXml(text)) {
@@ -406,6 +413,22 @@ bool CLCXTXDOM::SaveToBytes(std::string& out) {
     QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no document");
     return false;
   }
+  try {
+    bool writable = false;
+    if (WriteSavedForm(out, writable)) return true;
+    if (writable) return false;
+  } catch (const DOMException& e) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e));
+    return false;
+  }
+  return ReparseSavedForm(out);
+}
+
+bool CLCXTXDOM::ReparseSavedForm(std::string& out, const diag::Where& where) {
+  if (!doc_ || !parser_) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no document", where);
+    return false;
+  }
   std::u16string text;
   Print(doc_.get(), text, doc_->getDocumentElement());
   try {
@@ -419,25 +442,25 @@ bool CLCXTXDOM::SaveToBytes(std::string& out) {
     reparse.parse(src);
     DOMDocument* doc = reparse.getDocument();
     if (!doc || !doc->getDocumentElement()) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element", where);
       return false;
     }
     std::u16string error;
     std::optional<std::string> bytes = xml::writeBytes(*doc, {.prettyPrint = true}, &error);
     if (!bytes) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"writer failed: " + error);
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"writer failed: " + error, where);
       return false;
     }
     out = std::move(*bytes);
     return true;
   } catch (const SAXParseException& e) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const XMLException& e) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const DOMException& e) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (...) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
   }
   return false;
 }

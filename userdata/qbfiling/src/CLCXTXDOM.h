@@ -20,6 +20,8 @@
 
 namespace qebo::qbfiling {
 
+class FilingParser;
+
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
@@ -63,6 +65,12 @@ class CLCXTXDOM {
 
   // The saved form as UTF-8 bytes (what Save writes).
   bool SaveToBytes(std::string& out);
+  // The saved form written straight from the document; false with `writable` false when the
+  // document must go the long way (printed, read again and written).
+  bool WriteSavedForm(std::string& out, bool& writable);
+  // The saved form the long way: printed, read again and written (the same bytes wherever the
+  // straight way applies).
+  bool ReparseSavedForm(std::string& out, const diag::Where& where = diag::Where::current());
 
   // --- validation ---
   bool ValidXml(std::u16string_view path, std::u16string_view ns, std::u16string_view schemaLocation,
@@ -158,12 +166,15 @@ class CLCXTXDOM {
   // The whole file; false (logged at `where`) when it cannot be read.
   static bool ReadFile(std::u16string_view path, std::string& bytes,
                        const diag::Where& where = diag::Where::current());
-  bool ParseInto(const xercesc::InputSource& src, const diag::Where& where = diag::Where::current());
+  // Parses into the document; `moveNamespace`: read straight into the in-memory form where the
+  // parser can (see MoveNamespace).
+  bool ParseInto(const xercesc::InputSource& src, bool moveNamespace,
+                 const diag::Where& where = diag::Where::current());
 
   bool initialised_ = false;
   std::unique_ptr<xml::Platform> platform_;
   xercesc::HandlerBase fatalOnly_;  // fatal errors end a parse; nothing else is reported
-  std::unique_ptr<xml::DomParser> parser_;
+  std::unique_ptr<FilingParser> parser_;
   DocPtr doc_;
   DOMNode* current_ = nullptr;
   // Node caches of the report operations; all point into doc_ and are dropped with it.

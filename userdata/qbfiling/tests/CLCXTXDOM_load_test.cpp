@@ -1,5 +1,7 @@
 // Loading, the two namespace forms, printing and saving of the filing document layer.
 #include <sys/stat.h>
+
+#include <functional>
 #include <windows.h>
 #include <winapi/qeboroot.h>
 
@@ -228,6 +230,90 @@ TEST_F(DomLoad, HostileDocumentsAreRefused) {
   // Internal entities within the bound still expand.
   ASSERT_TRUE(dom.LoadXml2("<!DOCTYPE DATA [<!ENTITY e \"hello\">]><DATA>&e;</DATA>"));
   EXPECT_EQ(dom.GetText(u"/DATA"), u"hello");
+}
+
+// The saved form is written straight from the document where that gives the same bytes as the
+// long way (printed, read again, written), and goes the long way where it would not.
+TEST_F(DomLoad, SavedFormStraightIsTheLongWay) {
+  const char* kNs = "http://xml.example.invalid/XSD/abc";
+  struct Case {
+    const char* what;
+    std::string bytes;  // read by LoadXml2; empty: `text` by LoadXml
+    std::u16string text;
+    std::function<void(CLCXTXDOM&)> edit;
+  };
+  auto ns = [&](const std::string& rest) { return "<DATA xmlns=\"" + std::string(kNs) + "\"" + rest; };
+  const Case cases[] = {
+      {"attributes on both sides of the declaration",
+       ns(" b=\"1\" z=\"&lt;&amp;&quot;>\" xmlns:gen=\"urn:g\"><P1><gen:X gen:a=\"1\">t</gen:X></P1></DATA>"),
+       u"",
+       {}},
+      {"comments and instructions around the root",
+       "<?pi x?><!--c-->" + ns("><A/></DATA><!--e--><?z?>"),
+       u"",
+       {}},
+      {"a default namespace declared again below",
+       ns("><A xmlns=\"urn:o\"><B/></A><C xmlns=\"" + std::string(kNs) + "\"/></DATA>"),
+       u"",
+       {}},
+      {"the root's prefix bound below", ns("><A xmlns:abc=\"urn:x\"><abc:B/></A></DATA>"), u"", {}},
+      {"the root's prefix bound to another namespace", ns(" xmlns:abc=\"urn:x\"><A/></DATA>"), u"", {}},
+      {"carriage return and line feed from references",
+       ns(" a=\"x&#10;y&#9;\"><A>1&#13;2</A><B><![CDATA[c]]></B></DATA>"),
+       u"",
+       {}},
+      {"document type with a default",
+       "<!DOCTYPE DATA [<!ATTLIST DATA d CDATA 'v'>]>" + ns("><A/></DATA>"),
+       u"",
+       {}},
+      {"no namespace", "<DATA id=\"DATA\"><A>x</A><!--c--></DATA>", u"", {}},
+      {"an empty root", ns("/>"), u"", {}},
+      {"a prefixed root read as written",
+       "",
+       u"<abc:DATA xmlns:abc=\"http://xml.example.invalid/XSD/abc\"><P1/></abc:DATA>",
+       {}},
+      {"elements made in other namespaces", ns("><P1/></DATA>"), u"",
+       [](CLCXTXDOM& d) {
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1", false));
+         ASSERT_TRUE(d.CreateElement(u"N", u"", u"urn:other"));
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1", false));
+         ASSERT_TRUE(d.CreateElement(u"M", u"q", u"urn:q"));
+       }},
+      {"an imported part in the document's namespace", ns("><P1><CONTENTS/></P1></DATA>"), u"",
+       [](CLCXTXDOM& d) {
+         CLCXTXDOM part;
+         ASSERT_TRUE(part.InitDOM());
+         ASSERT_TRUE(part.LoadXml(
+             u"<DATA xmlns=\"http://xml.example.invalid/XSD/abc\"><F1 page=\"1\"><V>1</V></F1></DATA>"));
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1/CONTENTS", false));
+         ASSERT_TRUE(d.AppendChild(part, u"/*/*"));
+       }},
+      {"values set with markup and edits", ns("><P1><V/></P1></DATA>"), u"",
+       [](CLCXTXDOM& d) {
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1/V", false));
+         ASSERT_TRUE(d.SetText(u"a<![CDATA[b]]>c<!--d--><?e f?>", true));
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1/W/@x", true));
+         ASSERT_TRUE(d.SetText(u"1\"2", false));
+       }},
+      {"the root prefix cleared", ns("><P1/></DATA>"), u"",
+       [](CLCXTXDOM& d) { ASSERT_TRUE(d.ClearRootPrefix()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLCXTXDOM d;
+    ASSERT_TRUE(d.InitDOM());
+    d.AddNamespace(u"http://xml.example.invalid/XSD/abc", u"abc");
+    ASSERT_TRUE(c.bytes.empty() ? d.LoadXml(c.text) : d.LoadXml2(c.bytes.c_str()));
+    if (c.edit) c.edit(d);
+    std::u16string before, after;
+    ASSERT_TRUE(d.GetXml(u"/", before));
+    std::string straight, longWay;
+    const bool saved = d.SaveToBytes(straight);
+    ASSERT_TRUE(d.GetXml(u"/", after));
+    EXPECT_EQ(before, after) << "writing leaves the document as it was";
+    EXPECT_EQ(saved, d.ReparseSavedForm(longWay));
+    EXPECT_EQ(straight, longWay);
+  }
 }
 
 // Elements nested `depth` levels deep under the filing root, the innermost holding "x".

@@ -1,5 +1,5 @@
 // The filing document's reader on arbitrary bytes: load (the namespace moved into the in-memory
-// form), print, count, prune and save.
+// form), print, count, save both ways (the same bytes) and prune.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text;
   dom->GetXml(u"/", text);
   dom->GetNodeCount(u"//*");
-  std::string saved;
-  dom->SaveToBytes(saved);
+  // The saved form written straight from the document is the one made the long way.
+  std::string saved, longWay;
+  const bool ok = dom->SaveToBytes(saved);
+  if (ok != dom->ReparseSavedForm(longWay) || saved != longWay) __builtin_trap();
   dom->DeleteEmptyNodes(u"/*", true);
   return 0;
 }
