@@ -5,8 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-# Preprocessor mode: a header that appears later (a conditional include) must not reuse old objects.
-export CCACHE_NODIRECT=true
 build=${QEBO_TEST_BUILD_DIR:-build-asan}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEBO_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"

@@ -1,5 +1,12 @@
-// Typical expressions over a filing-sized document (a few MB): this engine, with the expression
-// compiled once, beside libxml2's XPath on the same document text.
+// Every kind of expression the client uses, over two generated documents, by this engine and by
+// libxml2's XPath on the same document text:
+// - "filing": a filing-sized document (a few MB) with a DTD that makes the form ids ID-typed;
+// - "list": a list of entries checked against a table of codes (a predicate whose path walks
+//   another part of the document once per context node) and long runs of siblings.
+//
+// Four ways of evaluating: ours with the expression compiled once (BM_Ours), ours compiling the
+// text on every call (BM_OursCompileEach), ours through the one-shot helpers (BM_OursOneShot),
+// libxml2 compiled once (BM_Libxml2Compiled) and compiling on every call (BM_Libxml2Eval).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -19,13 +26,17 @@ namespace {
 
 using namespace qebo::xpath;
 
+enum class Doc { Filing, List };
+
 // A procedure root in its own namespace, thousands of forms with fields and attributes, and a
 // catalogue of report items.
-std::string makeDocument() {
+std::string makeFiling() {
   std::string s;
   s.reserve(4 << 20);
   auto add = [&s](auto&&... parts) { (s.append(parts), ...); };
-  add("<?xml version='1.0' encoding='UTF-8'?>\n");
+  add("<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE p:DATA [\n");
+  for (int f = 0; f < 40; ++f) add("<!ATTLIST F", std::to_string(f), " fid ID #IMPLIED>\n");
+  add("]>\n");
   add("<p:DATA xmlns:p='http://ns.example.test/XSD/abc' xmlns:gen='http://ns.example.test/XSD/gen' id='P1' ",
       "VR='1.0'><P1 VR='1.0'><CONTENTS>");
   add("<IT VR='1.0'><NAME>Sample "
@@ -48,17 +59,29 @@ std::string makeDocument() {
   return s;
 }
 
-const std::string& documentText() {
-  static const std::string text = makeDocument();
-  return text;
+// 100 codes and 1,000 entries, one in seven of them with a listed code.
+std::string makeList() {
+  std::string s = "<r><cfg>";
+  for (int z = 0; z < 100; ++z) s += "<z>" + std::to_string(z * 70) + "</z>";
+  s += "</cfg><list>";
+  for (int e = 0; e < 1000; ++e)
+    s += "<e n='" + std::to_string(e) + "'><v>" + std::to_string(e * 10) + "</v></e>";
+  s += "</list></r>";
+  return s;
+}
+
+const std::string& documentText(Doc d) {
+  static const std::string filing = makeFiling();
+  static const std::string list = makeList();
+  return d == Doc::Filing ? filing : list;
 }
 
 struct XercesDoc {
-  XercesDoc() {
+  explicit XercesDoc(Doc which) {
     xercesc::XMLPlatformUtils::Initialize();
     parser = std::make_unique<xercesc::XercesDOMParser>();
     parser->setDoNamespaces(true);
-    const std::string& t = documentText();
+    const std::string& t = documentText(which);
     xercesc::MemBufInputSource src(reinterpret_cast<const XMLByte*>(t.data()), t.size(), "bench");
     parser->parse(src);
     doc = parser->getDocument();
@@ -69,31 +92,79 @@ struct XercesDoc {
   NamespaceResolver ns;
 };
 
-XercesDoc& xerces() {
-  static XercesDoc d;
-  return d;
+XercesDoc& xerces(Doc d) {
+  static XercesDoc filing(Doc::Filing);
+  static XercesDoc list(Doc::List);
+  return d == Doc::Filing ? filing : list;
 }
 
-xmlDocPtr libxml() {
-  static xmlDocPtr d = [] {
-    const std::string& t = documentText();
+xmlDocPtr libxml(Doc which) {
+  auto read = [](Doc w) {
+    const std::string& t = documentText(w);
     return xmlReadMemory(t.data(), static_cast<int>(t.size()), "bench.xml", nullptr, 0);
-  }();
-  return d;
+  };
+  static xmlDocPtr filing = read(Doc::Filing);
+  static xmlDocPtr list = read(Doc::List);
+  return which == Doc::Filing ? filing : list;
 }
 
-const char* const kExpressions[] = {
-    "/p:DATA/P1/CONTENTS/IT/NAME",
-    "/p:DATA/P1/CONTENTS/IT/ZEIMUSHO/gen:zeimusho_CD",
-    "//F7[@fid='id2087']",
-    "count(//V3)",
-    "/*[1]/*[1]/CONTENTS/*[5]",
-    "/*[1]/*[1]/CONTENTS/*[2900]/V8",
-    "/p:DATA/P1/CATALOG/descendant::item[(@id='REPORT') and (@reportId='R7')]",
-    "//CONTENTS/F3[@page='2']/V1/text()",
-    "count(/p:DATA/P1/CONTENTS/*[V1 > 29000])",
-    "sum(/p:DATA/P1/CONTENTS/F1/V2)",
+struct Case {
+  Doc doc;
+  const char* expr;
 };
+
+const Case kCases[] = {
+    // Child paths, names in namespaces, positions as literals.
+    {Doc::Filing, "/p:DATA/P1/CONTENTS/IT/NAME"},
+    {Doc::Filing, "/p:DATA/P1/CONTENTS/IT/ZEIMUSHO/gen:zeimusho_CD"},
+    {Doc::Filing, "/*[1]/*[1]/CONTENTS/*[5]"},
+    {Doc::Filing, "/*[1]/*[1]/CONTENTS/*[2900]/V8"},
+    // Descendants with and without predicates.
+    {Doc::Filing, "//F7[@fid='id2087']"},
+    {Doc::Filing, "count(//V3)"},
+    {Doc::Filing, "/p:DATA/P1/CATALOG/descendant::item[(@id='REPORT') and (@reportId='R7')]"},
+    {Doc::Filing, "//CONTENTS/F3[@page='2']/V1/text()"},
+    // Positions under '//', attribute scans.
+    {Doc::Filing, "count(//V1[1])"},
+    {Doc::Filing, "count(//item[1])"},
+    {Doc::Filing, "count(//@fid)"},
+    {Doc::Filing, "count(//F3/@*)"},
+    // position() and last().
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[position() > 2990])"},
+    {Doc::Filing, "/p:DATA/P1/CONTENTS/*[last()]/@fid"},
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*/*[position() = last()])"},
+    // Comparisons, sums, string functions.
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[V1 > 29000])"},
+    {Doc::Filing, "sum(/p:DATA/P1/CONTENTS/F1/V2)"},
+    {Doc::Filing, "count(/p:DATA/P1/CATALOG/item[starts-with(@reportId, 'R1') and contains(@id, 'OR')])"},
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*/NOTE[substring-after(., 'remark ') = '2087'])"},
+    {Doc::Filing,
+     "count(/p:DATA/P1/CONTENTS/*[string-length(normalize-space(translate(@fid, 'id', ''))) = 4])"},
+    // Sibling, following and preceding axes.
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[2900]/following-sibling::*)"},
+    {Doc::Filing, "/p:DATA/P1/CONTENTS/*[2900]/preceding-sibling::*[1]/@fid"},
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[2900]/following::V1)"},
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[100]/preceding::V2)"},
+    // Unions and ancestors.
+    {Doc::Filing, "count(//F1/V1 | //F2/V2)"},
+    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/F1 | /p:DATA/P1/CONTENTS/F3 | /p:DATA/P1/CONTENTS/IT)"},
+    {Doc::Filing, "/p:DATA/P1/CONTENTS/F1/V1 | /p:DATA/P1/CONTENTS/F3/@fid"},
+    {Doc::Filing, "count(//NOTE/ancestor::*)"},
+    {Doc::Filing, "name(//gen:zeimusho_CD/ancestor::*[3])"},
+    // id() through the DTD's ID attributes.
+    {Doc::Filing, "id('id2087')/V1"},
+    {Doc::Filing, "count(id('id5 id17 id2999 id404'))"},
+    // A path in the predicate walked once per context node; runs of siblings from many nodes.
+    {Doc::List, "count(/r/list/e[v = /r/cfg/z])"},
+    {Doc::List, "count(/r/list/e[@n = /r/cfg/z])"},
+    {Doc::List, "count(/r/list/e[v = ../../cfg/z])"},
+    {Doc::List, "count(/r/list/e/following-sibling::e)"},
+    {Doc::List, "count(/r/list/e/preceding-sibling::e[1])"},
+};
+
+std::u16string widen(const char* text) {
+  return std::u16string(text, text + std::char_traits<char>::length(text));
+}
 
 // Result size, to check both engines select the same and to keep the work observable.
 double resultSize(const Value& v) {
@@ -113,11 +184,10 @@ void label(benchmark::State& state, const char* expr, double size) {
 }
 
 void BM_Ours(benchmark::State& state) {
-  XercesDoc& d = xerces();
-  const char* text = kExpressions[state.range(0)];
-  std::u16string expr(text, text + std::char_traits<char>::length(text));
+  const Case& k = kCases[state.range(0)];
+  XercesDoc& d = xerces(k.doc);
   Error err;
-  auto e = Expression::compile(expr, d.ns, &err);
+  auto e = Expression::compile(widen(k.expr), d.ns, &err);
   if (!e) {
     state.SkipWithError("compile failed");
     return;
@@ -127,69 +197,90 @@ void BM_Ours(benchmark::State& state) {
     e->evaluate(d.doc, nullptr, &v, &err);
     benchmark::DoNotOptimize(v);
   }
-  label(state, text, resultSize(v));
+  label(state, k.expr, resultSize(v));
 }
 
-// Compiled on each call, as callers that keep no compiled expression do: no plans of earlier
-// walks to go by.
-void BM_OursOneShot(benchmark::State& state) {
-  XercesDoc& d = xerces();
-  const char* text = kExpressions[state.range(0)];
-  std::u16string expr(text, text + std::char_traits<char>::length(text));
+// Evaluates the case's text through once(text, document, resolver, value, error) per iteration.
+template <class F>
+void evaluateEach(benchmark::State& state, F&& once) {
+  const Case& k = kCases[state.range(0)];
+  XercesDoc& d = xerces(k.doc);
+  std::u16string expr = widen(k.expr);
   Error err;
   Value v;
   for (auto _ : state) {
-    if (!evaluate(expr, d.doc, d.ns, nullptr, &v, &err)) {
+    if (!once(expr, d, v, err)) {
       state.SkipWithError("evaluation failed");
       return;
     }
     benchmark::DoNotOptimize(v);
   }
-  label(state, text, resultSize(v));
+  label(state, k.expr, resultSize(v));
 }
 
-xmlXPathContextPtr libxmlContext() {
-  xmlXPathContextPtr ctx = xmlXPathNewContext(libxml());
+// Compiled and evaluated on every call, as xmlXPathEval does: compilation cost included, no
+// walk plans of the expression's own.
+void BM_OursCompileEach(benchmark::State& state) {
+  evaluateEach(state, [](const std::u16string& expr, XercesDoc& d, Value& v, Error& err) {
+    auto e = Expression::compile(expr, d.ns, &err);
+    return e && e->evaluate(d.doc, nullptr, &v, &err);
+  });
+}
+
+// The one-shot helpers, as callers that keep no compiled expression use them: the text is
+// compiled on the first call only and then found in the helpers' per-thread cache, which drops
+// the expression's walk plans after each call; so this measures a cache lookup plus an
+// evaluation as a freshly compiled expression makes it (helped only by the thread's record of
+// recent long walks).
+void BM_OursOneShot(benchmark::State& state) {
+  evaluateEach(state, [](const std::u16string& expr, XercesDoc& d, Value& v, Error& err) {
+    return evaluate(expr, d.doc, d.ns, nullptr, &v, &err);
+  });
+}
+
+xmlXPathContextPtr libxmlContext(Doc which) {
+  xmlXPathContextPtr ctx = xmlXPathNewContext(libxml(which));
   xmlXPathRegisterNs(ctx, BAD_CAST "p", BAD_CAST "http://ns.example.test/XSD/abc");
   xmlXPathRegisterNs(ctx, BAD_CAST "gen", BAD_CAST "http://ns.example.test/XSD/gen");
-  ctx->node = reinterpret_cast<xmlNodePtr>(libxml());
+  ctx->node = reinterpret_cast<xmlNodePtr>(libxml(which));
   return ctx;
 }
 
 // xmlXPathEval: compiled on each call, as callers of that API do.
 void BM_Libxml2Eval(benchmark::State& state) {
-  const char* text = kExpressions[state.range(0)];
-  xmlXPathContextPtr ctx = libxmlContext();
+  const Case& k = kCases[state.range(0)];
+  xmlXPathContextPtr ctx = libxmlContext(k.doc);
   double size = -1;
   for (auto _ : state) {
-    ctx->node = reinterpret_cast<xmlNodePtr>(libxml());
-    xmlXPathObjectPtr r = xmlXPathEval(BAD_CAST text, ctx);
+    ctx->node = reinterpret_cast<xmlNodePtr>(libxml(k.doc));
+    xmlXPathObjectPtr r = xmlXPathEval(BAD_CAST k.expr, ctx);
     size = resultSize(r);
     xmlXPathFreeObject(r);
   }
-  label(state, text, size);
+  label(state, k.expr, size);
   xmlXPathFreeContext(ctx);
 }
 
 // Compiled once, like ours.
 void BM_Libxml2Compiled(benchmark::State& state) {
-  const char* text = kExpressions[state.range(0)];
-  xmlXPathContextPtr ctx = libxmlContext();
-  xmlXPathCompExprPtr comp = xmlXPathCompile(BAD_CAST text);
+  const Case& k = kCases[state.range(0)];
+  xmlXPathContextPtr ctx = libxmlContext(k.doc);
+  xmlXPathCompExprPtr comp = xmlXPathCompile(BAD_CAST k.expr);
   double size = -1;
   for (auto _ : state) {
-    ctx->node = reinterpret_cast<xmlNodePtr>(libxml());
+    ctx->node = reinterpret_cast<xmlNodePtr>(libxml(k.doc));
     xmlXPathObjectPtr r = xmlXPathCompiledEval(comp, ctx);
     size = resultSize(r);
     xmlXPathFreeObject(r);
   }
-  label(state, text, size);
+  label(state, k.expr, size);
   xmlXPathFreeCompExpr(comp);
   xmlXPathFreeContext(ctx);
 }
 
-constexpr int kCount = static_cast<int>(std::size(kExpressions));
+constexpr int kCount = static_cast<int>(std::size(kCases));
 BENCHMARK(BM_Ours)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursCompileEach)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursOneShot)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2Eval)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2Compiled)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);

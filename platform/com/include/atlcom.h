@@ -238,9 +238,9 @@ typedef CComObjectRootEx<CComObjectThreadModel> CComObjectRoot;
   HRESULT _InternalQueryInterface(REFIID iid, void** ppv) {                              \
     return this->InternalQueryInterface(this, _GetEntries(), iid, ppv);                  \
   }                                                                                      \
-  virtual ULONG STDMETHODCALLTYPE AddRef() = 0;                                          \
-  virtual ULONG STDMETHODCALLTYPE Release() = 0;                                         \
-  virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) = 0;                  \
+  ULONG STDMETHODCALLTYPE AddRef() override = 0;                                         \
+  ULONG STDMETHODCALLTYPE Release() override = 0;                                        \
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override = 0;                 \
   template <class Q>                                                                     \
   HRESULT QueryInterface(Q** pp) {                                                       \
     return QueryInterface(__uuidof(Q), reinterpret_cast<void**>(pp));                    \

@@ -11,9 +11,7 @@
 #include <com/runtime.h>
 #include <oleauto.h>
 
-namespace qebo::com {
-bool parseGuid(const OLECHAR* s, GUID& g);
-}
+#include "variant_internal.h"
 
 namespace {
 struct Apartment {

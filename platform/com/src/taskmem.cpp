@@ -6,6 +6,8 @@
 
 #include <com/runtime.h>
 
+#include "variant_internal.h"
+
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 
 LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }

@@ -1,11 +1,14 @@
 #pragma once
-// Helpers shared by the runtime's sources: numbers between a conversion's source and target,
+// Helpers shared by the runtime's sources: the GUID reader, numbers between a conversion's source and target,
 // the locale forms conversions use, and text to and from numbers and dates.
 #include <string>
 
 #include <oleauto.h>
 
 namespace qebo::com {
+
+// Reads "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces required, any case of hex digits).
+bool parseGuid(const OLECHAR* s, GUID& g);
 
 // The forms of a locale that conversions read and write.
 struct LocaleForms {

@@ -51,9 +51,8 @@ enum ENUM_CLLOG_ERRORTYPE {
 // that is 0, written in decimal, or as 0xXXXXXXXX when negative (an HRESULT).
 //
 // OutputErrorMsg shows "処理中にエラーが発生しました。", the last message added (if any) and
-// "(エラー種別: <kind>, エラーコード: <code>)" on three lines. Until the window layer shows
-// message boxes, that text is written to the log (function "CLCLOG::OutputErrorMsg") and
-// handed to the output hook.
+// "(エラー種別: <kind>, エラーコード: <code>)" on three lines in an error message box (caption
+// "エラー", OK only), and writes that text to the log (function "CLCLOG::OutputErrorMsg").
 class CLCLOG {
  public:
   // Starts logging for the process; true when the log folder is usable.
@@ -82,9 +81,7 @@ class CLCLOG {
   // Drops this thread's recorded error.
   static void ResetErrorInfo();
 
-  // --- For tests and the window layer ---
-  // Receives what OutputErrorMsg shows (owner, text). An empty function restores the default.
-  static void SetOutputHook(std::function<void(HWND, const std::u16string&)> hook);
+  // --- For tests ---
   // The text OutputErrorMsg showed last (empty when none since start).
   static std::u16string LastOutputMessage();
   // Path of today's log file, as the file functions (CreateFileW ...) take it.
@@ -366,9 +363,8 @@ class CLCPrintUtil {
 // Wait cursor
 // ---------------------------------------------------------------------------------------------
 
-// Shows the wait cursor while an object lives; the previous cursor comes back when the last
-// one of the thread ends. Until the window layer has cursors this counts the live objects and
-// tells the cursor hook when the wait cursor would be shown (true) and taken away (false).
+// Shows the window layer's wait cursor while an object lives; the cursor the thread had before
+// the first one comes back when the last one of the thread ends.
 class CLCWaitCursor {
  public:
   CLCWaitCursor();
@@ -377,6 +373,4 @@ class CLCWaitCursor {
   CLCWaitCursor& operator=(const CLCWaitCursor&) = delete;
   // Number of wait cursors alive on this thread.
   static int ActiveCount();
-  // Receives the changes of the cursor (for tests and the window layer). Empty to remove.
-  static void SetCursorHook(std::function<void(bool waiting)> hook);
 };

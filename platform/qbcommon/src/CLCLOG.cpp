@@ -5,6 +5,7 @@
 #include "internal.h"
 
 #include <winapi/qeboroot.h>
+#include <winuser.h>
 
 namespace {
 
@@ -19,7 +20,6 @@ thread_local PendingError t_pending;
 
 std::mutex g_mutex;  // guards the state below and the appends to the file
 bool g_record = true;
-std::function<void(HWND, const std::u16string&)> g_outputHook;
 std::u16string g_lastOutput;
 
 SYSTEMTIME localTime() {
@@ -144,21 +144,14 @@ void CLCLOG::OutputErrorMsg(HWND owner) {
 
   writeEntry(__FILE__, __LINE__, "CLCLOG::OutputErrorMsg", text, error.code);
   std::u16string wide = qbc::utf8ToWide(text);
-  std::function<void(HWND, const std::u16string&)> hook;
   {
     std::lock_guard lock(g_mutex);
     g_lastOutput = wide;
-    hook = g_outputHook;
   }
-  if (hook) hook(owner, wide);
+  MessageBoxW(owner, wide.c_str(), nullptr, MB_OK | MB_ICONHAND);
 }
 
 void CLCLOG::ResetErrorInfo() { t_pending = PendingError{}; }
-
-void CLCLOG::SetOutputHook(std::function<void(HWND, const std::u16string&)> hook) {
-  std::lock_guard lock(g_mutex);
-  g_outputHook = std::move(hook);
-}
 
 std::u16string CLCLOG::LastOutputMessage() {
   std::lock_guard lock(g_mutex);

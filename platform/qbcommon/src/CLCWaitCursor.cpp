@@ -1,35 +1,19 @@
-// The wait cursor. Until the window layer has cursors it counts the live objects per thread and
-// tells the hook when the cursor would change.
-#include <mutex>
+// The wait cursor: the window layer's wait cursor while objects live on the thread.
+#include <winuser.h>
 
 #include "qbcommon.h"
 
 namespace {
 thread_local int t_waitCursors = 0;
-std::mutex g_hookMutex;
-std::function<void(bool)> g_hook;
-
-void notify(bool waiting) {
-  std::function<void(bool)> hook;
-  {
-    std::lock_guard lock(g_hookMutex);
-    hook = g_hook;
-  }
-  if (hook) hook(waiting);
-}
+thread_local HCURSOR t_previous = nullptr;  // the cursor before the first wait cursor
 }  // namespace
 
 CLCWaitCursor::CLCWaitCursor() {
-  if (t_waitCursors++ == 0) notify(true);
+  if (t_waitCursors++ == 0) t_previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
 CLCWaitCursor::~CLCWaitCursor() {
-  if (--t_waitCursors == 0) notify(false);
+  if (--t_waitCursors == 0) SetCursor(t_previous);
 }
 
 int CLCWaitCursor::ActiveCount() { return t_waitCursors; }
-
-void CLCWaitCursor::SetCursorHook(std::function<void(bool)> hook) {
-  std::lock_guard lock(g_hookMutex);
-  g_hook = std::move(hook);
-}

@@ -6,6 +6,7 @@
 
 #include <oleauto.h>
 #include <winapi/qeboroot.h>
+#include <winuser.h>
 
 #include "qbcommon.h"
 #include "src/internal.h"
@@ -139,18 +140,21 @@ TEST(Printing, PlainTextJob) {
 }
 
 TEST(WaitCursor, ShownWhileAnObjectLives) {
-  std::vector<bool> changes;
-  CLCWaitCursor::SetCursorHook([&](bool waiting) { changes.push_back(waiting); });
+  HCURSOR before = LoadCursorW(nullptr, IDC_IBEAM), wait = LoadCursorW(nullptr, IDC_WAIT),
+          other = LoadCursorW(nullptr, IDC_ARROW);
+  SetCursor(before);
   {
     CLCWaitCursor outer;
+    EXPECT_EQ(GetCursor(), wait);
+    SetCursor(other);                                // changed meanwhile
     auto inner = std::make_unique<CLCWaitCursor>();  // nested: no second change
     EXPECT_EQ(CLCWaitCursor::ActiveCount(), 2);
+    EXPECT_EQ(GetCursor(), other);
     inner.reset();
-    EXPECT_EQ(changes, std::vector<bool>{true});
+    EXPECT_EQ(GetCursor(), other);
   }
-  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(GetCursor(), before);  // the cursor from before the first one
   EXPECT_EQ(CLCWaitCursor::ActiveCount(), 0);
-  CLCWaitCursor::SetCursorHook({});
 }
 
 }  // namespace

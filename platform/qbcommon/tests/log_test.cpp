@@ -7,6 +7,7 @@
 
 #include "qbcommon.h"
 #include "src/internal.h"
+#include "uitest.h"
 
 namespace {
 
@@ -30,18 +31,24 @@ TEST(LogText, Utf8OrAnsi) {
   EXPECT_FALSE(qbc::isUtf8("\xE3\x81"));          // cut short
 }
 
+// Answers the message boxes OutputErrorMsg shows, noting their owner and text.
 struct OutputCapture {
   HWND owner = nullptr;
   std::u16string text;
   int calls = 0;
-  OutputCapture() {
-    CLCLOG::SetOutputHook([this](HWND h, const std::u16string& t) {
-      owner = h;
-      text = t;
+  OutputCapture() { answerNext(); }
+  ~OutputCapture() { qebo::ui::clearModalHandlers(); }
+  void answerNext() {
+    qebo::ui::onNextModal([this](HWND box) {
+      owner = GetWindow(box, GW_OWNER);
+      WCHAR buffer[512] = {};
+      GetDlgItemTextW(box, 0xFFFF, buffer, 512);
+      text = buffer;
       ++calls;
+      EndDialog(box, IDOK);
+      answerNext();
     });
   }
-  ~OutputCapture() { CLCLOG::SetOutputHook({}); }
 };
 
 TEST(ErrorOutput, ShowsThePendingErrorOnce) {
@@ -53,7 +60,9 @@ TEST(ErrorOutput, ShowsThePendingErrorOnce) {
   CLCLOG::EntryErrorInfo(CLLOG_ERRTYPE_FAIL, -2147467259);
   CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTest::Run", "detail", 0);
   CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCTest::Outer", " ", 0);
-  HWND owner = reinterpret_cast<HWND>(0x10);
+  HWND owner = CreateWindowExW(0, u"Static", u"owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(owner);
   CLCLOG::OutputErrorMsg(owner);
   ASSERT_EQ(capture.calls, 1);
   EXPECT_EQ(capture.owner, owner);
@@ -74,6 +83,7 @@ TEST(ErrorOutput, ShowsThePendingErrorOnce) {
   CLCLOG::OutputErrorMsg(nullptr);
   EXPECT_EQ(capture.calls, 2);
   EXPECT_EQ(capture.text, u"処理中にエラーが発生しました。\n(エラー種別: 0, エラーコード: 0)");
+  DestroyWindow(owner);
 }
 
 std::vector<std::string> logLines() {

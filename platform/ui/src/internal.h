@@ -1,6 +1,8 @@
 #pragma once
 // Shared state of the window model: the handle table, windows, classes and thread queues.
+#include <qeboui.h>
 #include <windows.h>
+#include <winuser.h>
 
 #include <QImage>
 #include <QRegion>
@@ -147,8 +149,14 @@ void wakeThread(DWORD thread);
 void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Whether a button press on the top-level window (or a window in it) waits in the input.
 bool pressWaiting(HWND top);
+// The keyboard and buttons as the input sends them (GetAsyncKeyState); under the model's lock.
+void setAsyncKey(BYTE vk, bool down);
+// A thread's key states (GetKeyState) follow the keyboard and mouse messages it reads.
+void updateKeyState(ThreadQueue& q, const MSG& m);
 
 HWND topLevelOf(HWND hwnd);
+// The frame a window's styles give it around the client area (menu bar included).
+RECT nonClientInsets(DWORD style, DWORD exStyle, bool menu);
 // Window rectangle / client origin in screen coordinates.
 RECT screenRect(const Window& w);
 POINT clientOrigin(const Window& w);
@@ -160,13 +168,32 @@ void processSentMessages();
 void onModalStarted(HWND modal);
 bool runModalLoop(HWND dialog, const std::function<bool()>& done);
 
-// Controls and dialogs.
+// Controls and dialogs: the classes of the built-in windows, registered on first need.
 void registerBuiltinClasses();
 void ensureBuiltinClasses();
+void registerDialogClass();
+void registerCommonControlClasses();
+void registerListViewClass();
+void registerProgressClass();
+void registerTreeViewClass();
+void registerUpDownClass();
+void registerHeaderClass();
+void registerTabClass();
+void registerTooltipClass();
+void registerRichEditClasses();
+void registerStatusBarClass();
+void registerToolbarClass();
+// Menus and accelerator tables registered as resources; null when there is none.
+const std::vector<qebo::ui::MenuItem>* registeredMenu(HINSTANCE module, int id);
+const std::vector<ACCEL>* registeredAccelerators(HINSTANCE module, int id);
 LRESULT dialogCtlColor(HWND hwnd, UINT msg, HDC hdc);
 // Whether an edit control tells its parent of a text change (EN_UPDATE, EN_CHANGE); a rich edit
 // built on it decides by its event mask and learns of the change.
 bool editNotifies(HWND edit, UINT code);
+
+// Input method: the composition the thread's input context reports.
+void setComposition(const std::u16string& comp, const std::u16string& result);
+std::u16string compositionResult();
 
 // Painting.
 void paintWindowTree(HWND hwnd);

@@ -1,6 +1,8 @@
 // The ATL-style window classes: message maps in windows, dialogs and subclassed controls.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <atlwin.h>
+#include "uitest.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 // host window.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winspool.h>
 #include <atlctl.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <algorithm>
 #include <filesystem>

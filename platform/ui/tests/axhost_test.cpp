@@ -4,8 +4,8 @@
 // painting and feeding a windowless control, quick activation, ambient properties and teardown.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/atlhost.h>
-#include <winui/uiextras.h>
+#include <atlhost.h>
+#include "uitest.h"
 
 #include <algorithm>
 #include <string>

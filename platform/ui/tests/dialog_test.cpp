@@ -2,12 +2,13 @@
 // loops inside modal loops, a worker thread talking to a modal dialog, message boxes and
 // resources.
 #include <gtest/gtest.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <atomic>
 #include <thread>
 
 #include "testwindows.h"
+#include <commctrl.h>
 
 using namespace qebo::ui;
 

@@ -1,7 +1,7 @@
 // Dialog keyboard interface: mnemonics (Alt+letter, and plain letters while a button has the
 // focus), the order of select-all and focus when the dialog moves the focus to an edit.
 #include <gtest/gtest.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include "testwindows.h"
 

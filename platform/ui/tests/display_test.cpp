@@ -2,7 +2,7 @@
 // reach an edit control of a dialog through the Qt surface and the message loop.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <cstdlib>
 #include <string>
@@ -71,16 +71,7 @@ LRESULT CALLBACK noteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND noteWindow(const char16_t* title, int x) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = noteProc;
-    wc.lpszClassName = u"QeboDisplayNotes";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassExW(&wc);
-    registered = true;
-  }
+  testWindowClass(u"QeboDisplayNotes", noteProc, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   return CreateWindowExW(0, u"QeboDisplayNotes", title, WS_POPUP | WS_VISIBLE, x, 40, 200, 120, nullptr,
                          nullptr, nullptr, nullptr);
 }

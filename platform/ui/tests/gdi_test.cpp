@@ -2,8 +2,8 @@
 // text metrics, and painting of windows.
 #include <gtest/gtest.h>
 
-#include <winui/uiextras.h>
-#include <winui/commctrl.h>
+#include "uitest.h"
+#include <commctrl.h>
 
 #include <utility>
 #include <QColor>
@@ -307,57 +307,3 @@ TEST(Gdi, ScrollInfoIsClampedAndCaptureMoves) {
 }
 
 }  // namespace
-
-// Image lists: images added from a strip, the mask colour drawn transparent, growth and removal.
-TEST(ImageLists, AddDrawAndRemove) {
-  HDC mem = CreateCompatibleDC(nullptr);
-  HBITMAP strip = CreateBitmap(16, 8, 1, 32, nullptr);  // two 8x8 images: red, blue with a magenta hole
-  HGDIOBJ oldStrip = SelectObject(mem, strip);
-  RECT left{0, 0, 8, 8}, right{8, 0, 16, 8}, hole{10, 2, 14, 6};
-  for (auto [r, c] : {std::pair{left, RGB(255, 0, 0)}, {right, RGB(0, 0, 255)}, {hole, RGB(255, 0, 255)}}) {
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(mem, &r, b);
-    DeleteObject(b);
-  }
-  SelectObject(mem, oldStrip);
-
-  HIMAGELIST list = ImageList_Create(8, 8, ILC_MASK | ILC_COLOR32, 1, 1);
-  ASSERT_NE(list, nullptr);
-  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
-  EXPECT_EQ(ImageList_Add(list, strip, nullptr), 2);  // grows past its first size; no mask: opaque
-  EXPECT_EQ(ImageList_GetImageCount(list), 4);
-  int cx = 0, cy = 0;
-  EXPECT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
-  EXPECT_EQ(cx, 8);
-  EXPECT_EQ(cy, 8);
-
-  HBITMAP canvas = CreateBitmap(40, 8, 1, 32, nullptr);
-  HGDIOBJ oldCanvas = SelectObject(mem, canvas);
-  PatBlt(mem, 0, 0, 40, 8, WHITENESS);
-  EXPECT_TRUE(ImageList_Draw(list, 0, mem, 0, 0, ILD_NORMAL));
-  EXPECT_TRUE(ImageList_Draw(list, 1, mem, 8, 0, ILD_TRANSPARENT));
-  EXPECT_TRUE(ImageList_Draw(list, 3, mem, 16, 0, ILD_TRANSPARENT));
-  EXPECT_FALSE(ImageList_Draw(list, 4, mem, 24, 0, ILD_NORMAL));
-  EXPECT_EQ(GetPixel(mem, 3, 3), RGB(255, 0, 0));
-  EXPECT_EQ(GetPixel(mem, 9, 1), RGB(0, 0, 255));
-  EXPECT_EQ(GetPixel(mem, 11, 3), RGB(255, 255, 255));  // the hole shows the background
-  EXPECT_EQ(GetPixel(mem, 19, 3), RGB(255, 0, 255));    // added without a mask colour
-
-  // Removing image 0 moves the others down.
-  EXPECT_TRUE(ImageList_Remove(list, 0));
-  EXPECT_EQ(ImageList_GetImageCount(list), 3);
-  PatBlt(mem, 0, 0, 40, 8, WHITENESS);
-  EXPECT_TRUE(ImageList_Draw(list, 0, mem, 0, 0, ILD_TRANSPARENT));
-  EXPECT_EQ(GetPixel(mem, 1, 1), RGB(0, 0, 255));
-  EXPECT_EQ(GetPixel(mem, 3, 3), RGB(255, 255, 255));
-  EXPECT_FALSE(ImageList_Remove(list, 3));
-  EXPECT_TRUE(ImageList_RemoveAll(list));
-  EXPECT_EQ(ImageList_GetImageCount(list), 0);
-
-  SelectObject(mem, oldCanvas);
-  DeleteObject(canvas);
-  DeleteObject(strip);
-  DeleteDC(mem);
-  EXPECT_TRUE(ImageList_Destroy(list));
-  EXPECT_EQ(ImageList_Create(0, 8, ILC_COLOR32, 1, 1), nullptr);
-}

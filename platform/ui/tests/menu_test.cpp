@@ -1,6 +1,6 @@
 // Menus, popup menus answered from their modal loop, and accelerators.
 #include <gtest/gtest.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include "testwindows.h"
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <windows.h>
+#include <commdlg.h>
+#include <winspool.h>
 
 #include <cstdlib>
 #include <cstring>

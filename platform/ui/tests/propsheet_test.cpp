@@ -2,8 +2,8 @@
 // and a three-page tabbed sheet.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/commctrl.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 #include <testsupport/testroot.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <QImage>
 #include <cstdlib>

@@ -2,7 +2,8 @@
 // notifications, search and character formats on screen.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include <richedit.h>
+#include "uitest.h"
 
 #include <QImage>
 #include <filesystem>
@@ -41,18 +42,7 @@ LRESULT CALLBACK parentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-const char16_t* parentClass() {
-  static bool done = false;
-  if (!done) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = parentProc;
-    wc.lpszClassName = u"QeboRichParent";
-    RegisterClassExW(&wc);
-    done = true;
-  }
-  return u"QeboRichParent";
-}
+const char16_t* parentClass() { return qebo::ui::testWindowClass(u"QeboRichParent", parentProc); }
 
 int count(UINT kind, UINT code) {
   int n = 0;

@@ -2,8 +2,8 @@
 // notifications, the parent's veto, hit testing, rectangles and drawing.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/commctrl.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <QImage>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // A window class that records the messages it receives, for the window tests.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/uiextras.h>
+#include "uitest.h"
 
 #include <string>
 #include <vector>
@@ -44,17 +44,8 @@ inline LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 }
 
 inline const char16_t* recordingClass() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = recordingProc;
-    wc.lpszClassName = u"QeboRecording";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassExW(&wc);
-    registered = true;
-  }
-  return u"QeboRecording";
+  return qebo::ui::testWindowClass(u"QeboRecording", recordingProc,
+                                   reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 }
 
 // Messages of one kind, in order.
@@ -74,6 +65,44 @@ inline HWND child(HWND parent, int id, int x = 10, int y = 20, int cx = 50, int 
                   DWORD style = WS_VISIBLE) {
   return CreateWindowExW(0, recordingClass(), u"", WS_CHILD | style, x, y, cx, cy, parent,
                          reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
+// A small modal-frame dialog template in the Japanese UI font.
+inline qebo::ui::DialogTemplate baseTemplate(short cx, short cy) {
+  qebo::ui::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.cx = cx;
+  t.cy = cy;
+  t.caption = u"テスト";
+  t.fontFace = u"ＭＳ Ｐゴシック";
+  t.pointSize = 9;
+  return t;
+}
+
+// The colour of a pixel of a window's picture, without its alpha.
+inline uint32_t rgbAt(const qebo::ui::Image& img, int x, int y) {
+  return img.pixels[y * img.width + x] & 0xFFFFFF;
+}
+
+inline uint32_t rgbOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// A control's rectangle in the pixels of its dialog's picture.
+inline RECT inPicture(HWND dlg, HWND control) {
+  RECT d, c;
+  GetWindowRect(dlg, &d);
+  GetWindowRect(control, &c);
+  OffsetRect(&c, -d.left, -d.top);
+  return c;
+}
+
+// Runs the messages waiting for this thread, translating keys (a WM_QUIT is dropped).
+inline void drain() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
 }
 
 }  // namespace uitest

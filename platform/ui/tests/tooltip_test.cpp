@@ -1,8 +1,8 @@
 // The tooltip control: tools, callback texts, showing after the delay and hiding, wrapping.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winui/commctrl.h>
-#include <winui/uiextras.h>
+#include <commctrl.h>
+#include "uitest.h"
 
 #include <chrono>
 #include <functional>
@@ -32,18 +32,7 @@ LRESULT CALLBACK ownerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-const char16_t* ownerClass() {
-  static bool done = false;
-  if (!done) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ownerProc;
-    wc.lpszClassName = u"QeboTipOwner";
-    RegisterClassExW(&wc);
-    done = true;
-  }
-  return u"QeboTipOwner";
-}
+const char16_t* ownerClass() { return qebo::ui::testWindowClass(u"QeboTipOwner", ownerProc); }
 
 // Dispatches messages until the condition holds or a second has passed.
 bool pumpUntil(const std::function<bool()>& done) {

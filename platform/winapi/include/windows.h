@@ -20,7 +20,5 @@
 #include <winapi/memoryapi.h>
 #include <winapi/shlwapi.h>
 #include <winapi/qeboroot.h>
-// The window system, when it is built, adds its own umbrella.
-#if __has_include("winui/winuser.h")
-#include "winui/winuser.h"
-#endif
+// The window system is not part of the base API: its users include <winuser.h>, <commctrl.h>,
+// <richedit.h>, <atlwin.h> ... themselves.

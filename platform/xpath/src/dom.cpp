@@ -14,21 +14,21 @@ using xercesc::DOMNamedNodeMap;
 namespace {
 constexpr char16_t kXmlnsUri[] = u"http://www.w3.org/2000/xmlns/";
 
-bool isEntityRef(const DOMNode* n) { return n->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE; }
+bool isEntityRef(const DOMNode* n) { return typeOf(n) == DOMNode::ENTITY_REFERENCE_NODE; }
 
 // The next node after n among its DOM siblings, climbing out of entity references.
 DOMNode* rawNext(const DOMNode* n) {
   for (;;) {
-    if (DOMNode* s = n->getNextSibling()) return s;
-    DOMNode* p = n->getParentNode();
+    if (DOMNode* s = nextSiblingOf(n)) return s;
+    DOMNode* p = parentNodeOf(n);
     if (!p || !isEntityRef(p)) return nullptr;
     n = p;
   }
 }
 DOMNode* rawPrevious(const DOMNode* n) {
   for (;;) {
-    if (DOMNode* s = n->getPreviousSibling()) return s;
-    DOMNode* p = n->getParentNode();
+    if (DOMNode* s = previousSiblingOf(n)) return s;
+    DOMNode* p = parentNodeOf(n);
     if (!p || !isEntityRef(p)) return nullptr;
     n = p;
   }
@@ -37,7 +37,7 @@ DOMNode* rawPrevious(const DOMNode* n) {
 // c itself or the first visible node from c on, entering entity references.
 DOMNode* forward(DOMNode* c) {
   while (c) {
-    short t = c->getNodeType();
+    short t = typeOf(c);
     if (isVisible(t)) return c;
     if (t == DOMNode::ENTITY_REFERENCE_NODE && c->getFirstChild()) {
       c = c->getFirstChild();
@@ -49,7 +49,7 @@ DOMNode* forward(DOMNode* c) {
 }
 DOMNode* backward(DOMNode* c) {
   while (c) {
-    short t = c->getNodeType();
+    short t = typeOf(c);
     if (isVisible(t)) return c;
     if (t == DOMNode::ENTITY_REFERENCE_NODE && c->getLastChild()) {
       c = c->getLastChild();
@@ -75,7 +75,7 @@ DOMNode* firstChild(const DOMNode* n) {
   return c ? forward(c) : nullptr;
 }
 DOMNode* lastChild(const DOMNode* n) {
-  DOMNode* c = n->getLastChild();
+  DOMNode* c = lastChildOf(n);
   return c ? backward(c) : nullptr;
 }
 DOMNode* nextSibling(const DOMNode* n) {
@@ -88,9 +88,14 @@ DOMNode* previousSibling(const DOMNode* n) {
 }
 
 DOMNode* parentOf(const DOMNode* n) {
-  if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) return static_cast<const DOMAttr*>(n)->getOwnerElement();
-  DOMNode* p = n->getParentNode();
-  while (p && isEntityRef(p)) p = p->getParentNode();
+  DOMNode* p = parentNodeOf(n);
+  if (!p) {
+    short t = n->getNodeType();
+    if (t == DOMNode::ATTRIBUTE_NODE) return static_cast<const DOMAttr*>(n)->getOwnerElement();
+    if (t == kNamespaceNode) return namespaceOwner(n);
+    return nullptr;
+  }
+  while (p && isEntityRef(p)) p = parentNodeOf(p);
   return p;
 }
 
@@ -111,6 +116,13 @@ std::u16string_view attributeValue(const DOMNode* attr) {
 }
 
 std::u16string_view stringValue(const DOMNode* n, std::u16string& buf) {
+  if (isXercesText(n)) return xercesText(n);
+  if (isXercesElement(n)) {
+    // The usual element: one text child.
+    DOMNode* c = static_cast<const xercesc::DOMElementNSImpl*>(n)->fParent.fFirstChild;
+    if (!c) return {};
+    if (isXercesText(c) && !nextSiblingOf(c)) return xercesText(c);
+  }
   switch (n->getNodeType()) {
     case DOMNode::ELEMENT_NODE:
     case DOMNode::DOCUMENT_NODE:
@@ -151,65 +163,102 @@ std::u16string stringValue(const DOMNode* n) {
 }
 
 namespace {
-// Position keys: for each node the path of sibling indices from its root. Attributes of an
-// element sort before its children (in the order of the DOM's attribute map).
-class OrderKeys {
- public:
-  std::vector<uint32_t> key(DOMNode* n) {
-    std::vector<uint32_t> k;
-    DOMNode* cur = n;
-    while (DOMNode* p = parentOf(cur)) {
-      k.push_back(index(p, cur));
-      cur = p;
-    }
-    std::reverse(k.begin(), k.end());
-    return k;
-  }
+// Where a node stands among its parent's nodes: namespace nodes, then attributes (in the order
+// of the DOM's attribute map), then children.
+constexpr uint32_t kAttributeBase = 0x40000000u;
+constexpr uint32_t kChildBase = 0x80000000u;
+constexpr uint32_t kUnknown = 0xFFFFFFFFu;
 
- private:
-  uint32_t index(DOMNode* parent, DOMNode* child) {
-    auto it = idx_.find(child);
-    if (it != idx_.end()) return it->second;
-    if (child->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
-      DOMNamedNodeMap* attrs = parent->getAttributes();
-      XMLSize_t n = attrs ? attrs->getLength() : 0;
-      for (XMLSize_t i = 0; i < n; ++i) idx_[attrs->item(i)] = static_cast<uint32_t>(i);
-    } else {
-      uint32_t i = 0x80000000u;
-      for (Children ch(parent); ch.node(); ch.next()) idx_[ch.node()] = i++;
+// Gives each wanted node of one parent its index there. Children are counted in one walk that
+// stops once every wanted child has been met.
+void indexChildren(DOMNode* parent, std::vector<DOMNode*>& wanted,
+                   std::unordered_map<DOMNode*, uint32_t>& index) {
+  std::sort(wanted.begin(), wanted.end(), std::less<DOMNode*>());
+  auto isWanted = [&wanted](DOMNode* n) {
+    if (wanted.size() <= 8) return std::find(wanted.begin(), wanted.end(), n) != wanted.end();
+    return std::binary_search(wanted.begin(), wanted.end(), n, std::less<DOMNode*>());
+  };
+  size_t left = wanted.size();
+  if (std::any_of(wanted.begin(), wanted.end(), [](DOMNode* n) { return typeOf(n) == kNamespaceNode; })) {
+    NodeVec ns;
+    namespaceNodes(parent, ns);
+    for (size_t i = 0; i < ns.size() && left; ++i) {
+      if (isWanted(ns[i])) {
+        index[ns[i]] = static_cast<uint32_t>(i);
+        --left;
+      }
     }
-    it = idx_.find(child);
-    return it != idx_.end() ? it->second : 0xFFFFFFFFu;
   }
-  std::unordered_map<DOMNode*, uint32_t> idx_;
-};
+  if (DOMNamedNodeMap* attrs = typeOf(parent) == DOMNode::ELEMENT_NODE ? parent->getAttributes() : nullptr) {
+    XMLSize_t n = attrs->getLength();
+    for (XMLSize_t i = 0; i < n && left; ++i) {
+      DOMNode* a = attrs->item(i);
+      if (isWanted(a)) {
+        index[a] = kAttributeBase + static_cast<uint32_t>(i);
+        --left;
+      }
+    }
+  }
+  uint32_t i = kChildBase;
+  for (Children ch(parent); ch.node() && left; ch.next(), ++i) {
+    if (isWanted(ch.node())) {
+      index[ch.node()] = i;
+      --left;
+    }
+  }
+}
 }  // namespace
 
 void sortDocumentOrder(NodeVec& v) {
   if (v.size() < 2) return;
-  {
-    std::unordered_set<DOMNode*> seen;
-    seen.reserve(v.size() * 2);
-    size_t w = 0;
-    for (DOMNode* n : v)
-      if (seen.insert(n).second) v[w++] = n;
-    v.resize(w);
+  // Every node on the way up from each node to its root, grouped by parent.
+  std::unordered_map<DOMNode*, uint32_t> index;
+  index.reserve(v.size() * 2);
+  std::unordered_map<DOMNode*, std::vector<DOMNode*>> wanted;
+  for (DOMNode* n : v) {
+    DOMNode* c = n;
+    while (DOMNode* p = parentOf(c)) {
+      if (!index.emplace(c, kUnknown).second) break;  // this one and those above are known
+      wanted[p].push_back(c);
+      c = p;
+    }
   }
-  if (v.size() < 2) return;
-  OrderKeys keys;
+  for (auto& [parent, children] : wanted) indexChildren(parent, children, index);
+  // Sort keys: the root, then the indices from the root down.
   struct Item {
     DOMNode* root;
-    std::vector<uint32_t> key;
+    uint32_t first;  // into keys, reversed (leaf first)
+    uint32_t size;
     DOMNode* node;
   };
+  std::vector<uint32_t> keys;
+  keys.reserve(v.size() * 8);
   std::vector<Item> items;
   items.reserve(v.size());
-  for (DOMNode* n : v) items.push_back({rootOf(n), keys.key(n), n});
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  for (DOMNode* n : v) {
+    uint32_t first = static_cast<uint32_t>(keys.size());
+    DOMNode* c = n;
+    while (DOMNode* p = parentOf(c)) {
+      keys.push_back(index.find(c)->second);
+      c = p;
+    }
+    items.push_back({c, first, static_cast<uint32_t>(keys.size()) - first, n});
+  }
+  const uint32_t* k = keys.data();
+  std::sort(items.begin(), items.end(), [k](const Item& a, const Item& b) {
     if (a.root != b.root) return std::less<DOMNode*>()(a.root, b.root);
-    return a.key < b.key;
+    // Compare from the root down: the key parts are stored leaf first.
+    uint32_t n = std::min(a.size, b.size);
+    for (uint32_t i = 1; i <= n; ++i) {
+      uint32_t x = k[a.first + a.size - i], y = k[b.first + b.size - i];
+      if (x != y) return x < y;
+    }
+    return a.size < b.size;
   });
-  for (size_t i = 0; i < items.size(); ++i) v[i] = items[i].node;
+  size_t w = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (w == 0 || items[i].node != v[w - 1]) v[w++] = items[i].node;
+  v.resize(w);
 }
 
 namespace {

@@ -3,9 +3,9 @@
 // Data model choices, as callers see them:
 // - Every DOM text and CDATA node is a node of its own (text() selects each), while the
 //   string-value of an element is the whole of its text content.
-// - Attributes follow their element and precede its children, in the order of the DOM's
-//   attribute map. Namespace declarations (xmlns, xmlns:p) are not attributes.
-// - The namespace axis is always empty: the DOM has no namespace nodes.
+// - Namespace nodes, then attributes follow their element and precede its children, in the
+//   order of the DOM's attribute map. Namespace declarations (xmlns, xmlns:p) are not
+//   attributes; namespace nodes are made from them on demand (namespaces.cpp).
 // - Entity reference nodes are transparent; document type nodes are not in the tree.
 // - A node without namespace information (created without namespace processing) has no
 //   namespace URI and its node name as local name.
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <unordered_set>
 
 #include "internal.h"
@@ -64,6 +66,13 @@ struct Ctx {
   size_t pos;
   size_t size;
 };
+
+// Strings looked up by view, without making a string of each key.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>()(v); }
+};
+using StringSet = std::unordered_set<std::u16string, ViewHash, std::equal_to<>>;
 
 double nan() { return std::numeric_limits<double>::quiet_NaN(); }
 
@@ -115,7 +124,7 @@ bool toBool(const Val& v) {
 }
 
 // Null-terminated DOM string against a name.
-inline bool sameName(const XMLCh* a, const std::u16string& b) {
+[[gnu::always_inline]] inline bool sameName(const XMLCh* a, const std::u16string& b) {
   if (!a) return b.empty();
   size_t n = b.size();
   for (size_t i = 0; i < n; ++i)
@@ -128,7 +137,7 @@ inline bool isXmlnsName(const XMLCh* name) {
          name[4] == u's' && (name[5] == 0 || name[5] == u':');
 }
 
-inline bool matchName(const NodeTest& t, const DOMNode* n) {
+[[gnu::always_inline]] inline bool matchName(const NodeTest& t, const DOMNode* n) {
   if (isXercesElement(n)) {
     auto* e = static_cast<const xercesc::DOMElementNSImpl*>(n);
     return sameName(ElementFields::localName(e), t.local) && sameName(ElementFields::namespaceUri(e), t.uri);
@@ -139,7 +148,7 @@ inline bool matchName(const NodeTest& t, const DOMNode* n) {
 }
 
 // principal: ELEMENT_NODE, or ATTRIBUTE_NODE on the attribute axis.
-inline bool matches(const NodeTest& t, const DOMNode* n, short type, short principal) {
+[[gnu::always_inline]] inline bool matches(const NodeTest& t, const DOMNode* n, short type, short principal) {
   switch (t.kind) {
     case TestKind::Node:
       return true;
@@ -164,7 +173,7 @@ inline bool matches(const NodeTest& t, const DOMNode* n, short type, short princ
 template <class F>
 bool walkSubtreeReverse(DOMNode* root, F&& f) {
   auto deepestLast = [](DOMNode* c) {
-    while (c->getNodeType() == DOMNode::ELEMENT_NODE) {
+    while (typeOf(c) == DOMNode::ELEMENT_NODE) {
       DOMNode* k = lastChild(c);
       if (!k) break;
       c = k;
@@ -173,13 +182,32 @@ bool walkSubtreeReverse(DOMNode* root, F&& f) {
   };
   DOMNode* c = deepestLast(root);
   for (;;) {
-    if (f(c, c->getNodeType())) return true;
+    if (f(c, typeOf(c))) return true;
     if (c == root) return false;
     if (DOMNode* p = previousSibling(c)) {
       c = deepestLast(p);
     } else {
       c = parentOf(c);
     }
+  }
+}
+
+// Attributes (and namespace nodes) have a parent but are nobody's children or siblings.
+bool isAttributeLike(const DOMNode* n) {
+  short t = typeOf(n);
+  return t == DOMNode::ATTRIBUTE_NODE || t == kNamespaceNode;
+}
+
+// The expanded name of a namespace node is its prefix, in no namespace.
+bool matchesNamespaceNode(const NodeTest& t, const DOMNode* n) {
+  switch (t.kind) {
+    case TestKind::Node:
+    case TestKind::AnyName:
+      return true;
+    case TestKind::Name:
+      return t.uri.empty() && sameName(n->getNodeName(), t.local);
+    default:
+      return false;
   }
 }
 
@@ -270,6 +298,11 @@ class Evaluator {
   Evaluator(const Variables* vars, uint64_t evaluation) : vars_(vars), evaluation_(evaluation) {}
 
   Val eval(const Expr& e, const Ctx& c) {
+    if (e.invariant) return hoist(e, c).value;
+    return evalNow(e, c);
+  }
+
+  Val evalNow(const Expr& e, const Ctx& c) {
     switch (e.kind) {
       case Kind::Literal:
         return Val::ofString(e.text);
@@ -314,19 +347,51 @@ class Evaluator {
       case Kind::Neg:
         return Val::ofNumber(-num(*e.args[0], c));
       case Kind::Union: {
-        Val a = eval(*e.args[0], c);
-        Val b = eval(*e.args[1], c);
-        if (a.type != Value::Type::NodeSet || b.type != Value::Type::NodeSet)
-          fail(ErrorCode::WrongType, u"The operands of '|' must be node-sets");
-        if (a.nodes.empty()) return b;
-        a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
-        sortDocumentOrder(a.nodes);
-        return a;
+        // a | b | c: every operand, then one sort.
+        NodeVec all;
+        if (unionOperands(e, c, all) > 1) sortDocumentOrder(all);
+        return Val::ofNodes(std::move(all));
       }
       case Kind::Path:
         return Val::ofNodes(path(e, c));
     }
     fail(ErrorCode::Internal, u"Unknown expression kind");
+  }
+
+  // Appends the nodes of every operand of a chain of unions, left to right; returns how many
+  // operands gave nodes.
+  size_t unionOperands(const Expr& e, const Ctx& c, NodeVec& all) {
+    std::vector<const Expr*> ops;  // a right operand after its left chain
+    const Expr* u = &e;
+    for (; u->kind == Kind::Union && !u->invariant; u = u->args[0].get()) ops.push_back(u->args[1].get());
+    ops.push_back(u);
+    size_t given = 0;
+    for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
+      Val v = eval(**it, c);
+      if (v.type != Value::Type::NodeSet)
+        fail(ErrorCode::WrongType, u"The operands of '|' must be node-sets");
+      if (v.nodes.empty()) continue;
+      ++given;
+      if (all.empty())
+        all = std::move(v.nodes);
+      else
+        all.insert(all.end(), v.nodes.begin(), v.nodes.end());
+    }
+    return given;
+  }
+
+  // The nodes of a node-set expression for count(): in any order, each once.
+  size_t countNodes(const Expr& e, const Ctx& c) {
+    NodeVec v;
+    if (e.kind == Kind::Union && !e.invariant) {
+      if (unionOperands(e, c, v) <= 1) return v.size();
+    } else if (e.kind == Kind::Call && e.fn == Fn::Id && !e.invariant) {
+      v = id(e, c, false);
+    } else {
+      return nodesArg(e, c, u"count").size();
+    }
+    std::sort(v.begin(), v.end(), std::less<DOMNode*>());
+    return static_cast<size_t>(std::unique(v.begin(), v.end()) - v.begin());
   }
 
   double num(const Expr& e, const Ctx& c) {
@@ -357,6 +422,23 @@ class Evaluator {
         if (isEquality(e.kind)) {
           if (isSimpleAttribute(l) && r.kind == Kind::Literal) return attributeEquals(e.kind, l, r.text, c);
           if (isSimpleAttribute(r) && l.kind == Kind::Literal) return attributeEquals(e.kind, r, l.text, c);
+        }
+        if (e.kind == Kind::Eq && (l.invariant || r.invariant)) {
+          // A node-set against the same node-set for every context node: its string-values
+          // are collected once.
+          const Expr& fixed = r.invariant ? r : l;
+          const Expr& other = r.invariant ? l : r;
+          Hoisted& h = hoist(fixed, c);
+          Val o = eval(other, c);
+          if (h.value.type == Value::Type::NodeSet && o.type == Value::Type::NodeSet) {
+            if (h.value.nodes.empty()) return false;
+            const StringSet& values = stringsOf(h);
+            std::u16string buf;
+            for (DOMNode* n : o.nodes)
+              if (values.find(stringValue(n, buf)) != values.end()) return true;
+            return false;
+          }
+          return r.invariant ? compare(e.kind, o, h.value) : compare(e.kind, h.value, o);
         }
         return compare(e.kind, eval(l, c), eval(r, c));
       }
@@ -393,14 +475,44 @@ class Evaluator {
       DOMNode* n = need(c);
       cur.push_back(e.absolute ? rootOf(n) : n);
     }
-    for (const Step& s : e.steps) {
-      if (cur.empty()) break;
+    for (size_t i = 0; i < e.steps.size() && !cur.empty(); ++i) {
+      const Step& s = e.steps[i];
+      if (i + 1 < e.steps.size() && s.axis == Axis::DescendantOrSelf && s.test.kind == TestKind::Node &&
+          s.predicates.empty()) {
+        const Step& next = e.steps[i + 1];
+        if (next.axis == Axis::Attribute || (next.axis == Axis::Child && !next.predicates.empty())) {
+          cur = descendantsThen(s, next, cur, flat);
+          ++i;
+          continue;
+        }
+      }
       cur = step(s, cur, flat);
     }
     return cur;
   }
 
  private:
+  // Values computed once per evaluation (per tree of the context node).
+  struct Hoisted {
+    Val value;
+    std::unique_ptr<StringSet> strings;
+  };
+  Hoisted& hoist(const Expr& e, const Ctx& c) {
+    std::pair<const Expr*, const DOMNode*> key(&e, c.node ? rootOf(c.node) : nullptr);
+    auto it = hoisted_.find(key);
+    if (it != hoisted_.end()) return it->second;
+    Val v = evalNow(e, c);
+    return hoisted_.emplace(key, Hoisted{std::move(v), nullptr}).first->second;
+  }
+  static const StringSet& stringsOf(Hoisted& h) {
+    if (!h.strings) {
+      h.strings = std::make_unique<StringSet>();
+      for (DOMNode* n : h.value.nodes) h.strings->insert(stringValue(n));
+    }
+    return *h.strings;
+  }
+  std::map<std::pair<const Expr*, const DOMNode*>, Hoisted> hoisted_;
+
   static DOMNode* need(const Ctx& c) {
     if (!c.node) fail(ErrorCode::NoContext, u"The expression needs a context node");
     return c.node;
@@ -523,11 +635,11 @@ class Evaluator {
         XMLSize_t len = attrs->getLength();
         for (XMLSize_t i = 0; i < len; ++i) {
           DOMNode* a = attrs->item(i);
-          if (isXmlnsName(a->getNodeName())) continue;
-          if (matches(t, a, DOMNode::ATTRIBUTE_NODE, DOMNode::ATTRIBUTE_NODE)) {
-            out.push_back(a);
-            if (out.size() - base >= limit) return;
-          }
+          if (!matches(t, a, DOMNode::ATTRIBUTE_NODE, DOMNode::ATTRIBUTE_NODE) ||
+              isXmlnsName(a->getNodeName()))
+            continue;
+          out.push_back(a);
+          if (out.size() - base >= limit) return;
         }
         return;
       }
@@ -546,18 +658,18 @@ class Evaluator {
           if (take(p, p->getNodeType())) return;
         return;
       case Axis::FollowingSibling:
-        if (nt == DOMNode::ATTRIBUTE_NODE || !parentOf(n)) return;
+        if (isAttributeLike(n) || !parentOf(n)) return;
         for (DOMNode* c = nextSibling(n); c; c = nextSibling(c))
           if (take(c, c->getNodeType())) return;
         return;
       case Axis::PrecedingSibling:
-        if (nt == DOMNode::ATTRIBUTE_NODE || !parentOf(n)) return;
+        if (isAttributeLike(n) || !parentOf(n)) return;
         for (DOMNode* c = previousSibling(n); c; c = previousSibling(c))
           if (take(c, c->getNodeType())) return;
         return;
       case Axis::Following: {
         DOMNode* start = n;
-        if (nt == DOMNode::ATTRIBUTE_NODE) {
+        if (isAttributeLike(n)) {
           start = parentOf(n);
           if (!start || walkDescendants(start, take)) return;
         }
@@ -571,7 +683,19 @@ class Evaluator {
         return;
       }
       case Axis::Preceding: {
-        DOMNode* start = nt == DOMNode::ATTRIBUTE_NODE ? parentOf(n) : n;
+        DOMNode* start = isAttributeLike(n) ? parentOf(n) : n;
+        if (limit == SIZE_MAX) {
+          // All of them: walked forwards (the way the DOM's links are fast to follow), from the
+          // top, through what comes before each ancestor; then turned round.
+          NodeVec chain;
+          for (DOMNode* m = start; m; m = parentOf(m)) chain.push_back(m);
+          for (size_t i = chain.size() - 1; i >= 1; --i) {
+            DOMNode* stop = chain[i - 1];
+            walkDescendants(chain[i], [&](DOMNode* c, short type) { return c == stop || take(c, type); });
+          }
+          std::reverse(out.begin() + static_cast<std::ptrdiff_t>(base), out.end());
+          return;
+        }
         for (DOMNode* m = start; m; m = parentOf(m)) {
           if (!parentOf(m)) break;
           for (DOMNode* sib = previousSibling(m); sib; sib = previousSibling(sib))
@@ -579,8 +703,17 @@ class Evaluator {
         }
         return;
       }
-      case Axis::Namespace:
+      case Axis::Namespace: {
+        if (nt != E) return;
+        NodeVec all;
+        namespaceNodes(n, all);
+        for (DOMNode* m : all) {
+          if (!matchesNamespaceNode(t, m)) continue;
+          out.push_back(m);
+          if (out.size() - base >= limit) return;
+        }
         return;
+      }
     }
   }
 
@@ -628,7 +761,7 @@ class Evaluator {
     } else {
       DOMNode* last = nullptr;
       for (DOMNode* n : in) {
-        if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
+        if (isAttributeLike(n)) {
           if (s.axis == Axis::Descendant) continue;
           sorted = false;  // an attribute's self comes before its element's children
         } else if (last && isAncestorOf(last, n)) {
@@ -640,6 +773,53 @@ class Evaluator {
       }
       src = &tops;
     }
+
+    // Several context nodes on the other axes: with no predicate looking at positions, the
+    // nodes of the axis from some context nodes include those from the others, so only those
+    // are walked; the result stays linear in size.
+    if (!single && s.positionFree) {
+      switch (s.axis) {
+        case Axis::Parent:
+        case Axis::Ancestor:
+        case Axis::AncestorOrSelf:
+          return ancestors(s, in, flat);
+        case Axis::Following: {
+          // The context node whose subtree ends first: the first one, or a node inside it.
+          DOMNode* from = in.front();
+          for (size_t i = 1; i < in.size() && isAncestorOf(from, in[i]); ++i) from = in[i];
+          tops.assign(1, from);
+          src = &tops;
+          sorted = true;
+          break;
+        }
+        case Axis::Preceding:
+          tops.assign(1, in.back());
+          src = &tops;
+          sorted = true;
+          break;
+        case Axis::FollowingSibling:
+        case Axis::PrecedingSibling: {
+          // Per parent, the first context node (following) or the last (preceding).
+          std::unordered_set<DOMNode*> parents;
+          const bool following = s.axis == Axis::FollowingSibling;
+          for (size_t i = 0; i < in.size(); ++i) {
+            DOMNode* n = in[following ? i : in.size() - 1 - i];
+            if (isAttributeLike(n)) continue;
+            if (parents.insert(parentOf(n)).second) tops.push_back(n);
+          }
+          if (!following) std::reverse(tops.begin(), tops.end());
+          src = &tops;
+          sorted = tops.size() <= 1;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    // Otherwise the context nodes' axes may overlap: duplicates are dropped as they come.
+    std::unordered_set<DOMNode*> seen;
+    const bool overlap = !single && s.axis != Axis::Child && s.axis != Axis::Attribute &&
+                         s.axis != Axis::Self && s.axis != Axis::Namespace && src == &in;
 
     size_t limit = SIZE_MAX;
     if (s.constantPosition) {
@@ -667,14 +847,124 @@ class Evaluator {
           first = 1;
         }
         applyPredicates(s.predicates, first, tmp);
-        if (reverse)
-          out.insert(out.end(), tmp.rbegin(), tmp.rend());
-        else
-          out.insert(out.end(), tmp.begin(), tmp.end());
+        if (reverse) std::reverse(tmp.begin(), tmp.end());
+        for (DOMNode* m : tmp)
+          if (!overlap || seen.insert(m).second) out.push_back(m);
       }
     }
     if (!sorted) sortDocumentOrder(out);
     flat = newFlat || out.size() <= 1;
+    return out;
+  }
+
+  // '//@a' and '//x[k]' (or other predicates that look at positions): one walk in document
+  // order through the subtrees of the context nodes, giving each element's attributes, or each
+  // parent's chosen children, as it passes them; no list of every node, no sorting.
+  NodeVec descendantsThen(const Step& all, const Step& s, const NodeVec& in, bool& flat) {
+    NodeVec tops;
+    DOMNode* last = nullptr;
+    for (DOMNode* n : in) {
+      if (isAttributeLike(n)) continue;  // neither children nor attributes
+      if (!flat && last && isAncestorOf(last, n)) continue;
+      last = n;
+      tops.push_back(n);
+    }
+    NodeVec out;
+    Plan* plan = evaluation_ ? &all.plan : nullptr;
+    if (s.axis == Axis::Attribute) {
+      NodeVec tmp;
+      auto attributes = [&](DOMNode* n, short type) {
+        if (type != DOMNode::ELEMENT_NODE) return false;
+        tmp.clear();
+        collect(s, n, tmp, SIZE_MAX);
+        applyPredicates(s.predicates, 0, tmp);
+        out.insert(out.end(), tmp.begin(), tmp.end());
+        return false;
+      };
+      for (DOMNode* t : tops) {
+        attributes(t, typeOf(t));
+        walkDescendants(t, attributes, plan, evaluation_, false);
+      }
+      flat = true;
+      return out;
+    }
+    // The parents on the way down to the node being looked at; a parent enters when its first
+    // node is met (it was met just before), with either a count of matches (a number as the
+    // only predicate) or the children its predicates keep.
+    const bool counting = s.constantPosition && s.predicates.size() == 1;
+    size_t want = 0;
+    if (s.constantPosition) {
+      double k = s.position;
+      if (!(k >= 1 && k == std::floor(k))) return out;
+      want = k > 1e18 ? SIZE_MAX : static_cast<size_t>(k);
+    }
+    struct Parent {
+      DOMNode* node;
+      size_t count;  // matches so far, or the next kept child in chosen
+      NodeVec chosen;
+    };
+    std::vector<Parent> parents;
+    auto enter = [&](DOMNode* p) {
+      Parent f{p, 0, {}};
+      if (!counting) {
+        collect(s, p, f.chosen, s.constantPosition ? want : SIZE_MAX);
+        size_t first = 0;
+        if (s.constantPosition) {
+          if (f.chosen.size() < want) {
+            f.chosen.clear();
+          } else {
+            f.chosen[0] = f.chosen[want - 1];
+            f.chosen.resize(1);
+            first = 1;
+          }
+        }
+        applyPredicates(s.predicates, first, f.chosen);
+      }
+      parents.push_back(std::move(f));
+    };
+    for (DOMNode* t : tops) {
+      parents.clear();
+      DOMNode* previous = t;  // enters with its first node
+      walkDescendants(
+          t,
+          [&](DOMNode* c, short type) {
+            DOMNode* p = parentOf(c);
+            if (p == previous)
+              enter(p);
+            else
+              while (parents.back().node != p) parents.pop_back();
+            previous = c;
+            Parent& f = parents.back();
+            if (counting) {
+              if (f.count < want && matches(s.test, c, type, DOMNode::ELEMENT_NODE) && ++f.count == want)
+                out.push_back(c);
+            } else if (f.count < f.chosen.size() && f.chosen[f.count] == c) {
+              out.push_back(c);
+              ++f.count;
+            }
+            return false;
+          },
+          plan, evaluation_, false);
+    }
+    flat = out.size() <= 1;
+    return out;
+  }
+
+  // Parent, ancestor and ancestor-or-self from several context nodes: each climb stops where
+  // an earlier one has been, so every node is met once.
+  NodeVec ancestors(const Step& s, const NodeVec& in, bool& flat) {
+    NodeVec out;
+    std::unordered_set<DOMNode*> seen;
+    for (DOMNode* n : in) {
+      DOMNode* p = s.axis == Axis::AncestorOrSelf ? n : parentOf(n);
+      for (; p; p = s.axis == Axis::Parent ? nullptr : parentOf(p)) {
+        if (!seen.insert(p).second) break;
+        if (matches(s.test, p, p->getNodeType(), DOMNode::ELEMENT_NODE)) out.push_back(p);
+      }
+    }
+    applyPredicates(s.predicates, 0, out);
+    sortDocumentOrder(out);
+    flat = out.size() <= 1;
     return out;
   }
 
@@ -729,10 +1019,24 @@ class Evaluator {
   bool compareSets(Kind op, const NodeVec& a, const NodeVec& b) {
     if (a.empty() || b.empty()) return false;
     if (op == Kind::Eq) {
-      std::unordered_set<std::u16string> vals;
-      for (DOMNode* n : b) vals.insert(stringValue(n));
-      for (DOMNode* n : a)
-        if (vals.count(stringValue(n))) return true;
+      // The values of the smaller side, looked up for each node of the other.
+      const NodeVec& few = a.size() <= b.size() ? a : b;
+      const NodeVec& many = a.size() <= b.size() ? b : a;
+      std::u16string buf;
+      if (few.size() <= 8) {
+        std::vector<std::u16string> vals;
+        for (DOMNode* n : few) vals.push_back(stringValue(n));
+        for (DOMNode* n : many) {
+          std::u16string_view v = stringValue(n, buf);
+          for (const auto& w : vals)
+            if (w == v) return true;
+        }
+        return false;
+      }
+      StringSet vals;
+      for (DOMNode* n : few) vals.insert(stringValue(n));
+      for (DOMNode* n : many)
+        if (vals.find(stringValue(n, buf)) != vals.end()) return true;
       return false;
     }
     if (op == Kind::Ne) {
@@ -804,9 +1108,9 @@ class Evaluator {
       case Fn::Position:
         return Val::ofNumber(static_cast<double>(c.pos));
       case Fn::Count:
-        return Val::ofNumber(static_cast<double>(nodesArg(*e.args[0], c, u"count").size()));
+        return Val::ofNumber(static_cast<double>(countNodes(*e.args[0], c)));
       case Fn::Id:
-        return Val::ofNodes(id(e, c));
+        return Val::ofNodes(id(e, c, true));
       case Fn::LocalName: {
         DOMNode* n = nameSubject(e, c, u"local-name");
         if (!n) return Val::ofString({});
@@ -815,7 +1119,8 @@ class Evaluator {
           const XMLCh* ln = n->getLocalName();
           return Val::ofString(ln ? ln : n->getNodeName());
         }
-        if (t == DOMNode::PROCESSING_INSTRUCTION_NODE) return Val::ofString(n->getNodeName());
+        if (t == DOMNode::PROCESSING_INSTRUCTION_NODE || t == kNamespaceNode)
+          return Val::ofString(n->getNodeName());
         return Val::ofString({});
       }
       case Fn::NamespaceUri: {
@@ -831,7 +1136,7 @@ class Evaluator {
         if (!n) return Val::ofString({});
         short t = n->getNodeType();
         if (t == DOMNode::ELEMENT_NODE || t == DOMNode::ATTRIBUTE_NODE ||
-            t == DOMNode::PROCESSING_INSTRUCTION_NODE)
+            t == DOMNode::PROCESSING_INSTRUCTION_NODE || t == kNamespaceNode)
           return Val::ofString(n->getNodeName());
         return Val::ofString({});
       }
@@ -930,33 +1235,40 @@ class Evaluator {
     fail(ErrorCode::Internal, u"Unknown function");
   }
 
-  NodeVec id(const Expr& e, const Ctx& c) {
+  // sorted: in document order without duplicates (else as found).
+  NodeVec id(const Expr& e, const Ctx& c, bool sorted) {
     DOMNode* n = need(c);
     xercesc::DOMDocument* doc = n->getNodeType() == DOMNode::DOCUMENT_NODE
                                     ? static_cast<xercesc::DOMDocument*>(n)
                                     : n->getOwnerDocument();
-    Val arg = eval(*e.args[0], c);
-    std::vector<std::u16string> texts;
-    if (arg.type == Value::Type::NodeSet) {
-      for (DOMNode* m : arg.nodes) texts.push_back(stringValue(m));
-    } else {
-      texts.push_back(toStr(arg));
-    }
     NodeVec out;
     if (!doc) return out;
-    for (const std::u16string& t : texts) {
+    std::u16string token;
+    auto lookUp = [&](std::u16string_view t) {
       size_t i = 0;
       while (i < t.size()) {
         while (i < t.size() && isSpace(t[i])) ++i;
         size_t b = i;
         while (i < t.size() && !isSpace(t[i])) ++i;
         if (i > b) {
-          std::u16string token = t.substr(b, i - b);
+          token.assign(t.substr(b, i - b));
           if (DOMNode* el = doc->getElementById(token.c_str())) out.push_back(el);
         }
       }
+    };
+    const Expr& a = *e.args[0];
+    if (a.kind == Kind::Literal) {
+      lookUp(a.text);
+    } else {
+      Val arg = eval(a, c);
+      if (arg.type == Value::Type::NodeSet) {
+        std::u16string buf;
+        for (DOMNode* m : arg.nodes) lookUp(stringValue(m, buf));
+      } else {
+        lookUp(toStr(arg));
+      }
     }
-    sortDocumentOrder(out);
+    if (sorted) sortDocumentOrder(out);
     return out;
   }
 
@@ -1112,7 +1424,7 @@ namespace {
 // the same texts again and again. An entry is reused only when every prefix it names still
 // resolves to the same URI. After each evaluation an entry lets go of its walk plans, as a
 // freshly compiled expression would have none (long walks stay in the thread's recent walks),
-// so the cache stays small whatever the documents.
+// keeping only a small buffer per step, so the cache stays small whatever the documents.
 class OneShotCache {
  public:
   const Expression* get(std::u16string_view text, const NamespaceResolver& ns, Error* err) {
@@ -1162,7 +1474,7 @@ const Expression* oneShot(std::u16string_view text, const NamespaceResolver& ns,
 void dropPlans(Expr* e) {
   if (!e) return;
   for (Step& s : e->steps) {
-    s.plan = Plan{};
+    s.plan.forget();
     for (auto& p : s.predicates) dropPlans(p.get());
   }
   for (auto& a : e->args) dropPlans(a.get());

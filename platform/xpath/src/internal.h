@@ -1,6 +1,9 @@
 #pragma once
 // Engine internals: the compiled expression tree, the XPath view of the DOM, conversions.
+#include <xercesc/dom/impl/DOMCDATASectionImpl.hpp>
+#include <xercesc/dom/impl/DOMCommentImpl.hpp>
 #include <xercesc/dom/impl/DOMElementNSImpl.hpp>
+#include <xercesc/dom/impl/DOMStringPool.hpp>
 #include <xercesc/dom/impl/DOMTextImpl.hpp>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <string>
 #include <string_view>
@@ -54,10 +58,83 @@ inline bool isVisibleType(short t) {
 // Any other class, a subclass included, takes the general path.
 inline bool isXercesElement(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMElementNSImpl); }
 inline bool isXercesText(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMTextImpl); }
-inline DOMNode* nextSiblingOf(const DOMNode* n) {
+[[gnu::always_inline]] inline DOMNode* nextSiblingOf(const DOMNode* n) {
   if (isXercesElement(n)) return static_cast<const xercesc::DOMElementNSImpl*>(n)->fChild.nextSibling;
   if (isXercesText(n)) return static_cast<const xercesc::DOMTextImpl*>(n)->fChild.nextSibling;
   return n->getNextSibling();
+}
+// The DOM's own getParentNode and getPreviousSibling go through a feature query and a dynamic
+// cast; these read the same fields directly (a first child's previous link is the last child).
+// The same fields of CDATA sections (protected there).
+struct CDataFields : xercesc::DOMCDATASectionImpl {
+  struct View {
+    const xercesc::DOMNodeImpl& fNode;
+    const xercesc::DOMChildNode& fChild;
+  };
+  static View of(const DOMNode* n) {
+    auto* c = static_cast<const xercesc::DOMCDATASectionImpl*>(n);
+    return View{c->*(&CDataFields::fNode), c->*(&CDataFields::fChild)};
+  }
+};
+inline bool isXercesCData(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMCDATASectionImpl); }
+inline bool isXercesComment(const DOMNode* n) { return &typeid(*n) == &typeid(xercesc::DOMCommentImpl); }
+// f(node, child) on the node and child-link fields of a node of Xerces's element, text, CDATA
+// or comment class; nullopt for any other class.
+template <class F>
+[[gnu::always_inline]] inline std::optional<DOMNode*> viaLinks(const DOMNode* n, F&& f) {
+  if (isXercesElement(n)) {
+    auto* e = static_cast<const xercesc::DOMElementNSImpl*>(n);
+    return f(e->fNode, e->fChild);
+  }
+  if (isXercesText(n)) {
+    auto* t = static_cast<const xercesc::DOMTextImpl*>(n);
+    return f(t->fNode, t->fChild);
+  }
+  if (isXercesCData(n)) {
+    CDataFields::View v = CDataFields::of(n);
+    return f(v.fNode, v.fChild);
+  }
+  if (isXercesComment(n)) {
+    auto* c = static_cast<const xercesc::DOMCommentImpl*>(n);
+    return f(c->fNode, c->fChild);
+  }
+  return std::nullopt;
+}
+inline DOMNode* parentNodeOf(const DOMNode* n) {
+  auto p = viaLinks(n, [](const xercesc::DOMNodeImpl& node, const xercesc::DOMChildNode&) {
+    return node.isOwned() ? node.fOwnerNode : nullptr;
+  });
+  return p ? *p : n->getParentNode();
+}
+inline DOMNode* previousSiblingOf(const DOMNode* n) {
+  auto p = viaLinks(n, [](const xercesc::DOMNodeImpl& node, const xercesc::DOMChildNode& child) {
+    return node.isFirstChild() ? nullptr : child.previousSibling;
+  });
+  return p ? *p : n->getPreviousSibling();
+}
+inline DOMNode* lastChildOf(const DOMNode* n) {
+  if (isXercesElement(n)) {
+    DOMNode* first = static_cast<const xercesc::DOMElementNSImpl*>(n)->fParent.fFirstChild;
+    if (!first) return nullptr;
+    // A first child's previous link is the last child.
+    auto last = viaLinks(first, [](const xercesc::DOMNodeImpl&, const xercesc::DOMChildNode& child) {
+      return child.previousSibling;
+    });
+    if (last) return *last;
+  }
+  return n->getLastChild();
+}
+// The text of a node of exactly Xerces's text class, as getNodeValue gives it.
+inline std::u16string_view xercesText(const DOMNode* n) {
+  const xercesc::DOMBuffer* b = static_cast<const xercesc::DOMTextImpl*>(n)->fCharacterData.fDataBuf;
+  return b ? std::u16string_view(b->getRawBuffer(), b->getLen()) : std::u16string_view();
+}
+// Node type without a virtual call for the usual classes.
+inline short typeOf(const DOMNode* n) {
+  if (isXercesElement(n)) return DOMNode::ELEMENT_NODE;
+  if (isXercesText(n)) return DOMNode::TEXT_NODE;
+  if (isXercesCData(n)) return DOMNode::CDATA_SECTION_NODE;
+  return n->getNodeType();
 }
 
 // The children of a node as XPath sees them, walked without asking the DOM for parents (which
@@ -173,6 +250,7 @@ class Plan {
     walkStart_ = cursor_;  // the walk goes on where the last one of this evaluation ended
     learned_ = false;
     lent_.reset();
+    adopting_ = false;
     if (cursor_ < nodes_.size() && address(nodes_[cursor_]) != first) nodes_.resize(cursor_);
     if (cursor_ < nodes_.size()) {
       for (size_t j = cursor_; j < cursor_ + kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
@@ -184,12 +262,21 @@ class Plan {
       lent_.reset();
       return;
     }
-    nodes_.reserve(std::min(cursor_ + lent_->size(), kMaxNodes));
-    for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
+    if (nodes_.size() != cursor_ || cursor_ >= kMaxNodes) {
+      for (size_t j = 0; j < kAhead && j < lent_->size(); ++j) prefetch((*lent_)[j]);
+      return;
+    }
+    // Taken over as this walk's plan, so the walk goes the quick way: a short piece now, more
+    // (twice as much each time) while the walk keeps to it, so that a walk that stops early
+    // copies little.
+    adopting_ = true;
+    lentCopied_ = 0;
+    adopt(kFirstPiece);
+    for (size_t j = cursor_; j < cursor_ + kAhead && j < nodes_.size(); ++j) prefetch(nodes_[j]);
   }
   // The walk is at node n: confirms or corrects the plan there and requests the node kAhead
   // places on. Returns whether the plan has a node after this one.
-  bool at(const DOMNode* n, bool element) {
+  [[gnu::always_inline]] bool at(const DOMNode* n, bool element) {
     size_t i = cursor_++;
     if (i + kAhead < nodes_.size() && address(nodes_[i]) == n) [[likely]] {
       prefetch(nodes_[i + kAhead]);
@@ -197,10 +284,26 @@ class Plan {
     }
     return atEnd(i, n, element);
   }
+  // Back to no plan at all, as a new expression has; a small buffer is kept for the next walks.
+  void forget() {
+    evaluation_ = 0;
+    cursor_ = walkStart_ = 0;
+    learned_ = false;
+    lent_.reset();
+    adopting_ = false;
+    nodes_.clear();
+    if (nodes_.capacity() > kKeptCapacity) {
+      // A large buffer goes to the thread's spare, for the next long walk of any expression.
+      std::vector<uintptr_t>& spare = spareBuffer();
+      if (nodes_.capacity() <= kSpareCapacity && nodes_.capacity() > spare.capacity()) spare.swap(nodes_);
+      std::vector<uintptr_t>().swap(nodes_);
+    }
+  }
   // The walk begun last has ended: a long one that went another way than planned is kept for
   // other expressions on this thread.
   void end(const DOMNode* start, bool descendants) noexcept {
     lent_.reset();
+    adopting_ = false;
     size_t n = std::min(cursor_, nodes_.size()) - walkStart_;
     if (!learned_ || cursor_ > nodes_.size() || n < kRecentMin) return;
     try {
@@ -212,13 +315,21 @@ class Plan {
 
  private:
   // at() near the end of the plan, or off it.
-  bool atEnd(size_t i, const DOMNode* n, bool element) {
+  [[gnu::noinline]] bool atEnd(size_t i, const DOMNode* n, bool element) {
+    if (adopting_ && adopt(lentCopied_) && i + kAhead < nodes_.size() && address(nodes_[i]) == n) {
+      prefetch(nodes_[i + kAhead]);
+      return true;
+    }
     bool foreseen = i < nodes_.size() && address(nodes_[i]) == n;
     if (!foreseen) {
       if (i < nodes_.size()) nodes_.resize(i);  // stale from here on
       if (i < kMaxNodes) nodes_.push_back(reinterpret_cast<uintptr_t>(n) | (element ? 1 : 0));
+      if (adopting_) {
+        adopting_ = false;
+        lent_.reset();
+      }
     }
-    if (lent_) {
+    if (lent_ && !adopting_) {
       size_t j = i - walkStart_;
       if (j < lent_->size() && address((*lent_)[j]) == n) {
         foreseen = true;
@@ -236,6 +347,32 @@ class Plan {
   static constexpr size_t kAhead = 8;
   static constexpr size_t kMaxNodes = size_t(1) << 20;  // 8 MB of addresses per step
   static constexpr size_t kRecentMin = 64;
+  static constexpr size_t kKeptCapacity = 1024;
+  static constexpr size_t kFirstPiece = 64;
+  static constexpr size_t kSpareCapacity = size_t(1) << 18;  // 2 MB of addresses per thread
+
+  static std::vector<uintptr_t>& spareBuffer() {
+    thread_local std::vector<uintptr_t> spare;
+    return spare;
+  }
+
+  // Appends up to `count` more nodes of the recent walk being taken over; false if none are left.
+  bool adopt(size_t count) {
+    if (nodes_.size() != walkStart_ + lentCopied_) return false;
+    count = std::min({count, lent_->size() - lentCopied_, kMaxNodes - std::min(nodes_.size(), kMaxNodes)});
+    if (!count) return false;
+    size_t want = nodes_.size() + count;
+    if (want > nodes_.capacity() && nodes_.empty() && spareBuffer().capacity() >= want) {
+      nodes_.swap(spareBuffer());
+      spareBuffer().clear();
+    }
+    // Grown geometrically: a step walked once per context node appends a walk each time.
+    if (want > nodes_.capacity()) nodes_.reserve(std::min(std::max(want, nodes_.capacity() * 2), kMaxNodes));
+    auto from = lent_->begin() + static_cast<std::ptrdiff_t>(lentCopied_);
+    nodes_.insert(nodes_.end(), from, from + static_cast<std::ptrdiff_t>(count));
+    lentCopied_ += count;
+    return true;
+  }
 
   static const DOMNode* address(uintptr_t planned) {
     return reinterpret_cast<const DOMNode*>(planned & ~uintptr_t(1));
@@ -260,6 +397,8 @@ class Plan {
   bool names_ = false;
   bool learned_ = false;          // the walk begun last went where no plan foresaw
   Walk lent_;                     // a recent walk from the same node, for a walk with no plan of its own
+  bool adopting_ = false;         // lent_ is being copied into nodes_ as the walk follows it
+  size_t lentCopied_ = 0;         // how much of it so far
   std::vector<uintptr_t> nodes_;  // address | 1 for an element
 };
 
@@ -322,6 +461,30 @@ bool eachChild(const DOMNode* parent, Plan* plan, uint64_t evaluation, bool name
   return false;
 }
 
+// A stack of nodes that needs no allocation for the depths documents usually have.
+class NodeStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  DOMNode* back() const { return size_ <= kLocal ? local_[size_ - 1] : more_.back(); }
+  void push_back(DOMNode* n) {
+    if (size_ < kLocal)
+      local_[size_] = n;
+    else
+      more_.push_back(n);
+    ++size_;
+  }
+  void pop_back() {
+    if (size_ > kLocal) more_.pop_back();
+    --size_;
+  }
+
+ private:
+  static constexpr size_t kLocal = 48;
+  DOMNode* local_[kLocal];
+  size_t size_ = 0;
+  std::vector<DOMNode*> more_;
+};
+
 inline bool hasChildren(short t) {
   return t == DOMNode::ELEMENT_NODE || t == DOMNode::DOCUMENT_NODE || t == DOMNode::DOCUMENT_FRAGMENT_NODE;
 }
@@ -337,8 +500,7 @@ bool walkDescendants(const DOMNode* root, F&& f, Plan* plan = nullptr, uint64_t 
   if (!c) return false;
   if (plan) plan->begin(evaluation, names, root, true, c);
   PlanWalk walk(plan, root, true);
-  std::vector<DOMNode*> parents;
-  parents.reserve(32);
+  NodeStack parents;
   for (;;) {
     while (!c) {
       if (parents.empty()) return false;
@@ -368,6 +530,14 @@ bool walkDescendants(const DOMNode* root, F&& f, Plan* plan = nullptr, uint64_t 
     }
   }
 }
+
+// Namespace nodes (DOMXPathNamespace::XPATH_NAMESPACE_NODE): made on demand, see namespaces.cpp.
+constexpr short kNamespaceNode = 13;
+// The namespace nodes of an element, in their document order (by prefix, the default namespace
+// first); nothing for other nodes.
+void namespaceNodes(const DOMNode* element, NodeVec& out);
+// A namespace node's element.
+DOMNode* namespaceOwner(const DOMNode* ns);
 
 // An attribute's value without the slow path of DOMAttr::getValue in the usual case.
 std::u16string_view attributeValue(const DOMNode* attr);
@@ -497,6 +667,9 @@ struct Expr {
   // Path: no filter, only child steps with at most a number-literal predicate each, and few
   // enough steps to walk them recursively.
   bool childOnly = false;
+  // A path or union inside a predicate whose value is the same for every context node of the
+  // same tree (an absolute path, a path from a variable): computed once per evaluation.
+  bool invariant = false;
   explicit Expr(Kind k) : kind(k) {}
 };
 

@@ -467,6 +467,47 @@ void markChildOnly(Expr& e) {
   e.childOnly = true;
 }
 
+// Whether e has the same value for every context node of one tree; marks the paths and unions
+// of that kind met inside predicates, which the evaluation then computes once per tree.
+bool markInvariant(Expr& e, bool inPredicate) {
+  bool same = true;
+  for (auto& a : e.args) same = markInvariant(*a, inPredicate) && same;
+  if (e.filter) same = markInvariant(*e.filter, inPredicate) && same;
+  for (auto& p : e.filterPredicates) markInvariant(*p, true);
+  for (auto& s : e.steps)
+    for (auto& p : s.predicates) markInvariant(*p, true);
+  switch (e.kind) {
+    case Kind::Call:
+      switch (e.fn) {
+        case Fn::Last:
+        case Fn::Position:
+        case Fn::Id:  // the context node's document
+        case Fn::Lang:
+          same = false;
+          break;
+        case Fn::LocalName:
+        case Fn::NamespaceUri:
+        case Fn::Name:
+        case Fn::String:
+        case Fn::StringLength:
+        case Fn::NormalizeSpace:
+        case Fn::Number:
+          if (e.args.empty()) same = false;  // of the context node
+          break;
+        default:
+          break;
+      }
+      break;
+    case Kind::Path:
+      if (!e.filter && !e.absolute) same = false;
+      break;
+    default:
+      break;
+  }
+  if (inPredicate && same && (e.kind == Kind::Path || e.kind == Kind::Union)) e.invariant = true;
+  return same;
+}
+
 class Parser {
  public:
   Parser(std::vector<Token> toks, const NamespaceResolver& ns) : t_(std::move(toks)), ns_(ns) {}
@@ -832,7 +873,9 @@ ExprPtr parse(std::u16string_view text, const NamespaceResolver& ns,
               std::vector<std::pair<std::u16string, std::u16string>>* prefixesUsed) {
   Parser p(Lexer(text).run(), ns);
   p.used_ = prefixesUsed;
-  return p.run();
+  ExprPtr e = p.run();
+  markInvariant(*e, false);
+  return e;
 }
 
 }  // namespace qebo::xpath::detail

@@ -2,7 +2,8 @@
 // libxml2's XPath over the same document text; the results must agree.
 //
 // Left out on purpose:
-// - the namespace axis (libxml2 has namespace nodes, the DOM has none);
+// - the namespace axis (the order of namespace nodes is left to each engine; the tables in
+//   axes_test.cpp hold ours);
 // - id() and lang() (no DTD in the generated documents; lang needs xml:lang);
 // - the last bits of numbers read from strings: libxml2 accumulates digits and can be one unit
 //   in the last place off the correctly rounded value, so numbers agree within 1e-15 relative;

@@ -156,7 +156,9 @@ TEST_F(Paths, EveryAxis) {
        "/p:DATA/P1[1]/CONTENTS/F1[2]/text()[1]; /p:DATA/P1[1]/CONTENTS/F1[2]/text()[2]"},
       {"descendant-or-self::node()[1]", "/p:DATA/P1[1]/CONTENTS/F1[2]"},
       {"attribute::fid", "/p:DATA/P1[1]/CONTENTS/F1[2]/@fid"},
-      {"namespace::*", ""},  // the DOM has no namespace nodes
+      {"namespace::*",
+       "/p:DATA/P1[1]/CONTENTS/F1[2]/namespace::g; /p:DATA/P1[1]/CONTENTS/F1[2]/namespace::p; "
+       "/p:DATA/P1[1]/CONTENTS/F1[2]/namespace::xml"},
       {"../descendant::text()[3]", "/p:DATA/P1[1]/CONTENTS/F1[1]/text()"},
       {"../*[last()]/descendant-or-self::*", "/p:DATA/P1[1]/CONTENTS/F2; /p:DATA/P1[1]/CONTENTS/F2/X"},
   };

@@ -296,6 +296,10 @@ TEST(ValuesId, IdUsesDeclaredIdAttributes) {
   EXPECT_EQ(run("id('c  a zz')", doc.get(), ns), "/r/e[1]; /r/e[3]");
   EXPECT_EQ(run("id(/r/l)", doc.get(), ns), "/r/e[1]; /r/e[3]");
   EXPECT_EQ(run("id('zz')", doc.get(), ns), "");
+  // Counted without ordering: each element once however often it is named.
+  EXPECT_EQ(run("count(id('c a c b a'))", doc.get(), ns), "3");
+  EXPECT_EQ(run("count(id(/r/l | /r/l))", doc.get(), ns), "2");
+  EXPECT_EQ(run("count(id('zz'))", doc.get(), ns), "0");
 }
 
 TEST_F(Values, Variables) {

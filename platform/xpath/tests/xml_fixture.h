@@ -1,5 +1,6 @@
 #pragma once
 // Test helpers: parse XML text with Xerces-C, describe nodes by a path, run expressions.
+#include <xercesc/dom/DOMXPathNamespace.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -118,6 +119,10 @@ inline std::string describe(const DOMNode* n) {
   };
   short t = n->getNodeType();
   if (t == DOMNode::DOCUMENT_NODE) return "/";
+  if (t == 13) {  // a namespace node
+    const DOMNode* owner = static_cast<const xercesc::DOMXPathNamespace*>(n)->getOwnerElement();
+    return describe(owner) + "/namespace::" + u8(n->getNodeName());
+  }
   if (t == DOMNode::ATTRIBUTE_NODE) {
     const DOMNode* owner = static_cast<const xercesc::DOMAttr*>(n)->getOwnerElement();
     return describe(owner) + "/@" + u8(n->getNodeName());

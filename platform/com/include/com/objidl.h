@@ -108,6 +108,45 @@ struct IPersistStreamInit : IPersist {
 };
 QEBO_DEFINE_IID(IPersistStreamInit, "7FD52380-4E07-101B-AE2D-08002B2EC713");
 
+// Structured storage: the part an object persisted into a storage needs.
+struct IEnumSTATSTG;
+typedef LPOLESTR* SNB;
+struct IStorage : IUnknown {
+  STDMETHOD(CreateStream)
+  (const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm) PURE;
+  STDMETHOD(OpenStream)
+  (const OLECHAR* pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2, IStream** ppstm) PURE;
+  STDMETHOD(CreateStorage)
+  (const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStorage** ppstg) PURE;
+  STDMETHOD(OpenStorage)
+  (const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD reserved,
+   IStorage** ppstg) PURE;
+  STDMETHOD(CopyTo)(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude, IStorage* pstgDest) PURE;
+  STDMETHOD(MoveElementTo)
+  (const OLECHAR* pwcsName, IStorage* pstgDest, const OLECHAR* pwcsNewName, DWORD grfFlags) PURE;
+  STDMETHOD(Commit)(DWORD grfCommitFlags) PURE;
+  STDMETHOD(Revert)() PURE;
+  STDMETHOD(EnumElements)(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum) PURE;
+  STDMETHOD(DestroyElement)(const OLECHAR* pwcsName) PURE;
+  STDMETHOD(RenameElement)(const OLECHAR* pwcsOldName, const OLECHAR* pwcsNewName) PURE;
+  STDMETHOD(SetElementTimes)
+  (const OLECHAR* pwcsName, const FILETIME* pctime, const FILETIME* patime, const FILETIME* pmtime) PURE;
+  STDMETHOD(SetClass)(REFCLSID clsid) PURE;
+  STDMETHOD(SetStateBits)(DWORD grfStateBits, DWORD grfMask) PURE;
+  STDMETHOD(Stat)(STATSTG* pstatstg, DWORD grfStatFlag) PURE;
+};
+QEBO_DEFINE_IID(IStorage, "0000000B-0000-0000-C000-000000000046");
+
+struct IPersistStorage : IPersist {
+  STDMETHOD(IsDirty)() PURE;
+  STDMETHOD(InitNew)(IStorage* pStg) PURE;
+  STDMETHOD(Load)(IStorage* pStg) PURE;
+  STDMETHOD(Save)(IStorage* pStgSave, BOOL fSameAsLoad) PURE;
+  STDMETHOD(SaveCompleted)(IStorage* pStgNew) PURE;
+  STDMETHOD(HandsOffStorage)() PURE;
+};
+QEBO_DEFINE_IID(IPersistStorage, "0000010A-0000-0000-C000-000000000046");
+
 struct IErrorLog : IUnknown {
   STDMETHOD(AddError)(LPCOLESTR pszPropName, EXCEPINFO* pExcepInfo) PURE;
 };

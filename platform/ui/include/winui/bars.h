@@ -1,6 +1,7 @@
 #pragma once
 // Frame bars: the status bar ("msctls_statusbar32") and the toolbar ("ToolbarWindow32").
-#include "winui/winuser.h"
+// A part of <commctrl.h>: include that.
+#include <winuser.h>
 
 struct _IMAGELIST;
 

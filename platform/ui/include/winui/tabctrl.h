@@ -1,8 +1,8 @@
 #pragma once
 // Tab control ("SysTabControl32"): a row (or rows) of tabs over a display area, one of them
 // selected; the parent hears of a change of selection through TCN_SELCHANGING (which may refuse
-// it) and TCN_SELCHANGE.
-#include "winui/winuser.h"
+// it) and TCN_SELCHANGE. A part of <commctrl.h>: include that.
+#include <winuser.h>
 
 #define WC_TABCONTROLW u"SysTabControl32"
 #define WC_TABCONTROL WC_TABCONTROLW

@@ -1,8 +1,8 @@
 #pragma once
-// Tooltip control ("tooltips_class32").
+// Tooltip control ("tooltips_class32"). A part of <commctrl.h>: include that.
 #include <stddef.h>
 
-#include "winui/winuser.h"
+#include <winuser.h>
 
 #define TOOLTIPS_CLASSW u"tooltips_class32"
 #define TOOLTIPS_CLASSA "tooltips_class32"

@@ -1,6 +1,6 @@
 #pragma once
 // Styles, messages and notifications of the standard controls: button, edit, static, list box
-// and combo box.
+// and combo box. A part of <winuser.h>: include that.
 
 // Buttons.
 #define BS_PUSHBUTTON 0x00000000L

@@ -5,7 +5,7 @@
 // "QeboTest.AxWindowless" asks to be windowless, draws a coloured rectangle through its view
 // and takes its messages from the host; it activates quickly through IQuickActivate.
 #include <atlcom.h>
-#include <winui/oleidl.h>
+#include <oleidl.h>
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include <winapi/civildate.h>
 #include <winapi/errhandlingapi.h>
 #include <winapi/winerror.h>
 #include <winapi/winnls.h>
@@ -31,19 +32,8 @@ SYSTEMTIME localNow() {
   return st;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
 // 0 = Sunday, computed from the date (the given day of the week is not trusted, as on Windows).
-int dayOfWeek(int y, int m, int d) {
-  static constexpr int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (m < 3) y -= 1;
-  return (y + y / 4 - y / 100 + y / 400 + kOffsets[m - 1] + d) % 7;
-}
+int dayOfWeek(int y, int m, int d) { return qebo::dayOfWeekFromDays(qebo::daysFromCivil(y, m, d)); }
 
 std::u16string info(LCID locale, LCTYPE type) {
   WCHAR buffer[128];
@@ -220,7 +210,7 @@ bool dateText(LCID locale, DWORD flags, const SYSTEMTIME* date, const char16_t* 
   }
   const SYSTEMTIME t = date ? *date : localNow();
   if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 ||
-      t.wDay > daysInMonth(t.wYear, t.wMonth)) {
+      t.wDay > qebo::daysInMonth(t.wYear, t.wMonth)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }

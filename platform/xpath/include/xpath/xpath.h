@@ -7,9 +7,15 @@
 // - Name tests are strict: an unprefixed name matches only nodes in no namespace. A node made
 //   without namespace processing has no namespace and its node name as local name.
 // - Namespace declarations (xmlns, xmlns:p, also a plain "xmlns" set by setAttribute) are not
-//   attributes. The namespace axis is always empty: the DOM has no namespace nodes.
-// - Node-sets are in document order; an element's attributes follow it and precede its
-//   children, in the order of the DOM's attribute map (Xerces-C keeps it sorted by name).
+//   attributes. The namespace axis gives an element's namespace nodes: one per prefix declared
+//   on it or an ancestor (the nearest declaration wins, an empty URI undeclares) and the
+//   implicit "xml". The DOM has none, so they are made on demand as read-only nodes of type
+//   DOMXPathNamespace::XPATH_NAMESPACE_NODE (13): node name and local name the prefix ("" for
+//   the default namespace), value the URI, owner element the element, parent null. They live as
+//   long as their document and are the same node each time they are asked for.
+// - Node-sets are in document order; an element's namespace nodes follow it (by prefix), then
+//   its attributes in the order of the DOM's attribute map (Xerces-C keeps it sorted by name),
+//   then its children.
 // - Each DOM text or CDATA node is a node of its own (text() selects each one), while the
 //   string-value of an element is the whole of its text content.
 // - Entity reference nodes are transparent; document type nodes are not part of the tree.

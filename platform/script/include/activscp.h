@@ -1,0 +1,3 @@
+#pragma once
+// Windows-style name for the Active Scripting interfaces.
+#include "script/activscp.h"

@@ -1,0 +1,1 @@
+try { new Enumerator(1) } catch (e) { e.number } new VBArray(2)

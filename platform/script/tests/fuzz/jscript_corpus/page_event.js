@@ -1,0 +1,1 @@
+function ReadPage() { var n = CLYIDobj.selectSingleNode("//A"); if (n == null) return; n.text = "1"; }

@@ -1,0 +1,1 @@
+(function f(n){ return n ? f(n-1) : JSON.stringify({a:[1,"b",null]}); })(50)

@@ -1,0 +1,1 @@
+var s = "x"; for (var i = 0; i < 5; i++) s += s; [s.length, new Error(1, "d").description, typeof undefinedName]
