@@ -11,6 +11,7 @@
 
 #include <qbcommon.h>
 #include <testsupport/testroot.h>
+#include <uitest.h>
 #include <winapi/qeboroot.h>
 #include <xmlkit/text.h>
 
@@ -53,15 +54,16 @@ class LogCapture {
     for (const auto& r : Records()) out.push_back(r.function);
     return out;
   }
-  // The kind of the last entry (0 when none), as the log would show it to the user; the
-  // pending error is dropped and the shown text leaves no entry behind for Records.
+  // The kind of the last entry (0 when none), as the error box shows it to the user (answered
+  // here); the pending error is dropped and the shown text leaves no entry behind for Records.
   int LastKind() {
-    std::u16string shown;
-    CLCLOG::SetOutputHook([&](HWND, const std::u16string& text) { shown = text; });
     const uintmax_t before = Size();
+    qebo::ui::onNextModal([](HWND box) { EndDialog(box, IDOK); });
     CLCLOG::OutputErrorMsg();
-    CLCLOG::SetOutputHook(nullptr);
+    qebo::ui::clearModalHandlers();
+    if (Size() == before) return 0;  // nothing was pending
     Drop(before);
+    const std::u16string shown = CLCLOG::LastOutputMessage();
     const size_t at = shown.find(u"エラー種別: ");
     return at == std::u16string::npos ? 0 : std::stoi(utf8(shown.substr(at + 7)));
   }
