@@ -161,6 +161,10 @@ class CLCXTXDOM {
   void AdoptDocument(DocPtr doc);
   void DropCachesUnder(const DOMNode* removed);
   bool MoveNamespace(const diag::Where& where = diag::Where::current());
+  // Moves to the first element from (current->*first)() on along `next`; logged at `where` when
+  // there is no current node.
+  using Walk = DOMNode* (DOMNode::*)() const;
+  bool MoveToElement(Walk first, Walk next, const diag::Where& where = diag::Where::current());
   bool RemoveWithPruning(OptPath xpath, bool stopAtContents);
   DOMNode* NodeOrCurrent(OptPath xpath);
   // The whole file; false (logged at `where`) when it cannot be read.

@@ -508,12 +508,12 @@ bool CLCXTXDOM::MoveChild(std::u16string_view localName) {
   return false;
 }
 
-bool CLCXTXDOM::MoveFirstChild() {
+bool CLCXTXDOM::MoveToElement(Walk first, Walk next, const diag::Where& where) {
   if (!current_) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node", where);
     return false;
   }
-  for (DOMNode* c = current_->getFirstChild(); c; c = c->getNextSibling()) {
+  for (DOMNode* c = (current_->*first)(); c; c = (c->*next)()) {
     if (IsElement(c)) {
       current_ = c;
       return true;
@@ -522,46 +522,18 @@ bool CLCXTXDOM::MoveFirstChild() {
   return false;
 }
 
+bool CLCXTXDOM::MoveFirstChild() { return MoveToElement(&DOMNode::getFirstChild, &DOMNode::getNextSibling); }
+
 bool CLCXTXDOM::MoveLastChild() {
-  if (!current_) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
-    return false;
-  }
-  for (DOMNode* c = current_->getLastChild(); c; c = c->getPreviousSibling()) {
-    if (IsElement(c)) {
-      current_ = c;
-      return true;
-    }
-  }
-  return false;
+  return MoveToElement(&DOMNode::getLastChild, &DOMNode::getPreviousSibling);
 }
 
 bool CLCXTXDOM::MoveNextSibling() {
-  if (!current_) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
-    return false;
-  }
-  for (DOMNode* c = current_->getNextSibling(); c; c = c->getNextSibling()) {
-    if (IsElement(c)) {
-      current_ = c;
-      return true;
-    }
-  }
-  return false;
+  return MoveToElement(&DOMNode::getNextSibling, &DOMNode::getNextSibling);
 }
 
 bool CLCXTXDOM::MovePreviousSibling() {
-  if (!current_) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
-    return false;
-  }
-  for (DOMNode* c = current_->getPreviousSibling(); c; c = c->getPreviousSibling()) {
-    if (IsElement(c)) {
-      current_ = c;
-      return true;
-    }
-  }
-  return false;
+  return MoveToElement(&DOMNode::getPreviousSibling, &DOMNode::getPreviousSibling);
 }
 
 bool CLCXTXDOM::MoveParent() {
