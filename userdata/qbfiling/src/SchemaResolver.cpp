@@ -1,19 +1,18 @@
-#include "XtxParser.h"
+#include "SchemaResolver.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/util/RuntimeException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
-#include "XtxText.h"
+#include <winapi/qeboroot.h>
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 namespace fs = std::filesystem;
 using namespace xercesc;
 
 namespace {
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
 
 bool StartsWith(std::u16string_view s, std::u16string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -22,7 +21,7 @@ fs::path UriToPath(std::u16string_view uri) {
   if (StartsWith(uri, u"file://")) {
     std::u16string_view rest = uri.substr(7);
     std::string out;
-    std::string raw = ToUtf8(rest);
+    std::string raw = xml::utf8(rest);
     for (size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] == '%' && i + 2 < raw.size() && isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
           isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
@@ -35,7 +34,7 @@ fs::path UriToPath(std::u16string_view uri) {
     return fs::path(out);
   }
   if (uri.find(u"://") != std::u16string_view::npos) return {};
-  return fs::path(ToSystemPath(uri));
+  return fs::path(qebo::nativePath(uri));
 }
 
 bool Inside(const fs::path& folder, const fs::path& file) {
@@ -52,22 +51,22 @@ bool Inside(const fs::path& folder, const fs::path& file) {
 
 fs::path SchemaLocationToPath(std::u16string_view location) { return UriToPath(location); }
 
-InputSource* RefusingResolver::resolveEntity(XMLResourceIdentifier* id) {
+InputSource* SchemaResolver::resolveEntity(XMLResourceIdentifier* id) {
   switch (id->getResourceIdentifierType()) {
     case XMLResourceIdentifier::SchemaGrammar:
     case XMLResourceIdentifier::SchemaImport:
     case XMLResourceIdentifier::SchemaInclude:
     case XMLResourceIdentifier::SchemaRedefine: {
       if (schemaFolder_.empty()) break;
-      std::u16string sys = Str(id->getSystemId());
+      std::u16string sys = xml::text(id->getSystemId());
       fs::path p = UriToPath(sys);
       if (p.empty()) break;
       if (p.is_relative()) {
-        fs::path base = UriToPath(Str(id->getBaseURI()));
+        fs::path base = UriToPath(xml::text(id->getBaseURI()));
         p = (base.empty() ? schemaFolder_ : base.parent_path()) / p;
       }
       if (!Inside(schemaFolder_, p)) break;
-      std::u16string wide = FromUtf8(p.string());
+      std::u16string wide = xml::fromUtf8(p.string());
       return new LocalFileInputSource(reinterpret_cast<const XMLCh*>(wide.c_str()));
     }
     default:
@@ -77,13 +76,4 @@ InputSource* RefusingResolver::resolveEntity(XMLResourceIdentifier* id) {
   throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_CouldNotOpenExtEntity);
 }
 
-GuardedParser::GuardedParser() {
-  qebo::xml::guardParser(parser, resolver, security);
-  parser.setLoadSchema(false);
-  parser.setErrorHandler(&fatalOnly);
-  parser.setValidationScheme(XercesDOMParser::Val_Always);
-  parser.setDoNamespaces(true);
-  parser.setCreateEntityReferenceNodes(false);
-}
-
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -2,28 +2,18 @@
 // The filing data document object: CLIXTX through its vtable and through IDispatch with the
 // interface's fixed DISPIDs. Every member converts its arguments, runs the member of
 // XtxDocument and turns a failure's message into the caller's error information.
-#include <windows.h>
-
-#include <atlcom.h>
+#include <com/properties.h>
 
 #include "XtxDocument.h"
 #include "qbfiling.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
-class ATL_NO_VTABLE CLCXTX : public CComObjectRootEx<CComSingleThreadModel>,
-                             public CComCoClass<CLCXTX, &CLSID_CLCXTX>,
-                             public IDispatchImpl<CLIXTX, &IID_CLIXTX, &LIBID_qbfilingLib>,
-                             public ISupportErrorInfoImpl<&IID_CLIXTX> {
+class ATL_NO_VTABLE CLCXTX : public com::DualClass<CLCXTX, CLIXTX, &CLSID_CLCXTX, &LIBID_qbfilingLib> {
  public:
   DECLARE_REGISTRY(CLCXTX, QBFILING_PROGID_CLCXTX, QBFILING_PROGID_CLCXTX_VI, u"CLCXTX Class",
                    THREADFLAGS_APARTMENT)
   DECLARE_NOT_AGGREGATABLE(CLCXTX)
-  BEGIN_COM_MAP(CLCXTX)
-  COM_INTERFACE_ENTRY(CLIXTX)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  END_COM_MAP()
 
   // CLIXTX
   STDMETHOD(Initialize)() override;
@@ -126,7 +116,8 @@ class ATL_NO_VTABLE CLCXTX : public CComObjectRootEx<CComSingleThreadModel>,
 
  private:
   HRESULT Done(const Status& s);
-  HRESULT NullOut(const char* member, int line, bool withMessage = true);
+  // A null out-parameter: logged at the member, with the message as error information or quietly.
+  HRESULT NullOut(bool withMessage = true, const diag::Where& where = diag::Where::current());
   HRESULT AddForm(XtxDocument::FormKind kind, BSTR creator, BSTR soft, BSTR updDate, BSTR reportId,
                   BSTR version, const VARIANT& page, const VARIANT& sideCount, const VARIANT* csvFile,
                   BSTR* pVal);
@@ -136,7 +127,7 @@ class ATL_NO_VTABLE CLCXTX : public CComObjectRootEx<CComSingleThreadModel>,
   XtxDocument doc_;
 };
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling
 
 // DISPIDs and names of CLIXTX for late-bound callers. GetConvertXml hands out a buffer of the
 // process heap and is for vtable callers only.
@@ -171,7 +162,7 @@ DISP_METHOD(30, u"AddXbrlReport", &CLIXTX::AddXbrlReport)
 DISP_METHOD(31, u"DeleteReport", &CLIXTX::DeleteReport)
 DISP_METHOD(32, u"DeleteGeneralReport", &CLIXTX::DeleteGeneralReport)
 DISP_METHOD(33, u"DeleteSendReport", &CLIXTX::DeleteSendReport)
-DISP_METHOD(34, u"NodeWalk", &qbfiling::CLCXTX::NodeWalkDispatch, VT_I4, VT_BOOL)
+DISP_METHOD(34, u"NodeWalk", &qebo::qbfiling::CLCXTX::NodeWalkDispatch, VT_I4, VT_BOOL)
 DISP_METHOD(35, u"GetNodeName", &CLIXTX::GetNodeName)
 DISP_METHOD(36, u"RemoveNode", &CLIXTX::RemoveNode)
 DISP_METHOD(38, u"GetNodeCount", &CLIXTX::GetNodeCount)
@@ -210,9 +201,9 @@ DISP_METHOD(73, u"GetNodeNamespaceUri", &CLIXTX::GetNodeNamespaceUri)
 DISP_METHOD(74, u"GetNodeLocalName", &CLIXTX::GetNodeLocalName)
 DISP_METHOD(75, u"GetSignatureCount", &CLIXTX::GetSignatureCount)
 DISP_METHOD_NORETVAL(76, u"GetSaveFileSize", &CLIXTX::GetSaveFileSize)
-DISP_METHOD(77, u"ValidateXmlData", &qbfiling::CLCXTX::ValidateXmlDataDispatch)
+DISP_METHOD(77, u"ValidateXmlData", &qebo::qbfiling::CLCXTX::ValidateXmlDataDispatch)
 DISP_METHOD(78, u"ClearRootPrefix", &CLIXTX::ClearRootPrefix)
-DISP_METHOD(79, u"LoadXml2", &qbfiling::CLCXTX::LoadXml2Dispatch)
+DISP_METHOD(79, u"LoadXml2", &qebo::qbfiling::CLCXTX::LoadXml2Dispatch)
 DISP_METHOD(80, u"ConvertSaveFormatXml", &CLIXTX::ConvertSaveFormatXml)
 DISP_DESCRIBE(81, u"GetConvertXml", DISPATCH_METHOD)
 DISP_METHOD(82, u"ImportCsvByXml", &CLIXTX::ImportCsvByXml)

@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include <qbcommon.h>
+#include <winapi/diag.h>
+
 #include "CLCXBRLDOM.h"
 #include "CLCXTXDOM.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 // HRESULT values as the members return them.
 inline constexpr long kS_OK = 0;
@@ -137,9 +140,10 @@ class XtxDocument {
   CLCXTXDOM* Dom() const { return dom_.get(); }
 
  private:
-  Status NotInitialised(const char* member, int line);
-  Status Failure(const char* member, int line, long hr, std::u16string_view message, int type = 8,
-                 long code = 0);
+  Status NotInitialised(const diag::Where& where = diag::Where::current());
+  // A failure logged at the member (kind `type`) with its message for the caller.
+  Status Failure(long hr, std::u16string_view message, int type = CLLOG_ERRTYPE_FAIL, long code = 0,
+                 const diag::Where& where = diag::Where::current());
   // The root prefix rule; false when the expression is one the rule would damage.
   bool ApplyPrefix(std::u16string_view expression, std::u16string& out) const;
   void AdoptLoaded();
@@ -147,7 +151,7 @@ class XtxDocument {
   bool NewRootId(CLCXTXDOM& dom);
   xercesc::DOMElement* XbrlOfInstance(std::u16string_view expression);
   Status ProcedureReports(std::u16string_view file, CLCXTXDOM& rules, std::vector<DOMNode*>& reports,
-                          const char* fn);
+                          const diag::Where& where = diag::Where::current());
 
   std::unique_ptr<CLCXTXDOM> dom_;
   std::optional<std::u16string> baseExpression_;
@@ -158,10 +162,10 @@ class XtxDocument {
   std::map<std::u16string, std::u16string> xbrlNamespaces_;
   std::map<std::u16string, std::u16string> itPackage_;
   // The part of a location, created and filled on first use; null (logged) when it cannot be.
-  CLCXBRLDOM* XbrlPartFor(const std::u16string& location, const char* fn);
+  CLCXBRLDOM* XbrlPartFor(const std::u16string& location, const diag::Where& where = diag::Where::current());
   std::map<std::u16string, std::unique_ptr<CLCXBRLDOM>, std::less<>> xbrlParts_;
   std::u16string pendingXbrlLocation_;
   std::u16string pendingXbrlDeclarations_;
 };
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

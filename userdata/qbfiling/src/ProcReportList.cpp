@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "XtxLog.h"
-#include "XtxText.h"
+#include <qbcommon.h>
+#include <winapi/qeboroot.h>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 namespace {
-constexpr const char* kFile = "CLCProcReportList";
 const char16_t kMsgNotLoaded[] = u"手続き内帳票一覧ファイルが読み込まれていません。";
 const char16_t kMsgBadProcId[] = u"不正な手続きIDが指定されています。";
 const char16_t kMsgBadReportId[] = u"不正な様式IDが指定されています。";
@@ -30,38 +29,35 @@ long LeadingNumber(std::u16string_view text) {
   return n;
 }
 
-Status ProcReportList::Fail(const char* fn, int line, long hr, std::u16string_view message) {
-  LogEntry(8, 0);
-  LogInfo(kFile, line, fn, message);
+Status ProcReportList::Fail(long hr, std::u16string_view message, const diag::Where& where) {
+  QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, message, where);
   return {hr, std::u16string(message)};
 }
 
-Status ProcReportList::CheckLoaded(const char* fn) {
-  if (loaded_.empty() || !dom_) return Fail(fn, __LINE__, kE_FAIL, kMsgNotLoaded);
+Status ProcReportList::CheckLoaded(const diag::Where& where) {
+  if (loaded_.empty() || !dom_) return Fail(kE_FAIL, kMsgNotLoaded, where);
   return Status::Ok();
 }
 
 Status ProcReportList::Load(std::u16string_view folder, std::u16string_view name) {
-  const char* fn = "CLCProcReportList::Load";
-  if (folder.empty() || name.empty())
-    return Fail(fn, __LINE__, kE_INVALIDARG, u"指定されていない引数が存在します。");
+  if (folder.empty() || name.empty()) return Fail(kE_INVALIDARG, u"指定されていない引数が存在します。");
   std::u16string path = std::u16string(folder) + std::u16string(name);
   if (path == loaded_ && dom_) return Status::Ok();
   dom_.reset();
   loaded_.clear();
   dom_ = std::make_unique<CLCXTXDOM>();
-  if (!dom_->InitDOM()) return Fail(fn, __LINE__, kE_FAIL, u"XMLパーサーの初期化に失敗しました。");
+  if (!dom_->InitDOM()) return Fail(kE_FAIL, u"XMLパーサーの初期化に失敗しました。");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(ToSystemPath(path), ec))
-    return Fail(fn, __LINE__, kE_INVALIDARG, u"指定されたファイルが見つかりません。");
-  if (!dom_->Load(path)) return Fail(fn, __LINE__, kE_FAIL, u"ファイルの読込みに失敗しました。");
+  if (!std::filesystem::is_regular_file(qebo::nativePath(path), ec))
+    return Fail(kE_INVALIDARG, u"指定されたファイルが見つかりません。");
+  if (!dom_->Load(path)) return Fail(kE_FAIL, u"ファイルの読込みに失敗しました。");
   loaded_ = path;
   if (std::getenv("QEBO_QBFILING_OUTPUT")) dom_->OutputDOM(0);
   return Status::Ok();
 }
 
-Status ProcReportList::Find(const char* fn, std::u16string_view procId, const std::u16string_view* reportId,
-                            const DOMNode*& node) {
+Status ProcReportList::Find(std::u16string_view procId, const std::u16string_view* reportId,
+                            const DOMNode*& node, const diag::Where& where) {
   node = nullptr;
   qebo::xpath::Variables vars;
   vars.set(u"proc", qebo::xpath::Value::string(std::u16string(procId)));
@@ -74,7 +70,7 @@ Status ProcReportList::Find(const char* fn, std::u16string_view procId, const st
   qebo::xpath::Error err;
   qebo::xpath::NamespaceResolver ns;
   if (!qebo::xpath::selectNodes(expr, dom_->Document(), ns, &vars, &nodes, &err) || nodes.empty())
-    return Fail(fn, __LINE__, kE_INVALIDARG, reportId ? kMsgNoReport : kMsgNoProc);
+    return Fail(kE_INVALIDARG, reportId ? kMsgNoReport : kMsgNoProc, where);
   node = nodes.front();
   return Status::Ok();
 }
@@ -94,37 +90,34 @@ Status ProcReportList::GetNumberPrint(std::u16string_view procId, std::u16string
 }
 
 Status ProcReportList::GetNumberTerm(std::u16string_view procId, std::u16string& term) {
-  const char* fn = "CLCProcReportList::GetNumberTerm";
   std::u16string flag;
   Status st = GetProcAttribute(procId, u"numberTerm", term);
   if (st.hr != kS_OK) return st;
   GetProcAttribute(procId, u"numberFlg", flag);
   if (!DivNumberTerm(LeadingNumber(flag), term))
-    return Fail(fn, __LINE__, kS_OK, u"様式集に設定された値が誤っている可能性があります。");
+    return Fail(kS_OK, u"様式集に設定された値が誤っている可能性があります。");
   return Status::Ok();
 }
 
 Status ProcReportList::GetProcAttribute(std::u16string_view procId, std::u16string_view name,
                                         std::u16string& out) {
-  const char* fn = "CLCProcReportList::GetProcAttribute";
-  if (Status st = CheckLoaded(fn); st.hr != kS_OK) return st;
-  if (procId.empty()) return Fail(fn, __LINE__, kE_INVALIDARG, kMsgBadProcId);
-  if (name.empty()) return Fail(fn, __LINE__, kE_INVALIDARG, kMsgBadAttr);
+  if (Status st = CheckLoaded(); st.hr != kS_OK) return st;
+  if (procId.empty()) return Fail(kE_INVALIDARG, kMsgBadProcId);
+  if (name.empty()) return Fail(kE_INVALIDARG, kMsgBadAttr);
   const DOMNode* node = nullptr;
-  if (Status st = Find(fn, procId, nullptr, node); st.hr != kS_OK) return st;
+  if (Status st = Find(procId, nullptr, node); st.hr != kS_OK) return st;
   out = CLCXTXDOM::GetAttribute(node, name);
   return Status::Ok();
 }
 
 Status ProcReportList::GetReportAttribute(std::u16string_view procId, std::u16string_view reportId,
                                           std::u16string_view name, std::u16string& out) {
-  const char* fn = "CLCProcReportList::GetReportAttribute";
-  if (Status st = CheckLoaded(fn); st.hr != kS_OK) return st;
-  if (procId.empty()) return Fail(fn, __LINE__, kE_INVALIDARG, kMsgBadProcId);
-  if (reportId.empty()) return Fail(fn, __LINE__, kE_INVALIDARG, kMsgBadReportId);
-  if (name.empty()) return Fail(fn, __LINE__, kE_INVALIDARG, kMsgBadAttr);
+  if (Status st = CheckLoaded(); st.hr != kS_OK) return st;
+  if (procId.empty()) return Fail(kE_INVALIDARG, kMsgBadProcId);
+  if (reportId.empty()) return Fail(kE_INVALIDARG, kMsgBadReportId);
+  if (name.empty()) return Fail(kE_INVALIDARG, kMsgBadAttr);
   const DOMNode* node = nullptr;
-  if (Status st = Find(fn, procId, &reportId, node); st.hr != kS_OK) return st;
+  if (Status st = Find(procId, &reportId, node); st.hr != kS_OK) return st;
   out = CLCXTXDOM::GetAttribute(node, name);
   return Status::Ok();
 }
@@ -146,4 +139,4 @@ bool ProcReportList::DivNumberTerm(long flag, std::u16string_view term) {
   return true;
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

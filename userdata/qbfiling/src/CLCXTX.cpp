@@ -5,18 +5,15 @@
 
 #include <cstring>
 
-#include "XtxLog.h"
-#include "XtxText.h"
+#include <qbcommon.h>
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 namespace {
 
-std::u16string_view Text(BSTR b) {
-  return b ? std::u16string_view(b, SysStringLen(b)) : std::u16string_view();
-}
-
-BSTR Alloc(std::u16string_view s) { return SysAllocStringLen(s.data(), static_cast<UINT>(s.size())); }
+using com::BstrView;
+using com::MakeBstr;
 
 bool Missing(const VARIANT& v) {
   return v.vt == VT_EMPTY || v.vt == VT_NULL || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND);
@@ -24,13 +21,13 @@ bool Missing(const VARIANT& v) {
 
 // A VARIANT's text (standard conversion); nullopt for empty, null or missing. False when the
 // value has no text.
-bool ToText(const VARIANT& v, OptText& out) {
+bool ToBstrView(const VARIANT& v, OptText& out) {
   out.reset();
   if (Missing(v)) return true;
   VARIANT tmp;
   VariantInit(&tmp);
   if (FAILED(VariantChangeType(&tmp, &v, 0, VT_BSTR))) return false;
-  out = std::u16string(Text(tmp.bstrVal));
+  out = std::u16string(BstrView(tmp.bstrVal));
   VariantClear(&tmp);
   return true;
 }
@@ -38,7 +35,7 @@ bool ToText(const VARIANT& v, OptText& out) {
 void SetBstrVariant(VARIANT* v, std::u16string_view s) {
   VariantInit(v);
   v->vt = VT_BSTR;
-  v->bstrVal = Alloc(s);
+  v->bstrVal = MakeBstr(s);
 }
 
 const char16_t kMsgNullPointer[] = u"ポインタがNULLです。";
@@ -50,9 +47,8 @@ HRESULT CLCXTX::Done(const Status& s) {
   return static_cast<HRESULT>(s.hr);
 }
 
-HRESULT CLCXTX::NullOut(const char* member, int line, bool withMessage) {
-  LogEntry(5, 0);
-  LogInfo("CLCXTX", line, member, withMessage ? kMsgNullPointer : u"");
+HRESULT CLCXTX::NullOut(bool withMessage, const diag::Where& where) {
+  QEBO_LOG(CLLOG_ERRTYPE_POINTER, 0, withMessage ? kMsgNullPointer : u"", where);
   return withMessage ? Error(kMsgNullPointer, GUID_NULL, E_POINTER) : E_POINTER;
 }
 
@@ -63,60 +59,60 @@ STDMETHODIMP CLCXTX::Initialize() { return Done(doc_.Initialize()); }
 STDMETHODIMP CLCXTX::CreateXtx(BSTR bstrNamespace, BSTR bstrSchemaLocation, BSTR bstrProcId, BSTR bstrVersion,
                                VARIANT vtITXml, VARIANT vtGeneralProcId) {
   OptText it, pid;
-  if (!ToText(vtITXml, it) || !ToText(vtGeneralProcId, pid)) return E_INVALIDARG;
-  return Done(doc_.CreateXtx(Text(bstrNamespace), Text(bstrSchemaLocation), Text(bstrProcId),
-                             Text(bstrVersion), it, pid));
+  if (!ToBstrView(vtITXml, it) || !ToBstrView(vtGeneralProcId, pid)) return E_INVALIDARG;
+  return Done(doc_.CreateXtx(BstrView(bstrNamespace), BstrView(bstrSchemaLocation), BstrView(bstrProcId),
+                             BstrView(bstrVersion), it, pid));
 }
 
 STDMETHODIMP CLCXTX::get_XTX(BSTR* pVal) {
-  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::get_XTX", __LINE__);
+  if (doc_.Dom() && !pVal) return NullOut();
   std::u16string s;
   Status st = doc_.GetXTX(s);
-  if (st.hr == S_OK) *pVal = Alloc(s);
+  if (st.hr == S_OK) *pVal = MakeBstr(s);
   return Done(st);
 }
 
-STDMETHODIMP CLCXTX::Load(BSTR bstrFileName) { return Done(doc_.Load(Text(bstrFileName))); }
+STDMETHODIMP CLCXTX::Load(BSTR bstrFileName) { return Done(doc_.Load(BstrView(bstrFileName))); }
 
-STDMETHODIMP CLCXTX::Save(BSTR bstrFileName) { return Done(doc_.Save(Text(bstrFileName))); }
+STDMETHODIMP CLCXTX::Save(BSTR bstrFileName) { return Done(doc_.Save(BstrView(bstrFileName))); }
 
 STDMETHODIMP CLCXTX::LoadXml(BSTR bstrXtx) {
-  std::u16string text(Text(bstrXtx));
+  std::u16string text(BstrView(bstrXtx));
   return Done(doc_.LoadXml(bstrXtx ? text.c_str() : nullptr));
 }
 
 STDMETHODIMP CLCXTX::LoadXml2(LPSTR lpszXtx) { return Done(doc_.LoadXml2(lpszXtx)); }
 
 STDMETHODIMP CLCXTX::CreateDoucmnet(BSTR bstrNamespace, BSTR bstrName) {
-  return Done(doc_.CreateDoucmnet(Text(bstrNamespace), Text(bstrName)));
+  return Done(doc_.CreateDoucmnet(BstrView(bstrNamespace), BstrView(bstrName)));
 }
 
 STDMETHODIMP CLCXTX::GetXml(BSTR bstrExpression, BSTR* pVal) {
-  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::GetXml", __LINE__, false);
+  if (doc_.Dom() && !pVal) return NullOut(false);
   std::u16string s;
-  Status st = doc_.GetXml(Text(bstrExpression), s);
-  if (pVal && st.hr != E_FAIL) *pVal = Alloc(s);
+  Status st = doc_.GetXml(BstrView(bstrExpression), s);
+  if (pVal && st.hr != E_FAIL) *pVal = MakeBstr(s);
   return Done(st);
 }
 
 STDMETHODIMP CLCXTX::GetSaveFileSize(LONG* lSaveFileSize) {
   long size = 0;
   Status st = doc_.GetSaveFileSize(size);
-  if (st.hr == S_OK && !lSaveFileSize) return NullOut("CLCXTX::GetSaveFileSize", __LINE__);
+  if (st.hr == S_OK && !lSaveFileSize) return NullOut();
   if (st.hr == S_OK) *lSaveFileSize = static_cast<LONG>(size);
   return Done(st);
 }
 
 STDMETHODIMP CLCXTX::ConvertSaveFormatXml(BSTR* bstrOutXml) {
-  if (doc_.Dom() && !bstrOutXml) return NullOut("CLCXTX::ConvertSaveFormatXml", __LINE__);
+  if (doc_.Dom() && !bstrOutXml) return NullOut();
   std::u16string s;
   Status st = doc_.ConvertSaveFormatXml(s);
-  if (st.hr == S_OK) *bstrOutXml = Alloc(s);
+  if (st.hr == S_OK) *bstrOutXml = MakeBstr(s);
   return Done(st);
 }
 
 STDMETHODIMP CLCXTX::GetConvertXml(UINT* nLen, BYTE** lpbData) {
-  if (doc_.Dom() && (!nLen || !lpbData)) return NullOut("CLCXTX::GetConvertXml", __LINE__);
+  if (doc_.Dom() && (!nLen || !lpbData)) return NullOut();
   unsigned int len = 0;
   unsigned char* data = nullptr;
   Status st = doc_.GetConvertXml(len, data);
@@ -134,9 +130,10 @@ STDMETHODIMP CLCXTX::OutputDOM(LONG lState) { return Done(doc_.OutputDOM(lState)
 STDMETHODIMP CLCXTX::ValidateXml(BSTR bstrFileName, BSTR bstrNamespace, BSTR bstrSchemaLocation,
                                  LONG* pStatus) {
   long status = 0;
-  Status st = doc_.ValidateXml(Text(bstrFileName), Text(bstrNamespace), Text(bstrSchemaLocation), status);
+  Status st =
+      doc_.ValidateXml(BstrView(bstrFileName), BstrView(bstrNamespace), BstrView(bstrSchemaLocation), status);
   if (st.hr == S_OK) {
-    if (!pStatus) return NullOut("CLCXTX::ValidateXml", __LINE__);
+    if (!pStatus) return NullOut();
     *pStatus = static_cast<LONG>(status);
   }
   return Done(st);
@@ -145,9 +142,10 @@ STDMETHODIMP CLCXTX::ValidateXml(BSTR bstrFileName, BSTR bstrNamespace, BSTR bst
 STDMETHODIMP CLCXTX::ValidateXmlData(LPSTR lpszXmlData, BSTR bstrNamespace, BSTR bstrSchemaLocation,
                                      LONG* pStatus) {
   long status = 0;
-  Status st = doc_.ValidateXmlData(lpszXmlData, Text(bstrNamespace), Text(bstrSchemaLocation), status);
+  Status st =
+      doc_.ValidateXmlData(lpszXmlData, BstrView(bstrNamespace), BstrView(bstrSchemaLocation), status);
   if (st.hr == S_OK) {
-    if (!pStatus) return NullOut("CLCXTX::ValidateXmlData", __LINE__);
+    if (!pStatus) return NullOut();
     *pStatus = static_cast<LONG>(status);
   }
   return Done(st);
@@ -156,17 +154,17 @@ STDMETHODIMP CLCXTX::ValidateXmlData(LPSTR lpszXmlData, BSTR bstrNamespace, BSTR
 // ------------------------------------------------------------------ properties and IT
 
 namespace {
+// An unset property reads as a null string.
 HRESULT CopyOut(const std::optional<std::u16string>& s, BSTR* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = s ? Alloc(*s) : nullptr;
-  return S_OK;
+  if (s) return com::Out(pVal, *s, com::kNullQuiet);
+  return com::Out(pVal, BSTR{}, com::kNullQuiet);
 }
 }  // namespace
 
 STDMETHODIMP CLCXTX::get_SchemaPath(BSTR* pVal) { return CopyOut(doc_.SchemaPath(), pVal); }
 
 STDMETHODIMP CLCXTX::put_SchemaPath(BSTR value) {
-  doc_.SetSchemaPath(Text(value));
+  doc_.SetSchemaPath(BstrView(value));
   return S_OK;
 }
 
@@ -175,9 +173,9 @@ STDMETHODIMP CLCXTX::get_BaseExpression(BSTR* pVal) { return CopyOut(doc_.BaseEx
 STDMETHODIMP CLCXTX::get_Namespace(BSTR* pVal) { return CopyOut(doc_.Namespace(), pVal); }
 
 STDMETHODIMP CLCXTX::get_IT(BSTR bstrName, VARIANT* pVal) {
-  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::get_IT", __LINE__);
+  if (doc_.Dom() && !pVal) return NullOut();
   OptText v;
-  Status st = doc_.GetIT(Text(bstrName), v);
+  Status st = doc_.GetIT(BstrView(bstrName), v);
   if (pVal) {
     VariantInit(pVal);
     if (v) SetBstrVariant(pVal, *v);
@@ -187,8 +185,8 @@ STDMETHODIMP CLCXTX::get_IT(BSTR bstrName, VARIANT* pVal) {
 
 STDMETHODIMP CLCXTX::put_IT(BSTR bstrName, VARIANT value) {
   OptText v;
-  if (!ToText(value, v)) return E_INVALIDARG;
-  return Done(doc_.PutIT(Text(bstrName), v));
+  if (!ToBstrView(value, v)) return E_INVALIDARG;
+  return Done(doc_.PutIT(BstrView(bstrName), v));
 }
 
 STDMETHODIMP CLCXTX::GetITDataPKG() { return Done(doc_.GetITDataPKG()); }
@@ -196,9 +194,9 @@ STDMETHODIMP CLCXTX::GetITDataPKG() { return Done(doc_.GetITDataPKG()); }
 // ------------------------------------------------------------------ XPath access
 
 STDMETHODIMP CLCXTX::GetXmlValue(BSTR bstrExpression, VARIANT* pVal) {
-  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::GetXmlValue", __LINE__);
+  if (doc_.Dom() && !pVal) return NullOut();
   OptText v;
-  Status st = doc_.GetXmlValue(Text(bstrExpression), v);
+  Status st = doc_.GetXmlValue(BstrView(bstrExpression), v);
   if (pVal) {
     VariantInit(pVal);
     if (v) SetBstrVariant(pVal, *v);
@@ -208,34 +206,36 @@ STDMETHODIMP CLCXTX::GetXmlValue(BSTR bstrExpression, VARIANT* pVal) {
 
 STDMETHODIMP CLCXTX::SetXmlValue(BSTR bstrExpression, VARIANT newVal) {
   OptText v;
-  if (!ToText(newVal, v)) return E_INVALIDARG;
-  return Done(doc_.SetXmlValue(Text(bstrExpression), v));
+  if (!ToBstrView(newVal, v)) return E_INVALIDARG;
+  return Done(doc_.SetXmlValue(BstrView(bstrExpression), v));
 }
 
-STDMETHODIMP CLCXTX::SelectNode(BSTR bstrExpression) { return Done(doc_.SelectNode(Text(bstrExpression))); }
+STDMETHODIMP CLCXTX::SelectNode(BSTR bstrExpression) {
+  return Done(doc_.SelectNode(BstrView(bstrExpression)));
+}
 
 STDMETHODIMP CLCXTX::SelectNodeAddPrifix(BSTR bstrExpression) {
-  return Done(doc_.SelectNodeAddPrifix(Text(bstrExpression)));
+  return Done(doc_.SelectNodeAddPrifix(BstrView(bstrExpression)));
 }
 
 STDMETHODIMP CLCXTX::GetAttribute(BSTR bstrName, BSTR* pVal) {
   if (doc_.Dom() && !pVal) return E_POINTER;
   std::u16string s;
-  Status st = doc_.GetAttribute(Text(bstrName), s);
-  if (st.hr == S_OK) *pVal = Alloc(s);
+  Status st = doc_.GetAttribute(BstrView(bstrName), s);
+  if (st.hr == S_OK) *pVal = MakeBstr(s);
   return Done(st);
 }
 
 STDMETHODIMP CLCXTX::SetAttribute(BSTR bstrName, BSTR bstrValue) {
-  return Done(doc_.SetAttribute(Text(bstrName), Text(bstrValue)));
+  return Done(doc_.SetAttribute(BstrView(bstrName), BstrView(bstrValue)));
 }
 
-STDMETHODIMP CLCXTX::CreateElement(BSTR bstrName) { return Done(doc_.CreateElement(Text(bstrName))); }
+STDMETHODIMP CLCXTX::CreateElement(BSTR bstrName) { return Done(doc_.CreateElement(BstrView(bstrName))); }
 
 STDMETHODIMP CLCXTX::GetNodeCount(BSTR Expression, LONG* pVal) {
   if (doc_.Dom() && !pVal) return E_POINTER;
   long n = 0;
-  Status st = doc_.GetNodeCount(Text(Expression), n);
+  Status st = doc_.GetNodeCount(BstrView(Expression), n);
   if (st.hr == S_OK) *pVal = static_cast<LONG>(n);
   return Done(st);
 }
@@ -243,10 +243,10 @@ STDMETHODIMP CLCXTX::GetNodeCount(BSTR Expression, LONG* pVal) {
 HRESULT CLCXTX::NameMember(XtxDocument::NameKind kind, const VARIANT& expression, BSTR* pVal) {
   if (doc_.Dom() && !pVal) return E_POINTER;
   OptText expr;
-  if (!ToText(expression, expr)) return E_INVALIDARG;
+  if (!ToBstrView(expression, expr)) return E_INVALIDARG;
   std::u16string s;
   Status st = doc_.GetNodeName(kind, expr, s);
-  if (st.hr == S_OK) *pVal = Alloc(s);
+  if (st.hr == S_OK) *pVal = MakeBstr(s);
   return Done(st);
 }
 
@@ -271,22 +271,22 @@ STDMETHODIMP CLCXTX::NodeWalk(CLCXTX_NODEWALK_TYPE WalkType, VARIANT_BOOL* pRet)
 STDMETHODIMP CLCXTX::MoveRootNode() { return Done(doc_.MoveRootNode()); }
 
 STDMETHODIMP CLCXTX::RemoveNode(BSTR Expression) {
-  return Done(doc_.Remove(XtxDocument::Removal::Node, Text(Expression)));
+  return Done(doc_.Remove(XtxDocument::Removal::Node, BstrView(Expression)));
 }
 STDMETHODIMP CLCXTX::ForceRemoveNode(BSTR Expression) {
-  return Done(doc_.Remove(XtxDocument::Removal::Force, Text(Expression)));
+  return Done(doc_.Remove(XtxDocument::Removal::Force, BstrView(Expression)));
 }
 STDMETHODIMP CLCXTX::RemoveChildren(BSTR bstrExpression) {
-  return Done(doc_.Remove(XtxDocument::Removal::Children, Text(bstrExpression)));
+  return Done(doc_.Remove(XtxDocument::Removal::Children, BstrView(bstrExpression)));
 }
 
 // ------------------------------------------------------------------ members of the next part
 
 namespace {
 // A page number or side count as text / integer; false when the value has no such form.
-bool PageText(const VARIANT& v, std::u16string& out) {
+bool PageBstrView(const VARIANT& v, std::u16string& out) {
   OptText t;
-  if (!ToText(v, t)) return false;
+  if (!ToBstrView(v, t)) return false;
   out = t.value_or(u"");
   return true;
 }
@@ -308,12 +308,12 @@ HRESULT CLCXTX::AddForm(XtxDocument::FormKind kind, BSTR creator, BSTR soft, BST
   std::u16string pageText, id;
   long sides = 0;
   OptText csv;
-  if (!PageText(page, pageText) || !CountOf(sideCount, sides) || (csvFile && !ToText(*csvFile, csv)))
+  if (!PageBstrView(page, pageText) || !CountOf(sideCount, sides) || (csvFile && !ToBstrView(*csvFile, csv)))
     return E_INVALIDARG;
-  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::AddReport", __LINE__);
-  Status st = doc_.AddForm(kind, Text(creator), Text(soft), Text(updDate), Text(reportId), Text(version),
-                           pageText, sides, csv.value_or(u""), id);
-  if (st.hr == S_OK) *pVal = Alloc(id);
+  if (doc_.Dom() && !pVal) return NullOut();
+  Status st = doc_.AddForm(kind, BstrView(creator), BstrView(soft), BstrView(updDate), BstrView(reportId),
+                           BstrView(version), pageText, sides, csv.value_or(u""), id);
+  if (st.hr == S_OK) *pVal = MakeBstr(id);
   return Done(st);
 }
 
@@ -336,8 +336,8 @@ STDMETHODIMP CLCXTX::AddXbrlReport(BSTR c, BSTR s, BSTR u, BSTR r, BSTR v, VARIA
 
 HRESULT CLCXTX::DeleteForm(XtxDocument::FormKind kind, BSTR reportId, BSTR version, const VARIANT& page) {
   std::u16string pageText;
-  if (!PageText(page, pageText)) return E_INVALIDARG;
-  return Done(doc_.DeleteForm(kind, Text(reportId), Text(version), pageText));
+  if (!PageBstrView(page, pageText)) return E_INVALIDARG;
+  return Done(doc_.DeleteForm(kind, BstrView(reportId), BstrView(version), pageText));
 }
 STDMETHODIMP CLCXTX::DeleteReport(BSTR r, BSTR v, VARIANT page) {
   return DeleteForm(XtxDocument::FormKind::Report, r, v, page);
@@ -352,7 +352,7 @@ STDMETHODIMP CLCXTX::DeleteSendReport(BSTR r, BSTR v, VARIANT page) {
 STDMETHODIMP CLCXTX::GetReportIdCount(BSTR bsReportId, LONG* lCount) {
   if (doc_.Dom() && !lCount) return E_INVALIDARG;
   long n = 0;
-  Status st = doc_.GetReportIdCount(Text(bsReportId), n);
+  Status st = doc_.GetReportIdCount(BstrView(bsReportId), n);
   if (st.hr == S_OK) *lCount = static_cast<LONG>(n);
   return Done(st);
 }
@@ -364,8 +364,8 @@ STDMETHODIMP CLCXTX::NextReportPos(BSTR* bsId, BSTR* bsVersion, LONG* lKind, LON
   Status st = doc_.NextReportPos(id, version, kind, pos);
   if (st.hr != S_OK) return Done(st);
   if (pos == 0) {
-    *bsId = Alloc(id);
-    *bsVersion = Alloc(version);
+    *bsId = MakeBstr(id);
+    *bsVersion = MakeBstr(version);
     *lKind = static_cast<LONG>(kind);
   }
   *lPos = static_cast<LONG>(pos);
@@ -375,7 +375,7 @@ STDMETHODIMP CLCXTX::NextReportPos(BSTR* bsId, BSTR* bsVersion, LONG* lKind, LON
 STDMETHODIMP CLCXTX::NextLeafPos(BSTR bsReportId, LONG* lPos) {
   if (!lPos) return E_INVALIDARG;
   long pos = -1;
-  Status st = doc_.NextLeafPos(Text(bsReportId), pos);
+  Status st = doc_.NextLeafPos(BstrView(bsReportId), pos);
   if (st.hr == S_OK) *lPos = static_cast<LONG>(pos);
   return Done(st);
 }
@@ -384,8 +384,7 @@ STDMETHODIMP CLCXTX::ResetReportPos() { return Done(doc_.ResetReportPos()); }
 
 STDMETHODIMP CLCXTX::SelectReportNode(LONG* lRetValue) {
   if (!lRetValue) {
-    LogEntry(3, 0);
-    LogInfo("CLCXTX", __LINE__, "CLCXTX::SelectReportNode");
+    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, 0);
     return E_INVALIDARG;
   }
   long ret = -1;
@@ -398,7 +397,7 @@ STDMETHODIMP CLCXTX::SortTenpuNode() { return Done(doc_.SortTenpuNode()); }
 
 STDMETHODIMP CLCXTX::DeleteEmptyNodes(BSTR bstrTopNode, VARIANT varOption) {
   // A null string is refused; an empty one is handed on (and selects nothing).
-  std::u16string top(Text(bstrTopNode));
+  std::u16string top(BstrView(bstrTopNode));
   return Done(doc_.DeleteEmptyNodes(bstrTopNode ? top.c_str() : nullptr, IsTrue(varOption)));
 }
 
@@ -408,22 +407,23 @@ STDMETHODIMP CLCXTX::GetPid(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   std::u16string pid;
   Status st = doc_.GetPid(pid);
-  if (st.hr == S_OK) *pVal = Alloc(pid);
+  if (st.hr == S_OK) *pVal = MakeBstr(pid);
   return Done(st);
 }
 
 STDMETHODIMP CLCXTX::ImportNodeByXml(BSTR bstrExpression, BSTR bstrXml) {
-  return Done(doc_.ImportNodeByXml(Text(bstrExpression), Text(bstrXml), u"/*[1]"));
+  return Done(doc_.ImportNodeByXml(BstrView(bstrExpression), BstrView(bstrXml), u"/*[1]"));
 }
 STDMETHODIMP CLCXTX::PartialImportNodeByXml(BSTR bstrExprForTarget, BSTR bstrXml, BSTR bstrExprForSource) {
-  return Done(doc_.ImportNodeByXml(Text(bstrExprForTarget), Text(bstrXml), Text(bstrExprForSource)));
+  return Done(
+      doc_.ImportNodeByXml(BstrView(bstrExprForTarget), BstrView(bstrXml), BstrView(bstrExprForSource)));
 }
-STDMETHODIMP CLCXTX::ImportReportByXml(BSTR bsXml) { return Done(doc_.ImportReportByXml(Text(bsXml))); }
+STDMETHODIMP CLCXTX::ImportReportByXml(BSTR bsXml) { return Done(doc_.ImportReportByXml(BstrView(bsXml))); }
 STDMETHODIMP CLCXTX::ImportAttachedByXml(BSTR bsXml, LONG lSignCount) {
-  return Done(doc_.ImportAttachedByXml(Text(bsXml), lSignCount));
+  return Done(doc_.ImportAttachedByXml(BstrView(bsXml), lSignCount));
 }
 STDMETHODIMP CLCXTX::ImportCsvByXml(BSTR bsXml, BSTR bsTagName, LONG lPage) {
-  return Done(doc_.ImportCsvByXml(Text(bsXml), Text(bsTagName), lPage));
+  return Done(doc_.ImportCsvByXml(BstrView(bsXml), BstrView(bsTagName), lPage));
 }
 STDMETHODIMP CLCXTX::ExchangeTenpuIdAttr(LONG* nStatus) {
   if (!nStatus) return E_POINTER;
@@ -435,12 +435,12 @@ STDMETHODIMP CLCXTX::ExchangeTenpuIdAttr(LONG* nStatus) {
 
 STDMETHODIMP CLCXTX::DeleteSignature(VARIANT SignId) {
   OptText id;
-  if (!ToText(SignId, id)) return E_INVALIDARG;
+  if (!ToBstrView(SignId, id)) return E_INVALIDARG;
   return Done(doc_.DeleteSignature(id, false));
 }
 STDMETHODIMP CLCXTX::DeleteAttachmentSignature(VARIANT SignId) {
   OptText id;
-  if (!ToText(SignId, id)) return E_INVALIDARG;
+  if (!ToBstrView(SignId, id)) return E_INVALIDARG;
   return Done(doc_.DeleteSignature(id, true));
 }
 STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT vtHasSignature, LONG* pVal) {
@@ -454,46 +454,46 @@ STDMETHODIMP CLCXTX::GetSignatureCount(VARIANT vtHasSignature, LONG* pVal) {
 }
 
 STDMETHODIMP CLCXTX::SortXTX(BSTR bstrSchemaFile, VARIANT varOption) {
-  return Done(doc_.SortXTX(Text(bstrSchemaFile), IsTrue(varOption)));
+  return Done(doc_.SortXTX(BstrView(bstrSchemaFile), IsTrue(varOption)));
 }
 STDMETHODIMP CLCXTX::SetXmlValueForXbrl(BSTR bstrExpression, VARIANT newVal) {
   OptText v;
-  if (!ToText(newVal, v)) return E_INVALIDARG;
-  return Done(doc_.SetXmlValueForXbrl(Text(bstrExpression), v));
+  if (!ToBstrView(newVal, v)) return E_INVALIDARG;
+  return Done(doc_.SetXmlValueForXbrl(BstrView(bstrExpression), v));
 }
 STDMETHODIMP CLCXTX::GetXmlValueForXbrl(BSTR bstrExpression, VARIANT* pVal) {
-  if (doc_.Dom() && !pVal) return NullOut("CLCXTX::GetXmlValueForXbrl", __LINE__);
+  if (doc_.Dom() && !pVal) return NullOut();
   OptText v;
-  Status st = doc_.GetXmlValueForXbrl(Text(bstrExpression), v);
+  Status st = doc_.GetXmlValueForXbrl(BstrView(bstrExpression), v);
   if (pVal && v) SetBstrVariant(pVal, *v);
   return Done(st);
 }
 STDMETHODIMP CLCXTX::SetXbrlNamespace(BSTR bstrNamespacePrefix, BSTR bstrNamespaceURI) {
-  return Done(doc_.SetXbrlNamespace(Text(bstrNamespacePrefix), Text(bstrNamespaceURI)));
+  return Done(doc_.SetXbrlNamespace(BstrView(bstrNamespacePrefix), BstrView(bstrNamespaceURI)));
 }
 STDMETHODIMP CLCXTX::ImportXbrlExt(BSTR bstrExpression, BSTR bstrXml) {
-  return Done(doc_.ImportXbrlExt(Text(bstrExpression), Text(bstrXml)));
+  return Done(doc_.ImportXbrlExt(BstrView(bstrExpression), BstrView(bstrXml)));
 }
-STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR Expression) { return Done(doc_.RemoveXbrlExt(Text(Expression))); }
-STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR bsExpr) { return Done(doc_.EraseXbrlDom(Text(bsExpr))); }
+STDMETHODIMP CLCXTX::RemoveXbrlExt(BSTR Expression) { return Done(doc_.RemoveXbrlExt(BstrView(Expression))); }
+STDMETHODIMP CLCXTX::EraseXbrlDom(BSTR bsExpr) { return Done(doc_.EraseXbrlDom(BstrView(bsExpr))); }
 STDMETHODIMP CLCXTX::ReleaseXbrl() { return Done(doc_.ReleaseXbrl()); }
 STDMETHODIMP CLCXTX::DeleteEmptyNodesInDirect(BSTR bstrRuleFile, BSTR bstrTargetExpression,
                                               VARIANT varOption) {
-  return Done(
-      doc_.DeleteEmptyNodesInDirect(Text(bstrRuleFile), Text(bstrTargetExpression), IsTrue(varOption)));
+  return Done(doc_.DeleteEmptyNodesInDirect(BstrView(bstrRuleFile), BstrView(bstrTargetExpression),
+                                            IsTrue(varOption)));
 }
 STDMETHODIMP CLCXTX::DeleteXbrlNamespace(BSTR bstrXPath, BSTR bstrNamespacePrefix) {
-  return Done(doc_.DeleteXbrlNamespace(Text(bstrXPath), Text(bstrNamespacePrefix)));
+  return Done(doc_.DeleteXbrlNamespace(BstrView(bstrXPath), BstrView(bstrNamespacePrefix)));
 }
 STDMETHODIMP CLCXTX::IsXbrlNamespaceSetting(BSTR bstrXPath, BSTR bstrNamespacePrefix, LONG* bRet) {
-  if (!bRet) return NullOut("CLCXTX::IsXbrlNamespaceSetting", __LINE__, false);
+  if (!bRet) return NullOut(false);
   long r = 0;
-  Status st = doc_.IsXbrlNamespaceSetting(Text(bstrXPath), Text(bstrNamespacePrefix), r);
+  Status st = doc_.IsXbrlNamespaceSetting(BstrView(bstrXPath), BstrView(bstrNamespacePrefix), r);
   *bRet = static_cast<LONG>(r);
   return Done(st);
 }
 STDMETHODIMP CLCXTX::SetXbrlNamespaceSetting(BSTR bstrXPath, BSTR bstrNamespace) {
-  return Done(doc_.SetXbrlNamespaceSetting(Text(bstrXPath), Text(bstrNamespace)));
+  return Done(doc_.SetXbrlNamespaceSetting(BstrView(bstrXPath), BstrView(bstrNamespace)));
 }
 STDMETHODIMP CLCXTX::StructRdf() { return Done(doc_.StructRdf()); }
 
@@ -505,15 +505,13 @@ HRESULT STDMETHODCALLTYPE CLCXTX::NodeWalkDispatch(LONG WalkType, VARIANT_BOOL* 
 
 HRESULT STDMETHODCALLTYPE CLCXTX::ValidateXmlDataDispatch(BSTR bstrXmlData, BSTR bstrNamespace,
                                                           BSTR bstrSchemaLocation, LONG* pStatus) {
-  std::string bytes = ToUtf8(Text(bstrXmlData));
+  std::string bytes = xml::utf8(BstrView(bstrXmlData));
   return ValidateXmlData(bstrXmlData ? bytes.data() : nullptr, bstrNamespace, bstrSchemaLocation, pStatus);
 }
 
 HRESULT STDMETHODCALLTYPE CLCXTX::LoadXml2Dispatch(BSTR bstrXtx) {
-  std::string bytes = ToUtf8(Text(bstrXtx));
+  std::string bytes = xml::utf8(BstrView(bstrXtx));
   return LoadXml2(bstrXtx ? bytes.data() : nullptr);
 }
 
-OBJECT_ENTRY_AUTO(CLSID_CLCXTX, CLCXTX)
-
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

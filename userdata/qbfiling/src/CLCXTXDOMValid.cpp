@@ -9,36 +9,36 @@
 #include <filesystem>
 #include <fstream>
 
+#include <qbcommon.h>
+#include <winapi/qeboroot.h>
+#include <xmlkit/text.h>
+
 #include "CLCXTXDOM.h"
 #include "SAXCountHandlers.h"
-#include "XtxLog.h"
-#include "XtxParser.h"
-#include "XtxText.h"
+#include "SchemaResolver.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXTXDOM";
-
-void Fail(int line, const char* fn, std::u16string_view msg = {}, int type = 8) {
-  LogEntry(type, 0);
-  LogInfo(kFile, line, fn, msg);
-}
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
 // Parses the source with its own parser, so no setting outlives the call. With a scheme other
 // than never, the named schema is loaded first and is the only grammar used: schema hints in
 // the document are not followed and nothing is read from outside the schema's folder.
-bool Validate(const InputSource& src, std::u16string_view ns, std::u16string_view schemaLocation,
-              int scheme) {
+// Failures are logged at `where`, the member that asked.
+bool Validate(const InputSource& src, std::u16string_view ns, std::u16string_view schemaLocation, int scheme,
+              const diag::Where& where) {
   SAXCountHandlers handler;
+  xercesc::HandlerBase fatalOnly;
   try {
-    GuardedParser guarded;
-    XercesDOMParser& parser = guarded.parser;
+    xml::DomParser parser({.maxDepth = CLCXTXDOM::kMaxDepth});
+    SchemaResolver resolver;
+    parser.setXMLEntityResolver(&resolver);
+    parser.setLoadSchema(false);
+    parser.setErrorHandler(&fatalOnly);
+    parser.setDoNamespaces(true);
+    parser.setCreateEntityReferenceNodes(false);
     if (scheme != CLCXTXDOM::ValNever) {
       parser.setValidationScheme(scheme == CLCXTXDOM::ValAuto ? XercesDOMParser::Val_Auto
                                                               : XercesDOMParser::Val_Always);
@@ -50,35 +50,35 @@ bool Validate(const InputSource& src, std::u16string_view ns, std::u16string_vie
       std::filesystem::path schema = SchemaLocationToPath(schemaLocation);
       std::error_code ec;
       if (schema.empty() || !std::filesystem::is_regular_file(schema, ec)) {
-        Fail(__LINE__, "CLCXTXDOM::ValidXml", u"schema not readable");
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"schema not readable", where);
         return false;
       }
-      guarded.resolver.AllowSchemaFolder(schema.parent_path());
-      std::u16string schemaPath = FromUtf8(schema.string());
+      resolver.AllowSchemaFolder(schema.parent_path());
+      std::u16string schemaPath = xml::fromUtf8(schema.string());
       LocalFileInputSource schemaSrc(schemaPath.c_str());
       Grammar* g = parser.loadGrammar(schemaSrc, Grammar::SchemaGrammarType, true);
       if (!g || handler.getSawErrors()) {
-        Fail(__LINE__, "CLCXTXDOM::ValidXml", u"schema not loaded");
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"schema not loaded", where);
         return false;
       }
-      if (Str(g->getTargetNamespace()) != ns) {
-        Fail(__LINE__, "CLCXTXDOM::ValidXml", u"schema is not for the namespace");
+      if (xml::text(g->getTargetNamespace()) != ns) {
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"schema is not for the namespace", where);
         return false;
       }
       parser.useCachedGrammarInParse(true);
     }
     parser.parse(src);
     if (handler.getSawErrors()) {
-      Fail(__LINE__, "CLCXTXDOM::ValidXml");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
       return false;
     }
     return true;
   } catch (const SAXParseException& e) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXml", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()), where);
   } catch (const XMLException& e) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXml", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()), where);
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXml");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
   }
   return false;
 }
@@ -88,33 +88,29 @@ bool Validate(const InputSource& src, std::u16string_view ns, std::u16string_vie
 bool CLCXTXDOM::ValidXml(std::u16string_view path, std::u16string_view ns, std::u16string_view schemaLocation,
                          int scheme) {
   if (!initialised_) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXml", u"not initialised");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"not initialised");
     return false;
   }
-  std::ifstream in(ToSystemPath(path), std::ios::binary);
-  if (!in) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXml", u"cannot open file");
-    return false;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadFile(path, bytes)) return false;
   std::u16string sysId(path);
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), sysId.c_str(), false);
-  return Validate(src, ns, schemaLocation, scheme);
+  return Validate(src, ns, schemaLocation, scheme, diag::Where::current());
 }
 
 bool CLCXTXDOM::ValidXmlData(const char* data, const char16_t* ns, const char16_t* schemaLocation,
                              int scheme) {
   if (!data || !ns || !schemaLocation) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXmlData", {}, 3);
+    QEBO_LOG(3, 0);
     return false;
   }
   if (!initialised_) {
-    Fail(__LINE__, "CLCXTXDOM::ValidXmlData", u"not initialised");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"not initialised");
     return false;
   }
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(data), std::strlen(data), u"xtx", false);
   src.setEncoding(u"UTF-8");
-  return Validate(src, ns, schemaLocation, scheme);
+  return Validate(src, ns, schemaLocation, scheme, diag::Where::current());
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -14,17 +14,17 @@
 #include <random>
 #include <vector>
 
-#include "XtxDocument.h"
-#include "XtxLog.h"
-#include "XtxText.h"
+#include <winapi/qeboroot.h>
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+#include "XtxDocument.h"
+
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXTX";
 const char16_t kMsgNotInit[] = u"XMLパーサーが初期化されていません。";
 const char16_t kMsgBadFormId[] = u"不正な帳票IDが指定されています。";
 const char16_t kMsgBadVersion[] = u"不正なバージョンが指定されています。";
@@ -38,13 +38,12 @@ const char16_t kMsgLi[] = u"要素[li]が作成できません。";
 const char16_t kMsgParam[] = u"パラメータ不正です。";
 const char16_t kDsigNs[] = u"http://www.w3.org/2000/09/xmldsig#";
 
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
 bool IsElement(const DOMNode* n) { return n && n->getNodeType() == DOMNode::ELEMENT_NODE; }
 std::u16string Local(const DOMNode* n) {
-  return n ? Str(n->getLocalName() ? n->getLocalName() : n->getNodeName()) : std::u16string();
+  return n ? xml::text(n->getLocalName() ? n->getLocalName() : n->getNodeName()) : std::u16string();
 }
 std::u16string Attr(const DOMNode* n, const char16_t* name) {
-  return IsElement(n) ? Str(static_cast<const DOMElement*>(n)->getAttribute(name)) : std::u16string();
+  return IsElement(n) ? xml::text(static_cast<const DOMElement*>(n)->getAttribute(name)) : std::u16string();
 }
 std::vector<DOMElement*> ElementChildren(const DOMNode* n) {
   std::vector<DOMElement*> out;
@@ -58,17 +57,26 @@ DOMElement* ChildNamed(const DOMNode* n, std::u16string_view local) {
   return nullptr;
 }
 
-// The first element at or below `top` whose attribute `about` is `about`.
+// The first element below `top` in document order whose attribute `about` is `about`, walked
+// without recursion.
 DOMElement* FindAbout(DOMNode* top, std::u16string_view about) {
-  for (DOMElement* e : ElementChildren(top)) {
-    if (Attr(e, u"about") == about) return e;
-    if (DOMElement* d = FindAbout(e, about)) return d;
+  DOMNode* n = top->getFirstChild();
+  while (n) {
+    if (IsElement(n)) {
+      if (Attr(n, u"about") == about) return static_cast<DOMElement*>(n);
+      if (DOMNode* first = n->getFirstChild()) {
+        n = first;
+        continue;
+      }
+    }
+    while (n != top && !n->getNextSibling()) n = n->getParentNode();
+    n = n == top ? nullptr : n->getNextSibling();
   }
   return nullptr;
 }
 
 bool IsSignature(const DOMNode* n) {
-  return IsElement(n) && Local(n) == u"Signature" && Str(n->getNamespaceURI()) == kDsigNs;
+  return IsElement(n) && Local(n) == u"Signature" && xml::text(n->getNamespaceURI()) == kDsigNs;
 }
 
 // Signature ids are compared over their first 16 characters.
@@ -90,20 +98,17 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
                             std::u16string_view updDate, std::u16string_view reportId,
                             std::u16string_view version, std::u16string_view page, long sideCount,
                             std::u16string_view csvFile, std::u16string& id) {
-  static const char* const kNames[] = {"CLCXTX::AddReport", "CLCXTX::AddGeneralReport",
-                                       "CLCXTX::AddSendReport", "CLCXTX::AddXbrlReport"};
-  const char* fn = kNames[static_cast<int>(kind)];
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (reportId.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadFormId, 3);
-  if (version.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadVersion, 3);
-  if (!dom_->MoveContents()) return Failure(fn, __LINE__, kE_FAIL, kMsgNoContents);
+  if (!dom_) return NotInitialised();
+  if (reportId.empty()) return Failure(kE_INVALIDARG, kMsgBadFormId, 3);
+  if (version.empty()) return Failure(kE_INVALIDARG, kMsgBadVersion, 3);
+  if (!dom_->MoveContents()) return Failure(kE_FAIL, kMsgNoContents);
   DOMNode* contents = dom_->CurrentNode();
   DOMDocument* doc = dom_->Document();
   const std::u16string rid(reportId);
 
   // Every node this call adds is remembered, so that a failing step takes them all back out.
   std::vector<DOMNode*> added;
-  auto fail = [&](int line, long hr, std::u16string_view msg) {
+  auto fail = [&](long hr, std::u16string_view msg, const diag::Where& where = diag::Where::current()) {
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
       if (DOMNode* parent = (*it)->getParentNode()) {
         dom_->Forget(*it);
@@ -111,7 +116,7 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
       }
     }
     dom_->SetCurrentNode(nullptr);
-    return Failure(fn, line, hr, msg);
+    return Failure(hr, msg, CLLOG_ERRTYPE_FAIL, 0, where);
   };
   auto append = [&](DOMNode* parent, DOMElement* e) {
     parent->appendChild(e);
@@ -137,7 +142,7 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
         try {
           form = doc->createElementNS(nullptr, u"XBRL_INSTANCE");
         } catch (const DOMException&) {
-          return fail(__LINE__, kE_FAIL, u"要素[XBRL_INSTANCE]の作成に失敗しました。");
+          return fail(kE_FAIL, u"要素[XBRL_INSTANCE]の作成に失敗しました。");
         }
         xbrl->appendChild(form);
         form->setAttribute(u"FORM", rid.c_str());
@@ -145,7 +150,7 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
       }
     }
   } catch (const DOMException&) {
-    return fail(__LINE__, kE_FAIL, kind == FormKind::Xbrl ? kMsgXbrlElem : kMsgFormElem);
+    return fail(kE_FAIL, kind == FormKind::Xbrl ? kMsgXbrlElem : kMsgFormElem);
   }
   if (kind != FormKind::Xbrl) append(contents, form);
   if (kind == FormKind::General || kind == FormKind::Send) form->setAttribute(u"fid", rid.c_str());
@@ -193,7 +198,7 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
       try {
         form->appendChild(doc->createElementNS(nullptr, (rid + u"-" + Num(k)).c_str()));
       } catch (const DOMException&) {
-        return fail(__LINE__, kE_FAIL, kMsgSideElem);
+        return fail(kE_FAIL, kMsgSideElem);
       }
     }
   }
@@ -206,7 +211,7 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
   };
   if (kind == FormKind::Report || kind == FormKind::General) {
     DOMNode* sec = dom_->SelectSingleNode(u"//FORM_SEC");
-    if (!sec) return fail(__LINE__, kE_FAIL, kMsgNoFormSec);
+    if (!sec) return fail(kE_FAIL, kMsgNoFormSec);
     list = ElementChildren(sec).empty() ? nullptr : ElementChildren(sec).front();
     rdfNs = sec->lookupNamespaceURI(u"rdf");
     if (!rdfNs) rdfNs = FilingNamespaces::Default().rdf.c_str();
@@ -215,12 +220,12 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
     list = rdf(list, u"rdf:li");
   } else if (kind == FormKind::Send) {
     list = dom_->SelectSingleNode(u"//SOFUSHO_SEC");
-    if (!list) return fail(__LINE__, kE_FAIL, u"要素[SOFUSHO_SEC]が見つかりません。");
+    if (!list) return fail(kE_FAIL, u"要素[SOFUSHO_SEC]が見つかりません。");
     rdfNs = list->lookupNamespaceURI(u"rdf");
     if (!rdfNs) rdfNs = FilingNamespaces::Default().rdf.c_str();
   } else {
     DOMNode* sec = dom_->SelectSingleNode(u"//XBRL_SEC");
-    if (!sec) return fail(__LINE__, kE_FAIL, kMsgNoXbrlSec);
+    if (!sec) return fail(kE_FAIL, kMsgNoXbrlSec);
     rdfNs = sec->lookupNamespaceURI(u"rdf");
     if (!rdfNs) rdfNs = FilingNamespaces::Default().rdf.c_str();
     DOMNode* inst = nullptr;
@@ -242,7 +247,7 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
     entry = rdf(list, u"rdf:description");
     entry->setAttribute(u"about", (u"#" + id).c_str());
   } catch (const DOMException&) {
-    return fail(__LINE__, kE_FAIL, u"要素[description]が作成できません。");
+    return fail(kE_FAIL, u"要素[description]が作成できません。");
   }
   dom_->SetCurrentNode(entry);
   return Status::Ok();
@@ -250,16 +255,12 @@ Status XtxDocument::AddForm(FormKind kind, std::u16string_view creator, std::u16
 
 Status XtxDocument::DeleteForm(FormKind kind, std::u16string_view reportId, std::u16string_view version,
                                std::u16string_view page) {
-  static const char* const kNames[] = {"CLCXTX::DeleteReport", "CLCXTX::DeleteGeneralReport",
-                                       "CLCXTX::DeleteSendReport", "CLCXTX::DeleteXbrlReport"};
-  const char* fn = kNames[static_cast<int>(kind)];
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  auto logged = [&](int line, std::u16string_view msg) {
-    LogEntry(8, 0);
-    LogInfo(kFile, line, fn, msg);
+  if (!dom_) return NotInitialised();
+  auto logged = [&](std::u16string_view msg, const diag::Where& where = diag::Where::current()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, msg, where);
     return Status{kE_FAIL, {}};
   };
-  if (!dom_->MoveContents()) return logged(__LINE__, u"CONTENTS");
+  if (!dom_->MoveContents()) return logged(u"CONTENTS");
   DOMElement* form = nullptr;
   for (DOMElement* c : ElementChildren(dom_->CurrentNode())) {
     bool named =
@@ -271,7 +272,7 @@ Status XtxDocument::DeleteForm(FormKind kind, std::u16string_view reportId, std:
       break;
     }
   }
-  if (!form) return logged(__LINE__, u"帳票が見つかりません");
+  if (!form) return logged(u"帳票が見つかりません");
 
   // Find the catalogue entry before anything changes: the form's own id names it.
   std::u16string formId = Attr(form, u"id");
@@ -280,11 +281,11 @@ Status XtxDocument::DeleteForm(FormKind kind, std::u16string_view reportId, std:
   DOMNode* sofusho = nullptr;
   if (kind == FormKind::Send) {
     sofusho = dom_->SelectSingleNode(u"//SOFUSHO_SEC");
-    if (!sofusho) return logged(__LINE__, u"SOFUSHO_SEC");
+    if (!sofusho) return logged(u"SOFUSHO_SEC");
   } else {
     DOMNode* sec = dom_->SelectSingleNode(u"//FORM_SEC");
     entry = sec ? FindAbout(sec, u"#" + formId) : nullptr;
-    if (!entry) return logged(__LINE__, u"目録が見つかりません");
+    if (!entry) return logged(u"目録が見つかりません");
   }
 
   auto remove = [&](DOMNode* n) {
@@ -307,14 +308,12 @@ Status XtxDocument::DeleteForm(FormKind kind, std::u16string_view reportId, std:
 // The catalogue is written anew from CONTENTS: every section's old entries go first, so that a
 // rebuild lists each form once. The sections it needs are all checked before anything changes.
 Status XtxDocument::StructRdf() {
-  const char* fn = "CLCXTX::StructRdf";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  auto logged = [&](int line, std::u16string_view msg) {
-    LogEntry(8, 0);
-    LogInfo(kFile, line, fn, msg);
+  if (!dom_) return NotInitialised();
+  auto logged = [&](std::u16string_view msg, const diag::Where& where = diag::Where::current()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, msg, where);
     return Status{kE_FAIL, {}};
   };
-  if (!dom_->MoveContents()) return logged(__LINE__, kMsgNoContents);
+  if (!dom_->MoveContents()) return logged(kMsgNoContents);
   DOMNode* contents = dom_->CurrentNode();
   std::vector<std::u16string> forms, instances, taxonomies, linkbases;
   std::u16string sofusho;
@@ -347,12 +346,12 @@ Status XtxDocument::StructRdf() {
   }
   taxonomies.insert(taxonomies.end(), linkbases.begin(), linkbases.end());
 
-  if (!dom_->MoveCatalog()) return logged(__LINE__, u"要素[FORM_SEC]の移動に失敗しました。");
+  if (!dom_->MoveCatalog()) return logged(u"要素[FORM_SEC]の移動に失敗しました。");
   DOMNode* top = dom_->CurrentNode();
   DOMElement* formSec = ChildNamed(top, u"FORM_SEC");
-  if (!formSec) return logged(__LINE__, u"要素[FORM_SEC]の移動に失敗しました。");
+  if (!formSec) return logged(u"要素[FORM_SEC]の移動に失敗しました。");
   DOMElement* formSeq = ChildNamed(formSec, u"Seq");
-  if (!formSeq) return logged(__LINE__, u"要素[FORM_SEC/Seq]の移動に失敗しました。");
+  if (!formSeq) return logged(u"要素[FORM_SEC/Seq]の移動に失敗しました。");
   struct Need {
     const char16_t* name;
     bool used;
@@ -365,7 +364,7 @@ Status XtxDocument::StructRdf() {
       {u"CSV_SEC", csv, u"要素[CSV_SEC]の移動に失敗しました。"},
   };
   for (const Need& n : needs)
-    if (n.used && !ChildNamed(top, n.name)) return logged(__LINE__, n.message);
+    if (n.used && !ChildNamed(top, n.name)) return logged(n.message);
 
   DOMDocument* doc = dom_->Document();
   const XMLCh* rdfNs = formSec->lookupNamespaceURI(u"rdf");
@@ -404,7 +403,7 @@ Status XtxDocument::StructRdf() {
     if (attach) listed(rdf(ChildNamed(top, u"ATTACH_SEC"), u"rdf:Seq"), u"ATTACH");
     if (csv) listed(rdf(ChildNamed(top, u"CSV_SEC"), u"rdf:Seq"), u"CSV");
   } catch (const DOMException& e) {
-    return logged(__LINE__, Str(e.getMessage()));
+    return logged(xml::text(e.getMessage()));
   }
   dom_->SetCurrentNode(top);
   return Status::Ok();
@@ -413,19 +412,19 @@ Status XtxDocument::StructRdf() {
 // The report definitions of this filing's procedure in a procedure management file:
 // /procedure/proc[@id = the procedure element's id]/report, compared on the tree.
 Status XtxDocument::ProcedureReports(std::u16string_view file, CLCXTXDOM& rules,
-                                     std::vector<DOMNode*>& reports, const char* fn) {
+                                     std::vector<DOMNode*>& reports, const diag::Where& where) {
   std::error_code ec;
-  if (file.empty() || !std::filesystem::is_regular_file(ToSystemPath(file), ec))
-    return Failure(fn, __LINE__, kE_INVALIDARG, u"指定されたファイルが見つかりません。");
-  auto logged = [&](int line, std::u16string_view msg) {
-    LogEntry(8, 0);
-    LogInfo(kFile, line, fn, msg);
+  if (file.empty() || !std::filesystem::is_regular_file(qebo::nativePath(file), ec))
+    return Failure(kE_INVALIDARG, u"指定されたファイルが見つかりません。", CLLOG_ERRTYPE_FAIL, 0, where);
+  // Logged at the member that asked.
+  auto logged = [&](std::u16string_view msg) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, msg, where);
     return Status{kE_FAIL, {}};
   };
-  if (!rules.InitDOM() || !rules.Load(file)) return logged(__LINE__, u"定義ファイルの読込みに失敗しました。");
+  if (!rules.InitDOM() || !rules.Load(file)) return logged(u"定義ファイルの読込みに失敗しました。");
   DOMNode* root = dom_->HasDocument() ? dom_->Document()->getDocumentElement() : nullptr;
   std::vector<DOMElement*> top = ElementChildren(root);
-  if (top.empty()) return logged(__LINE__, u"手続きタグに移動できません。");
+  if (top.empty()) return logged(u"手続きタグに移動できません。");
   const std::u16string procId = Attr(top.front(), u"id");
   DOMNode* procedure = rules.Document()->getDocumentElement();
   if (Local(procedure) == u"procedure") {
@@ -436,16 +435,15 @@ Status XtxDocument::ProcedureReports(std::u16string_view file, CLCXTXDOM& rules,
       break;
     }
   }
-  if (reports.empty()) return logged(__LINE__, u"帳票定義が見つかりません。");
+  if (reports.empty()) return logged(u"帳票定義が見つかりません。");
   return Status::Ok();
 }
 
 Status XtxDocument::SortXTX(std::u16string_view schemaFile, bool prune) {
-  const char* fn = "CLCXTX::SortXTX";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   CLCXTXDOM rules;
   std::vector<DOMNode*> reports;
-  if (Status st = ProcedureReports(schemaFile, rules, reports, fn); st.hr != kS_OK) return st;
+  if (Status st = ProcedureReports(schemaFile, rules, reports); st.hr != kS_OK) return st;
   if (!dom_->SortReportNode(reports) || !dom_->MoveContents() || !dom_->MakeIDREFMap() ||
       !dom_->DeleteEmptyNodes(u"/*[1]/*[1]/CONTENTS/IT", true))
     return {kE_FAIL, {}};
@@ -456,11 +454,10 @@ Status XtxDocument::SortXTX(std::u16string_view schemaFile, bool prune) {
 
 Status XtxDocument::DeleteEmptyNodesInDirect(std::u16string_view ruleFile, std::u16string_view target,
                                              bool pruneIt) {
-  const char* fn = "CLCXTX::DeleteEmptyNodesInDirect";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   CLCXTXDOM rules;
   std::vector<DOMNode*> reports;
-  if (Status st = ProcedureReports(ruleFile, rules, reports, fn); st.hr != kS_OK) return st;
+  if (Status st = ProcedureReports(ruleFile, rules, reports); st.hr != kS_OK) return st;
   if (!dom_->MoveContents() || !dom_->MakeIDREFMap()) return {kE_FAIL, {}};
   if (pruneIt && !dom_->DeleteEmptyNodes(u"/*[1]/*[1]/CONTENTS/IT", true)) return {kE_FAIL, {}};
   if (!(target.empty() ? dom_->DeleteReportEmptyNodes() : dom_->DeleteEmptyNodes(target, false)))
@@ -470,11 +467,9 @@ Status XtxDocument::DeleteEmptyNodesInDirect(std::u16string_view ruleFile, std::
 }
 
 Status XtxDocument::GetReportIdCount(std::u16string_view reportId, long& count) {
-  const char* fn = "CLCXTX::GetReportIdCount";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (reportId.empty()) {
-    LogEntry(3, 0);
-    LogInfo(kFile, __LINE__, fn, kMsgParam);
+    QEBO_LOG(CLLOG_ERRTYPE_INVALIDARG, 0, kMsgParam);
     return {kE_INVALIDARG, {}};
   }
   count = dom_->GetReportCount(reportId);
@@ -483,38 +478,37 @@ Status XtxDocument::GetReportIdCount(std::u16string_view reportId, long& count) 
 }
 
 Status XtxDocument::NextReportPos(std::u16string& id, std::u16string& version, long& kind, long& pos) {
-  if (!dom_) return NotInitialised("CLCXTX::NextReportPos", __LINE__);
+  if (!dom_) return NotInitialised();
   pos = dom_->NextReportPos(id, version, kind);
   return Status::Ok();
 }
 
 Status XtxDocument::NextLeafPos(std::u16string_view reportId, long& pos) {
-  if (!dom_) return NotInitialised("CLCXTX::NextLeafPos", __LINE__);
+  if (!dom_) return NotInitialised();
   pos = reportId.empty() ? -1 : dom_->NextLeafPos(reportId);
   return Status::Ok();
 }
 
 Status XtxDocument::ResetReportPos() {
-  if (!dom_) return NotInitialised("CLCXTX::ResetReportPos", __LINE__);
+  if (!dom_) return NotInitialised();
   dom_->ResetReportPos();
   return Status::Ok();
 }
 
 Status XtxDocument::SelectReportNode(long& ret) {
-  if (!dom_) return NotInitialised("CLCXTX::SelectReportNode", __LINE__);
+  if (!dom_) return NotInitialised();
   ret = dom_->SelectReportNode();
   return Status::Ok();
 }
 
 Status XtxDocument::SortTenpuNode() {
-  if (!dom_) return NotInitialised("CLCXTX::SortTenpuNode", __LINE__);
+  if (!dom_) return NotInitialised();
   return dom_->SortTenpuNode() ? Status::Ok() : Status{kE_FAIL, {}};
 }
 
 Status XtxDocument::DeleteEmptyNodes(const char16_t* topNode, bool attrFlag) {
-  const char* fn = "CLCXTX::DeleteEmptyNodes";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (!topNode) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgParam, 3);
+  if (!dom_) return NotInitialised();
+  if (!topNode) return Failure(kE_INVALIDARG, kMsgParam, 3);
   dom_->MoveRoot();
   if (!dom_->MakeIDREFMap() || !dom_->DeleteEmptyNodes(topNode, attrFlag)) return {kE_FAIL, {}};
   if (std::getenv("QEBO_QBFILING_OUTPUT")) dom_->OutputDOM(6);
@@ -522,25 +516,21 @@ Status XtxDocument::DeleteEmptyNodes(const char16_t* topNode, bool attrFlag) {
 }
 
 Status XtxDocument::DeleteReportEmptyNodes() {
-  const char* fn = "CLCXTX::DeleteReportEmptyNodes";
   if (!dom_) {
-    LogEntry(8, 0);
-    LogInfo(kFile, __LINE__, fn, kMsgNotInit);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgNotInit);
     return {kE_FAIL, {}};
   }
   return dom_->DeleteReportEmptyNodes() ? Status::Ok() : Status{kE_FAIL, {}};
 }
 
 Status XtxDocument::GetPid(std::u16string& out) {
-  const char* fn = "CLCXTX::GetPid";
-  auto logged = [&](int line, std::u16string_view msg) {
-    LogEntry(8, 0);
-    LogInfo(kFile, line, fn, msg);
+  auto logged = [&](std::u16string_view msg, const diag::Where& where = diag::Where::current()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, msg, where);
     return Status{kE_FAIL, {}};
   };
-  if (!dom_) return logged(__LINE__, kMsgNotInit);
+  if (!dom_) return logged(kMsgNotInit);
   if (!baseExpression_ || !dom_->SelectNode(*baseExpression_, false))
-    return logged(__LINE__, u"手続きタグに移動できません。");
+    return logged(u"手続きタグに移動できません。");
   out = dom_->GetAttribute(u"pid");
   return Status::Ok();
 }
@@ -549,17 +539,16 @@ Status XtxDocument::GetPid(std::u16string& out) {
 
 Status XtxDocument::ImportNodeByXml(std::u16string_view target, std::u16string_view xml,
                                     std::u16string_view source) {
-  const char* fn = "CLCXTX::ImportNodeByXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   CLCXTXDOM temp;
   if (!temp.InitDOM() || !temp.LoadXml(xml)) return {kE_FAIL, {}};
   // Nothing to copy leaves the document as it was.
   if (!temp.SelectSingleNode(source)) {
-    LogInfo(kFile, __LINE__, fn, u"コピー元が見つかりません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"コピー元が見つかりません");
     return {kE_FAIL, {}};
   }
   if (!dom_->SelectNode(target, false)) {
-    LogInfo(kFile, __LINE__, fn, u"コピー先が見つかりません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"コピー先が見つかりません");
     return {kE_FAIL, {}};
   }
   if (!dom_->AppendChild(temp, source)) return {kE_FAIL, {}};
@@ -567,12 +556,11 @@ Status XtxDocument::ImportNodeByXml(std::u16string_view target, std::u16string_v
 }
 
 Status XtxDocument::ImportReportByXml(std::u16string_view xml) {
-  const char* fn = "CLCXTX::ImportReportByXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (xml.empty()) return {kE_INVALIDARG, {}};
   CLCXTXDOM temp;
   if (!temp.InitDOM() || !temp.LoadXml(xml)) {
-    LogInfo(kFile, __LINE__, fn, u"Xmlデータ読み込み失敗");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"Xmlデータ読み込み失敗");
     return {kE_FAIL, {}};
   }
   if (!temp.SelectSingleNode(u"/DATA/*[1]") || !dom_->MoveContents() ||
@@ -612,8 +600,7 @@ bool XtxDocument::NewRootId(CLCXTXDOM& dom) {
 }
 
 Status XtxDocument::ImportAttachedByXml(std::u16string_view xml, long signCount) {
-  const char* fn = "CLCXTX::ImportAttachedByXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (xml.empty()) return {kE_INVALIDARG, {}};
   // The attachment is read and prepared before the document changes.
   CLCXTXDOM temp;
@@ -624,7 +611,7 @@ Status XtxDocument::ImportAttachedByXml(std::u16string_view xml, long signCount)
   if (!dom_->MoveChild(u"TENPU")) {
     if (!dom_->MoveContents() || !dom_->CreateElement(u"TENPU", u"", u"") ||
         !dom_->SetAttribute(u"id", u"TENPU")) {
-      LogInfo(kFile, __LINE__, fn, u"要素[TENPU]が作成できません。");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"要素[TENPU]が作成できません。");
       return {kE_FAIL, {}};
     }
   }
@@ -633,21 +620,20 @@ Status XtxDocument::ImportAttachedByXml(std::u16string_view xml, long signCount)
 }
 
 Status XtxDocument::ImportCsvByXml(std::u16string_view xml, std::u16string_view tag, long page) {
-  const char* fn = "CLCXTX::ImportCsvByXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (xml.empty()) return {kE_INVALIDARG, {}};
   CLCXTXDOM temp;
   if (!temp.InitDOM() || !temp.LoadXml(xml) || !temp.MoveRoot()) return {kE_FAIL, {}};
   if (!temp.SetAttribute(u"id", std::u16string(tag) + u"-" + Num(page)) ||
       !temp.SetAttribute(u"page", Num(page))) {
-    LogInfo(kFile, __LINE__, fn, u"様式タグ 属性[page]の設定に失敗しました。");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"様式タグ 属性[page]の設定に失敗しました。");
     return {kE_FAIL, {}};
   }
   if (!dom_->MoveContents()) return {kE_FAIL, {}};
   if (!dom_->MoveChild(u"CSV")) {
     if (!dom_->MoveContents() || !dom_->CreateElement(u"CSV", u"", u"") ||
         !dom_->SetAttribute(u"id", u"CSV")) {
-      LogInfo(kFile, __LINE__, fn, u"要素[CSV]が作成できません。");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"要素[CSV]が作成できません。");
       return {kE_FAIL, {}};
     }
   }
@@ -656,7 +642,7 @@ Status XtxDocument::ImportCsvByXml(std::u16string_view xml, std::u16string_view 
 }
 
 Status XtxDocument::ExchangeTenpuIdAttr(long& status) {
-  if (!dom_) return NotInitialised("CLCXTX::ExchangeTenpuIdAttr", __LINE__);
+  if (!dom_) return NotInitialised();
   status = NewRootId(*dom_) ? 0 : 1;
   return Status::Ok();
 }
@@ -675,25 +661,24 @@ DOMElement* XtxDocument::XbrlOfInstance(std::u16string_view expression) {
 }
 
 Status XtxDocument::ImportXbrlExt(std::u16string_view expression, std::u16string_view xml) {
-  const char* fn = "CLCXTX::ImportXbrlExt";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (expression.find(u"XBRL_INSTANCE") == std::u16string_view::npos) return Status::Ok();
   DOMElement* xbrl = XbrlOfInstance(expression);
   if (!xbrl) {
-    LogInfo(kFile, __LINE__, fn, u"XBRL要素が見つかりません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRL要素が見つかりません");
     return {kE_FAIL, {}};
   }
   CLCXTXDOM temp;
   std::u16string wrapped = xml.empty() ? u"<xbrl />" : u"<xbrl>" + std::u16string(xml) + u"</xbrl>";
   if (!temp.InitDOM() || !temp.LoadXml(wrapped)) {
-    LogInfo(kFile, __LINE__, fn, u"Xmlデータ読み込み失敗");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"Xmlデータ読み込み失敗");
     return {kE_FAIL, {}};
   }
   if (!temp.SelectSingleNode(u"/xbrl/*")) return Status::Ok();
   // The catalogue list is checked before anything is copied.
   DOMNode* sec = dom_->SelectSingleNode(u"//XBRL_SEC");
   DOMNode* seq = sec ? ElementChildren(sec).empty() ? nullptr : ElementChildren(sec).front() : nullptr;
-  if (!seq) return Failure(fn, __LINE__, kE_FAIL, u"要素[XBRL_SEC]の選択に失敗しました。");
+  if (!seq) return Failure(kE_FAIL, u"要素[XBRL_SEC]の選択に失敗しました。");
   dom_->SetCurrentNode(xbrl);
   if (!dom_->AppendChild(temp, u"/xbrl/*")) return {kE_FAIL, {}};
 
@@ -701,7 +686,7 @@ Status XtxDocument::ImportXbrlExt(std::u16string_view expression, std::u16string
   for (const char16_t* path : {u"//CONTENTS/XBRL/XBRL_TAXONOMY/@id", u"//CONTENTS/XBRL/XBRL_LINKBASE/@id"}) {
     std::vector<DOMNode*> nodes;
     dom_->SelectNodes(path, nodes);
-    for (DOMNode* n : nodes) ids.push_back(Str(n->getNodeValue()));
+    for (DOMNode* n : nodes) ids.push_back(xml::text(n->getNodeValue()));
   }
   DOMDocument* doc = dom_->Document();
   const XMLCh* rdfNs = sec->lookupNamespaceURI(u"rdf");
@@ -726,18 +711,17 @@ Status XtxDocument::ImportXbrlExt(std::u16string_view expression, std::u16string
             ->setAttribute(u"about", (u"#" + id).c_str());
     }
   } catch (const DOMException&) {
-    return Failure(fn, __LINE__, kE_FAIL, u"要素[taxonomy]が作成できません。");
+    return Failure(kE_FAIL, u"要素[taxonomy]が作成できません。");
   }
   return Status::Ok();
 }
 
 Status XtxDocument::RemoveXbrlExt(std::u16string_view expression) {
-  const char* fn = "CLCXTX::RemoveXbrlExt";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (expression.find(u"XBRL_INSTANCE") == std::u16string_view::npos) return Status::Ok();
   DOMElement* xbrl = XbrlOfInstance(expression);
   if (!xbrl) {
-    LogInfo(kFile, __LINE__, fn, u"XBRL要素が見つかりません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRL要素が見つかりません");
     return {kE_FAIL, {}};
   }
   for (DOMElement* c : ElementChildren(xbrl)) {
@@ -757,11 +741,9 @@ Status XtxDocument::RemoveXbrlExt(std::u16string_view expression) {
 // that matches several signatures over their compared length names none of them unless exactly
 // one matches in full.
 Status XtxDocument::DeleteSignature(const OptText& signId, bool attachment) {
-  const char* fn = attachment ? "CLCXTX::DeleteAttachmentSignature" : "CLCXTX::DeleteSignature";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  auto logged = [&](int line, std::u16string_view msg) {
-    LogEntry(8, 0);
-    LogInfo(kFile, line, fn, msg);
+  if (!dom_) return NotInitialised();
+  auto logged = [&](std::u16string_view msg, const diag::Where& where = diag::Where::current()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, msg, where);
     return Status{kE_FAIL, {}};
   };
   DOMNode* root = dom_->HasDocument() ? dom_->Document()->getDocumentElement() : nullptr;
@@ -784,7 +766,7 @@ Status XtxDocument::DeleteSignature(const OptText& signId, bool attachment) {
         return Status::Ok();
       }
     }
-    return logged(__LINE__, u"署名が見つかりません");
+    return logged(u"署名が見つかりません");
   }
   std::vector<DOMElement*> matches, exact;
   for (DOMElement* c : children) {
@@ -794,14 +776,13 @@ Status XtxDocument::DeleteSignature(const OptText& signId, bool attachment) {
     if (id == *signId) exact.push_back(c);
   }
   DOMElement* target = matches.size() == 1 ? matches.front() : exact.size() == 1 ? exact.front() : nullptr;
-  if (!target)
-    return logged(__LINE__, matches.empty() ? u"署名が見つかりません" : u"署名IDが一意に定まりません");
+  if (!target) return logged(matches.empty() ? u"署名が見つかりません" : u"署名IDが一意に定まりません");
   remove(target);
   return Status::Ok();
 }
 
 Status XtxDocument::GetSignatureCount(bool stopAtFirst, long& count) {
-  if (!dom_) return NotInitialised("CLCXTX::GetSignatureCount", __LINE__);
+  if (!dom_) return NotInitialised();
   count = 0;
   DOMNode* root = dom_->HasDocument() ? dom_->Document()->getDocumentElement() : nullptr;
   for (DOMElement* c : ElementChildren(root)) {
@@ -812,4 +793,4 @@ Status XtxDocument::GetSignatureCount(bool stopAtFirst, long& count) {
   return Status::Ok();
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

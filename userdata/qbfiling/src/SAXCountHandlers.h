@@ -6,19 +6,20 @@
 
 #include <string>
 
-#include "XtxLog.h"
+#include <qbcommon.h>
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 class SAXCountHandlers : public xercesc::HandlerBase {
  public:
   void warning(const xercesc::SAXParseException&) override { sawErrors_ = true; }
   void error(const xercesc::SAXParseException& e) override {
-    LogInfo("CLCXTXDOM", __LINE__, "SAXCountHandlers::error", Message(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::view(e.getMessage()));
     sawErrors_ = true;
   }
   void fatalError(const xercesc::SAXParseException& e) override {
-    LogInfo("CLCXTXDOM", __LINE__, "SAXCountHandlers::fatalError", Message(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::view(e.getMessage()));
     sawErrors_ = true;
     throw e;  // the parse ends at the first fatal error
   }
@@ -26,10 +27,7 @@ class SAXCountHandlers : public xercesc::HandlerBase {
   bool getSawErrors() const { return sawErrors_; }
 
  private:
-  static std::u16string Message(const xercesc::SAXParseException& e) {
-    return e.getMessage() ? std::u16string(e.getMessage()) : std::u16string();
-  }
   bool sawErrors_ = false;
 };
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "XtxLog.h"
-#include "XtxText.h"
+#include <qbcommon.h>
+#include <winapi/qeboroot.h>
+#include <xmlkit/escape.h>
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 namespace {
-
-constexpr const char* kFile = "CLCXTX";
 
 const char16_t kMsgInitFailed[] = u"XMLパーサーの初期化に失敗しました。";
 const char16_t kMsgNotInit[] = u"XMLパーサーが初期化されていません。";
@@ -58,22 +58,21 @@ const FilingNamespaces& FilingNamespaces::Default() {
 XtxDocument::XtxDocument() = default;
 XtxDocument::~XtxDocument() = default;
 
-Status XtxDocument::Failure(const char* member, int line, long hr, std::u16string_view message, int type,
-                            long code) {
-  LogEntry(type, code);
-  LogInfo(kFile, line, member, message);
+Status XtxDocument::Failure(long hr, std::u16string_view message, int type, long code,
+                            const diag::Where& where) {
+  QEBO_LOG(type, static_cast<int>(code), message, where);
   return {hr, std::u16string(message)};
 }
 
-Status XtxDocument::NotInitialised(const char* member, int line) {
-  return Failure(member, line, kE_FAIL, kMsgNotInit);
+Status XtxDocument::NotInitialised(const diag::Where& where) {
+  return Failure(kE_FAIL, kMsgNotInit, CLLOG_ERRTYPE_FAIL, 0, where);
 }
 
 // ------------------------------------------------------------------ creation and loading
 
 Status XtxDocument::Initialize() {
   dom_ = std::make_unique<CLCXTXDOM>();
-  if (!dom_->InitDOM()) return Failure("CLCXTX::Initialize", __LINE__, kE_FAIL, kMsgInitFailed);
+  if (!dom_->InitDOM()) return Failure(kE_FAIL, kMsgInitFailed);
   xbrlNamespaces_.clear();
   itPackage_.clear();
   return Status::Ok();
@@ -82,25 +81,24 @@ Status XtxDocument::Initialize() {
 Status XtxDocument::CreateXtx(std::u16string_view ns, std::u16string_view, std::u16string_view procId,
                               std::u16string_view version, const OptText& itXml,
                               const OptText& generalProcId) {
-  const char* fn = "CLCXTX::CreateXtx";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   namespace_ = std::u16string(ns);
   procId_ = std::u16string(procId);
   std::u16string it = itXml.value_or(u"");
   std::u16string pid = generalProcId.value_or(u"");
   // The prefix and the procedure element's name come from these values: both must be names.
   std::u16string prefix = PrefixOfNamespace(ns);
-  if (ns.empty() || prefix.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadNamespace, 3);
-  if (!IsNCName(procId)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadProcId, 3);
-  if (version.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadVersion, 3);
+  if (ns.empty() || prefix.empty()) return Failure(kE_INVALIDARG, kMsgBadNamespace, 3);
+  if (!IsNCName(procId)) return Failure(kE_INVALIDARG, kMsgBadProcId, 3);
+  if (version.empty()) return Failure(kE_INVALIDARG, kMsgBadVersion, 3);
   const std::u16string p(prefix), id(procId);
   baseExpression_ = u"/" + p + u":DATA/" + id;
 
   const FilingNamespaces& fns = FilingNamespaces::Default();
-  auto q = [](std::u16string_view v) { return u"\"" + CLCXTXDOM::Escape(v, true) + u"\""; };
+  auto q = [](std::u16string_view v) { return u"\"" + xml::escape(v, xml::kEscapeAttribute) + u"\""; };
   std::u16string decls = u"xmlns:gen=" + q(fns.gen) + u" xmlns:kyo=" + q(fns.kyo) + u" xmlns:xsi=" +
                          q(fns.xsi) + u" xmlns:xlink=" + q(fns.xlink);
-  if (!dom_->CreateDocument(ns, u"DATA", decls)) return Failure(fn, __LINE__, kE_FAIL, kMsgCreateFailed);
+  if (!dom_->CreateDocument(ns, u"DATA", decls)) return Failure(kE_FAIL, kMsgCreateFailed);
   prefix_ = p;
   dom_->ClearNamespaces();
   dom_->AddNamespace(fns.gen, u"gen");
@@ -108,8 +106,8 @@ Status XtxDocument::CreateXtx(std::u16string_view ns, std::u16string_view, std::
   dom_->AddNamespace(fns.xsi, u"xsi");
   dom_->AddNamespace(fns.xlink, u"xlink");
   dom_->AddNamespace(ns, p);
-  if (!dom_->SelectNode(u"/" + p + u":DATA", false)) return Failure(fn, __LINE__, kE_FAIL, kMsgNoData);
-  if (!dom_->SetAttribute(u"id", u"DATA")) return Failure(fn, __LINE__, kE_FAIL, kMsgIdFailed);
+  if (!dom_->SelectNode(u"/" + p + u":DATA", false)) return Failure(kE_FAIL, kMsgNoData);
+  if (!dom_->SetAttribute(u"id", u"DATA")) return Failure(kE_FAIL, kMsgIdFailed);
 
   std::u16string text = u"<" + p + u":DATA id=\"DATA\" " + decls + u" xmlns:" + p + u"=" + q(ns) + u">";
   text += u"<" + id + u" VR=" + q(version) + u" id=" + q(id);
@@ -214,12 +212,12 @@ Status XtxDocument::CreateXtx(std::u16string_view ns, std::u16string_view, std::
 
   CLCXTXDOM temp;
   if (!temp.InitDOM() || !temp.LoadXml(text)) {
-    LogInfo(kFile, __LINE__, fn, u"document text not loaded");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"document text not loaded");
     return {kE_FAIL, {}};
   }
   if (!temp.SelectNode(*baseExpression_, false) || !dom_->MoveRoot() ||
       !dom_->AppendChild(temp, *baseExpression_)) {
-    LogInfo(kFile, __LINE__, fn, u"procedure element not copied");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"procedure element not copied");
     return {kE_FAIL, {}};
   }
   if (DumpWanted()) dom_->OutputDOM(3);
@@ -227,10 +225,9 @@ Status XtxDocument::CreateXtx(std::u16string_view ns, std::u16string_view, std::
 }
 
 Status XtxDocument::CreateDoucmnet(std::u16string_view ns, std::u16string_view name) {
-  const char* fn = "CLCXTX::CreateDoucmnet";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (name.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadName);
-  if (!dom_->CreateDocument(ns, name, u"")) return Failure(fn, __LINE__, kE_FAIL, kMsgCreateFailed);
+  if (!dom_) return NotInitialised();
+  if (name.empty()) return Failure(kE_INVALIDARG, kMsgBadName);
+  if (!dom_->CreateDocument(ns, name, u"")) return Failure(kE_FAIL, kMsgCreateFailed);
   return Status::Ok();
 }
 
@@ -255,35 +252,31 @@ void XtxDocument::AdoptLoaded() {
 }
 
 Status XtxDocument::Load(std::u16string_view fileName) {
-  const char* fn = "CLCXTX::Load";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   std::error_code ec;
-  if (fileName.empty() || !std::filesystem::is_regular_file(ToSystemPath(fileName), ec))
-    return Failure(fn, __LINE__, kE_INVALIDARG, kMsgNoFile);
-  if (!dom_->Load(fileName)) return Failure(fn, __LINE__, kE_FAIL, kMsgFileRead);
+  if (fileName.empty() || !std::filesystem::is_regular_file(qebo::nativePath(fileName), ec))
+    return Failure(kE_INVALIDARG, kMsgNoFile);
+  if (!dom_->Load(fileName)) return Failure(kE_FAIL, kMsgFileRead);
   AdoptLoaded();
   return Status::Ok();
 }
 
 Status XtxDocument::LoadXml(const char16_t* xtx) {
-  const char* fn = "CLCXTX::LoadXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (!xtx) {
-    LogEntry(8, 0);
-    LogInfo(kFile, __LINE__, fn, u"bstrXtxがnullptr");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"bstrXtxがnullptr");
     return {kE_FAIL, {}};
   }
-  if (!*xtx) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXml);
-  if (!dom_->LoadXml(xtx)) return Failure(fn, __LINE__, kE_FAIL, kMsgXmlRead);
+  if (!*xtx) return Failure(kE_INVALIDARG, kMsgBadXml);
+  if (!dom_->LoadXml(xtx)) return Failure(kE_FAIL, kMsgXmlRead);
   AdoptLoaded();
   return Status::Ok();
 }
 
 Status XtxDocument::LoadXml2(const char* bytes) {
-  const char* fn = "CLCXTX::LoadXml2";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (!bytes) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadParam);
-  if (!dom_->LoadXml2(bytes)) return Failure(fn, __LINE__, kE_FAIL, kMsgXmlRead);
+  if (!dom_) return NotInitialised();
+  if (!bytes) return Failure(kE_INVALIDARG, kMsgBadParam);
+  if (!dom_->LoadXml2(bytes)) return Failure(kE_FAIL, kMsgXmlRead);
   AdoptLoaded();
   return Status::Ok();
 }
@@ -291,21 +284,19 @@ Status XtxDocument::LoadXml2(const char* bytes) {
 // ------------------------------------------------------------------ saving and export
 
 Status XtxDocument::Save(std::u16string_view fileName) {
-  const char* fn = "CLCXTX::Save";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (fileName.empty() || !dom_->Save(fileName)) return Failure(fn, __LINE__, kE_FAIL, kMsgSave);
+  if (!dom_) return NotInitialised();
+  if (fileName.empty() || !dom_->Save(fileName)) return Failure(kE_FAIL, kMsgSave);
   return Status::Ok();
 }
 
 Status XtxDocument::GetXTX(std::u16string& out) {
-  const char* fn = "CLCXTX::get_XTX";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (!dom_->HasDocument() || !dom_->GetXml(u"/", out)) return Failure(fn, __LINE__, kE_FAIL, kMsgGetData);
+  if (!dom_) return NotInitialised();
+  if (!dom_->HasDocument() || !dom_->GetXml(u"/", out)) return Failure(kE_FAIL, kMsgGetData);
   return Status::Ok();
 }
 
 Status XtxDocument::GetXml(std::u16string_view expression, std::u16string& out) {
-  if (!dom_) return NotInitialised("CLCXTX::GetXml", __LINE__);
+  if (!dom_) return NotInitialised();
   out.clear();
   if (!dom_->GetXml(expression, out)) {
     out.clear();
@@ -315,56 +306,51 @@ Status XtxDocument::GetXml(std::u16string_view expression, std::u16string& out) 
 }
 
 Status XtxDocument::GetSaveFileSize(long& size) {
-  if (!dom_) return NotInitialised("CLCXTX::GetSaveFileSize", __LINE__);
+  if (!dom_) return NotInitialised();
   size = dom_->GetSaveSize();
   return Status::Ok();
 }
 
 Status XtxDocument::ConvertSaveFormatXml(std::u16string& out) {
-  const char* fn = "CLCXTX::ConvertSaveFormatXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (!dom_->ConvertSaveFormatXml(out)) return Failure(fn, __LINE__, kE_FAIL, kMsgOutput);
+  if (!dom_) return NotInitialised();
+  if (!dom_->ConvertSaveFormatXml(out)) return Failure(kE_FAIL, kMsgOutput);
   return Status::Ok();
 }
 
 Status XtxDocument::GetConvertXml(unsigned int& len, unsigned char*& data) {
-  const char* fn = "CLCXTX::GetConvertXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (!dom_->GetConvertXml(len, data)) {
-    LogEntry(8, 0);
-    LogInfo(kFile, __LINE__, fn);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
     return {kE_FAIL, {}};
   }
   return Status::Ok();
 }
 
 Status XtxDocument::ClearRootPrefix() {
-  if (!dom_) return NotInitialised("CLCXTX::ClearRootPrefix", __LINE__);
+  if (!dom_) return NotInitialised();
   return dom_->ClearRootPrefix() ? Status::Ok() : Status{kE_FAIL, {}};
 }
 
 Status XtxDocument::OutputDOM(long state) {
-  if (!dom_) return NotInitialised("CLCXTX::OutputDOM", __LINE__);
+  if (!dom_) return NotInitialised();
   dom_->OutputDOM(state);
   return Status::Ok();
 }
 
 Status XtxDocument::ValidateXml(std::u16string_view fileName, std::u16string_view ns,
                                 std::u16string_view schemaLocation, long& status) {
-  const char* fn = "CLCXTX::ValidateXml";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   std::error_code ec;
-  if (fileName.empty() || !std::filesystem::is_regular_file(ToSystemPath(fileName), ec))
-    return Failure(fn, __LINE__, kE_INVALIDARG, kMsgNoFile);
+  if (fileName.empty() || !std::filesystem::is_regular_file(qebo::nativePath(fileName), ec))
+    return Failure(kE_INVALIDARG, kMsgNoFile);
   status = dom_->ValidXml(fileName, ns, schemaLocation, CLCXTXDOM::ValAlways) ? 0 : 1;
   return Status::Ok();
 }
 
 Status XtxDocument::ValidateXmlData(const char* data, std::u16string_view ns,
                                     std::u16string_view schemaLocation, long& status) {
-  const char* fn = "CLCXTX::ValidateXmlData";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (!data) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadParam);
+  if (!dom_) return NotInitialised();
+  if (!data) return Failure(kE_INVALIDARG, kMsgBadParam);
   std::u16string n(ns), loc(schemaLocation);
   status = dom_->ValidXmlData(data, n.c_str(), loc.c_str(), CLCXTXDOM::ValAlways) ? 0 : 1;
   return Status::Ok();
@@ -373,7 +359,7 @@ Status XtxDocument::ValidateXmlData(const char* data, std::u16string_view ns,
 // ------------------------------------------------------------------ basic information
 
 Status XtxDocument::GetIT(std::u16string_view name, OptText& out) {
-  if (!dom_) return NotInitialised("CLCXTX::get_IT", __LINE__);
+  if (!dom_) return NotInitialised();
   out.reset();
   if (!itPackage_.empty()) {
     auto it = itPackage_.find(std::u16string(name));
@@ -389,18 +375,15 @@ Status XtxDocument::GetIT(std::u16string_view name, OptText& out) {
 }
 
 Status XtxDocument::PutIT(std::u16string_view name, const OptText& value) {
-  const char* fn = "CLCXTX::put_IT";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   if (!baseExpression_ || name.empty() ||
       !dom_->SelectNode(*baseExpression_ + u"/CONTENTS/IT/" + std::u16string(name), true)) {
-    LogEntry(8, 0);
-    LogInfo(kFile, __LINE__, fn, u"item not selected");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"item not selected");
     return {kE_FAIL, {}};
   }
   if (!value || value->empty()) return Status::Ok();
   if (!dom_->SetText(*value, true)) {
-    LogEntry(8, 0);
-    LogInfo(kFile, __LINE__, fn, u"text not set");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"text not set");
     return {kE_INVALIDARG, {}};
   }
   // A filled package answers later reads: keep it in step with what was written.
@@ -409,13 +392,11 @@ Status XtxDocument::PutIT(std::u16string_view name, const OptText& value) {
 }
 
 Status XtxDocument::GetITDataPKG() {
-  const char* fn = "CLCXTX::GetITDataPKG";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   itPackage_.clear();
   if (!baseExpression_ || !dom_->SelectNode(*baseExpression_ + u"/CONTENTS/IT", false) ||
       !dom_->MoveFirstChild()) {
-    LogEntry(8, 0);
-    LogInfo(kFile, __LINE__, fn, u"no IT items");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no IT items");
     return {kE_FAIL, {}};
   }
   using xercesc::DOMNode;
@@ -439,8 +420,8 @@ Status XtxDocument::GetITDataPKG() {
     dom_->SetCurrentNode(n);
     if (nName == u"SONOTA_ID") {
       int k = 1;
-      while (itPackage_.count(nName + u"[" + FromUtf8(std::to_string(k)) + u"]")) ++k;
-      itPackage_[nName + u"[" + FromUtf8(std::to_string(k)) + u"]"] = dom_->GetText();
+      while (itPackage_.count(nName + u"[" + xml::fromUtf8(std::to_string(k)) + u"]")) ++k;
+      itPackage_[nName + u"[" + xml::fromUtf8(std::to_string(k)) + u"]"] = dom_->GetText();
     } else {
       itPackage_[nName] = dom_->GetText();
     }
@@ -470,12 +451,11 @@ bool XtxDocument::ApplyPrefix(std::u16string_view expression, std::u16string& ou
 }
 
 Status XtxDocument::GetXmlValue(std::u16string_view expression, OptText& out) {
-  const char* fn = "CLCXTX::GetXmlValue";
   out.reset();
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (expression.empty()) return Failure(fn, __LINE__, kE_POINTER, kMsgBadArg);
+  if (!dom_) return NotInitialised();
+  if (expression.empty()) return Failure(kE_POINTER, kMsgBadArg);
   std::u16string expr;
-  if (!ApplyPrefix(expression, expr)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
+  if (!ApplyPrefix(expression, expr)) return Failure(kE_INVALIDARG, kMsgBadXPath);
   if (expr.find(u"XBRL_INSTANCE") != std::u16string::npos) return GetXmlValueForXbrl(expr, out);
   if (!dom_->SelectNode(expr, false)) return Status::False();
   out = dom_->GetText();
@@ -483,84 +463,75 @@ Status XtxDocument::GetXmlValue(std::u16string_view expression, OptText& out) {
 }
 
 Status XtxDocument::SetXmlValue(std::u16string_view expression, const OptText& value) {
-  const char* fn = "CLCXTX::SetXmlValue";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (expression.empty()) return Failure(fn, __LINE__, kE_POINTER, kMsgBadArg);
+  if (!dom_) return NotInitialised();
+  if (expression.empty()) return Failure(kE_POINTER, kMsgBadArg);
   std::u16string expr;
-  if (!ApplyPrefix(expression, expr)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
+  if (!ApplyPrefix(expression, expr)) return Failure(kE_INVALIDARG, kMsgBadXPath);
   if (expr.find(u"XBRL_INSTANCE") != std::u16string::npos) return SetXmlValueForXbrl(expr, value);
   if (!value || value->empty()) {
     if (!dom_->SelectNode(expr, false)) return Status::False();
     if (!dom_->RemoveNode(expr)) {
-      LogInfo(kFile, __LINE__, fn, u"removal failed");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"removal failed");
       return {kE_FAIL, {}};
     }
     return Status::Ok();
   }
   if (!dom_->SelectNode(expr, true)) {
-    LogInfo(kFile, __LINE__, fn, u"path not created");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"path not created");
     return {kE_FAIL, {}};
   }
   if (!dom_->SetText(*value, false)) {
-    LogInfo(kFile, __LINE__, fn, u"text not set");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"text not set");
     return {kE_INVALIDARG, {}};
   }
   return Status::Ok();
 }
 
 Status XtxDocument::SelectNode(std::u16string_view expression) {
-  const char* fn = "CLCXTX::SelectNode";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (expression.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
+  if (!dom_) return NotInitialised();
+  if (expression.empty()) return Failure(kE_INVALIDARG, kMsgBadXPath);
   return dom_->SelectNode(expression, false) ? Status::Ok() : Status::False();
 }
 
 Status XtxDocument::SelectNodeAddPrifix(std::u16string_view expression) {
-  const char* fn = "CLCXTX::SelectNodeAddPrifix";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (expression.empty()) return Failure(fn, __LINE__, kE_POINTER, kMsgBadArg);
+  if (!dom_) return NotInitialised();
+  if (expression.empty()) return Failure(kE_POINTER, kMsgBadArg);
   std::u16string expr;
-  if (!ApplyPrefix(expression, expr)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
+  if (!ApplyPrefix(expression, expr)) return Failure(kE_INVALIDARG, kMsgBadXPath);
   return SelectNode(expr);
 }
 
 Status XtxDocument::GetAttribute(std::u16string_view name, std::u16string& out) {
-  const char* fn = "CLCXTX::GetAttribute";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (name.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadName);
+  if (!dom_) return NotInitialised();
+  if (name.empty()) return Failure(kE_INVALIDARG, kMsgBadName);
   out = dom_->GetAttribute(name);
   return Status::Ok();
 }
 
 Status XtxDocument::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  const char* fn = "CLCXTX::SetAttribute";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (name.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadName);
-  if (!dom_->SetAttribute(name, value)) return Failure(fn, __LINE__, kE_FAIL, kMsgAttrFailed);
+  if (!dom_) return NotInitialised();
+  if (name.empty()) return Failure(kE_INVALIDARG, kMsgBadName);
+  if (!dom_->SetAttribute(name, value)) return Failure(kE_FAIL, kMsgAttrFailed);
   return Status::Ok();
 }
 
 Status XtxDocument::CreateElement(std::u16string_view name) {
-  const char* fn = "CLCXTX::CreateElement";
-  if (!dom_) return NotInitialised(fn, __LINE__);
-  if (name.empty()) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadName);
-  if (!dom_->CreateElement(name, u"", u"")) return Failure(fn, __LINE__, kE_FAIL, kMsgElemFailed);
+  if (!dom_) return NotInitialised();
+  if (name.empty()) return Failure(kE_INVALIDARG, kMsgBadName);
+  if (!dom_->CreateElement(name, u"", u"")) return Failure(kE_FAIL, kMsgElemFailed);
   return Status::Ok();
 }
 
 Status XtxDocument::GetNodeCount(std::u16string_view expression, long& count) {
-  const char* fn = "CLCXTX::GetNodeCount";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   std::u16string expr;
-  if (!ApplyPrefix(expression, expr)) return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadXPath);
+  if (!ApplyPrefix(expression, expr)) return Failure(kE_INVALIDARG, kMsgBadXPath);
   count = dom_->GetNodeCount(expr);
   return Status::Ok();
 }
 
 Status XtxDocument::GetNodeName(NameKind kind, const OptText& expression, std::u16string& out) {
-  static const char* const kNames[] = {"CLCXTX::GetNodeName", "CLCXTX::GetNodeLocalName",
-                                       "CLCXTX::GetNodeNamespaceUri"};
-  if (!dom_) return NotInitialised(kNames[static_cast<int>(kind)], __LINE__);
+  if (!dom_) return NotInitialised();
   OptPath path;
   if (expression) path = *expression;
   switch (kind) {
@@ -578,8 +549,7 @@ Status XtxDocument::GetNodeName(NameKind kind, const OptText& expression, std::u
 }
 
 Status XtxDocument::NodeWalk(long walkType, bool& moved) {
-  const char* fn = "CLCXTX::NodeWalk";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   switch (walkType) {
     case 1:
       moved = dom_->MoveNextSibling();
@@ -597,21 +567,19 @@ Status XtxDocument::NodeWalk(long walkType, bool& moved) {
       moved = dom_->MoveParent();
       break;
     default:
-      return Failure(fn, __LINE__, kE_INVALIDARG, kMsgBadWalk);
+      return Failure(kE_INVALIDARG, kMsgBadWalk);
   }
   return Status::Ok();
 }
 
 Status XtxDocument::MoveRootNode() {
-  if (!dom_) return NotInitialised("CLCXTX::MoveRootNode", __LINE__);
+  if (!dom_) return NotInitialised();
   dom_->MoveRoot();
   return Status::Ok();
 }
 
 Status XtxDocument::Remove(Removal kind, std::u16string_view expression) {
-  static const char* const kNames[] = {"CLCXTX::RemoveNode", "CLCXTX::ForceRemoveNode",
-                                       "CLCXTX::RemoveChildren"};
-  if (!dom_) return NotInitialised(kNames[static_cast<int>(kind)], __LINE__);
+  if (!dom_) return NotInitialised();
   OptPath path;
   if (!expression.empty()) path = expression;
   bool ok = false;
@@ -630,4 +598,4 @@ Status XtxDocument::Remove(Removal kind, std::u16string_view expression) {
   return ok ? Status::Ok() : Status::False();
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

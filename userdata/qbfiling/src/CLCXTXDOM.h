@@ -4,8 +4,11 @@
 // in-memory form (procedure prefix on the root, everything below in no namespace), printing,
 // saving, validation, XPath selection, path creation, values and removal.
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/XMLFormatter.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+
+#include <winapi/diag.h>
+#include <xmlkit/parse.h>
+#include <xmlkit/platform.h>
 
 #include <cstdint>
 #include <map>
@@ -15,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qbfiling {
+namespace qebo::qbfiling {
+
+class FilingParser;
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
@@ -24,14 +29,15 @@ using xercesc::DOMNode;
 // "XPath or none": an absent expression means the current node.
 using OptPath = std::optional<std::u16string_view>;
 
-struct GuardedParser;
-
 // The procedure prefix of a namespace URI: the text after its last "/", when that is an NCName.
 std::u16string PrefixOfNamespace(std::u16string_view ns);
 
 class CLCXTXDOM {
  public:
   enum ValSchemes { ValNever = 0, ValAlways = 1, ValAuto = 2 };
+  // How deep elements may nest: a deeper document is refused when read, and an import that would
+  // nest deeper is refused, so every document can be saved and read back.
+  static constexpr std::size_t kMaxDepth = 1000;
 
   CLCXTXDOM();
   ~CLCXTXDOM();
@@ -51,7 +57,6 @@ class CLCXTXDOM {
   std::u16string GetNamespace(OptPath xpath = std::nullopt);
   bool GetXml(std::u16string_view xpath, std::u16string& out);
   bool Save(std::u16string_view path);
-  bool _Save(xercesc::XMLFormatTarget* target);
   long GetSaveSize();
   // The saved form as bytes (length + 1 bytes, zero filled, from the process heap; HeapFree).
   bool GetConvertXml(unsigned int& len, unsigned char*& data);
@@ -60,6 +65,12 @@ class CLCXTXDOM {
 
   // The saved form as UTF-8 bytes (what Save writes).
   bool SaveToBytes(std::string& out);
+  // The saved form written straight from the document; false with `writable` false when the
+  // document must go the long way (printed, read again and written).
+  bool WriteSavedForm(std::string& out, bool& writable);
+  // The saved form the long way: printed, read again and written (the same bytes wherever the
+  // straight way applies).
+  bool ReparseSavedForm(std::string& out, const diag::Where& where = diag::Where::current());
 
   // --- validation ---
   bool ValidXml(std::u16string_view path, std::u16string_view ns, std::u16string_view schemaLocation,
@@ -87,6 +98,9 @@ class CLCXTXDOM {
   std::u16string GetNodeLocalName(OptPath xpath = std::nullopt);
   std::u16string GetNodeNamespaceUri(OptPath xpath = std::nullopt);
   std::u16string GetText(OptPath xpath = std::nullopt);
+  // An element's own text: its text children, and its CDATA sections, comments and processing
+  // instructions as written.
+  static std::u16string ElementText(const DOMNode* element);
   bool SetText(std::u16string_view text, bool keepTags);
 
   // --- moves ---
@@ -135,9 +149,6 @@ class CLCXTXDOM {
   enum class Segment { Text, CData, Comment, PI, Tag };
   static Segment NextMarkupSegment(std::u16string_view text, size_t& length);
 
-  // Text as XML character data or as an attribute value between double quotes.
-  static std::u16string Escape(std::u16string_view text, bool attribute);
-
   // Prints a node in the layer's XML text form (no declaration; document children each on a line).
   static void PrintNode(const DOMNode* node, std::u16string& out);
 
@@ -149,13 +160,25 @@ class CLCXTXDOM {
 
   void AdoptDocument(DocPtr doc);
   void DropCachesUnder(const DOMNode* removed);
-  bool MoveNamespace(const char* fn);
+  bool MoveNamespace(const diag::Where& where = diag::Where::current());
+  // Moves to the first element from (current->*first)() on along `next`; logged at `where` when
+  // there is no current node.
+  using Walk = DOMNode* (DOMNode::*)() const;
+  bool MoveToElement(Walk first, Walk next, const diag::Where& where = diag::Where::current());
   bool RemoveWithPruning(OptPath xpath, bool stopAtContents);
   DOMNode* NodeOrCurrent(OptPath xpath);
-  bool ParseInto(const xercesc::InputSource& src, const char* fn);
+  // The whole file; false (logged at `where`) when it cannot be read.
+  static bool ReadFile(std::u16string_view path, std::string& bytes,
+                       const diag::Where& where = diag::Where::current());
+  // Parses into the document; `moveNamespace`: read straight into the in-memory form where the
+  // parser can (see MoveNamespace).
+  bool ParseInto(const xercesc::InputSource& src, bool moveNamespace,
+                 const diag::Where& where = diag::Where::current());
 
   bool initialised_ = false;
-  std::unique_ptr<GuardedParser> guarded_;
+  std::unique_ptr<xml::Platform> platform_;
+  xercesc::HandlerBase fatalOnly_;  // fatal errors end a parse; nothing else is reported
+  std::unique_ptr<FilingParser> parser_;
   DocPtr doc_;
   DOMNode* current_ = nullptr;
   // Node caches of the report operations; all point into doc_ and are dropped with it.
@@ -168,11 +191,10 @@ class CLCXTXDOM {
     std::vector<DOMNode*> referrers;  // the elements carrying IDREF, in document order
   };
   bool CollectIDREF(DOMNode* node);
-  bool IsEmptyNode(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting);
-  bool IsReferenced(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting);
+  bool IsEmptyNode(const DOMNode* node, bool attrFlag);
   DOMNode* NextLeaf(DOMNode* from);
   std::map<std::u16string, IdrefEntry> idrefMap_;
   std::map<std::u16string, std::u16string> namespaces_;  // prefix -> URI
 };
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

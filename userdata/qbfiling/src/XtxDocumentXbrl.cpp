@@ -1,43 +1,15 @@
 // XBRL values of a filing: each XBRL instance is edited through its own CLCXBRLDOM copy and
 // written back after every change.
-#include "XtxDocument.h"
-#include "XtxLog.h"
+#include <qbcommon.h>
 
-namespace qbfiling {
+#include "PathSteps.h"
+#include "XtxDocument.h"
+
+namespace qebo::qbfiling {
 
 namespace {
 
-constexpr const char* kFile = "CLCXTX";
 constexpr std::u16string_view kInstance = u"XBRL_INSTANCE";
-
-void Log(int line, const char* fn, std::u16string_view msg) {
-  LogEntry(8, 0);
-  LogInfo(kFile, line, fn, msg);
-}
-
-// Steps of a path after its first character, split at "/" outside predicates and quotes.
-std::vector<std::u16string> Steps(std::u16string_view path) {
-  std::vector<std::u16string> steps(1);
-  int depth = 0;
-  char16_t quote = 0;
-  for (size_t i = 1; i < path.size(); ++i) {
-    char16_t c = path[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'[') {
-      ++depth;
-    } else if (c == u']') {
-      --depth;
-    } else if (c == u'/' && depth == 0) {
-      steps.emplace_back();
-      continue;
-    }
-    steps.back() += c;
-  }
-  return steps;
-}
 
 }  // namespace
 
@@ -45,7 +17,7 @@ void XtxDocument::SplitXbrlExpression(std::u16string_view expression, std::u16st
                                       std::u16string& inner) {
   location.clear();
   std::vector<std::u16string> run;
-  for (auto& step : Steps(expression)) {
+  for (auto& step : SplitPathSteps(expression).steps) {
     run.push_back(step);
     if (step.compare(0, kInstance.size(), kInstance) == 0) {
       for (const auto& s : run) location += u"/" + s;
@@ -66,19 +38,19 @@ CLCXBRLDOM* XtxDocument::FindXbrlPart(std::u16string_view location) const {
   return it == xbrlParts_.end() ? nullptr : it->second.get();
 }
 
-CLCXBRLDOM* XtxDocument::XbrlPartFor(const std::u16string& location, const char* fn) {
+CLCXBRLDOM* XtxDocument::XbrlPartFor(const std::u16string& location, const diag::Where& where) {
   if (CLCXBRLDOM* part = FindXbrlPart(location)) return part;
   auto part = std::make_unique<CLCXBRLDOM>(location);
   part->CopyNamespaces(*dom_);
   for (const auto& [p, uri] : xbrlNamespaces_) part->AddNamespace(p, uri);
   xbrlNamespaces_.clear();
   if (part->Initialize() != kS_OK) {
-    Log(__LINE__, fn, u"XBRL文書の初期化に失敗しました。");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRL文書の初期化に失敗しました。", where);
     return nullptr;
   }
   // A part that could not be filled is not kept: it would answer from, and write back, nothing.
   if (!location.empty() && !part->ImportNodeFromXtx(*dom_, location)) {
-    Log(__LINE__, fn, u"XBRLインスタンスの読み込みに失敗しました: " + location);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRLインスタンスの読み込みに失敗しました: " + location, where);
     return nullptr;
   }
   CLCXBRLDOM* raw = part.get();
@@ -87,11 +59,10 @@ CLCXBRLDOM* XtxDocument::XbrlPartFor(const std::u16string& location, const char*
 }
 
 Status XtxDocument::GetXmlValueForXbrl(std::u16string_view expression, OptText& out) {
-  const char* fn = "CLCXTX::GetXmlValueForXbrl";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   std::u16string location, inner;
   SplitXbrlExpression(expression, location, inner);
-  CLCXBRLDOM* part = XbrlPartFor(location, fn);
+  CLCXBRLDOM* part = XbrlPartFor(location);
   if (!part || !part->IsInitialized()) return {kE_FAIL, {}};
   if (!part->SelectNode(inner, false)) return Status::False();
   out = part->GetText().value_or(u"");
@@ -99,11 +70,10 @@ Status XtxDocument::GetXmlValueForXbrl(std::u16string_view expression, OptText& 
 }
 
 Status XtxDocument::SetXmlValueForXbrl(std::u16string_view expression, const OptText& value) {
-  const char* fn = "CLCXTX::SetXmlValueForXbrl";
-  if (!dom_) return NotInitialised(fn, __LINE__);
+  if (!dom_) return NotInitialised();
   std::u16string location, inner;
   SplitXbrlExpression(expression, location, inner);
-  CLCXBRLDOM* part = XbrlPartFor(location, fn);
+  CLCXBRLDOM* part = XbrlPartFor(location);
   if (!part || !part->IsInitialized()) return {kE_FAIL, {}};
   if (!value || value->empty()) {
     if (!part->SelectNode(inner, false)) return Status::False();
@@ -111,7 +81,7 @@ Status XtxDocument::SetXmlValueForXbrl(std::u16string_view expression, const Opt
     return {part->ReplaceXbrlNode(*dom_), {}};
   }
   if (!part->SelectNode(inner, true)) {
-    Log(__LINE__, fn, u"ノードの作成に失敗しました： " + inner);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"ノードの作成に失敗しました： " + inner);
     return {kE_FAIL, {}};
   }
   if (!part->SetText(*value)) return {kE_INVALIDARG, {}};
@@ -152,7 +122,6 @@ Status XtxDocument::IsXbrlNamespaceSetting(std::u16string_view xpath, std::u16st
 }
 
 Status XtxDocument::DeleteXbrlNamespace(std::u16string_view xpath, std::u16string_view prefix) {
-  const char* fn = "CLCXTX::DeleteXbrlNamespace";
   auto it = xbrlNamespaces_.find(std::u16string(prefix));
   if (it != xbrlNamespaces_.end()) {
     xbrlNamespaces_.erase(it);
@@ -165,7 +134,7 @@ Status XtxDocument::DeleteXbrlNamespace(std::u16string_view xpath, std::u16strin
   // that the next write-back carries the whole instance.
   if (part->Initialize() != kS_OK ||
       (!part->Location().empty() && dom_ && !part->ImportNodeFromXtx(*dom_, part->Location()))) {
-    Log(__LINE__, fn, u"XBRLインスタンスの読み込みに失敗しました: " + part->Location());
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRLインスタンスの読み込みに失敗しました: " + part->Location());
     xbrlParts_.erase(xbrlParts_.find(xpath));
     return {kE_FAIL, {}};
   }
@@ -189,4 +158,4 @@ Status XtxDocument::ReleaseXbrl() {
   return Status::Ok();
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -5,60 +5,65 @@
 
 #include <xpath/xpath.h>
 
+#include <algorithm>
+#include <string>
+
 #include <windows.h>
 
 #include <qbcommon.h>
 
-#include "CLCXTXDOM.h"
-#include "XtxLog.h"
+#include <xmlkit/text.h>
 
-namespace qbfiling {
+#include "CLCXTXDOM.h"
+#include "PathSteps.h"
+
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXTXDOM";
-
-void Fail(int line, const char* fn, std::u16string_view msg = {}, long code = 0) {
-  LogEntry(8, code);
-  LogInfo(kFile, line, fn, msg);
-}
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
 bool IsElement(const DOMNode* n) { return n && n->getNodeType() == DOMNode::ELEMENT_NODE; }
 
-bool SameName(const DOMNode* n, std::u16string_view ns, std::u16string_view local) {
-  return IsElement(n) && Str(n->getLocalName()) == local && Str(n->getNamespaceURI()) == ns;
+// The levels of elements in a node's subtree (0 for anything but an element), walked without
+// recursion.
+std::size_t Height(const DOMNode* top) {
+  std::size_t height = 0, depth = 0;
+  const DOMNode* n = top;
+  while (n) {
+    if (IsElement(n)) {
+      height = std::max(height, ++depth);
+      if (const DOMNode* first = n->getFirstChild()) {
+        n = first;
+        continue;
+      }
+      --depth;
+    }
+    while (n != top && !n->getNextSibling()) {
+      n = n->getParentNode();
+      --depth;
+    }
+    n = n == top ? nullptr : n->getNextSibling();
+  }
+  return height;
 }
 
-// Splits an absolute path into steps at "/" outside predicates and quoted values.
+std::u16string ToText(std::size_t n) { return xml::fromUtf8(std::to_string(n)); }
+
+bool SameName(const DOMNode* n, std::u16string_view ns, std::u16string_view local) {
+  return IsElement(n) && xml::text(n->getLocalName()) == local && xml::text(n->getNamespaceURI()) == ns;
+}
+
+// The steps of an absolute path: no empty step, quotes and predicates closed; a trailing "/" is
+// dropped.
 bool SplitSteps(std::u16string_view path, std::vector<std::u16string>& steps) {
   if (path.empty() || path[0] != u'/') return false;
-  std::u16string cur;
-  int depth = 0;
-  char16_t quote = 0;
-  for (size_t i = 1; i < path.size(); ++i) {
-    char16_t c = path[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'[') {
-      ++depth;
-    } else if (c == u']') {
-      --depth;
-    } else if (c == u'/' && depth == 0) {
-      if (cur.empty()) return false;  // "//" or a doubled separator
-      steps.push_back(std::move(cur));
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  if (quote || depth != 0) return false;
-  if (!cur.empty()) steps.push_back(std::move(cur));
+  PathSteps split = SplitPathSteps(path);
+  if (!split.balanced) return false;
+  if (split.steps.back().empty()) split.steps.pop_back();
+  for (const auto& step : split.steps)
+    if (step.empty()) return false;  // "//" or a doubled separator
+  steps = std::move(split.steps);
   return !steps.empty();
 }
 
@@ -150,7 +155,7 @@ long CLCXTXDOM::GetNodeCount(std::u16string_view xpath) {
   qebo::xpath::Error err;
   auto ns = qebo::xpath::NamespaceResolver::fromElement(doc_->getDocumentElement());
   if (!qebo::xpath::selectNodes(xpath, doc_.get(), ns, nullptr, &nodes, &err)) {
-    Fail(__LINE__, "CLCXTXDOM::GetNodeCount", err.message);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, err.message);
     return -1;
   }
   return static_cast<long>(nodes.size());
@@ -181,7 +186,7 @@ DOMNode* CLCXTXDOM::CreatePath(std::u16string_view path) {
     }
     if (i == 0) {
       // Only the first step names the root.
-      if (step.attribute || step.name != Str(root->getLocalName()) || step.pred == Step::AttrPred ||
+      if (step.attribute || step.name != xml::text(root->getLocalName()) || step.pred == Step::AttrPred ||
           step.index != 1)
         return nullptr;
       node = root;
@@ -190,13 +195,13 @@ DOMNode* CLCXTXDOM::CreatePath(std::u16string_view path) {
     if (!IsElement(node)) return nullptr;
     auto it = namespaces_.find(step.prefix);
     std::u16string ns = it == namespaces_.end() ? std::u16string() : it->second;
-    std::u16string nsInDoc = ns == Str(root->getNamespaceURI()) ? std::u16string() : ns;
+    std::u16string nsInDoc = ns == xml::text(root->getNamespaceURI()) ? std::u16string() : ns;
     if (step.pred == Step::AttrPred) {
       DOMNode* match = nullptr;
       for (DOMNode* c = node->getFirstChild(); c && !match; c = c->getNextSibling()) {
         if (SameName(c, nsInDoc, step.name) &&
             static_cast<DOMElement*>(c)->hasAttribute(step.predAttr.c_str()) &&
-            Str(static_cast<DOMElement*>(c)->getAttribute(step.predAttr.c_str())) == step.predValue)
+            xml::text(static_cast<DOMElement*>(c)->getAttribute(step.predAttr.c_str())) == step.predValue)
           match = c;
       }
       if (!match) {
@@ -238,7 +243,7 @@ DOMNode* CLCXTXDOM::FindOrCreateChild(DOMNode* parent, std::u16string_view name,
     if (!CreateAttribute(qualified)) return nullptr;
     return el->getAttributeNode(qualified.c_str());
   }
-  std::u16string root = Str(doc_->getDocumentElement()->getNamespaceURI());
+  std::u16string root = xml::text(doc_->getDocumentElement()->getNamespaceURI());
   std::u16string nsInDoc = std::u16string(ns) == root ? std::u16string() : std::u16string(ns);
   for (DOMNode* c = parent->getFirstChild(); c; c = c->getNextSibling()) {
     if (SameName(c, nsInDoc, name)) return c;
@@ -253,12 +258,12 @@ DOMNode* CLCXTXDOM::FindOrCreateChild(DOMNode* parent, std::u16string_view name,
 bool CLCXTXDOM::CreateElement(std::u16string_view localName, std::u16string_view prefix,
                               std::u16string_view ns) {
   if (!IsElement(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::CreateElement", u"no current element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current element");
     return false;
   }
   try {
     std::u16string uri(ns);
-    if (uri == Str(doc_->getDocumentElement()->getNamespaceURI())) uri.clear();
+    if (uri == xml::text(doc_->getDocumentElement()->getNamespaceURI())) uri.clear();
     std::u16string local(localName);
     DOMElement* el = doc_->createElementNS(uri.empty() ? nullptr : uri.c_str(), local.c_str());
     if (!prefix.empty()) el->setPrefix(std::u16string(prefix).c_str());
@@ -266,32 +271,32 @@ bool CLCXTXDOM::CreateElement(std::u16string_view localName, std::u16string_view
     current_ = el;
     return true;
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::CreateElement", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::CreateElement");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
   }
   return false;
 }
 
 bool CLCXTXDOM::CreateAttribute(std::u16string_view name) {
   if (!IsElement(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::CreateAttribute", u"no current element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current element");
     return false;
   }
   try {
     static_cast<DOMElement*>(current_)->setAttribute(std::u16string(name).c_str(), u"");
     return true;
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::CreateAttribute", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::CreateAttribute");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
   }
   return false;
 }
 
 bool CLCXTXDOM::SetAttribute(std::u16string_view name, std::u16string_view value) {
   if (!IsElement(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::SetAttribute", u"no current element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current element");
     return false;
   }
   try {
@@ -301,32 +306,32 @@ bool CLCXTXDOM::SetAttribute(std::u16string_view name, std::u16string_view value
     el->setAttribute(n.c_str(), std::u16string(value).c_str());
     return true;
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::SetAttribute", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::SetAttribute");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
   }
   return false;
 }
 
 bool CLCXTXDOM::RemoveAttribute(std::u16string_view name) {
   if (!IsElement(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::RemoveAttribute", u"no current element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current element");
     return false;
   }
   try {
     static_cast<DOMElement*>(current_)->removeAttribute(std::u16string(name).c_str());
     return true;
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::RemoveAttribute", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::RemoveAttribute");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
   }
   return false;
 }
 
 std::u16string CLCXTXDOM::GetAttribute(const DOMNode* node, std::u16string_view name) {
   if (!IsElement(node)) return {};
-  return Str(static_cast<const DOMElement*>(node)->getAttribute(std::u16string(name).c_str()));
+  return xml::text(static_cast<const DOMElement*>(node)->getAttribute(std::u16string(name).c_str()));
 }
 
 std::u16string CLCXTXDOM::GetAttribute(std::u16string_view name) { return GetAttribute(current_, name); }
@@ -335,40 +340,44 @@ DOMNode* CLCXTXDOM::NodeOrCurrent(OptPath xpath) { return xpath ? SelectSingleNo
 
 std::u16string CLCXTXDOM::GetNodeName(OptPath xpath) {
   DOMNode* n = NodeOrCurrent(xpath);
-  return n ? Str(n->getNodeName()) : std::u16string();
+  return n ? xml::text(n->getNodeName()) : std::u16string();
 }
 
 std::u16string CLCXTXDOM::GetNodeLocalName(OptPath xpath) {
   DOMNode* n = NodeOrCurrent(xpath);
-  return n ? Str(n->getLocalName()) : std::u16string();
+  return n ? xml::text(n->getLocalName()) : std::u16string();
 }
 
 std::u16string CLCXTXDOM::GetNodeNamespaceUri(OptPath xpath) {
   DOMNode* n = NodeOrCurrent(xpath);
-  return n ? Str(n->getNamespaceURI()) : std::u16string();
+  return n ? xml::text(n->getNamespaceURI()) : std::u16string();
 }
 
 std::u16string CLCXTXDOM::GetText(OptPath xpath) {
   DOMNode* n = NodeOrCurrent(xpath);
   if (!n) return {};
-  if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) return Str(n->getNodeValue());
+  if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) return xml::text(n->getNodeValue());
   if (!IsElement(n)) return {};
+  return ElementText(n);
+}
+
+std::u16string CLCXTXDOM::ElementText(const DOMNode* n) {
   std::u16string out;
-  for (DOMNode* c = n->getFirstChild(); c; c = c->getNextSibling()) {
+  for (const DOMNode* c = n->getFirstChild(); c; c = c->getNextSibling()) {
     switch (c->getNodeType()) {
       case DOMNode::TEXT_NODE:
-        out += Str(c->getNodeValue());
+        out += xml::text(c->getNodeValue());
         break;
       case DOMNode::CDATA_SECTION_NODE:
-        out += u"<![CDATA[" + Str(c->getNodeValue()) + u"]]>";
+        out += u"<![CDATA[" + xml::text(c->getNodeValue()) + u"]]>";
         break;
       case DOMNode::COMMENT_NODE:
-        out += u"<!--" + Str(c->getNodeValue()) + u"-->";
+        out += u"<!--" + xml::text(c->getNodeValue()) + u"-->";
         break;
       case DOMNode::PROCESSING_INSTRUCTION_NODE: {
-        auto* pi = static_cast<DOMProcessingInstruction*>(c);
-        std::u16string data = Str(pi->getData());
-        out += u"<?" + Str(pi->getTarget()) + (data.empty() ? u"" : u" " + data) + u"?>";
+        auto* pi = static_cast<const DOMProcessingInstruction*>(c);
+        std::u16string data = xml::text(pi->getData());
+        out += u"<?" + xml::text(pi->getTarget()) + (data.empty() ? u"" : u" " + data) + u"?>";
         break;
       }
       default:
@@ -429,7 +438,7 @@ CLCXTXDOM::Segment CLCXTXDOM::NextMarkupSegment(std::u16string_view text, size_t
 bool CLCXTXDOM::SetText(std::u16string_view text, bool keepTags) {
   (void)keepTags;  // tag-like text is always kept as text (see below)
   if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::SetText", u"no current node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
     return false;
   }
   try {
@@ -466,9 +475,9 @@ bool CLCXTXDOM::SetText(std::u16string_view text, bool keepTags) {
     flush();
     return true;
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::SetText", Str(e.getMessage()), errno);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, errno, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::SetText", {}, errno);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, errno);
   }
   CLCLOG::OutputErrorMsg(nullptr);
   return false;
@@ -487,11 +496,11 @@ bool CLCXTXDOM::MoveRoot() {
 
 bool CLCXTXDOM::MoveChild(std::u16string_view localName) {
   if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::MoveParent", u"no current node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
     return false;
   }
   for (DOMNode* c = current_->getFirstChild(); c; c = c->getNextSibling()) {
-    if (Str(c->getLocalName()) == localName) {
+    if (xml::text(c->getLocalName()) == localName) {
       current_ = c;
       return true;
     }
@@ -499,12 +508,12 @@ bool CLCXTXDOM::MoveChild(std::u16string_view localName) {
   return false;
 }
 
-bool CLCXTXDOM::MoveFirstChild() {
+bool CLCXTXDOM::MoveToElement(Walk first, Walk next, const diag::Where& where) {
   if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::MoveFirstChild", u"no current node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node", where);
     return false;
   }
-  for (DOMNode* c = current_->getFirstChild(); c; c = c->getNextSibling()) {
+  for (DOMNode* c = (current_->*first)(); c; c = (c->*next)()) {
     if (IsElement(c)) {
       current_ = c;
       return true;
@@ -512,52 +521,24 @@ bool CLCXTXDOM::MoveFirstChild() {
   }
   return false;
 }
+
+bool CLCXTXDOM::MoveFirstChild() { return MoveToElement(&DOMNode::getFirstChild, &DOMNode::getNextSibling); }
 
 bool CLCXTXDOM::MoveLastChild() {
-  if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::MoveLastChild", u"no current node");
-    return false;
-  }
-  for (DOMNode* c = current_->getLastChild(); c; c = c->getPreviousSibling()) {
-    if (IsElement(c)) {
-      current_ = c;
-      return true;
-    }
-  }
-  return false;
+  return MoveToElement(&DOMNode::getLastChild, &DOMNode::getPreviousSibling);
 }
 
 bool CLCXTXDOM::MoveNextSibling() {
-  if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::MoveNextSibling", u"no current node");
-    return false;
-  }
-  for (DOMNode* c = current_->getNextSibling(); c; c = c->getNextSibling()) {
-    if (IsElement(c)) {
-      current_ = c;
-      return true;
-    }
-  }
-  return false;
+  return MoveToElement(&DOMNode::getNextSibling, &DOMNode::getNextSibling);
 }
 
 bool CLCXTXDOM::MovePreviousSibling() {
-  if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::MovePreviousSibling", u"no current node");
-    return false;
-  }
-  for (DOMNode* c = current_->getPreviousSibling(); c; c = c->getPreviousSibling()) {
-    if (IsElement(c)) {
-      current_ = c;
-      return true;
-    }
-  }
-  return false;
+  return MoveToElement(&DOMNode::getPreviousSibling, &DOMNode::getPreviousSibling);
 }
 
 bool CLCXTXDOM::MoveParent() {
   if (!IsElement(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::MoveParent", u"no current element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current element");
     return false;
   }
   if (DOMNode* p = current_->getParentNode()) {
@@ -586,7 +567,7 @@ void CLCXTXDOM::DropCachesUnder(const DOMNode* removed) {
 bool CLCXTXDOM::RemoveWithPruning(OptPath xpath, bool stopAtContents) {
   DOMNode* node = NodeOrCurrent(xpath);
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::RemoveNode", u"no node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no node");
     return false;
   }
   for (;;) {
@@ -594,10 +575,10 @@ bool CLCXTXDOM::RemoveWithPruning(OptPath xpath, bool stopAtContents) {
                           ? static_cast<DOMAttr*>(node)->getOwnerElement()
                           : node->getParentNode();
     if (!parent) {
-      Fail(__LINE__, "CLCXTXDOM::RemoveNode", u"no parent");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no parent");
       return false;
     }
-    if (stopAtContents && Str(parent->getLocalName()) == u"CONTENTS") return true;
+    if (stopAtContents && xml::text(parent->getLocalName()) == u"CONTENTS") return true;
     try {
       DropCachesUnder(node);
       if (node->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
@@ -607,7 +588,7 @@ bool CLCXTXDOM::RemoveWithPruning(OptPath xpath, bool stopAtContents) {
       }
       current_ = nullptr;
     } catch (...) {
-      Fail(__LINE__, "CLCXTXDOM::RemoveNode", u"removal failed");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"removal failed");
       return false;
     }
     // An element that still has attributes is not empty.
@@ -634,19 +615,28 @@ bool CLCXTXDOM::RemoveChildren(OptPath xpath) {
 
 bool CLCXTXDOM::AppendChild(CLCXTXDOM& source, std::u16string_view xpath) {
   if (!current_) {
-    Fail(__LINE__, "CLCXTXDOM::AppendChild", u"no current node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no current node");
     return false;
   }
   DOMNode* selected = source.SelectSingleNode(xpath);
   if (!selected) {
-    Fail(__LINE__, "CLCXTXDOM::AppendChild", u"nothing selected");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"nothing selected");
     return false;
   }
   DOMNode* first = selected;
-  if (Str(selected->getNodeName()) == u"pageData") first = selected->getFirstChild();
+  if (xml::text(selected->getNodeName()) == u"pageData") first = selected->getFirstChild();
+  std::size_t depth = 0;  // of the current node
+  for (const DOMNode* n = current_; n; n = n->getParentNode())
+    if (IsElement(n)) ++depth;
+  for (const DOMNode* n = first; n; n = n->getNextSibling()) {
+    if (depth + Height(n) > kMaxDepth) {
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"the copy would nest deeper than " + ToText(kMaxDepth) + u" levels");
+      return false;
+    }
+  }
   for (DOMNode* n = first; n; n = n->getNextSibling()) {
     if (!AppendChildHelper(current_, n)) {
-      Fail(__LINE__, "CLCXTXDOM::AppendChild", u"copy failed");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"copy failed");
       return false;
     }
   }
@@ -657,56 +647,70 @@ bool CLCXTXDOM::AppendChildHelper(DOMNode* parent, const DOMNode* src) {
   DOMDocument* doc = parent->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(parent)
                                                                      : parent->getOwnerDocument();
   try {
-    switch (src->getNodeType()) {
-      case DOMNode::ELEMENT_NODE: {
-        const XMLCh* local = src->getLocalName() ? src->getLocalName() : src->getNodeName();
-        DOMElement* el = doc->createElementNS(src->getNamespaceURI(), local);
-        if (src->getPrefix() && *src->getPrefix()) el->setPrefix(src->getPrefix());
-        const DOMNamedNodeMap* attrs = src->getAttributes();
-        for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-          el->setAttribute(attrs->item(i)->getNodeName(), attrs->item(i)->getNodeValue());
-        parent->appendChild(el);
-        for (const DOMNode* c = src->getFirstChild(); c; c = c->getNextSibling()) {
-          switch (c->getNodeType()) {
-            case DOMNode::ELEMENT_NODE:
-              if (!AppendChildHelper(el, c)) {
-                Fail(__LINE__, "CLCXTXDOM::AppendChildHelper", u"copy failed");
-                return false;
-              }
-              break;
-            case DOMNode::TEXT_NODE:
-              el->appendChild(doc->createTextNode(c->getNodeValue()));
-              break;
-            case DOMNode::CDATA_SECTION_NODE:
-              el->appendChild(doc->createCDATASection(c->getNodeValue()));
-              break;
-            case DOMNode::PROCESSING_INSTRUCTION_NODE:
-              el->appendChild(doc->createProcessingInstruction(
-                  static_cast<const DOMProcessingInstruction*>(c)->getTarget(),
-                  static_cast<const DOMProcessingInstruction*>(c)->getData()));
-              break;
-            case DOMNode::COMMENT_NODE:
-              el->appendChild(doc->createComment(c->getNodeValue()));
-              break;
-            default:
-              break;
-          }
+    if (src->getNodeType() == DOMNode::TEXT_NODE) {
+      parent->appendChild(doc->createTextNode(src->getNodeValue()));
+      return true;
+    }
+    if (src->getNodeType() != DOMNode::ELEMENT_NODE) {
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"node type not copied");
+      return false;
+    }
+    // The element and everything below it, walked without recursion: elements, text, CDATA
+    // sections, processing instructions and comments are copied, other nodes left out.
+    const DOMNode* n = src;
+    DOMNode* to = parent;
+    for (;;) {
+      DOMNode* copy = nullptr;
+      switch (n->getNodeType()) {
+        case DOMNode::ELEMENT_NODE: {
+          const XMLCh* local = n->getLocalName() ? n->getLocalName() : n->getNodeName();
+          DOMElement* el = doc->createElementNS(n->getNamespaceURI(), local);
+          if (n->getPrefix() && *n->getPrefix()) el->setPrefix(n->getPrefix());
+          const DOMNamedNodeMap* attrs = n->getAttributes();
+          for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
+            el->setAttribute(attrs->item(i)->getNodeName(), attrs->item(i)->getNodeValue());
+          copy = el;
+          break;
         }
-        return true;
+        case DOMNode::TEXT_NODE:
+          copy = doc->createTextNode(n->getNodeValue());
+          break;
+        case DOMNode::CDATA_SECTION_NODE:
+          copy = doc->createCDATASection(n->getNodeValue());
+          break;
+        case DOMNode::PROCESSING_INSTRUCTION_NODE:
+          copy =
+              doc->createProcessingInstruction(static_cast<const DOMProcessingInstruction*>(n)->getTarget(),
+                                               static_cast<const DOMProcessingInstruction*>(n)->getData());
+          break;
+        case DOMNode::COMMENT_NODE:
+          copy = doc->createComment(n->getNodeValue());
+          break;
+        default:
+          break;
       }
-      case DOMNode::TEXT_NODE:
-        parent->appendChild(doc->createTextNode(src->getNodeValue()));
-        return true;
-      default:
-        Fail(__LINE__, "CLCXTXDOM::AppendChildHelper", u"node type not copied");
-        return false;
+      if (copy) to->appendChild(copy);
+      if (copy && n->getNodeType() == DOMNode::ELEMENT_NODE && n->getFirstChild()) {
+        to = copy;
+        n = n->getFirstChild();
+        continue;
+      }
+      for (;;) {
+        if (n == src) return true;
+        if (const DOMNode* next = n->getNextSibling()) {
+          n = next;
+          break;
+        }
+        n = n->getParentNode();
+        to = to->getParentNode();
+      }
     }
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::AppendChildHelper", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::AppendChildHelper");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
   }
   return false;
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -27,29 +27,21 @@
 #include <winapi/qeboroot.h>
 
 #include <qbcommon.h>
+#include <xmlkit/escape.h>
+#include <xmlkit/text.h>
+#include <xmlkit/write.h>
 
-#include "XtxLog.h"
-#include "XtxParser.h"
-#include "XtxText.h"
+#include "FilingParser.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXTXDOM";
-
-void Fail(int line, const char* fn, std::u16string_view msg = {}, int type = 8) {
-  LogEntry(type, 0);
-  LogInfo(kFile, line, fn, msg);
-}
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
-std::u16string ExceptionText(const XMLException& e) { return Str(e.getMessage()); }
-std::u16string ExceptionText(const DOMException& e) { return Str(e.getMessage()); }
-std::u16string ExceptionText(const SAXException& e) { return Str(e.getMessage()); }
+std::u16string ExceptionText(const XMLException& e) { return xml::text(e.getMessage()); }
+std::u16string ExceptionText(const DOMException& e) { return xml::text(e.getMessage()); }
+std::u16string ExceptionText(const SAXException& e) { return xml::text(e.getMessage()); }
 
 // Text after the last "/" of a namespace URI; empty when there is none or it is no NCName.
 std::u16string PrefixOf(std::u16string_view ns) {
@@ -60,80 +52,45 @@ std::u16string PrefixOf(std::u16string_view ns) {
   return p;
 }
 
+// Text as the layer prints it: the five markup characters in content, & < " in attributes.
 void AppendEscaped(std::u16string& out, std::u16string_view s, bool attribute) {
-  for (char16_t c : s) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'>':
-        if (attribute) {
-          out += c;
-        } else {
-          out += u"&gt;";
-        }
-        break;
-      case u'\'':
-        if (attribute) {
-          out += c;
-        } else {
-          out += u"&apos;";
-        }
-        break;
-      default:
-        out += c;
-    }
-  }
+  xml::appendEscaped(out, s, attribute ? xml::kEscapeAttribute : xml::kEscapeMarkup);
 }
-
-class WriteErrorHandler : public DOMErrorHandler {
- public:
-  bool handleError(const DOMError&) override {
-    failed = true;
-    return false;
-  }
-  bool failed = false;
-};
 
 }  // namespace
 
 std::u16string PrefixOfNamespace(std::u16string_view ns) { return PrefixOf(ns); }
 
-std::u16string CLCXTXDOM::Escape(std::u16string_view text, bool attribute) {
-  std::u16string out;
-  AppendEscaped(out, text, attribute);
-  return out;
-}
-
 CLCXTXDOM::CLCXTXDOM() = default;
 
 CLCXTXDOM::~CLCXTXDOM() {
+  // The documents and the parser go before the library they were made with.
   current_ = nullptr;
   root_ = reportPos_ = contents_ = catalog_ = nullptr;
   idrefMap_.clear();
   doc_.reset();
-  if (initialised_) {
-    guarded_.reset();
-    XMLPlatformUtils::Terminate();
-  }
+  parser_.reset();
+  platform_.reset();
 }
 
 bool CLCXTXDOM::InitDOM() {
   if (initialised_) return true;
-  try {
-    XMLPlatformUtils::Initialize();
-  } catch (const XMLException& e) {
-    Fail(__LINE__, "CLCXTXDOM::InitDOM", ExceptionText(e));
+  auto platform = std::make_unique<xml::Platform>();
+  if (!platform->ok()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, platform->error());
     return false;
   }
+  platform_ = std::move(platform);
+  // Filing documents carry no grammar: without a DOCTYPE the parser checks well-formedness
+  // only (validating against nothing would build an ignored error for every element); with one,
+  // its subsets are read as validation reads them, so an external subset is refused by the
+  // guards. Any refusal or fatal error ends the parse; other findings are ignored.
+  parser_ = std::make_unique<FilingParser>(kMaxDepth);
+  parser_->setErrorHandler(&fatalOnly_);
+  parser_->setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+  parser_->setDoNamespaces(true);
+  parser_->setCreateEntityReferenceNodes(false);
   initialised_ = true;
-  guarded_ = std::make_unique<GuardedParser>();
   return true;
 }
 
@@ -145,33 +102,34 @@ void CLCXTXDOM::AdoptDocument(DocPtr doc) {
   doc_ = std::move(doc);
 }
 
-bool CLCXTXDOM::ParseInto(const InputSource& src, const char* fn) {
-  if (!guarded_) {
-    Fail(__LINE__, fn, u"parser not initialised");
+bool CLCXTXDOM::ParseInto(const InputSource& src, bool moveNamespace, const diag::Where& where) {
+  if (!parser_) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"parser not initialised", where);
     return false;
   }
-  XercesDOMParser& parser = guarded_->parser;
+  FilingParser& parser = *parser_;
+  parser.setMoveNamespace(moveNamespace);
   try {
     parser.reset();
     parser.parse(src);
     DocPtr doc(parser.adoptDocument());
     parser.reset();
     if (!doc) {
-      Fail(__LINE__, fn);
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
       return false;
     }
     AdoptDocument(std::move(doc));
     return true;
   } catch (const SAXParseException& e) {
-    Fail(__LINE__, fn, ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const XMLException& e) {
-    Fail(__LINE__, fn, ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const OutOfMemoryException&) {
-    Fail(__LINE__, fn, u"out of memory");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"out of memory", where);
   } catch (...) {
-    Fail(__LINE__, fn);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
   }
   try {
     parser.reset();
@@ -180,21 +138,27 @@ bool CLCXTXDOM::ParseInto(const InputSource& src, const char* fn) {
   return false;
 }
 
-bool CLCXTXDOM::Load(std::u16string_view path) {
-  std::ifstream in(ToSystemPath(path), std::ios::binary);
+bool CLCXTXDOM::ReadFile(std::u16string_view path, std::string& bytes, const diag::Where& where) {
+  std::ifstream in(qebo::nativePath(path), std::ios::binary);
   if (!in) {
-    Fail(__LINE__, "CLCXTXDOM::Load", u"cannot open file");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"cannot open file", where);
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool CLCXTXDOM::Load(std::u16string_view path) {
+  std::string bytes;
+  if (!ReadFile(path, bytes)) return false;
   std::u16string sysId(path);
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), sysId.c_str(), false);
-  if (!ParseInto(src, "CLCXTXDOM::Load")) return false;
+  if (!ParseInto(src, true)) return false;
   if (!doc_->getDocumentElement()) {
-    Fail(__LINE__, "CLCXTXDOM::Load", u"no root element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element");
     return false;
   }
-  return MoveNamespace("CLCXTXDOM::Load");
+  return MoveNamespace();
 }
 
 bool CLCXTXDOM::LoadXml(std::u16string_view text) {
@@ -203,26 +167,26 @@ bool CLCXTXDOM::LoadXml(std::u16string_view text) {
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(full.data()), full.size() * sizeof(char16_t), u"xtx",
                         false);
   src.setEncoding(u"UTF-16LE");
-  return ParseInto(src, "CLCXTXDOM::LoadXml");
+  return ParseInto(src, false);
 }
 
 bool CLCXTXDOM::LoadXml2(const char* bytes) {
   if (!bytes) {
-    Fail(__LINE__, "CLCXTXDOM::LoadXml2", {}, 3);
+    QEBO_LOG(3, 0);
     return false;
   }
   MemBufInputSource src(reinterpret_cast<const XMLByte*>(bytes), std::strlen(bytes), u"xtx", false);
-  if (!ParseInto(src, "CLCXTXDOM::LoadXml2")) return false;
+  if (!ParseInto(src, true)) return false;
   if (!doc_->getDocumentElement()) {
-    Fail(__LINE__, "CLCXTXDOM::LoadXml2", u"no root element");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element");
     return false;
   }
-  return MoveNamespace("CLCXTXDOM::LoadXml2");
+  return MoveNamespace();
 }
 
-bool CLCXTXDOM::MoveNamespace(const char* fn) {
+bool CLCXTXDOM::MoveNamespace(const diag::Where& where) {
   DOMElement* root = doc_->getDocumentElement();
-  std::u16string ns = Str(root->getAttribute(u"xmlns"));
+  std::u16string ns = xml::text(root->getAttribute(u"xmlns"));
   if (ns.empty()) return true;
   // A namespace that gives no usable prefix is left as it is (the document keeps its default
   // namespace, as one without namespace would).
@@ -233,13 +197,17 @@ bool CLCXTXDOM::MoveNamespace(const char* fn) {
     root->setAttributeNS(XMLUni::fgXMLNSURIName, (u"xmlns:" + prefix).c_str(), ns.c_str());
     root->setPrefix(prefix.c_str());
   } catch (...) {
-    Fail(__LINE__, fn, u"namespace move");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"namespace move", where);
     return false;
   }
+  // The parser has read everything below the root into the in-memory form already; documents
+  // it leaves as written (a root that binds the prefix elsewhere, a prefixed root) are printed
+  // in the new form and read again.
+  if (parser_->movedNamespace() == ns) return true;
   std::u16string text;
   PrintNode(doc_.get(), text);
   if (!LoadXml(text)) {
-    Fail(__LINE__, fn);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
     return false;
   }
   return true;
@@ -249,12 +217,12 @@ bool CLCXTXDOM::CreateDocument(std::u16string_view ns, std::u16string_view rootN
                                std::u16string_view extraAttrs) {
   std::u16string name(rootName);
   if (name.empty() || !XMLChar1_0::isValidNCName(name.c_str(), name.size())) {
-    Fail(__LINE__, "CLCXTXDOM::LoadXml", u"invalid root name");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"invalid root name");
     return false;
   }
   std::u16string prefix = ns.empty() ? std::u16string() : PrefixOf(ns);
   if (!ns.empty() && prefix.empty()) {
-    Fail(__LINE__, "CLCXTXDOM::LoadXml", u"namespace gives no prefix");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"namespace gives no prefix");
     return false;
   }
   std::u16string qname = prefix.empty() ? name : prefix + u":" + name;
@@ -287,8 +255,8 @@ bool CLCXTXDOM::ClearRootPrefix() {
   DOMElement* root = doc_->getDocumentElement();
   if (!root || !root->getPrefix() || !*root->getPrefix()) return true;
   try {
-    std::u16string prefix = Str(root->getPrefix());
-    std::u16string uri = Str(root->getNamespaceURI());
+    std::u16string prefix = xml::text(root->getPrefix());
+    std::u16string uri = xml::text(root->getNamespaceURI());
     root->setPrefix(nullptr);
     root->removeAttributeNS(XMLUni::fgXMLNSURIName, prefix.c_str());
     root->setAttributeNS(XMLUni::fgXMLNSURIName, u"xmlns", uri.c_str());
@@ -300,98 +268,85 @@ bool CLCXTXDOM::ClearRootPrefix() {
 std::u16string CLCXTXDOM::GetNamespace(OptPath xpath) {
   if (!doc_) return {};
   DOMNode* node = xpath && !xpath->empty() ? SelectSingleNode(*xpath) : doc_->getDocumentElement();
-  return node ? Str(node->getNamespaceURI()) : std::u16string();
+  return node ? xml::text(node->getNamespaceURI()) : std::u16string();
 }
 
 namespace {
 
-// Prints a node; with savedRoot set, that element is written in the saved form: without its
-// prefix and with its namespace as the default namespace, so that everything unprefixed below
-// it belongs to that namespace when the text is parsed.
-void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot);
+// The printed name of an element; with savedRoot set, that element is written in the saved
+// form: without its prefix and with its namespace as the default namespace, so that everything
+// unprefixed below it belongs to that namespace when the text is parsed.
+bool SavedForm(const DOMNode* element, const DOMNode* savedRoot) {
+  return element == savedRoot && element->getPrefix() && *element->getPrefix();
+}
 
-}  // namespace
+std::u16string_view ElementName(const DOMNode* element, const DOMNode* savedRoot) {
+  return xml::view(SavedForm(element, savedRoot) ? element->getLocalName() : element->getNodeName());
+}
 
-void CLCXTXDOM::PrintNode(const DOMNode* node, std::u16string& out) { Print(node, out, nullptr); }
-
-namespace {
-
-void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
-  switch (node->getNodeType()) {
-    case DOMNode::ELEMENT_NODE: {
-      const bool saved = node == savedRoot && node->getPrefix() && *node->getPrefix();
-      const std::u16string name = saved ? Str(node->getLocalName()) : Str(node->getNodeName());
-      const std::u16string prefixDecl = saved ? u"xmlns:" + Str(node->getPrefix()) : std::u16string();
-      out += u'<';
-      out += name;
-      if (const DOMNamedNodeMap* attrs = node->getAttributes()) {
-        for (XMLSize_t i = 0; i < attrs->getLength(); ++i) {
-          const DOMNode* a = attrs->item(i);
-          out += u' ';
-          std::u16string an = Str(a->getNodeName());
-          out += (saved && an == prefixDecl) ? u"xmlns" : an;
-          out += u"=\"";
-          AppendEscaped(out, Str(a->getNodeValue()), true);
-          out += u'"';
-        }
-      }
-      if (node->hasChildNodes()) {
-        out += u'>';
-        for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) Print(c, out, savedRoot);
-        out += u"</";
-        out += name;
-        out += u'>';
-      } else {
-        out += u"/>";
-      }
-      break;
+// "<name attributes" and ">" or "/>".
+void OpenElement(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
+  const bool saved = SavedForm(node, savedRoot);
+  const std::u16string prefixDecl = saved ? u"xmlns:" + xml::text(node->getPrefix()) : std::u16string();
+  out += u'<';
+  out += ElementName(node, savedRoot);
+  if (const DOMNamedNodeMap* attrs = node->getAttributes()) {
+    for (XMLSize_t i = 0; i < attrs->getLength(); ++i) {
+      const DOMNode* a = attrs->item(i);
+      out += u' ';
+      std::u16string_view an = xml::view(a->getNodeName());
+      out += (saved && an == prefixDecl) ? u"xmlns" : an;
+      out += u"=\"";
+      AppendEscaped(out, xml::view(a->getNodeValue()), true);
+      out += u'"';
     }
+  }
+  out += node->hasChildNodes() ? u">" : u"/>";
+}
+
+// Any node but an element or the document.
+void PrintLeaf(const DOMNode* node, std::u16string& out) {
+  switch (node->getNodeType()) {
     case DOMNode::TEXT_NODE:
-      AppendEscaped(out, Str(node->getNodeValue()), false);
+      AppendEscaped(out, xml::view(node->getNodeValue()), false);
       break;
     case DOMNode::CDATA_SECTION_NODE:
-      out += u"<![CDATA[" + Str(node->getNodeValue()) + u"]]>";
+      out += u"<![CDATA[" + xml::text(node->getNodeValue()) + u"]]>";
       break;
     case DOMNode::ENTITY_REFERENCE_NODE:
-      out += u"&" + Str(node->getNodeName()) + u";";
+      out += u"&" + xml::text(node->getNodeName()) + u";";
       break;
     case DOMNode::ENTITY_NODE: {
       auto* e = static_cast<const DOMEntity*>(node);
-      out += u"<!ENTITY " + Str(e->getNodeName());
-      if (e->getPublicId()) out += u"PUBLIC \"" + Str(e->getPublicId()) + u"\"";
-      if (e->getSystemId()) out += u"SYSTEM \"" + Str(e->getSystemId()) + u"\"";
-      if (e->getNotationName()) out += u"NDATA \"" + Str(e->getNotationName()) + u"\"";
+      out += u"<!ENTITY " + xml::text(e->getNodeName());
+      if (e->getPublicId()) out += u"PUBLIC \"" + xml::text(e->getPublicId()) + u"\"";
+      if (e->getSystemId()) out += u"SYSTEM \"" + xml::text(e->getSystemId()) + u"\"";
+      if (e->getNotationName()) out += u"NDATA \"" + xml::text(e->getNotationName()) + u"\"";
       out += u">\n";
       break;
     }
     case DOMNode::PROCESSING_INSTRUCTION_NODE: {
       auto* pi = static_cast<const DOMProcessingInstruction*>(node);
-      out += u"<?" + Str(pi->getTarget());
-      std::u16string data = Str(pi->getData());
+      out += u"<?" + xml::text(pi->getTarget());
+      std::u16string data = xml::text(pi->getData());
       if (!data.empty()) out += u" " + data;
       out += u"?>";
       break;
     }
     case DOMNode::COMMENT_NODE:
-      out += u"<!--" + Str(node->getNodeValue()) + u"-->";
-      break;
-    case DOMNode::DOCUMENT_NODE:
-      for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
-        Print(c, out, savedRoot);
-        out += u'\n';
-      }
+      out += u"<!--" + xml::text(node->getNodeValue()) + u"-->";
       break;
     case DOMNode::DOCUMENT_TYPE_NODE: {
       auto* dt = static_cast<const DOMDocumentType*>(node);
-      out += u"<!DOCTYPE " + Str(dt->getName());
-      std::u16string pub = Str(dt->getPublicId()), sys = Str(dt->getSystemId());
+      out += u"<!DOCTYPE " + xml::text(dt->getName());
+      std::u16string pub = xml::text(dt->getPublicId()), sys = xml::text(dt->getSystemId());
       if (!pub.empty()) {
         out += u" PUBLIC \"" + pub + u"\"";
         if (!sys.empty()) out += u" \"" + sys + u"\"";
       } else if (!sys.empty()) {
         out += u" SYSTEM \"" + sys + u"\"";
       }
-      std::u16string subset = Str(dt->getInternalSubset());
+      std::u16string subset = xml::text(dt->getInternalSubset());
       if (!subset.empty()) out += u"[" + subset + u"]";
       out += u'>';
       break;
@@ -401,12 +356,51 @@ void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
   }
 }
 
+// A node and everything below it, walked without recursion (a document may nest deeply).
+void PrintTree(const DOMNode* top, std::u16string& out, const DOMNode* savedRoot) {
+  const DOMNode* n = top;
+  for (;;) {
+    if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+      OpenElement(n, out, savedRoot);
+      if (const DOMNode* first = n->getFirstChild()) {
+        n = first;
+        continue;
+      }
+    } else {
+      PrintLeaf(n, out);
+    }
+    // Up to the next sibling, closing the elements left on the way.
+    for (;;) {
+      if (n == top) return;
+      if (const DOMNode* next = n->getNextSibling()) {
+        n = next;
+        break;
+      }
+      n = n->getParentNode();
+      out += u"</";
+      out += ElementName(n, savedRoot);
+      out += u'>';
+    }
+  }
+}
+
+// Prints a node in the layer's text form: a document's children each on a line.
+void Print(const DOMNode* node, std::u16string& out, const DOMNode* savedRoot) {
+  if (node->getNodeType() != DOMNode::DOCUMENT_NODE) return PrintTree(node, out, savedRoot);
+  for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
+    PrintTree(c, out, savedRoot);
+    out += u'\n';
+  }
+}
+
 }  // namespace
+
+void CLCXTXDOM::PrintNode(const DOMNode* node, std::u16string& out) { Print(node, out, nullptr); }
 
 bool CLCXTXDOM::GetXml(std::u16string_view xpath, std::u16string& out) {
   DOMNode* node = xpath.empty() ? current_ : SelectSingleNode(xpath);
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::GetXml", u"no node");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no node");
     return false;
   }
   out.clear();
@@ -414,89 +408,84 @@ bool CLCXTXDOM::GetXml(std::u16string_view xpath, std::u16string& out) {
   return true;
 }
 
-bool CLCXTXDOM::_Save(XMLFormatTarget* target) {
-  if (!doc_ || !guarded_) {
-    Fail(__LINE__, "CLCXTXDOM::_Save", u"no document");
+bool CLCXTXDOM::SaveToBytes(std::string& out) {
+  if (!doc_ || !parser_) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no document");
+    return false;
+  }
+  try {
+    bool writable = false;
+    if (WriteSavedForm(out, writable)) return true;
+    if (writable) return false;
+  } catch (const DOMException& e) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e));
+    return false;
+  }
+  return ReparseSavedForm(out);
+}
+
+bool CLCXTXDOM::ReparseSavedForm(std::string& out, const diag::Where& where) {
+  if (!doc_ || !parser_) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no document", where);
     return false;
   }
   std::u16string text;
   Print(doc_.get(), text, doc_->getDocumentElement());
   try {
-    GuardedParser reparse;
-    XercesDOMParser& p = reparse.parser;
-    p.setValidationScheme(XercesDOMParser::Val_Never);
-    p.setDoSchema(false);
-    p.setValidationSchemaFullChecking(false);
+    xml::DomParser reparse({.maxDepth = kMaxDepth});
+    reparse.setErrorHandler(&fatalOnly_);
+    reparse.setDoNamespaces(true);
+    reparse.setCreateEntityReferenceNodes(false);
     MemBufInputSource src(reinterpret_cast<const XMLByte*>(text.data()), text.size() * sizeof(char16_t),
                           u"xtx", false);
     src.setEncoding(u"UTF-16LE");
-    p.parse(src);
-    DOMDocument* doc = p.getDocument();
+    reparse.parse(src);
+    DOMDocument* doc = reparse.getDocument();
     if (!doc || !doc->getDocumentElement()) {
-      Fail(__LINE__, "CLCXTXDOM::_Save", u"no root element");
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"no root element", where);
       return false;
     }
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"LS");
-    std::unique_ptr<DOMLSSerializer, void (*)(DOMLSSerializer*)> writer(
-        impl->createLSSerializer(), [](DOMLSSerializer* w) { w->release(); });
-    std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(impl->createLSOutput(),
-                                                                [](DOMLSOutput* o) { o->release(); });
-    DOMConfiguration* config = writer->getDomConfig();
-    WriteErrorHandler handler;
-    if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-      config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    if (config->canSetParameter(XMLUni::fgDOMWRTSplitCdataSections, false))
-      config->setParameter(XMLUni::fgDOMWRTSplitCdataSections, false);
-    config->setParameter(XMLUni::fgDOMErrorHandler, &handler);
-    writer->setNewLine(u"\n");
-    output->setEncoding(u"UTF-8");
-    output->setByteStream(target);
-    bool ok = writer->write(doc, output.get());
-    if (!ok || handler.failed) {
-      Fail(__LINE__, "CLCXTXDOM::_Save", u"writer failed");
+    std::u16string error;
+    std::optional<std::string> bytes = xml::writeBytes(*doc, {.prettyPrint = true}, &error);
+    if (!bytes) {
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"writer failed: " + error, where);
       return false;
     }
+    out = std::move(*bytes);
     return true;
   } catch (const SAXParseException& e) {
-    Fail(__LINE__, "CLCXTXDOM::_Save", ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const XMLException& e) {
-    Fail(__LINE__, "CLCXTXDOM::_Save", ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::_Save", ExceptionText(e));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, ExceptionText(e), where);
   } catch (...) {
-    Fail(__LINE__, "CLCXTXDOM::_Save");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view{}, where);
   }
   return false;
-}
-
-bool CLCXTXDOM::SaveToBytes(std::string& out) {
-  MemBufFormatTarget target(1023);
-  if (!_Save(&target)) return false;
-  out.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-  return true;
 }
 
 bool CLCXTXDOM::Save(std::u16string_view path) {
   namespace fs = std::filesystem;
   std::string bytes;
   if (!SaveToBytes(bytes)) {
-    Fail(__LINE__, "CLCXTXDOM::Save", u"saved form not made");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"saved form not made");
     return false;
   }
   // The utility library's write test (not read-only, not in use, folder present, room enough).
   if (!CLCFileCoreInterFace::IsWriteFile(std::u16string(path).c_str(), static_cast<DWORD>(bytes.size()))) {
-    Fail(__LINE__, "CLCXTXDOM::Save", u"file may not be written");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"file may not be written");
     return false;
   }
   // Written beside the target and renamed over it, so a failed save leaves the old file whole.
-  fs::path target(ToSystemPath(path));
+  fs::path target(qebo::nativePath(path));
   fs::path folder = target.parent_path();
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) {
-    Fail(__LINE__, "CLCXTXDOM::Save", u"cannot create file", errno);
+    QEBO_LOG(errno, 0, u"cannot create file");
     return false;
   }
   struct stat st {};
@@ -516,7 +505,7 @@ bool CLCXTXDOM::Save(std::u16string_view path) {
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(name.data(), target.c_str()) != 0) {
     ::unlink(name.data());
-    Fail(__LINE__, "CLCXTXDOM::Save", u"cannot write file");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"cannot write file");
     return false;
   }
   return true;
@@ -543,7 +532,7 @@ bool CLCXTXDOM::ConvertSaveFormatXml(std::u16string& out) {
   std::string bytes;
   if (!SaveToBytes(bytes)) return false;
   size_t nul = bytes.find('\0');
-  out = FromUtf8(std::string_view(bytes).substr(0, nul));
+  out = xml::fromUtf8(std::string_view(bytes).substr(0, nul));
   return !out.empty();
 }
 
@@ -562,13 +551,13 @@ void CLCXTXDOM::OutputDOM(long state) {
   localtime_r(&now, &lt);
   char hms[32];
   std::snprintf(hms, sizeof hms, " %02d:%02d:%02d-----\n\n", lt.tm_hour, lt.tm_min, lt.tm_sec);
-  std::u16string text = u"\n-----出力開始 " + label + FromUtf8(hms);
+  std::u16string text = u"\n-----出力開始 " + label + xml::fromUtf8(hms);
   std::u16string xml;
   if (doc_ && GetXml(u"/*", xml)) text += xml;
   text += u"\n-----\n";
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = xml::utf8(text);
   if (utf8.empty()) {
-    Fail(__LINE__, "CLCMSXML::OutputDOM");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
     return;
   }
   // Text mode of the original: line feeds are written as CR LF.
@@ -589,4 +578,4 @@ void CLCXTXDOM::OutputDOM(long state) {
   ::close(fd);
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -2,7 +2,6 @@
 #include "CLCXBRLDOM.h"
 
 #include <xercesc/dom/DOMException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -10,55 +9,22 @@
 
 #include <stdexcept>
 
+#include <qbcommon.h>
+#include <xmlkit/text.h>
+
+#include "PathSteps.h"
 #include "XtxDocument.h"
 
-#include "XtxLog.h"
-
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXBRLDOM";
 constexpr std::u16string_view kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
 const char16_t kMsgSystem[] = u"システム例外が発生しました";
 
-void Fail(int line, const char* fn, std::u16string_view msg = {}) {
-  LogEntry(8, 0);
-  LogInfo(kFile, line, fn, msg);
-}
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
 bool IsElement(const DOMNode* n) { return n && n->getNodeType() == DOMNode::ELEMENT_NODE; }
-
-// Splits an absolute path after its first character at "/" outside predicates and quotes.
-std::vector<std::u16string> SplitSteps(std::u16string_view path) {
-  std::vector<std::u16string> steps;
-  std::u16string cur;
-  int depth = 0;
-  char16_t quote = 0;
-  for (size_t i = 1; i < path.size(); ++i) {
-    char16_t c = path[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'[') {
-      ++depth;
-    } else if (c == u']') {
-      --depth;
-    } else if (c == u'/' && depth == 0) {
-      steps.push_back(std::move(cur));
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  if (!cur.empty()) steps.push_back(std::move(cur));
-  return steps;
-}
 
 }  // namespace
 
@@ -68,7 +34,6 @@ CLCXBRLDOM::~CLCXBRLDOM() {
   current_ = nullptr;
   if (initialised_) Terminate();
   doc_.reset();
-  if (platformUp_) XMLPlatformUtils::Terminate();
 }
 
 bool CLCXBRLDOM::CopyNamespaces(const CLCXTXDOM& filing) {
@@ -114,10 +79,9 @@ std::u16string CLCXBRLDOM::SettingUri(std::u16string_view prefix) const {
 }
 
 long CLCXBRLDOM::Initialize() {
-  const char* fn = "CLCXBRLDOM::Initialize";
-  if (!platformUp_) {
-    XMLPlatformUtils::Initialize();  // throws when the library cannot start
-    platformUp_ = true;
+  if (!platform_.ok()) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, platform_.error());
+    return kE_FAIL;
   }
   try {
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"Core");
@@ -139,15 +103,15 @@ long CLCXBRLDOM::Initialize() {
     filled_ = false;
     return kS_OK;
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, fn, kMsgSystem);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgSystem);
   }
   return kE_FAIL;
 }
 
 bool CLCXBRLDOM::Evaluate(const DOMNode* context, std::u16string_view expr, std::vector<DOMNode*>& out,
-                          const char* fn) {
+                          const diag::Where& where) {
   out.clear();
   if (!context) return false;
   const DOMDocument* d = context->getNodeType() == DOMNode::DOCUMENT_NODE
@@ -156,7 +120,8 @@ bool CLCXBRLDOM::Evaluate(const DOMNode* context, std::u16string_view expr, std:
   qebo::xpath::Error err;
   auto ns = qebo::xpath::NamespaceResolver::fromElement(d->getDocumentElement());
   if (!qebo::xpath::selectNodes(expr, context, ns, nullptr, &out, &err)) {
-    if (expr.empty() || expr.back() != u'/') Fail(__LINE__, fn, err.message + u": " + std::u16string(expr));
+    if (expr.empty() || expr.back() != u'/')
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, err.message + u": " + std::u16string(expr), where);
     out.clear();
     return false;
   }
@@ -167,7 +132,7 @@ bool CLCXBRLDOM::SelectNode(std::u16string_view path, bool create) {
   if (!initialised_ || !doc_) return false;
   current_ = nullptr;
   std::vector<DOMNode*> nodes;
-  Evaluate(doc_->getDocumentElement(), path, nodes, "CLCXBRLDOM::SelectNode");
+  Evaluate(doc_->getDocumentElement(), path, nodes);
   matches_ = nodes.size();
   if (!nodes.empty()) {
     current_ = nodes.front();
@@ -181,12 +146,13 @@ bool CLCXBRLDOM::SelectNode(std::u16string_view path, bool create) {
 }
 
 DOMNode* CLCXBRLDOM::CreatePath(std::u16string_view path) {
-  const char* fn = "CLCXBRLDOM::CreatePath";
   if (path.empty() || path[0] != u'/') return nullptr;
   DOMElement* root = doc_->getDocumentElement();
   DOMNode* node = nullptr;
   try {
-    for (std::u16string text : SplitSteps(path)) {
+    std::vector<std::u16string> steps = SplitPathSteps(path).steps;
+    if (steps.back().empty()) steps.pop_back();  // a trailing "/"
+    for (std::u16string text : steps) {
       bool attribute = !text.empty() && text[0] == u'@';
       if (attribute) text.erase(0, 1);
       if (text.empty()) return nullptr;
@@ -219,7 +185,7 @@ DOMNode* CLCXBRLDOM::CreatePath(std::u16string_view path) {
       }
       if (!node) {
         // The first step names the document element.
-        if (attribute || hasPred || local != Str(root->getLocalName())) return nullptr;
+        if (attribute || hasPred || local != xml::text(root->getLocalName())) return nullptr;
         node = root;
         continue;
       }
@@ -227,7 +193,7 @@ DOMNode* CLCXBRLDOM::CreatePath(std::u16string_view path) {
       std::u16string uri = prefix.empty() ? std::u16string() : SettingUri(prefix);
       if (!prefix.empty() && uri.empty()) {
         // A prefix without a namespace setting would be written back undeclared.
-        Fail(__LINE__, fn, u"namespace prefix without setting: " + prefix);
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"namespace prefix without setting: " + prefix);
         return nullptr;
       }
       auto* el = static_cast<DOMElement*>(node);
@@ -250,7 +216,7 @@ DOMNode* CLCXBRLDOM::CreatePath(std::u16string_view path) {
       // from the step, so its values cannot change what is selected).
       std::vector<DOMElement*> same;
       for (DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling())
-        if (IsElement(c) && Str(c->getLocalName()) == local && Str(c->getNamespaceURI()) == uri)
+        if (IsElement(c) && xml::text(c->getLocalName()) == local && xml::text(c->getNamespaceURI()) == uri)
           same.push_back(static_cast<DOMElement*>(c));
       auto create = [&]() {
         DOMElement* e = doc_->createElementNS(uri.empty() ? nullptr : uri.c_str(), local.c_str());
@@ -261,7 +227,8 @@ DOMNode* CLCXBRLDOM::CreatePath(std::u16string_view path) {
       if (attrPred) {
         DOMElement* match = nullptr;
         for (DOMElement* c : same)
-          if (c->hasAttribute(predAttr.c_str()) && Str(c->getAttribute(predAttr.c_str())) == predValue) {
+          if (c->hasAttribute(predAttr.c_str()) &&
+              xml::text(c->getAttribute(predAttr.c_str())) == predValue) {
             match = c;
             break;
           }
@@ -276,64 +243,39 @@ DOMNode* CLCXBRLDOM::CreatePath(std::u16string_view path) {
       }
     }
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
     return nullptr;
   } catch (...) {
-    Fail(__LINE__, fn, kMsgSystem);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgSystem);
     return nullptr;
   }
   return node;
 }
 
 std::optional<std::u16string> CLCXBRLDOM::GetText(std::optional<std::u16string_view> path) {
-  const char* fn = "CLCXBRLDOM::GetText";
   if (!initialised_ || !doc_) return std::nullopt;
   if (path && !SelectNode(*path, false)) {
-    Fail(__LINE__, fn, u"ノードの選択に失敗しました： " + std::u16string(*path));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"ノードの選択に失敗しました： " + std::u16string(*path));
     return std::nullopt;
   }
   if (!current_) return std::nullopt;
   switch (current_->getNodeType()) {
-    case DOMNode::ELEMENT_NODE: {
-      std::u16string out;
-      for (DOMNode* c = current_->getFirstChild(); c; c = c->getNextSibling()) {
-        switch (c->getNodeType()) {
-          case DOMNode::TEXT_NODE:
-            out += Str(c->getNodeValue());
-            break;
-          case DOMNode::CDATA_SECTION_NODE:
-            out += u"<![CDATA[" + Str(c->getNodeValue()) + u"]]>";
-            break;
-          case DOMNode::COMMENT_NODE:
-            out += u"<!--" + Str(c->getNodeValue()) + u"-->";
-            break;
-          case DOMNode::PROCESSING_INSTRUCTION_NODE: {
-            auto* pi = static_cast<DOMProcessingInstruction*>(c);
-            std::u16string data = Str(pi->getData());
-            out += u"<?" + Str(pi->getTarget()) + (data.empty() ? u"" : u" " + data) + u"?>";
-            break;
-          }
-          default:
-            break;
-        }
-      }
-      return out;
-    }
+    case DOMNode::ELEMENT_NODE:
+      return CLCXTXDOM::ElementText(current_);
     case DOMNode::ATTRIBUTE_NODE:
     case DOMNode::TEXT_NODE:
     case DOMNode::CDATA_SECTION_NODE:
-      return Str(current_->getNodeValue());
+      return xml::text(current_->getNodeValue());
     default:
-      Fail(__LINE__, fn, u"対象外です: ノード種別=" + std::u16string(u"不正"));
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"対象外です: ノード種別=" + std::u16string(u"不正"));
       return std::u16string();
   }
 }
 
 bool CLCXBRLDOM::SetText(std::u16string_view text) {
-  const char* fn = "CLCXBRLDOM::SetText";
   if (!initialised_ || !doc_) return false;
   if (!current_) {
-    Fail(__LINE__, fn, u"Current node is null: " + std::u16string(text));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"Current node is null: " + std::u16string(text));
     return false;
   }
   try {
@@ -365,18 +307,17 @@ bool CLCXBRLDOM::SetText(std::u16string_view text) {
     flush();
     return true;
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, fn, kMsgSystem);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgSystem);
   }
   return false;
 }
 
 bool CLCXBRLDOM::RemoveNode(std::optional<std::u16string_view> path) {
-  const char* fn = "CLCXBRLDOM::RemoveNode";
   if (!initialised_ || !doc_) return false;
   if (path && !SelectNode(*path, false)) {
-    Fail(__LINE__, fn, u"ノードの選択に失敗しました： " + std::u16string(*path));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"ノードの選択に失敗しました： " + std::u16string(*path));
     return false;
   }
   DOMNode* node = current_;
@@ -392,7 +333,7 @@ bool CLCXBRLDOM::RemoveNode(std::optional<std::u16string_view> path) {
       }
       DOMNode* parent = node->getParentNode();
       if (!parent || node == root) {
-        Fail(__LINE__, fn, u"親ノードの選択に失敗しました： " + Str(node->getNodeName()));
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"親ノードの選択に失敗しました： " + xml::text(node->getNodeName()));
         current_ = nullptr;
         return false;
       }
@@ -400,11 +341,11 @@ bool CLCXBRLDOM::RemoveNode(std::optional<std::u16string_view> path) {
       node = (!parent->hasChildNodes() && parent != root) ? parent : nullptr;
     }
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, Str(e.getMessage()) + u": " + std::u16string(path.value_or(u"")));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()) + u": " + std::u16string(path.value_or(u"")));
     current_ = nullptr;
     return false;
   } catch (...) {
-    Fail(__LINE__, fn, kMsgSystem);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgSystem);
     current_ = nullptr;
     return false;
   }
@@ -413,116 +354,141 @@ bool CLCXBRLDOM::RemoveNode(std::optional<std::u16string_view> path) {
 }
 
 bool CLCXBRLDOM::ImportNodeFromXtx(CLCXTXDOM& filing, std::u16string_view location) {
-  const char* fn = "CLCXBRLDOM::ImportNodeFromXtx";
   if (!initialised_ || !doc_) return false;
   DOMElement* root = doc_->getDocumentElement();
   std::vector<DOMNode*> nodes;
   filing.SelectNodes(location, nodes);
   // Several instances at one location would be merged here and written back into one of them.
   if (nodes.size() != 1 || !IsElement(nodes.front())) {
-    Fail(__LINE__, fn, u"XBRLインスタンスを一つに特定できません: " + std::u16string(location));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRLインスタンスを一つに特定できません: " + std::u16string(location));
     return false;
   }
   const DOMNode* src = nodes.front();
   for (const DOMNode* c = src->getFirstChild(); c; c = c->getNextSibling())
-    if (!ImportNodeRecursive(c, root, 1)) return false;
+    if (!ImportTree(c, root, 1)) return false;
   const DOMNamedNodeMap* attrs = src->getAttributes();
   for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-    if (!ImportNodeRecursive(attrs->item(i), root, 1)) return false;
+    if (!ImportTree(attrs->item(i), root, 1)) return false;
   filled_ = true;
   return true;
 }
 
-bool CLCXBRLDOM::ImportNodeRecursive(const DOMNode* node, DOMNode* parent, int direction) {
-  const char* fn = "CLCXBRLDOM::ImportNodeRecursive";
+bool CLCXBRLDOM::ImportLeaf(const DOMNode* node, DOMNode* parent, int direction) {
   DOMDocument* target = parent->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(parent)
                                                                         : parent->getOwnerDocument();
+  switch (node->getNodeType()) {
+    case DOMNode::ATTRIBUTE_NODE: {
+      auto* pe = static_cast<DOMElement*>(parent);
+      std::u16string name = xml::text(node->getNodeName());
+      std::u16string value = xml::text(node->getNodeValue());
+      if (direction == 1 && (name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0)) {
+        std::u16string p = name == u"xmlns" ? std::u16string() : name.substr(6);
+        DOMElement* root = doc_->getDocumentElement();
+        if (!value.empty() && !p.empty() && !settings_.count(p) && !inherited_.count(p) &&
+            !root->hasAttribute(name.c_str()))
+          root->setAttributeNS(kXmlnsUri.data(), name.c_str(), value.c_str());
+        std::u16string keep = p.empty() ? std::u16string(kXbrlNsAttr) : kXbrlNsAttr + (u":" + p);
+        if (!pe->hasAttribute(keep.c_str())) pe->setAttribute(keep.c_str(), value.c_str());
+        return true;
+      }
+      if (direction == 0 && (name == kXbrlNsAttr || name.rfind(kXbrlNsAttr + std::u16string(u":"), 0) == 0)) {
+        std::u16string decl = name == kXbrlNsAttr ? std::u16string(u"xmlns") : u"xmlns:" + name.substr(12);
+        if (!pe->hasAttribute(decl.c_str()))
+          pe->setAttributeNS(kXmlnsUri.data(), decl.c_str(), value.c_str());
+        return true;
+      }
+      if (pe->hasAttribute(name.c_str())) return true;
+      std::u16string uri = xml::text(node->getNamespaceURI());
+      if (!uri.empty() && uri != kXmlnsUri)
+        pe->setAttributeNS(uri.c_str(), name.c_str(), value.c_str());
+      else
+        pe->setAttribute(name.c_str(), value.c_str());
+      return true;
+    }
+    case DOMNode::TEXT_NODE:
+      parent->appendChild(target->createTextNode(node->getNodeValue()));
+      return true;
+    case DOMNode::CDATA_SECTION_NODE:
+      parent->appendChild(target->createCDATASection(node->getNodeValue()));
+      return true;
+    case DOMNode::COMMENT_NODE:
+      parent->appendChild(target->createComment(node->getNodeValue()));
+      return true;
+    case DOMNode::PROCESSING_INSTRUCTION_NODE: {
+      auto* pi = static_cast<const DOMProcessingInstruction*>(node);
+      parent->appendChild(target->createProcessingInstruction(pi->getTarget(), pi->getData()));
+      return true;
+    }
+    default:
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"このノードは無視されます");
+      return true;
+  }
+}
+
+bool CLCXBRLDOM::ImportTree(const DOMNode* top, DOMNode* parent, int direction) {
+  DOMDocument* target = parent->getNodeType() == DOMNode::DOCUMENT_NODE ? static_cast<DOMDocument*>(parent)
+                                                                        : parent->getOwnerDocument();
+  // The node and everything below it, walked without recursion; an element's attributes are
+  // taken once its children are.
+  auto attributes = [&](const DOMNode* from, DOMNode* to) {
+    const DOMNamedNodeMap* attrs = from->getAttributes();
+    for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
+      if (!ImportLeaf(attrs->item(i), to, direction)) return false;
+    return true;
+  };
   try {
-    switch (node->getNodeType()) {
-      case DOMNode::ELEMENT_NODE: {
-        std::u16string prefix = Str(node->getPrefix());
-        std::u16string uri = Str(node->getNamespaceURI());
+    const DOMNode* n = top;
+    DOMNode* to = parent;
+    for (;;) {
+      if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+        std::u16string prefix = xml::text(n->getPrefix());
+        std::u16string uri = xml::text(n->getNamespaceURI());
         DOMElement* el;
         if (direction == 0 && prefix == kXbrlDefaultPrefix)
-          el = target->createElement(node->getLocalName());
+          el = target->createElement(n->getLocalName());
         else
-          el = target->createElementNS(uri.empty() ? nullptr : uri.c_str(), node->getNodeName());
-        parent->appendChild(el);
-        for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling())
-          if (!ImportNodeRecursive(c, el, direction)) return false;
-        const DOMNamedNodeMap* attrs = node->getAttributes();
-        for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-          if (!ImportNodeRecursive(attrs->item(i), el, direction)) return false;
-        return true;
-      }
-      case DOMNode::ATTRIBUTE_NODE: {
-        auto* pe = static_cast<DOMElement*>(parent);
-        std::u16string name = Str(node->getNodeName());
-        std::u16string value = Str(node->getNodeValue());
-        if (direction == 1 && (name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0)) {
-          std::u16string p = name == u"xmlns" ? std::u16string() : name.substr(6);
-          DOMElement* root = doc_->getDocumentElement();
-          if (!value.empty() && !p.empty() && !settings_.count(p) && !inherited_.count(p) &&
-              !root->hasAttribute(name.c_str()))
-            root->setAttributeNS(kXmlnsUri.data(), name.c_str(), value.c_str());
-          std::u16string keep = p.empty() ? std::u16string(kXbrlNsAttr) : kXbrlNsAttr + (u":" + p);
-          if (!pe->hasAttribute(keep.c_str())) pe->setAttribute(keep.c_str(), value.c_str());
-          return true;
+          el = target->createElementNS(uri.empty() ? nullptr : uri.c_str(), n->getNodeName());
+        to->appendChild(el);
+        if (const DOMNode* first = n->getFirstChild()) {
+          to = el;
+          n = first;
+          continue;
         }
-        if (direction == 0 &&
-            (name == kXbrlNsAttr || name.rfind(kXbrlNsAttr + std::u16string(u":"), 0) == 0)) {
-          std::u16string decl = name == kXbrlNsAttr ? std::u16string(u"xmlns") : u"xmlns:" + name.substr(12);
-          if (!pe->hasAttribute(decl.c_str()))
-            pe->setAttributeNS(kXmlnsUri.data(), decl.c_str(), value.c_str());
-          return true;
+        if (!attributes(n, el)) return false;
+      } else if (!ImportLeaf(n, to, direction)) {
+        return false;
+      }
+      for (;;) {
+        if (n == top) return true;
+        if (const DOMNode* next = n->getNextSibling()) {
+          n = next;
+          break;
         }
-        if (pe->hasAttribute(name.c_str())) return true;
-        std::u16string uri = Str(node->getNamespaceURI());
-        if (!uri.empty() && uri != kXmlnsUri)
-          pe->setAttributeNS(uri.c_str(), name.c_str(), value.c_str());
-        else
-          pe->setAttribute(name.c_str(), value.c_str());
-        return true;
+        n = n->getParentNode();
+        if (!attributes(n, to)) return false;
+        to = to->getParentNode();
       }
-      case DOMNode::TEXT_NODE:
-        parent->appendChild(target->createTextNode(node->getNodeValue()));
-        return true;
-      case DOMNode::CDATA_SECTION_NODE:
-        parent->appendChild(target->createCDATASection(node->getNodeValue()));
-        return true;
-      case DOMNode::COMMENT_NODE:
-        parent->appendChild(target->createComment(node->getNodeValue()));
-        return true;
-      case DOMNode::PROCESSING_INSTRUCTION_NODE: {
-        auto* pi = static_cast<const DOMProcessingInstruction*>(node);
-        parent->appendChild(target->createProcessingInstruction(pi->getTarget(), pi->getData()));
-        return true;
-      }
-      default:
-        Fail(__LINE__, fn, u"このノードは無視されます");
-        return true;
     }
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, fn, kMsgSystem);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgSystem);
   }
   return false;
 }
 
 long CLCXBRLDOM::ReplaceXbrlNode(CLCXTXDOM& filing) {
-  const char* fn = "CLCXBRLDOM::ReplaceXbrlNode";
   if (!initialised_ || !doc_) return kS_FALSE;
   // Only a copy filled from the location may replace its content: a copy rebuilt empty would
   // otherwise wipe the instance.
   if (!filled_) {
-    Fail(__LINE__, fn, u"XBRLインスタンスの内容が読み込まれていません: " + location_);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRLインスタンスの内容が読み込まれていません: " + location_);
     return kE_FAIL;
   }
   std::vector<DOMNode*> nodes;
   filing.SelectNodes(location_, nodes);
   if (nodes.size() != 1 || !IsElement(nodes.front())) {
-    Fail(__LINE__, fn, u"XBRLインスタンスを一つに特定できません: " + location_);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRLインスタンスを一つに特定できません: " + location_);
     return kE_FAIL;
   }
   DOMNode* targetNode = nodes.front();
@@ -532,11 +498,11 @@ long CLCXBRLDOM::ReplaceXbrlNode(CLCXTXDOM& filing) {
   try {
     for (const DOMNode* c = doc_->getDocumentElement()->getFirstChild(); c; c = c->getNextSibling()) {
       if (!IsElement(c)) {
-        if (!ImportNodeRecursive(c, frag, 0)) throw std::runtime_error("import");
+        if (!ImportTree(c, frag, 0)) throw std::runtime_error("import");
         continue;
       }
-      std::u16string prefix = Str(c->getPrefix());
-      std::u16string uri = Str(c->getNamespaceURI());
+      std::u16string prefix = xml::text(c->getPrefix());
+      std::u16string uri = xml::text(c->getNamespaceURI());
       DOMElement* el = prefix == kXbrlDefaultPrefix
                            ? target->createElement(c->getLocalName())
                            : target->createElementNS(uri.empty() ? nullptr : uri.c_str(), c->getNodeName());
@@ -546,11 +512,11 @@ long CLCXBRLDOM::ReplaceXbrlNode(CLCXTXDOM& filing) {
         el->setAttributeNS(kXmlnsUri.data(), decl.c_str(), u.c_str());
       }
       for (const DOMNode* g = c->getFirstChild(); g; g = g->getNextSibling())
-        if (!ImportNodeRecursive(g, el, 0)) throw std::runtime_error("import");
+        if (!ImportTree(g, el, 0)) throw std::runtime_error("import");
       frag->appendChild(el);
       const DOMNamedNodeMap* attrs = c->getAttributes();
       for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i)
-        if (!ImportNodeRecursive(attrs->item(i), el, 0)) throw std::runtime_error("import");
+        if (!ImportTree(attrs->item(i), el, 0)) throw std::runtime_error("import");
     }
     while (DOMNode* c = targetNode->getFirstChild()) {
       filing.Forget(c);
@@ -560,9 +526,9 @@ long CLCXBRLDOM::ReplaceXbrlNode(CLCXTXDOM& filing) {
     frag->release();
     return kS_OK;
   } catch (const DOMException& e) {
-    Fail(__LINE__, fn, Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
   } catch (...) {
-    Fail(__LINE__, fn, kMsgSystem);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, kMsgSystem);
   }
   frag->release();
   return kE_FAIL;
@@ -577,4 +543,4 @@ void CLCXBRLDOM::Terminate() {
   filled_ = false;
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include <winapi/diag.h>
+
 #include "XtxDocument.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 class ProcReportList {
  public:
@@ -19,7 +21,7 @@ class ProcReportList {
   Status GetReportAttribute(std::u16string_view procId, std::u16string_view reportId,
                             std::u16string_view name, std::u16string& out);
   // Fails when no list file is loaded.
-  Status CheckLoaded(const char* fn);
+  Status CheckLoaded(const diag::Where& where = diag::Where::current());
   long Era() const { return era_; }
   long Year() const { return year_; }
   long Month() const { return month_; }
@@ -29,10 +31,10 @@ class ProcReportList {
   bool DivNumberTerm(long flag, std::u16string_view term);
 
  private:
-  Status Fail(const char* fn, int line, long hr, std::u16string_view message);
+  Status Fail(long hr, std::u16string_view message, const diag::Where& where = diag::Where::current());
   // The procedure (and, with a report id, the report) element; the ids are bound as values.
-  Status Find(const char* fn, std::u16string_view procId, const std::u16string_view* reportId,
-              const DOMNode*& node);
+  Status Find(std::u16string_view procId, const std::u16string_view* reportId, const DOMNode*& node,
+              const diag::Where& where = diag::Where::current());
 
   std::u16string loaded_;
   std::unique_ptr<CLCXTXDOM> dom_;
@@ -42,4 +44,4 @@ class ProcReportList {
 // Leading decimal digits as a number (empty gives 0).
 long LeadingNumber(std::u16string_view text);
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

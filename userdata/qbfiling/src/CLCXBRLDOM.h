@@ -3,6 +3,7 @@
 // written with the instance's own namespace prefixes. The owner creates one per location, fills
 // it from the filing document, edits it by path and writes it back after every change.
 #include <xercesc/dom/DOM.hpp>
+#include <xmlkit/platform.h>
 
 #include <map>
 #include <memory>
@@ -11,7 +12,7 @@
 
 #include "CLCXTXDOM.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 // Prefix standing for the default namespace in paths (XPath 1.0 has no unprefixed default).
 inline constexpr char16_t kXbrlDefaultPrefix[] = u"PFJC-5457cda6-DEFNS";
@@ -52,14 +53,17 @@ class CLCXBRLDOM {
     void operator()(xercesc::DOMDocument* d) const { d->release(); }
   };
   bool Evaluate(const xercesc::DOMNode* context, std::u16string_view expr,
-                std::vector<xercesc::DOMNode*>& out, const char* fn);
+                std::vector<xercesc::DOMNode*>& out, const diag::Where& where = diag::Where::current());
   xercesc::DOMNode* CreatePath(std::u16string_view path);
-  bool ImportNodeRecursive(const xercesc::DOMNode* node, xercesc::DOMNode* parent, int direction);
+  // Copies a node and everything below it (direction 1: from the filing, 0: back into it).
+  bool ImportTree(const xercesc::DOMNode* node, xercesc::DOMNode* parent, int direction);
+  // One attribute, text, CDATA section, comment or processing instruction.
+  bool ImportLeaf(const xercesc::DOMNode* node, xercesc::DOMNode* parent, int direction);
   std::u16string SettingUri(std::u16string_view prefix) const;
 
+  xml::Platform platform_;  // before the documents, which it outlives
   bool initialised_ = false;
   bool filled_ = false;
-  bool platformUp_ = false;
   std::map<std::u16string, std::u16string> settings_;
   std::map<std::u16string, std::u16string> inherited_;
   std::u16string location_;
@@ -70,4 +74,4 @@ class CLCXBRLDOM {
   std::u16string currentPath_;
 };
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

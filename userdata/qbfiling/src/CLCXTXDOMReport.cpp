@@ -4,34 +4,29 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include <qbcommon.h>
+#include <xmlkit/text.h>
 
 #include "CLCXTXDOM.h"
-#include "XtxLog.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
 using namespace xercesc;
 
 namespace {
 
-constexpr const char* kFile = "CLCXTXDOM";
-
-void Fail(int line, const char* fn, std::u16string_view msg = {}, int type = 8) {
-  LogEntry(type, 0);
-  LogInfo(kFile, line, fn, msg);
-}
-
-std::u16string Str(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
-
 bool IsElement(const DOMNode* n) { return n && n->getNodeType() == DOMNode::ELEMENT_NODE; }
 
 std::u16string Local(const DOMNode* n) {
   if (!n) return {};
-  return Str(n->getLocalName() ? n->getLocalName() : n->getNodeName());
+  return xml::text(n->getLocalName() ? n->getLocalName() : n->getNodeName());
 }
 
 std::u16string Attr(const DOMNode* n, const char16_t* name) {
-  return IsElement(n) ? Str(static_cast<const DOMElement*>(n)->getAttribute(name)) : std::u16string();
+  return IsElement(n) ? xml::text(static_cast<const DOMElement*>(n)->getAttribute(name)) : std::u16string();
 }
 
 DOMNode* FirstElementChild(const DOMNode* n) {
@@ -144,7 +139,7 @@ long CLCXTXDOM::NextReportPos(std::u16string& id, std::u16string& version, long&
 
 long CLCXTXDOM::NextLeafPos(std::u16string_view reportId) {
   if (!reportPos_) {
-    Fail(__LINE__, "CLCXTXDOM::NextReportPos", u"カレント帳票が存在しない");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"カレント帳票が存在しない");
     return -1;
   }
   DOMNode* next = NextElementSibling(reportPos_);
@@ -155,7 +150,7 @@ long CLCXTXDOM::NextLeafPos(std::u16string_view reportId) {
 
 long CLCXTXDOM::SelectReportNode() {
   if (!reportPos_) {
-    Fail(__LINE__, "CLCXTXDOM::NextReportPos", u"カレント帳票が存在しない");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"カレント帳票が存在しない");
     return -1;
   }
   current_ = reportPos_;
@@ -164,7 +159,7 @@ long CLCXTXDOM::SelectReportNode() {
 
 long CLCXTXDOM::GetReportCount(std::u16string_view reportId) {
   if (!MoveContents()) {
-    Fail(__LINE__, "CLCXTXDOM::GetReportCount", u"CONTENTSが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"CONTENTSが選択できません");
     return -1;
   }
   long n = 0;
@@ -173,7 +168,7 @@ long CLCXTXDOM::GetReportCount(std::u16string_view reportId) {
     if (Local(c) == u"XBRL") {
       DOMNode* inst = FirstChildNamed(c, u"XBRL_INSTANCE");
       if (!inst) {
-        Fail(__LINE__, "CLCXTXDOM::GetReportCount", u"XBRL子ノードが取得できません");
+        QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"XBRL子ノードが取得できません");
         return -1;
       }
       key = Attr(inst, u"FORM");
@@ -187,7 +182,7 @@ long CLCXTXDOM::GetReportCount(std::u16string_view reportId) {
 
 bool CLCXTXDOM::SortReportNode(const std::vector<DOMNode*>& definitions) {
   if (!MoveContents()) {
-    Fail(__LINE__, "CLCXTXDOM::SortReportNode", u"CONTENTSが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"CONTENTSが選択できません");
     return false;
   }
   try {
@@ -207,7 +202,7 @@ bool CLCXTXDOM::SortReportNode(const std::vector<DOMNode*>& definitions) {
     }
     contents_->appendChild(frag);
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::SortReportNode", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
     return false;
   }
   return true;
@@ -215,7 +210,7 @@ bool CLCXTXDOM::SortReportNode(const std::vector<DOMNode*>& definitions) {
 
 bool CLCXTXDOM::SortTenpuNode() {
   if (!MoveContents() || !MoveChild(u"TENPU")) {
-    Fail(__LINE__, "CLCXTXDOM::SortTenpuNode", u"TENPUが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"TENPUが選択できません");
     return false;
   }
   DOMNode* tenpu = current_;
@@ -244,7 +239,7 @@ bool CLCXTXDOM::SortTenpuNode() {
     }
     tenpu->appendChild(frag);
   } catch (const DOMException& e) {
-    Fail(__LINE__, "CLCXTXDOM::SortTenpuNode", Str(e.getMessage()));
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xml::text(e.getMessage()));
     return false;
   }
   return true;
@@ -259,47 +254,76 @@ long CLCXTXDOM::GetAttrCount(const DOMNode* node) {
   return n;
 }
 
-// `visiting` holds the elements whose emptiness is being decided further up the call chain: an
-// IDREF cycle among empty elements meets one of them again and counts it as referenced, so the
-// members of a cycle are kept rather than recursing without end.
-bool CLCXTXDOM::IsEmptyNode(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting) {
-  if (!IsElement(node) || node->hasChildNodes()) return false;
-  if (Str(node->getNodeName()).starts_with(u"dsig:")) return false;
-  if (std::find(visiting.begin(), visiting.end(), node) != visiting.end()) return false;
-  visiting.push_back(node);
-  bool referenced = IsReferenced(node, attrFlag, visiting);
-  visiting.pop_back();
-  if (referenced) return false;
-  return !attrFlag || GetAttrCount(node) == 0;
-}
-
-bool CLCXTXDOM::IsReferenced(const DOMNode* node, bool attrFlag, std::vector<const DOMNode*>& visiting) {
-  std::u16string ref = Attr(node, u"IDREF");
-  if (ref.empty()) return false;
-  auto it = idrefMap_.find(ref);
-  if (it == idrefMap_.end() || !it->second.element || it->second.referrers.empty()) return false;
-  if (it->second.referrers.size() >= 2) return true;
-  return !IsEmptyNode(it->second.element, attrFlag, visiting);
+// An element is empty when it has no children, is no signature part, carries no attributes (when
+// they count) and is not referenced: by two or more IDREFs, or by one whose element is not empty
+// itself. The chain of single references is followed without recursion; the members of a cycle
+// count as referenced and are kept.
+bool CLCXTXDOM::IsEmptyNode(const DOMNode* node, bool attrFlag) {
+  auto attributesAllow = [&](const DOMNode* n) { return !attrFlag || GetAttrCount(n) == 0; };
+  std::vector<const DOMNode*> chain;  // empty exactly when the node each refers to is
+  std::unordered_set<const DOMNode*> seen;
+  bool empty = false;
+  for (const DOMNode* n = node;;) {
+    if (!IsElement(n) || n->hasChildNodes() || xml::text(n->getNodeName()).starts_with(u"dsig:") ||
+        !seen.insert(n).second) {
+      empty = false;
+      break;
+    }
+    const DOMNode* target = nullptr;
+    bool many = false;
+    if (std::u16string ref = Attr(n, u"IDREF"); !ref.empty()) {
+      auto it = idrefMap_.find(ref);
+      if (it != idrefMap_.end() && it->second.element && !it->second.referrers.empty()) {
+        target = it->second.element;
+        many = it->second.referrers.size() >= 2;
+      }
+    }
+    if (!target) {
+      empty = attributesAllow(n);
+      break;
+    }
+    if (many) {
+      empty = false;
+      break;
+    }
+    chain.push_back(n);
+    n = target;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) empty = empty && attributesAllow(*it);
+  return empty;
 }
 
 bool CLCXTXDOM::DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag) {
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteEmptyNodeForMove", {}, 3);
+    QEBO_LOG(3, 0);
     return false;
   }
-  const bool keepChildren = Local(node) == u"TENPU";
-  for (DOMNode* c = node->getLastChild(); c;) {
-    DOMNode* prev = c->getPreviousSibling();
-    if (IsElement(c)) {
-      if (!DeleteEmptyNodeForMove(c, attrFlag)) return false;
-      std::vector<const DOMNode*> visiting;
-      if (!keepChildren && IsEmptyNode(c, attrFlag, visiting)) {
-        RemoveNodeFromIDREFMap(c);
-        DropCachesUnder(c);
-        node->removeChild(c)->release();
-      }
+  // Children from the last to the first, each after its own children, walked without
+  // recursion; an empty element goes unless its parent is TENPU.
+  struct Level {
+    DOMNode* element;
+    DOMNode* child;  // the child being walked
+    bool keepChildren;
+  };
+  std::vector<Level> levels{{node, node->getLastChild(), Local(node) == u"TENPU"}};
+  while (!levels.empty()) {
+    DOMNode* c = levels.back().child;
+    while (c && !IsElement(c)) c = c->getPreviousSibling();
+    levels.back().child = c;
+    if (c) {
+      levels.push_back({c, c->getLastChild(), Local(c) == u"TENPU"});
+      continue;
     }
-    c = prev;
+    levels.pop_back();
+    if (levels.empty()) break;
+    Level& up = levels.back();
+    DOMNode* done = up.child;
+    up.child = done->getPreviousSibling();
+    if (!up.keepChildren && IsEmptyNode(done, attrFlag)) {
+      RemoveNodeFromIDREFMap(done);
+      DropCachesUnder(done);
+      up.element->removeChild(done)->release();
+    }
   }
   return true;
 }
@@ -307,11 +331,11 @@ bool CLCXTXDOM::DeleteEmptyNodeForMove(DOMNode* node, bool attrFlag) {
 bool CLCXTXDOM::DeleteEmptyNodes(std::u16string_view xpath, bool attrFlag) {
   DOMNode* node = xpath.empty() ? nullptr : SelectSingleNode(xpath);
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteEmptyNodes", xpath, 3);
+    QEBO_LOG(3, 0, xpath);
     return false;
   }
   if (!DeleteEmptyNodeForMove(node, attrFlag)) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteEmptyNodes", xpath);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, xpath);
     return false;
   }
   return true;
@@ -319,14 +343,14 @@ bool CLCXTXDOM::DeleteEmptyNodes(std::u16string_view xpath, bool attrFlag) {
 
 bool CLCXTXDOM::DeleteReportEmptyNodes() {
   if (!MoveContents()) {
-    Fail(__LINE__, "CLCXTXDOM::DeleteReportEmptyNodes", u"CONTENTSが選択できません");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, u"CONTENTSが選択できません");
     return false;
   }
   for (DOMNode* c = contents_->getLastChild(); c; c = c->getPreviousSibling()) {
     std::u16string l = Local(c);
     if (!IsElement(c) || l == u"IT" || l == u"TENPU" || l == u"XBRL" || l == u"XBRL2_1") continue;
     if (!DeleteEmptyNodeForMove(c, false)) {
-      Fail(__LINE__, "CLCXTXDOM::DeleteReportEmptyNodes", l);
+      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, l);
       return false;
     }
   }
@@ -337,12 +361,12 @@ bool CLCXTXDOM::DeleteReportEmptyNodes() {
 
 bool CLCXTXDOM::MakeIDREFMap(OptPath xpath) {
   if (xpath && !SelectNode(*xpath, false)) {
-    Fail(__LINE__, "CLCXTXDOM::MakeIDREFMap", *xpath);
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, *xpath);
     return false;
   }
   idrefMap_.clear();
   if (!CollectIDREF(current_)) {
-    Fail(__LINE__, "CLCXTXDOM::MakeIDREFMap");
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
     return false;
   }
   return true;
@@ -350,18 +374,30 @@ bool CLCXTXDOM::MakeIDREFMap(OptPath xpath) {
 
 bool CLCXTXDOM::CollectIDREF(DOMNode* node) {
   if (!node) return false;
-  for (DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
-    if (!IsElement(c)) continue;
-    if (!CollectIDREF(c)) return false;
-    if (std::u16string id = Attr(c, u"ID"); !id.empty()) idrefMap_[id].element = c;
-    if (std::u16string ref = Attr(c, u"IDREF"); !ref.empty()) idrefMap_[ref].referrers.push_back(c);
+  // Every element below the node after its own descendants, walked without recursion: one
+  // cursor per level, the element being walked at the top.
+  std::vector<DOMNode*> cursors{node->getFirstChild()};
+  while (!cursors.empty()) {
+    DOMNode*& c = cursors.back();
+    while (c && !IsElement(c)) c = c->getNextSibling();
+    if (c) {
+      DOMNode* first = c->getFirstChild();
+      cursors.push_back(first);
+      continue;
+    }
+    cursors.pop_back();
+    if (cursors.empty()) break;
+    DOMNode* done = cursors.back();
+    if (std::u16string id = Attr(done, u"ID"); !id.empty()) idrefMap_[id].element = done;
+    if (std::u16string ref = Attr(done, u"IDREF"); !ref.empty()) idrefMap_[ref].referrers.push_back(done);
+    cursors.back() = done->getNextSibling();
   }
   return true;
 }
 
 void CLCXTXDOM::RemoveNodeFromIDREFMap(const DOMNode* node) {
   if (!node) {
-    Fail(__LINE__, "CLCXTXDOM::RemoveNodeFromIDREFMap", {}, 3);
+    QEBO_LOG(3, 0);
     return;
   }
   if (std::u16string id = Attr(node, u"ID"); !id.empty()) {
@@ -375,4 +411,4 @@ void CLCXTXDOM::RemoveNodeFromIDREFMap(const DOMNode* node) {
   }
 }
 
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -1,27 +1,18 @@
+#pragma once
 // The in-procedure report list object: CLIProcReportList through its vtable and IDispatch.
-#include <windows.h>
-
-#include <atlcom.h>
+#include <com/properties.h>
 
 #include "ProcReportList.h"
 #include "qbfiling.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 
-class ATL_NO_VTABLE CLCProcReportList
-    : public CComObjectRootEx<CComSingleThreadModel>,
-      public CComCoClass<CLCProcReportList, &CLSID_CLCProcReportList>,
-      public IDispatchImpl<CLIProcReportList, &IID_CLIProcReportList, &LIBID_qbfilingLib>,
-      public ISupportErrorInfoImpl<&IID_CLIProcReportList> {
+class ATL_NO_VTABLE CLCProcReportList : public com::DualClass<CLCProcReportList, CLIProcReportList,
+                                                              &CLSID_CLCProcReportList, &LIBID_qbfilingLib> {
  public:
   DECLARE_REGISTRY(CLCProcReportList, QBFILING_PROGID_CLCPROCREPORTLIST, QBFILING_PROGID_CLCPROCREPORTLIST_VI,
                    u"CLCProcReportList Class", THREADFLAGS_APARTMENT)
   DECLARE_NOT_AGGREGATABLE(CLCProcReportList)
-  BEGIN_COM_MAP(CLCProcReportList)
-  COM_INTERFACE_ENTRY(CLIProcReportList)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  END_COM_MAP()
 
   STDMETHOD(Load)(BSTR bstrFilePath, BSTR bstrFileName) override {
     return Done(list_.Load(Text(bstrFilePath), Text(bstrFileName)));
@@ -67,21 +58,13 @@ class ATL_NO_VTABLE CLCProcReportList
   STDMETHOD(get_lDay)(LONG* pVal) override { return Out(pVal, list_.Day()); }
 
  private:
-  static std::u16string_view Text(BSTR b) {
-    return b ? std::u16string_view(b, SysStringLen(b)) : std::u16string_view();
-  }
-  static BSTR Alloc(std::u16string_view s) {
-    return SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-  }
-  static HRESULT Out(LONG* p, long v) {
-    if (!p) return E_POINTER;
-    *p = static_cast<LONG>(v);
-    return S_OK;
-  }
+  static std::u16string_view Text(BSTR b) { return com::BstrView(b); }
+  static BSTR Alloc(std::u16string_view s) { return com::MakeBstr(s); }
+  static HRESULT Out(LONG* p, long v) { return com::Out(p, static_cast<LONG>(v), com::kNullQuiet); }
   // The loaded-file test comes before the out-pointer test.
   template <class P>
   Status Ready(P* out) {
-    if (Status st = list_.CheckLoaded("CLCProcReportList"); st.hr != kS_OK) return st;
+    if (Status st = list_.CheckLoaded(); st.hr != kS_OK) return st;
     if (!out) return {kE_POINTER, {}};
     return Status::Ok();
   }
@@ -96,9 +79,7 @@ class ATL_NO_VTABLE CLCProcReportList
   ProcReportList list_;
 };
 
-OBJECT_ENTRY_AUTO(CLSID_CLCProcReportList, CLCProcReportList)
-
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling
 
 BEGIN_DISPATCH_TABLE(CLIProcReportList)
 DISP_METHOD(1, u"Load", &CLIProcReportList::Load)
