@@ -386,12 +386,13 @@ void insertNode(Node& parent, Node& child, Node* ref) {
   if (ref && ref->xml() == c) return;
   if (child.domType() == NODE_DOCUMENT_FRAGMENT) {
     // Its children move, in order.
-    std::vector<IDispatch*> kids;
-    for (xmlNodePtr k = c->children; k; k = k->next) kids.push_back(child.wrapOther(k));
-    for (IDispatch* k : kids) {
-      insertNode(parent, *static_cast<Node*>(k), ref);
-      k->Release();
+    // Held so that a child refused half-way (the insert throws) is still released.
+    std::vector<CComPtr<IDispatch>> kids;
+    for (xmlNodePtr k = c->children; k; k = k->next) {
+      kids.emplace_back();
+      kids.back().Attach(child.wrapOther(k));
     }
+    for (const CComPtr<IDispatch>& k : kids) insertNode(parent, *static_cast<Node*>(k.p), ref);
     return;
   }
   checkInsert(parent, child);

@@ -514,10 +514,10 @@ const M kMembers[] = {
          if (&n != &old) {
            checkInsert(self, n);
            xmlNodePtr next = old.xml()->next;
-           IDispatch* nextObj = self.wrapOther(next);
+           CComPtr<IDispatch> nextObj;
+           nextObj.Attach(self.wrapOther(next));
            unlinkNode(self.holder(), old.xml());
-           insertNode(self, n, static_cast<Node*>(nextObj));
-           if (nextObj) nextObj->Release();
+           insertNode(self, n, static_cast<Node*>(nextObj.p));
          } old.AddRef();
          c.ret(static_cast<IDispatch*>(&old)))},
     {u"removeChild", 15, ALL,
@@ -645,11 +645,10 @@ const M kMembers[] = {
      GET(std::u16string d = dataOf(self); long o = c.num(0); checkRange(d, o, 0);
          setData(self, d.substr(0, o)); xmlNodePtr n = newNode(self, self.domType(), d.substr(o), u"");
          IDispatch* obj = adopt(self, n); if (xmlNodePtr p = self.xml()->parent) {
-           IDispatch* next = self.wrapOther(self.xml()->next);
-           IDispatch* parent = self.wrapOther(p);
-           insertNode(*static_cast<Node*>(parent), *static_cast<Node*>(obj), static_cast<Node*>(next));
-           parent->Release();
-           if (next) next->Release();
+           CComPtr<IDispatch> next, parent;
+           next.Attach(self.wrapOther(self.xml()->next));
+           parent.Attach(self.wrapOther(p));
+           insertNode(*static_cast<Node*>(parent.p), *static_cast<Node*>(obj), static_cast<Node*>(next.p));
          } c.ret(obj))},
 
     // Processing instruction.
@@ -666,10 +665,10 @@ const M kMembers[] = {
        xmlNodePtr old = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(self.xml()));
        if (old == n.xml()) return;
        checkInsert(self, n);
-       IDispatch* next = old ? self.wrapOther(old->next) : nullptr;
+       CComPtr<IDispatch> next;
+       if (old) next.Attach(self.wrapOther(old->next));
        if (old) unlinkNode(self.holder(), old);
-       insertNode(self, n, static_cast<Node*>(next));
-       if (next) next->Release();
+       insertNode(self, n, static_cast<Node*>(next.p));
      } else c.ret(self.wrapOther(xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(self.xml())))))},
     {u"createElement", 41, DOC, GET(c.ret(adopt(self, newNode(self, NODE_ELEMENT, c.str(0), u""))))},
     {u"createDocumentFragment", 42, DOC,
