@@ -6,20 +6,25 @@
 namespace qebo::qbschemacheck {
 
 void CLCXSValidateHandler2::warning(const xercesc::SAXParseException& e) {
-  report(e, kWarning, "CLCXSValidateHandler2::warning()", stack_);
+  report(e, kWarning, "CLCXSValidateHandler2::warning()", Context());
 }
 void CLCXSValidateHandler2::error(const xercesc::SAXParseException& e) {
-  report(e, kError, "CLCXSValidateHandler2::error()", stack_);
+  report(e, kError, "CLCXSValidateHandler2::error()", Context());
 }
 void CLCXSValidateHandler2::fatalError(const xercesc::SAXParseException& e) {
-  report(e, kFatalError, "CLCXSValidateHandler2::fatalError()", stack_);
+  report(e, kFatalError, "CLCXSValidateHandler2::fatalError()", Context());
   throw e;
 }
 
 void CLCXSValidateHandler2::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*,
                                          const xercesc::Attributes& attrs) {
-  CLCElementInfo info;
-  info.element = xml::text(localname);
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  CLCElementInfo& info = stack_[depth_];
+  info.element.assign(xml::view(localname));
+  info.fid.clear();
+  info.id.clear();
+  info.FORM.clear();
+  info.page.clear();
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
     const std::u16string_view name = xml::view(attrs.getQName(i));
     std::u16string* field = name == u"fid"    ? &info.fid
@@ -27,13 +32,13 @@ void CLCXSValidateHandler2::startElement(const XMLCh*, const XMLCh* localname, c
                             : name == u"FORM" ? &info.FORM
                             : name == u"page" ? &info.page
                                               : nullptr;
-    if (field) *field = xml::text(attrs.getValue(i));
+    if (field) field->assign(xml::view(attrs.getValue(i)));
   }
-  stack_.push_back(std::move(info));
+  ++depth_;
 }
 
 void CLCXSValidateHandler2::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
-  if (!stack_.empty()) stack_.pop_back();
+  if (depth_ > 0) --depth_;
 }
 
 }  // namespace qebo::qbschemacheck

@@ -16,11 +16,18 @@ class CLCXSValidateHandler2 : public CLCXSValidateHandler {
   // A run starts with no open element, whatever the last run left.
   void clearInvalidInfo() override {
     CLCXSValidateHandler::clearInvalidInfo();
-    stack_.clear();
+    depth_ = 0;
   }
 
  private:
+  std::vector<CLCElementInfo> Context() const {
+    return std::vector<CLCElementInfo>(stack_.begin(), stack_.begin() + static_cast<std::ptrdiff_t>(depth_));
+  }
+
+  // The open elements are stack_[0, depth_); entries above stay allocated for reuse, so a large
+  // document does not allocate per element.
   std::vector<CLCElementInfo> stack_;
+  size_t depth_ = 0;
 };
 
 }  // namespace qebo::qbschemacheck
