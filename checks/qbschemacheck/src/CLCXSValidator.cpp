@@ -11,6 +11,7 @@
 #include <winapi/qeboroot.h>
 
 #include "CLCParseAbortException.h"
+#include "CLCValidateDialog.h"
 #include "CLCXSValidateHandler2.h"
 #include "CLCXSValidateHandler3.h"
 #include "Messages.h"
@@ -173,9 +174,18 @@ HRESULT CLCXSValidator::Run(const std::u16string* file, const char* data, LONG s
   }
 }
 
-STDMETHODIMP CLCXSValidator::showValidationErrorDialog(BSTR, LONG, IDispatch*, VARIANT, LONG* pnRet) {
-  if (pnRet) *pnRet = -1;
-  QEBO_STUB(E_NOTIMPL);
+STDMETHODIMP CLCXSValidator::showValidationErrorDialog(BSTR strStateName, LONG nParentWindow,
+                                                       IDispatch* pdspConsole, VARIANT, LONG* pnRet) {
+  Locked hold(lock_);
+  HWND owner =
+      nParentWindow ? reinterpret_cast<HWND>(static_cast<intptr_t>(nParentWindow)) : GetActiveWindow();
+  INT_PTR result = -1;
+  {
+    CLCValidateDialog dialog(*handler_, pdspConsole, com::BstrText(strStateName));
+    result = dialog.DoModal(owner);
+  }
+  if (pnRet) *pnRet = static_cast<LONG>(result);
+  return S_OK;
 }
 
 HRESULT CLCXSValidator::Property(BSTR* pVal,
