@@ -1,22 +1,35 @@
 // The catalogue at realistic size: 12 taxes with 3 versions each, every form set with 10 groups
 // of 3 procedures and 8 reports per procedure (1,080 procedures and 8,640 reports in all).
-// Measures loading every form set through the server, a mix of lookups, and a bare Xerces
-// parse of the same files for comparison.
+//
+// Goals, printed as "RATIO <goal> <median> <min> <max> <limit>" (see bench/run):
+//   qbcatalog-load     loading the list and every form set through the tax entries, against a
+//                      bare parse of the same files with the same parser settings, each document
+//                      released as the catalogue releases it: at most 1.2
+//   qbcatalog-lookups  the time of one lookup of a realistic mix against 10 us (100,000 lookups
+//                      a second): at most 1.0
+// Project and baseline run interleaved, each warmed up first; every repetition gives one ratio.
+// The Google Benchmark cases after the ratios show the absolute times.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
 #include <windows.h>
 
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <winapi/qeboroot.h>
+#include <xmlkit/parse.h>
+#include <xmlkit/platform.h>
 
+#include "CLCStyleManager.h"
 #include "qbcatalog.h"
 
 namespace {
@@ -80,13 +93,9 @@ Catalogue& Files() {
 }
 
 CComPtr<CLIStyleManager> NewManager() {
-  static void* module = dlopen(QBCATALOG_MODULE, RTLD_NOW);
-  static auto getClass =
-      reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(dlsym(module, "DllGetClassObject"));
-  CComPtr<IClassFactory> cf;
-  getClass(CLSID_CLCStyleManager, IID_IClassFactory, reinterpret_cast<void**>(&cf));
-  CComPtr<CLIStyleManager> m;
-  cf->CreateInstance(nullptr, IID_CLIStyleManager, reinterpret_cast<void**>(&m));
+  CComObject<qebo::qbcatalog::CLCStyleManager>* raw = nullptr;
+  CComObject<qebo::qbcatalog::CLCStyleManager>::CreateInstance(&raw);
+  CComPtr<CLIStyleManager> m(raw);
   m->put_ProcKind(1);
   m->put_StyleType(1);
   const std::u16string list = qebo::utf8ToWide((Files().dir / "CLYOUSHIKISHU.pjs").string());
@@ -94,55 +103,81 @@ CComPtr<CLIStyleManager> NewManager() {
   return m;
 }
 
-// Every form set loaded through the server's tax entries.
-void BM_LoadCatalogue(benchmark::State& state) {
-  Files();
-  for (auto _ : state) {
-    CComPtr<CLIStyleManager> m = NewManager();
-    for (int t = 0; t < kTaxes; ++t) {
-      for (int v = 1; v <= kVersions; ++v) {
-        CComPtr<CLIStyleTax> tax;
-        m->GetTaxByCode(CComBSTR(qebo::utf8ToWide(Code(t)).c_str()),
-                        CComBSTR(qebo::utf8ToWide(std::to_string(v) + ".0").c_str()), &tax);
-        LONG n = 0;
-        tax->get_Count(&n);
-        benchmark::DoNotOptimize(n);
-      }
+// The list and every form set loaded through the tax entries; each form set is released with
+// its entry, the list with the manager.
+void LoadCatalogue() {
+  CComPtr<CLIStyleManager> m = NewManager();
+  for (int t = 0; t < kTaxes; ++t) {
+    for (int v = 1; v <= kVersions; ++v) {
+      CComPtr<CLIStyleTax> tax;
+      m->GetTaxByCode(CComBSTR(qebo::utf8ToWide(Code(t)).c_str()),
+                      CComBSTR(qebo::utf8ToWide(std::to_string(v) + ".0").c_str()), &tax);
+      LONG n = 0;
+      tax->get_Count(&n);
+      benchmark::DoNotOptimize(n);
     }
   }
+}
+
+// The same files parsed by one guarded parser with the catalogue's settings, each document
+// released as the catalogue releases it (the list last).
+struct BareParser {
+  struct FatalOnly : xercesc::HandlerBase {
+    void fatalError(const xercesc::SAXParseException& e) override { throw e; }
+  } handler;
+  qebo::xml::DomParser parser{{.refuseDoctype = true}};
+  BareParser() {
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+    parser.setDoNamespaces(true);
+    parser.setCreateEntityReferenceNodes(false);
+    parser.setErrorHandler(&handler);
+  }
+  xercesc::DOMDocument* Parse(const fs::path& file) {
+    const std::u16string name = qebo::utf8ToWide(file.string());
+    xercesc::LocalFileInputSource source(name.c_str());
+    parser.parse(source);
+    xercesc::DOMDocument* doc = parser.adoptDocument();
+    parser.reset();
+    return doc;
+  }
+  void ParseAll() {
+    const std::vector<fs::path>& files = Files().files;
+    xercesc::DOMDocument* list = Parse(files.back());
+    for (size_t i = 0; i + 1 < files.size(); ++i) Parse(files[i])->release();
+    list->release();
+  }
+};
+
+void BM_LoadCatalogue(benchmark::State& state) {
+  Files();
+  for (auto _ : state) LoadCatalogue();
   state.counters["files"] = static_cast<double>(Files().files.size());
 }
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 
-// The same files parsed by a bare Xerces DOM parser.
-void BM_BareXercesParse(benchmark::State& state) {
-  xercesc::XMLPlatformUtils::Initialize();
-  {
-    xercesc::XercesDOMParser parser;
-    for (auto _ : state) {
-      for (const fs::path& f : Files().files) {
-        parser.parse(f.string().c_str());
-        benchmark::DoNotOptimize(parser.getDocument());
-      }
-    }
-  }
-  xercesc::XMLPlatformUtils::Terminate();
+void BM_BareParse(benchmark::State& state) {
+  qebo::xml::Platform xml;
+  BareParser bare;
+  for (auto _ : state) bare.ParseAll();
 }
-BENCHMARK(BM_BareXercesParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 
-// A mix of lookups as the screens make them, on a loaded catalogue.
-void BM_LookupMix(benchmark::State& state) {
+// A mix of lookups as the screens make them, on a loaded catalogue: six per round.
+struct LookupMix {
+  static constexpr int kPerRound = 6;
   CComPtr<CLIStyleManager> m = NewManager();
   std::vector<CComPtr<CLIStyleTax>> taxes;
-  for (int t = 0; t < kTaxes; ++t) {
-    CComPtr<CLIStyleTax> tax;
-    m->GetTaxByCode(CComBSTR(qebo::utf8ToWide(Code(t)).c_str()), CComBSTR(u"3.0"), &tax);
-    LONG n = 0;
-    tax->get_Count(&n);
-    taxes.push_back(tax);
-  }
   int i = 0;
-  for (auto _ : state) {
+  LookupMix() {
+    for (int t = 0; t < kTaxes; ++t) {
+      CComPtr<CLIStyleTax> tax;
+      m->GetTaxByCode(CComBSTR(qebo::utf8ToWide(Code(t)).c_str()), CComBSTR(u"3.0"), &tax);
+      LONG n = 0;
+      tax->get_Count(&n);
+      taxes.push_back(tax);
+    }
+  }
+  void Round() {
     const int t = i % kTaxes, g = (i / kTaxes) % kGroups, p = i % kProcs;
     CComBSTR code(qebo::utf8ToWide(Code(t)).c_str());
     // The tax, its newest version, a procedure's group, the procedure's reports.
@@ -161,10 +196,73 @@ void BM_LookupMix(benchmark::State& state) {
     benchmark::DoNotOptimize(cmp);
     ++i;
   }
-  state.SetItemsProcessed(state.iterations() * 6);  // six lookups per round
+};
+
+void BM_LookupMix(benchmark::State& state) {
+  LookupMix mix;
+  for (auto _ : state) mix.Round();
+  state.SetItemsProcessed(state.iterations() * LookupMix::kPerRound);
 }
 BENCHMARK(BM_LookupMix);
 
+// ---- the goals' ratios ---------------------------------------------------------------------
+
+// The thread's CPU time of `run`: on a shared machine, time spent waiting for a processor is not
+// the code's.
+double Seconds(const std::function<void()>& run) {
+  auto now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  run();
+  return now() - start;
+}
+
+void PrintRatio(const char* goal, std::vector<double> ratios, double limit) {
+  std::sort(ratios.begin(), ratios.end());
+  const size_t n = ratios.size();
+  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  std::printf("RATIO %s %.3f %.3f %.3f %.2f\n", goal, median, ratios.front(), ratios.back(), limit);
+  std::fflush(stdout);
+}
+
+void Ratios() {
+  constexpr int kRepetitions = 31, kWarmUp = 3;
+  qebo::xml::Platform xml;
+  BareParser bare;
+  std::vector<double> load;
+  for (int r = 0; r < kWarmUp + kRepetitions; ++r) {
+    // Project, baseline, baseline, project: a drift of the machine's speed within the
+    // repetition weighs on both alike, and neither always meets a cache the other left.
+    double project = Seconds(LoadCatalogue);
+    double baseline = Seconds([&] { bare.ParseAll(); });
+    baseline += Seconds([&] { bare.ParseAll(); });
+    project += Seconds(LoadCatalogue);
+    if (r >= kWarmUp) load.push_back(project / baseline);
+  }
+  PrintRatio("qbcatalog-load", load, 1.2);
+
+  constexpr int kRounds = 2000;
+  LookupMix mix;
+  std::vector<double> lookups;
+  for (int r = 0; r < kWarmUp + kRepetitions; ++r) {
+    const double s = Seconds([&] {
+      for (int k = 0; k < kRounds; ++k) mix.Round();
+    });
+    if (r >= kWarmUp) lookups.push_back(s / (kRounds * LookupMix::kPerRound) / 10e-6);
+  }
+  PrintRatio("qbcatalog-lookups", lookups, 1.0);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Ratios();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

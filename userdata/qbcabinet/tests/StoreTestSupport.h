@@ -8,76 +8,75 @@
 #include <string>
 
 #include "CLCXmlWriterToFile.h"
-#include "ComSupport.h"
 #include "StoreSupport.h"
 #include "testsupport/testroot.h"
 
 namespace storetest {
 
-using namespace qebo::cabinet;
+using namespace qebo::qbcabinet;
 
 inline std::string Utf8(std::u16string_view s) { return qebo::wideToUtf8(s); }
 inline std::u16string Wide(std::string_view s) { return qebo::utf8ToWide(s); }
 
-inline Ptr<IDispatch> Create(std::u16string_view progId) {
-  Ptr<IDispatch> d;
-  EXPECT_EQ(CreateStoreObject(progId, d.out()), S_OK) << Utf8(progId);
+inline CComPtr<IDispatch> Create(std::u16string_view progId) {
+  CComPtr<IDispatch> d;
+  EXPECT_EQ(CreateStoreObject(progId, &d), S_OK) << Utf8(progId);
   return d;
 }
-inline Ptr<CLIItem> NewItem(std::u16string_view progId) { return Create(progId).As<CLIItem>(); }
-inline Ptr<CLIContainer> NewContainer(std::u16string_view progId) {
-  return Create(progId).As<CLIContainer>();
+inline CComPtr<CLIItem> NewItem(std::u16string_view progId) { return CComQIPtr<CLIItem>(Create(progId).p); }
+inline CComPtr<CLIContainer> NewContainer(std::u16string_view progId) {
+  return CComQIPtr<CLIContainer>(Create(progId).p);
 }
 
-inline HRESULT Set(CLIItem* item, std::u16string_view name, const Variant& v) {
-  Bstr n(name);
-  return item->SetValue(n.get(), v.get());
+inline HRESULT Set(CLIItem* item, std::u16string_view name, const CComVariant& v) {
+  CComBSTR n = TextBstr(name);
+  return item->SetValue(n, v);
 }
 inline HRESULT SetText(CLIItem* item, std::u16string_view name, std::u16string_view text) {
-  return Set(item, name, Variant::Text(text));
+  return Set(item, name, TextVariant(text));
 }
-inline Variant Get(CLIItem* item, std::u16string_view name, HRESULT* hr = nullptr) {
-  Bstr n(name);
-  Variant v;
-  HRESULT r = item->GetValue(n.get(), v.out());
+inline CComVariant Get(CLIItem* item, std::u16string_view name, HRESULT* hr = nullptr) {
+  CComBSTR n = TextBstr(name);
+  CComVariant v;
+  HRESULT r = item->GetValue(n, &v);
   if (hr) *hr = r;
   return v;
 }
 inline std::u16string GetText(CLIItem* item, std::u16string_view name) {
   std::u16string t;
-  EXPECT_EQ(VariantToText(Get(item, name).get(), t), S_OK);
+  EXPECT_EQ(VariantToText(Get(item, name), t), S_OK);
   return t;
 }
 template <class I>
-Ptr<I> Child(CLIItem* item, std::u16string_view name) {
-  Variant v = Get(item, name);
-  EXPECT_EQ(v.get().vt, VT_DISPATCH);
-  return Ptr<IDispatch>(v.get().pdispVal).As<I>();
+CComPtr<I> Child(CLIItem* item, std::u16string_view name) {
+  CComVariant v = Get(item, name);
+  EXPECT_EQ(v.vt, VT_DISPATCH);
+  return CComQIPtr<I>(v.pdispVal);
 }
-inline Ptr<CLIItem> AddItem(CLIContainer* c, std::u16string_view name, HRESULT* hr = nullptr) {
-  Bstr n(name);
-  Ptr<IDispatch> d;
-  HRESULT r = c->CreateItem(n.get(), d.out());
+inline CComPtr<CLIItem> AddItem(CLIContainer* c, std::u16string_view name, HRESULT* hr = nullptr) {
+  CComBSTR n = TextBstr(name);
+  CComPtr<IDispatch> d;
+  HRESULT r = c->CreateItem(n, &d);
   if (hr) *hr = r;
-  return d.As<CLIItem>();
+  return CComQIPtr<CLIItem>(d);
 }
 inline std::u16string ToXml(CLIItem* item) {
-  Bstr xml;
-  EXPECT_EQ(item->ToXmlString(xml.out()), S_OK);
-  return std::u16string(xml.view());
+  CComBSTR xml;
+  EXPECT_EQ(item->ToXmlString(&xml), S_OK);
+  return std::u16string(BstrView(xml));
 }
 inline std::u16string ToXml(CLIContainer* c) {
-  Bstr xml;
-  EXPECT_EQ(c->ToXmlString(xml.out()), S_OK);
-  return std::u16string(xml.view());
+  CComBSTR xml;
+  EXPECT_EQ(c->ToXmlString(&xml), S_OK);
+  return std::u16string(BstrView(xml));
 }
 inline HRESULT FromXml(CLIItem* item, std::u16string_view xml) {
-  Bstr b(xml);
-  return item->FromXmlString(b.get());
+  CComBSTR b = TextBstr(xml);
+  return item->FromXmlString(b);
 }
 inline HRESULT FromXml(CLIContainer* c, std::u16string_view xml) {
-  Bstr b(xml);
-  return c->FromXmlString(b.get());
+  CComBSTR b = TextBstr(xml);
+  return c->FromXmlString(b);
 }
 
 inline std::string ReadBytes(const std::filesystem::path& p) {

@@ -1,18 +1,24 @@
-// The value map's order, the escaping helper, the two XML writers and the name sequence.
+// The value map's order, the value text form, the two XML writers and the name sequence.
 #include <gtest/gtest.h>
 
+#include <com/guard.h>
+
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "CLCPropertyMap.h"
 #include "CLCXmlWriter.h"
 #include "CLCXmlWriterToFile.h"
+#include "ItemValues.h"
 #include "NameSequence.h"
-#include "XmlEscape.h"
+#include "UserFileText.h"
 #include "testsupport/testroot.h"
 
-using namespace qebo::cabinet;
+using namespace qebo::qbcabinet;
 
 namespace {
 
@@ -154,6 +160,31 @@ TEST(XmlEscape, LargeTextGoesOutInPiecesAndRunsOnTheirOwn) {
   EXPECT_EQ(joined.size(), 3u * 1048576 * 5 + 12);
 }
 
+TEST(ValueNames, OneSlotPerCp932FormInKeyOrder) {
+  // Names a code page lacks a character of fall together ("x?"); the first one defined names
+  // the slot, and every spelling finds it. Slots follow the CP932 bytes; initial values are
+  // made in the order of definition.
+  static const std::vector<ValueDef> defs = {{u"申告", ValueKind::Empty},
+                                             {u"x\u00e9", ValueKind::Number, 1},
+                                             {u"b", ValueKind::Text, 0, u"t"},
+                                             {u"x\u00e8", ValueKind::Number, 2}};
+  ValueNames names(defs);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.name(0), u"b");
+  EXPECT_EQ(names.name(1), u"x\u00e9");
+  EXPECT_EQ(names.name(2), u"申告");
+  EXPECT_EQ(names.def(1).number, 1);
+  EXPECT_EQ(names.find(u"x\u00e8"), 1u);
+  EXPECT_EQ(names.find(u"申告"), 2u);
+  EXPECT_EQ(names.find(u"c"), ValueNames::npos);
+  EXPECT_EQ(names.definitionOrder(), (std::vector<size_t>{2, 1, 0}));
+  ItemValues values(names);
+  ASSERT_NE(values.Find(u"x\u00e8"), nullptr);
+  EXPECT_EQ(values.Find(u"x\u00e8"), &values[1]);
+  EXPECT_EQ(values.Find(u"none"), nullptr);
+  EXPECT_EQ(ItemValues().Find(u"b"), nullptr);
+}
+
 TEST(XmlWriter, SignatureItemStringForm) {
   CLCXmlWriter w;
   w.StartElement(u"itemclass");
@@ -178,6 +209,57 @@ TEST(XmlWriter, SignatureItemStringForm) {
             "\t<param name=\"署名日時\"></param>\n"
             "\t<param name=\"署名利用者識別番号\">U1</param>\n"
             "</itemclass>\n");
+}
+
+TEST(XmlWriter, NestedWriterWritesTheChildsOwnText) {
+  // A child written through a nested writer gives the parent the same text as its own writer
+  // would, inserted as raw text.
+  CLCXmlWriter w;
+  w.StartElement(u"itemclass");
+  w.StartElement(u"param");
+  w.AddAttribute(u"name", u"p");
+  {
+    CLCXmlWriter child(w);
+    child.StartElement(u"container");
+    child.StartElement(u"item");
+    child.AddAttribute(u"name", u"a");
+    child.EndElement(u"item");
+    child.EndElement(u"container");
+  }
+  w.EndElement(u"param");
+  w.StartElement(u"param");
+  w.AddAttribute(u"name", u"q");
+  w.AppendRaw(u"x");
+  w.EndElement(u"param");
+  w.EndElement(u"itemclass");
+  EXPECT_EQ(Utf8(w.GetXml()),
+            "<itemclass>\n\t<param name=\"p\"><container>\n\t<item name=\"a\"/>\n</container>\n</param>\n"
+            "\t<param name=\"q\">x</param>\n</itemclass>\n");
+}
+
+TEST(XmlWriter, NestingIsBounded) {
+  // 256 objects nest; the 257th is refused before it writes anything, in both writers.
+  std::vector<std::unique_ptr<CLCXmlWriter>> writers;
+  writers.push_back(std::make_unique<CLCXmlWriter>());
+  for (size_t i = 1; i < 256; ++i) {
+    writers.back()->StartElement(u"e");
+    writers.push_back(std::make_unique<CLCXmlWriter>(*writers.back()));
+  }
+  try {
+    CLCXmlWriter tooDeep(*writers.back());
+    ADD_FAILURE() << "the 257th level was written";
+  } catch (const qebo::com::ComError& e) {
+    EXPECT_EQ(e.hr, E_FAIL);
+    EXPECT_EQ(e.description, u"フォルダなどの階層が深すぎるため、書き出せません。");
+  }
+
+  auto path = std::filesystem::path(qebo::test::dataRoot()) / "nesting.xml";
+  CLCXmlWriterToFile file(path);
+  std::vector<std::unique_ptr<CLCXmlWriterToFile::ObjectScope>> scopes;
+  for (size_t i = 0; i < 256; ++i) scopes.push_back(std::make_unique<CLCXmlWriterToFile::ObjectScope>(file));
+  EXPECT_THROW(CLCXmlWriterToFile::ObjectScope tooDeep(file), qebo::com::ComError);
+  scopes.pop_back();
+  EXPECT_NO_THROW(CLCXmlWriterToFile::ObjectScope again(file));
 }
 
 TEST(XmlWriter, NestedChildTextIsInsertedUnchanged) {

@@ -11,10 +11,9 @@ TEST(Registration, EveryClassByProgId) {
       CLSID clsid{};
       ASSERT_EQ(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid), S_OK) << Utf8(progId);
       EXPECT_EQ(clsid, c.clsid) << Utf8(progId);
-      Ptr<IDispatch> d;
-      ASSERT_EQ(
-          CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(d.out())),
-          S_OK)
+      CComPtr<IDispatch> d;
+      ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&d)),
+                S_OK)
           << Utf8(progId);
       UINT count = 0;
       EXPECT_EQ(d->GetTypeInfoCount(&count), S_OK);
@@ -26,6 +25,6 @@ TEST(Registration, EveryClassByProgId) {
 }
 
 TEST(Registration, ReaderThroughCom) {
-  Ptr<IDispatch> reader;
-  ASSERT_EQ(CreateResourceReader(reader.out()), S_OK);
+  CComPtr<IDispatch> reader;
+  ASSERT_EQ(CreateResourceReader(&reader), S_OK);
 }

@@ -2,6 +2,21 @@
 // The procedure and form catalogue: interfaces, identifiers and dispatch tables of the qbcatalog
 // server.
 #include <atlcom.h>
+#include <com/properties.h>
+
+// How the catalogue's attributes read as numbers (the put's value; written back in decimal or
+// as the flag's text).
+namespace qebo::qbcatalog {
+// The integer at the start, as the catalogue has always read it: blanks and a sign allowed,
+// nothing is 0, digits past the ninth are ignored (never an overflow error).
+extern const qebo::com::XmlForm kXmlNumber;
+// A report kind of a group: empty is -1 (none), else as kXmlNumber.
+extern const qebo::com::XmlForm kXmlKind;
+// A flag that is on unless it says otherwise: empty or "true" is 1, anything else 0.
+extern const qebo::com::XmlForm kXmlTrueOrEmpty;
+// A flag written as a digit: "1" is 1, anything else 0.
+extern const qebo::com::XmlForm kXmlOne;
+}  // namespace qebo::qbcatalog
 
 // Taxpayer kind and procedure kind (32-bit values in the interfaces).
 enum CLCSTYLES_TYPE : LONG { CLSTYLE_NONE = 0, CLSTYLE_KOJIN = 1, CLSTYLE_HOJIN = 2 };
@@ -386,26 +401,46 @@ QEBO_DEFINE_CLSID(CLSID_CLCStyleFinanceCSV, "4B07F503-2899-4EAC-B170-06B3DFC7976
 QEBO_DEFINE_CLSID(CLSID_CLCStyleHoteichoshoCsv, "4B5E82E3-66B8-49EE-AEB2-7F5A57296BB7");
 QEBO_DEFINE_CLSID(CLSID_CLCStyleBrowseOnlyProcInfo, "E8AB3400-53B1-4D79-AC50-EC20331B08D1");
 QEBO_DEFINE_CLSID(CLSID_CLCStylePrePrint, "39593664-40E4-4D32-849D-39E0E210297A");
+
+// ProgIDs of the creatable classes, with and without their version.
+#define QBCATALOG_PROGID_CLCSTYLEMANAGER u"pfj.CLCStyleManager.1"
+#define QBCATALOG_PROGID_CLCSTYLEMANAGER_VI u"pfj.CLCStyleManager"
+#define QBCATALOG_PROGID_CLCSTYLETAX u"pfj.CLCStyleTax.1"
+#define QBCATALOG_PROGID_CLCSTYLETAX_VI u"pfj.CLCStyleTax"
+#define QBCATALOG_PROGID_CLCSTYLEPROCEDURE u"pfj.CLCStyleProcedure.1"
+#define QBCATALOG_PROGID_CLCSTYLEPROCEDURE_VI u"pfj.CLCStyleProcedure"
+#define QBCATALOG_PROGID_CLCSTYLEREPORT u"pfj.CLCStyleReport.1"
+#define QBCATALOG_PROGID_CLCSTYLEREPORT_VI u"pfj.CLCStyleReport"
+#define QBCATALOG_PROGID_CLCSTYLEGROUP u"pfj.CLCStyleGroup.1"
+#define QBCATALOG_PROGID_CLCSTYLEGROUP_VI u"pfj.CLCStyleGroup"
+#define QBCATALOG_PROGID_CLCSTYLEEXPORT u"pfj.CLCStyleExport.1"
+#define QBCATALOG_PROGID_CLCSTYLEEXPORT_VI u"pfj.CLCStyleExport"
+#define QBCATALOG_PROGID_CLCSTYLEFINANCECSV u"pfj.CLCStyleFinanceCSV.1"
+#define QBCATALOG_PROGID_CLCSTYLEFINANCECSV_VI u"pfj.CLCStyleFinanceCSV"
+#define QBCATALOG_PROGID_CLCSTYLEHOTEICHOSHOCSV u"pfj.CLCStyleHoteichoshoCsv.1"
+#define QBCATALOG_PROGID_CLCSTYLEHOTEICHOSHOCSV_VI u"pfj.CLCStyleHoteichoshoCsv"
+#define QBCATALOG_PROGID_CLCSTYLEBROWSEONLYPROCINFO u"pfj.CLCStyleBrowseOnlyProcInfo.1"
+#define QBCATALOG_PROGID_CLCSTYLEBROWSEONLYPROCINFO_VI u"pfj.CLCStyleBrowseOnlyProcInfo"
+#define QBCATALOG_PROGID_CLCSTYLEPREPRINT u"pfj.CLCStylePrePrint.1"
+#define QBCATALOG_PROGID_CLCSTYLEPREPRINT_VI u"pfj.CLCStylePrePrint"
 inline constexpr GUID LIBID_QBCATALOGLib = qebo_guid("60A94EB0-3993-46C6-A43A-6258A081FED8");
 
 BEGIN_DISPATCH_TABLE(CLIStyleReport)
 DISP_METHOD(1, u"Load", &CLIStyleReport::Load)
 DISP_PROPGET(2, u"ReportId", &CLIStyleReport::get_ReportId)
 DISP_PROPPUT(2, u"ReportId", &CLIStyleReport::put_ReportId)
-DISP_PROPGET(3, u"Version", &CLIStyleReport::get_Version)
-DISP_PROPPUT(3, u"Version", &CLIStyleReport::put_Version)
-DISP_PROPGET(4, u"Name", &CLIStyleReport::get_Name)
-DISP_PROPPUT(4, u"Name", &CLIStyleReport::put_Name)
-DISP_PROPGET(5, u"ReportKind_Node", &CLIStyleReport::get_ReportKind_Node)
-DISP_PROPPUT(5, u"ReportKind_Node", &CLIStyleReport::put_ReportKind_Node)
-DISP_PROPGET(6, u"ReportKind_View", &CLIStyleReport::get_ReportKind_View)
-DISP_PROPPUT(6, u"ReportKind_View", &CLIStyleReport::put_ReportKind_View)
-DISP_PROPGET(7, u"ReportKind_Manage", &CLIStyleReport::get_ReportKind_Manage)
-DISP_PROPPUT(7, u"ReportKind_Manage", &CLIStyleReport::put_ReportKind_Manage)
-DISP_PROPGET(8, u"XftFileName", &CLIStyleReport::get_XftFileName)
-DISP_PROPPUT(8, u"XftFileName", &CLIStyleReport::put_XftFileName)
-DISP_PROPGET(9, u"SideCount", &CLIStyleReport::get_SideCount)
-DISP_PROPPUT(9, u"SideCount", &CLIStyleReport::put_SideCount)
+DISP_PROPERTY_XML(3, u"Version", &CLIStyleReport::get_Version, &CLIStyleReport::put_Version, u"version")
+DISP_PROPERTY_XML(4, u"Name", &CLIStyleReport::get_Name, &CLIStyleReport::put_Name, u"name")
+DISP_PROPERTY_XML(5, u"ReportKind_Node", &CLIStyleReport::get_ReportKind_Node,
+                  &CLIStyleReport::put_ReportKind_Node, u"reportKind_Node", &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(6, u"ReportKind_View", &CLIStyleReport::get_ReportKind_View,
+                  &CLIStyleReport::put_ReportKind_View, u"reportKind_View", &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(7, u"ReportKind_Manage", &CLIStyleReport::get_ReportKind_Manage,
+                  &CLIStyleReport::put_ReportKind_Manage, u"reportKind_Manage", &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(8, u"XftFileName", &CLIStyleReport::get_XftFileName, &CLIStyleReport::put_XftFileName,
+                  u"xft")
+DISP_PROPERTY_XML(9, u"SideCount", &CLIStyleReport::get_SideCount, &CLIStyleReport::put_SideCount,
+                  u"sideCount", &qebo::qbcatalog::kXmlNumber)
 DISP_PROPGET(10, u"LeafType", &CLIStyleReport::get_LeafType)
 DISP_PROPPUT(10, u"LeafType", &CLIStyleReport::put_LeafType)
 DISP_PROPGET(11, u"LeafId", &CLIStyleReport::get_LeafId)
@@ -414,151 +449,131 @@ DISP_PROPGET(12, u"Count", &CLIStyleReport::get_Count)
 DISP_PROPPUT(12, u"Count", &CLIStyleReport::put_Count)
 DISP_METHOD(13, u"GetReportIdByIndex", &CLIStyleReport::GetReportIdByIndex)
 DISP_METHOD(14, u"GetVersionByIndex", &CLIStyleReport::GetVersionByIndex)
-DISP_PROPGET(15, u"Order", &CLIStyleReport::get_Order)
-DISP_PROPPUT(15, u"Order", &CLIStyleReport::put_Order)
-DISP_PROPGET(16, u"ReportName", &CLIStyleReport::get_ReportName)
-DISP_PROPPUT(16, u"ReportName", &CLIStyleReport::put_ReportName)
-DISP_PROPGET(17, u"ExclusionId", &CLIStyleReport::get_ExclusionId)
-DISP_PROPPUT(17, u"ExclusionId", &CLIStyleReport::put_ExclusionId)
-DISP_PROPGET(18, u"Occurs", &CLIStyleReport::get_Occurs)
-DISP_PROPPUT(18, u"Occurs", &CLIStyleReport::put_Occurs)
-DISP_PROPGET(19, u"Required", &CLIStyleReport::get_Required)
-DISP_PROPPUT(19, u"Required", &CLIStyleReport::put_Required)
-DISP_PROPGET(20, u"NameSpace", &CLIStyleReport::get_NameSpace)
-DISP_PROPPUT(20, u"NameSpace", &CLIStyleReport::put_NameSpace)
-DISP_PROPGET(21, u"HelpFile", &CLIStyleReport::get_HelpFile)
-DISP_PROPPUT(21, u"HelpFile", &CLIStyleReport::put_HelpFile)
-DISP_PROPGET(22, u"Verify", &CLIStyleReport::get_Verify)
-DISP_PROPPUT(22, u"Verify", &CLIStyleReport::put_Verify)
-DISP_PROPGET(23, u"LimitedPage", &CLIStyleReport::get_LimitedPage)
-DISP_PROPPUT(23, u"LimitedPage", &CLIStyleReport::put_LimitedPage)
+DISP_PROPERTY_XML(15, u"Order", &CLIStyleReport::get_Order, &CLIStyleReport::put_Order, u"order",
+                  &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(16, u"ReportName", &CLIStyleReport::get_ReportName, &CLIStyleReport::put_ReportName,
+                  u"reportName")
+DISP_PROPERTY_XML(17, u"ExclusionId", &CLIStyleReport::get_ExclusionId, &CLIStyleReport::put_ExclusionId,
+                  u"exclusionId")
+DISP_PROPERTY_XML(18, u"Occurs", &CLIStyleReport::get_Occurs, &CLIStyleReport::put_Occurs, u"occurs",
+                  &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(19, u"Required", &CLIStyleReport::get_Required, &CLIStyleReport::put_Required, u"required",
+                  &qebo::com::kXmlTrueFalse)
+DISP_PROPERTY_XML(20, u"NameSpace", &CLIStyleReport::get_NameSpace, &CLIStyleReport::put_NameSpace,
+                  u"nameSpace")
+DISP_PROPERTY_XML(21, u"HelpFile", &CLIStyleReport::get_HelpFile, &CLIStyleReport::put_HelpFile, u"helpFile")
+DISP_PROPERTY_XML(22, u"Verify", &CLIStyleReport::get_Verify, &CLIStyleReport::put_Verify, u"verify")
+DISP_PROPERTY_XML(23, u"LimitedPage", &CLIStyleReport::get_LimitedPage, &CLIStyleReport::put_LimitedPage,
+                  u"limitedPage")
 DISP_PROPGET(24, u"LeafXftFileName", &CLIStyleReport::get_LeafXftFileName)
 DISP_PROPPUT(24, u"LeafXftFileName", &CLIStyleReport::put_LeafXftFileName)
 DISP_PROPGET(25, u"LeafOccurs", &CLIStyleReport::get_LeafOccurs)
 DISP_PROPPUT(25, u"LeafOccurs", &CLIStyleReport::put_LeafOccurs)
 DISP_METHOD(26, u"Initialize", &CLIStyleReport::Initialize)
-DISP_PROPGET(27, u"Id", &CLIStyleReport::get_Id)
-DISP_PROPPUT(27, u"Id", &CLIStyleReport::put_Id)
+DISP_PROPERTY_XML(27, u"Id", &CLIStyleReport::get_Id, &CLIStyleReport::put_Id, u"id")
 DISP_PROPGET(28, u"ReportType", &CLIStyleReport::get_ReportType)
 DISP_PROPPUT(28, u"ReportType", &CLIStyleReport::put_ReportType)
-DISP_PROPGET(29, u"CanDelete", &CLIStyleReport::get_CanDelete)
-DISP_PROPPUT(29, u"CanDelete", &CLIStyleReport::put_CanDelete)
-DISP_PROPGET(30, u"Xsd", &CLIStyleReport::get_Xsd)
-DISP_PROPPUT(30, u"Xsd", &CLIStyleReport::put_Xsd)
+DISP_PROPERTY_XML(29, u"CanDelete", &CLIStyleReport::get_CanDelete, &CLIStyleReport::put_CanDelete,
+                  u"canDelete", &qebo::qbcatalog::kXmlTrueOrEmpty)
+DISP_PROPERTY_XML(30, u"Xsd", &CLIStyleReport::get_Xsd, &CLIStyleReport::put_Xsd, u"xsd")
 DISP_METHOD(31, u"GetLocation", &CLIStyleReport::GetLocation)
-DISP_PROPGET(32, u"SubstituteXpath", &CLIStyleReport::get_SubstituteXpath)
-DISP_PROPPUT(32, u"SubstituteXpath", &CLIStyleReport::put_SubstituteXpath)
-DISP_PROPGET(33, u"ClientXpath", &CLIStyleReport::get_ClientXpath)
-DISP_PROPPUT(33, u"ClientXpath", &CLIStyleReport::put_ClientXpath)
+DISP_PROPERTY_XML(32, u"SubstituteXpath", &CLIStyleReport::get_SubstituteXpath,
+                  &CLIStyleReport::put_SubstituteXpath, u"substituteXpath")
+DISP_PROPERTY_XML(33, u"ClientXpath", &CLIStyleReport::get_ClientXpath, &CLIStyleReport::put_ClientXpath,
+                  u"clientXpath")
 DISP_METHOD(34, u"GetOrderByIndex", &CLIStyleReport::GetOrderByIndex)
 DISP_PROPGET(35, u"ViewOnly", &CLIStyleReport::get_ViewOnly)
 DISP_PROPPUT(35, u"ViewOnly", &CLIStyleReport::put_ViewOnly)
 DISP_PROPGET(36, u"Xsl", &CLIStyleReport::get_Xsl)
 DISP_PROPPUT(36, u"Xsl", &CLIStyleReport::put_Xsl)
 DISP_METHOD(37, u"OutputStyle", &CLIStyleReport::OutputStyle)
-DISP_PROPGET(38, u"CsvSubmit", &CLIStyleReport::get_CsvSubmit)
-DISP_PROPPUT(38, u"CsvSubmit", &CLIStyleReport::put_CsvSubmit)
+DISP_PROPERTY_XML(38, u"CsvSubmit", &CLIStyleReport::get_CsvSubmit, &CLIStyleReport::put_CsvSubmit,
+                  u"csvSubmit", &qebo::qbcatalog::kXmlOne)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIStyleProcedure)
 DISP_METHOD(1, u"Load", &CLIStyleProcedure::Load)
 DISP_PROPGET(2, u"ProcId", &CLIStyleProcedure::get_ProcId)
 DISP_PROPPUT(2, u"ProcId", &CLIStyleProcedure::put_ProcId)
-DISP_PROPGET(3, u"Version", &CLIStyleProcedure::get_Version)
-DISP_PROPPUT(3, u"Version", &CLIStyleProcedure::put_Version)
-DISP_PROPGET(4, u"Name", &CLIStyleProcedure::get_Name)
-DISP_PROPPUT(4, u"Name", &CLIStyleProcedure::put_Name)
-DISP_PROPGET(5, u"NameSpace", &CLIStyleProcedure::get_NameSpace)
-DISP_PROPPUT(5, u"NameSpace", &CLIStyleProcedure::put_NameSpace)
-DISP_PROPGET(6, u"XsdFileName", &CLIStyleProcedure::get_XsdFileName)
-DISP_PROPPUT(6, u"XsdFileName", &CLIStyleProcedure::put_XsdFileName)
-DISP_PROPGET(7, u"SubmitType", &CLIStyleProcedure::get_SubmitType)
-DISP_PROPPUT(7, u"SubmitType", &CLIStyleProcedure::put_SubmitType)
-DISP_PROPGET(8, u"Multi", &CLIStyleProcedure::get_Multi)
-DISP_PROPPUT(8, u"Multi", &CLIStyleProcedure::put_Multi)
-DISP_PROPGET(9, u"Order", &CLIStyleProcedure::get_Order)
-DISP_PROPPUT(9, u"Order", &CLIStyleProcedure::put_Order)
-DISP_PROPGET(10, u"ProcName", &CLIStyleProcedure::get_ProcName)
-DISP_PROPPUT(10, u"ProcName", &CLIStyleProcedure::put_ProcName)
-DISP_PROPGET(11, u"ProcType", &CLIStyleProcedure::get_ProcType)
-DISP_PROPPUT(11, u"ProcType", &CLIStyleProcedure::put_ProcType)
-DISP_PROPGET(12, u"Href", &CLIStyleProcedure::get_Href)
-DISP_PROPPUT(12, u"Href", &CLIStyleProcedure::put_Href)
-DISP_PROPGET(13, u"TaxCode", &CLIStyleProcedure::get_TaxCode)
-DISP_PROPPUT(13, u"TaxCode", &CLIStyleProcedure::put_TaxCode)
-DISP_PROPGET(14, u"Verify", &CLIStyleProcedure::get_Verify)
-DISP_PROPPUT(14, u"Verify", &CLIStyleProcedure::put_Verify)
+DISP_PROPERTY_XML(3, u"Version", &CLIStyleProcedure::get_Version, &CLIStyleProcedure::put_Version, u"version")
+DISP_PROPERTY_XML(4, u"Name", &CLIStyleProcedure::get_Name, &CLIStyleProcedure::put_Name, u"name")
+DISP_PROPERTY_XML(5, u"NameSpace", &CLIStyleProcedure::get_NameSpace, &CLIStyleProcedure::put_NameSpace,
+                  u"nameSpace")
+DISP_PROPERTY_XML(6, u"XsdFileName", &CLIStyleProcedure::get_XsdFileName, &CLIStyleProcedure::put_XsdFileName,
+                  u"xsd")
+DISP_PROPERTY_XML(7, u"SubmitType", &CLIStyleProcedure::get_SubmitType, &CLIStyleProcedure::put_SubmitType,
+                  u"submitType", &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(8, u"Multi", &CLIStyleProcedure::get_Multi, &CLIStyleProcedure::put_Multi, u"multi",
+                  &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(9, u"Order", &CLIStyleProcedure::get_Order, &CLIStyleProcedure::put_Order, u"order",
+                  &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(10, u"ProcName", &CLIStyleProcedure::get_ProcName, &CLIStyleProcedure::put_ProcName,
+                  u"procName")
+DISP_PROPERTY_XML(11, u"ProcType", &CLIStyleProcedure::get_ProcType, &CLIStyleProcedure::put_ProcType,
+                  u"procType")
+DISP_PROPERTY_XML(12, u"Href", &CLIStyleProcedure::get_Href, &CLIStyleProcedure::put_Href, u"href")
+DISP_PROPERTY_XML(13, u"TaxCode", &CLIStyleProcedure::get_TaxCode, &CLIStyleProcedure::put_TaxCode,
+                  u"taxCode")
+DISP_PROPERTY_XML(14, u"Verify", &CLIStyleProcedure::get_Verify, &CLIStyleProcedure::put_Verify, u"verify")
 DISP_METHOD(15, u"Initialize", &CLIStyleProcedure::Initialize)
-DISP_PROPGET(16, u"Id", &CLIStyleProcedure::get_Id)
-DISP_PROPPUT(16, u"Id", &CLIStyleProcedure::put_Id)
-DISP_PROPGET(17, u"MultiUser", &CLIStyleProcedure::get_MultiUser)
-DISP_PROPPUT(17, u"MultiUser", &CLIStyleProcedure::put_MultiUser)
-DISP_PROPGET(18, u"ProcPattern", &CLIStyleProcedure::get_ProcPattern)
-DISP_PROPPUT(18, u"ProcPattern", &CLIStyleProcedure::put_ProcPattern)
+DISP_PROPERTY_XML(16, u"Id", &CLIStyleProcedure::get_Id, &CLIStyleProcedure::put_Id, u"id")
+DISP_PROPERTY_XML(17, u"MultiUser", &CLIStyleProcedure::get_MultiUser, &CLIStyleProcedure::put_MultiUser,
+                  u"multiUser", &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(18, u"ProcPattern", &CLIStyleProcedure::get_ProcPattern,
+                  &CLIStyleProcedure::put_ProcPattern, u"procPattern")
 DISP_METHOD(19, u"GetLocation", &CLIStyleProcedure::GetLocation)
 DISP_METHOD(20, u"GetReport", &CLIStyleProcedure::GetReport)
-DISP_PROPGET(21, u"NoSign", &CLIStyleProcedure::get_NoSign)
-DISP_PROPPUT(21, u"NoSign", &CLIStyleProcedure::put_NoSign)
+DISP_PROPERTY_XML(21, u"NoSign", &CLIStyleProcedure::get_NoSign, &CLIStyleProcedure::put_NoSign, u"noSign",
+                  &qebo::com::kXmlTrueFalse)
 DISP_METHOD(22, u"OutputStyle", &CLIStyleProcedure::OutputStyle)
-DISP_PROPGET(23, u"OyaSend", &CLIStyleProcedure::get_OyaSend)
-DISP_PROPPUT(23, u"OyaSend", &CLIStyleProcedure::put_OyaSend)
+DISP_PROPERTY_XML(23, u"OyaSend", &CLIStyleProcedure::get_OyaSend, &CLIStyleProcedure::put_OyaSend,
+                  u"oyaSend")
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIStyleGroup)
 DISP_PROPGET(1, u"Count", &CLIStyleGroup::get_Count)
 DISP_METHOD(2, u"Initialize", &CLIStyleGroup::Initialize)
-DISP_PROPGET(3, u"Name", &CLIStyleGroup::get_Name)
-DISP_PROPPUT(3, u"Name", &CLIStyleGroup::put_Name)
-DISP_PROPGET(4, u"Href", &CLIStyleGroup::get_Href)
-DISP_PROPPUT(4, u"Href", &CLIStyleGroup::put_Href)
-DISP_PROPGET(5, u"ProcId", &CLIStyleGroup::get_ProcId)
-DISP_PROPPUT(5, u"ProcId", &CLIStyleGroup::put_ProcId)
-DISP_PROPGET(6, u"ProcType", &CLIStyleGroup::get_ProcType)
-DISP_PROPPUT(6, u"ProcType", &CLIStyleGroup::put_ProcType)
-DISP_PROPGET(7, u"Version", &CLIStyleGroup::get_Version)
-DISP_PROPPUT(7, u"Version", &CLIStyleGroup::put_Version)
+DISP_PROPERTY_XML(3, u"Name", &CLIStyleGroup::get_Name, &CLIStyleGroup::put_Name, u"name")
+DISP_PROPERTY_XML(4, u"Href", &CLIStyleGroup::get_Href, &CLIStyleGroup::put_Href, u"href")
+DISP_PROPERTY_XML(5, u"ProcId", &CLIStyleGroup::get_ProcId, &CLIStyleGroup::put_ProcId, u"procId")
+DISP_PROPERTY_XML(6, u"ProcType", &CLIStyleGroup::get_ProcType, &CLIStyleGroup::put_ProcType, u"procType")
+DISP_PROPERTY_XML(7, u"Version", &CLIStyleGroup::get_Version, &CLIStyleGroup::put_Version, u"version")
 DISP_METHOD(8, u"IsGroup", &CLIStyleGroup::IsGroup, VT_BOOL)
 DISP_PROPGET(9, u"ReportCount", &CLIStyleGroup::get_ReportCount)
 DISP_METHOD(10, u"GetItemByIndex", &CLIStyleGroup::GetItemByIndex)
-DISP_PROPGET(11, u"Id", &CLIStyleGroup::get_Id)
-DISP_PROPPUT(11, u"Id", &CLIStyleGroup::put_Id)
-DISP_PROPGET(12, u"Occurs", &CLIStyleGroup::get_Occurs)
-DISP_PROPPUT(12, u"Occurs", &CLIStyleGroup::put_Occurs)
-DISP_PROPGET(13, u"Required", &CLIStyleGroup::get_Required)
-DISP_PROPPUT(13, u"Required", &CLIStyleGroup::put_Required)
-DISP_PROPGET(14, u"ReportId", &CLIStyleGroup::get_ReportId)
-DISP_PROPPUT(14, u"ReportId", &CLIStyleGroup::put_ReportId)
+DISP_PROPERTY_XML(11, u"Id", &CLIStyleGroup::get_Id, &CLIStyleGroup::put_Id, u"id")
+DISP_PROPERTY_XML(12, u"Occurs", &CLIStyleGroup::get_Occurs, &CLIStyleGroup::put_Occurs, u"occurs",
+                  &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(13, u"Required", &CLIStyleGroup::get_Required, &CLIStyleGroup::put_Required, u"required",
+                  &qebo::com::kXmlTrueFalse)
+DISP_PROPERTY_XML(14, u"ReportId", &CLIStyleGroup::get_ReportId, &CLIStyleGroup::put_ReportId, u"reportId")
 DISP_PROPGET(15, u"Location", &CLIStyleGroup::get_Location)
 DISP_METHOD(16, u"GetTaxPtr", &CLIStyleGroup::GetTaxPtr)
-DISP_PROPGET(17, u"CanRoot", &CLIStyleGroup::get_CanRoot)
-DISP_PROPPUT(17, u"CanRoot", &CLIStyleGroup::put_CanRoot)
+DISP_PROPERTY_XML(17, u"CanRoot", &CLIStyleGroup::get_CanRoot, &CLIStyleGroup::put_CanRoot, u"canRoot",
+                  &qebo::com::kXmlTrueFalse)
 DISP_METHOD(18, u"GetParent", &CLIStyleGroup::GetParent)
-DISP_PROPGET(19, u"Order", &CLIStyleGroup::get_Order)
-DISP_PROPPUT(19, u"Order", &CLIStyleGroup::put_Order)
-DISP_PROPGET(20, u"ExclusionId", &CLIStyleGroup::get_ExclusionId)
-DISP_PROPPUT(20, u"ExclusionId", &CLIStyleGroup::put_ExclusionId)
+DISP_PROPERTY_XML(19, u"Order", &CLIStyleGroup::get_Order, &CLIStyleGroup::put_Order, u"order",
+                  &qebo::qbcatalog::kXmlNumber)
+DISP_PROPERTY_XML(20, u"ExclusionId", &CLIStyleGroup::get_ExclusionId, &CLIStyleGroup::put_ExclusionId,
+                  u"exclusionId")
 DISP_PROPGET(21, u"LeafType", &CLIStyleGroup::get_LeafType)
 DISP_PROPPUT(21, u"LeafType", &CLIStyleGroup::put_LeafType)
-DISP_PROPGET(22, u"KindView", &CLIStyleGroup::get_KindView)
-DISP_PROPPUT(22, u"KindView", &CLIStyleGroup::put_KindView)
-DISP_PROPGET(23, u"KindNode", &CLIStyleGroup::get_KindNode)
-DISP_PROPPUT(23, u"KindNode", &CLIStyleGroup::put_KindNode)
-DISP_PROPGET(24, u"KindManage", &CLIStyleGroup::get_KindManage)
-DISP_PROPPUT(24, u"KindManage", &CLIStyleGroup::put_KindManage)
+DISP_PROPERTY_XML(22, u"KindView", &CLIStyleGroup::get_KindView, &CLIStyleGroup::put_KindView,
+                  u"reportKind_View", &qebo::qbcatalog::kXmlKind)
+DISP_PROPERTY_XML(23, u"KindNode", &CLIStyleGroup::get_KindNode, &CLIStyleGroup::put_KindNode,
+                  u"reportKind_Node", &qebo::qbcatalog::kXmlKind)
+DISP_PROPERTY_XML(24, u"KindManage", &CLIStyleGroup::get_KindManage, &CLIStyleGroup::put_KindManage,
+                  u"reportKind_Manage", &qebo::qbcatalog::kXmlKind)
 DISP_METHOD(25, u"OutputStyle", &CLIStyleGroup::OutputStyle)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIStyleTax)
 DISP_METHOD(1, u"Load", &CLIStyleTax::Load)
 DISP_METHOD(2, u"Save", &CLIStyleTax::Save)
-DISP_PROPGET(3, u"Code", &CLIStyleTax::get_Code)
-DISP_PROPPUT(3, u"Code", &CLIStyleTax::put_Code)
-DISP_PROPGET(4, u"Name", &CLIStyleTax::get_Name)
-DISP_PROPPUT(4, u"Name", &CLIStyleTax::put_Name)
-DISP_PROPGET(5, u"Href", &CLIStyleTax::get_Href)
-DISP_PROPPUT(5, u"Href", &CLIStyleTax::put_Href)
-DISP_PROPGET(6, u"Term", &CLIStyleTax::get_Term)
-DISP_PROPPUT(6, u"Term", &CLIStyleTax::put_Term)
+DISP_PROPERTY_XML(3, u"Code", &CLIStyleTax::get_Code, &CLIStyleTax::put_Code, u"code")
+DISP_PROPERTY_XML(4, u"Name", &CLIStyleTax::get_Name, &CLIStyleTax::put_Name, u"name")
+DISP_PROPERTY_XML(5, u"Href", &CLIStyleTax::get_Href, &CLIStyleTax::put_Href, u"href")
+DISP_PROPERTY_XML(6, u"Term", &CLIStyleTax::get_Term, &CLIStyleTax::put_Term, u"term")
 DISP_PROPGET(7, u"BasePath", &CLIStyleTax::get_BasePath)
 DISP_PROPPUT(7, u"BasePath", &CLIStyleTax::put_BasePath)
 DISP_PROPGET(8, u"Count", &CLIStyleTax::get_Count)
@@ -567,23 +582,21 @@ DISP_METHOD(10, u"GetItemByIndex", &CLIStyleTax::GetItemByIndex)
 DISP_METHOD(11, u"_InternalGetItemByIndex", &CLIStyleTax::_InternalGetItemByIndex)
 DISP_METHOD(12, u"GetItemByLocation", &CLIStyleTax::GetItemByLocation)
 DISP_METHOD(13, u"FindProcGroup", &CLIStyleTax::FindProcGroup)
-DISP_PROPGET(14, u"Kind", &CLIStyleTax::get_Kind)
-DISP_PROPPUT(14, u"Kind", &CLIStyleTax::put_Kind)
-DISP_PROPGET(15, u"Order", &CLIStyleTax::get_Order)
-DISP_PROPPUT(15, u"Order", &CLIStyleTax::put_Order)
+DISP_PROPERTY_XML(14, u"Kind", &CLIStyleTax::get_Kind, &CLIStyleTax::put_Kind, u"kind")
+DISP_PROPERTY_XML(15, u"Order", &CLIStyleTax::get_Order, &CLIStyleTax::put_Order, u"order")
 DISP_METHOD(16, u"GetProcedure", &CLIStyleTax::GetProcedure)
 DISP_METHOD(17, u"_InternalGetProcedure", &CLIStyleTax::_InternalGetProcedure)
 DISP_METHOD(18, u"GetReport", &CLIStyleTax::GetReport)
 DISP_METHOD(19, u"_InternalGetReport", &CLIStyleTax::_InternalGetReport)
 DISP_METHOD(20, u"GetReportByLocation", &CLIStyleTax::GetReportByLocation)
 DISP_METHOD(21, u"GetProcedureByLocation", &CLIStyleTax::GetProcedureByLocation)
-DISP_PROPGET(22, u"TermDefault", &CLIStyleTax::get_TermDefault)
-DISP_PROPPUT(22, u"TermDefault", &CLIStyleTax::put_TermDefault)
+DISP_PROPERTY_XML(22, u"TermDefault", &CLIStyleTax::get_TermDefault, &CLIStyleTax::put_TermDefault,
+                  u"termDefault")
 DISP_METHOD(23, u"GetReportByLocationWithIndex", &CLIStyleTax::GetReportByLocationWithIndex)
-DISP_PROPGET(24, u"VisibleFlg", &CLIStyleTax::get_VisibleFlg)
-DISP_PROPPUT(24, u"VisibleFlg", &CLIStyleTax::put_VisibleFlg)
-DISP_PROPGET(25, u"BusinessYearKanji", &CLIStyleTax::get_BusinessYearKanji)
-DISP_PROPPUT(25, u"BusinessYearKanji", &CLIStyleTax::put_BusinessYearKanji)
+DISP_PROPERTY_XML(24, u"VisibleFlg", &CLIStyleTax::get_VisibleFlg, &CLIStyleTax::put_VisibleFlg,
+                  u"visible_Flg")
+DISP_PROPERTY_XML(25, u"BusinessYearKanji", &CLIStyleTax::get_BusinessYearKanji,
+                  &CLIStyleTax::put_BusinessYearKanji, u"businessYear_Kanji")
 DISP_METHOD(26, u"OutputStyle", &CLIStyleTax::OutputStyle)
 DISP_METHOD(27, u"GetReportByLocationKind", &CLIStyleTax::GetReportByLocationKind)
 END_DISPATCH_TABLE()

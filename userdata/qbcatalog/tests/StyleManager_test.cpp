@@ -1,6 +1,7 @@
 // The catalogue server over the authored fixture tree: taxes of a kind, version entries, the
 // form-set tree of a tax, version queries, repealed years and late-bound calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <testsupport/testroot.h>
@@ -294,6 +295,61 @@ TEST_F(Catalog, FormSetTree) {
   CComPtr<CLIStyleTax> noTax;
   ASSERT_EQ(bare->GetTaxPtr(&noTax), S_OK);
   EXPECT_EQ(noTax.p, nullptr);
+}
+
+// A catalogue file with a DOCTYPE is refused as a file that does not load.
+TEST_F(Catalog, DoctypeRefused) {
+  const fs::path file =
+      fs::temp_directory_path() / ("qbcatalog_doctype_" + std::to_string(getpid()) + ".pjs");
+  std::ofstream(file, std::ios::binary)
+      << "<!DOCTYPE procs [<!ENTITY k \"001\">]><procs><prockind kind=\"&k;\"/></procs>";
+  const std::u16string path = qebo::utf8ToWide(file.string());
+  EXPECT_EQ(mgr_->Load(CComBSTR(path.c_str())), E_FAIL);
+  LONG count = 0;
+  ASSERT_EQ(mgr_->get_TaxCount(&count), S_OK);
+  EXPECT_EQ(count, -1);  // nothing loaded
+  fs::remove(file);
+}
+
+// A procedure id met twice: the first item of a depth-first walk that does not enter report
+// items wins, and its location counts every element child; a list whose names are in a
+// namespace has no tax an unprefixed name selects.
+TEST_F(Catalog, FirstItemOfAProcedureIdAndNamespacedList) {
+  const fs::path dir = fs::temp_directory_path() / ("qbcatalog_walk_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "CLYOUSHIKISHU.pjs")
+      << "<procs><prockind kind=\"001\"><tax kind=\"001\" code=\"040\" name=\"t\">"
+         "<taxInfo version=\"1.0\" href=\"W.xml\" order=\"1\"/><taxInfo version=\"2.5\" href=\"W.xml\" "
+         "order=\"2\"/>"
+         "</tax></prockind></procs>";
+  std::ofstream(dir / "W.xml")
+      << "<tax><item id=\"REPORT\" procId=\"P1\" name=\"in report\"/>"
+         "<note/><item id=\"GROUP\"><nextLeaf/><item id=\"PROC\" procId=\"P1\" name=\"first\"/></item>"
+         "<item id=\"PROC\" procId=\"P1\" name=\"second\"/></tax>";
+  std::ofstream(dir / "NS.pjs") << "<procs xmlns=\"http://example.invalid/procs\"><prockind kind=\"001\">"
+                                   "<tax kind=\"001\" code=\"040\"/></prockind></procs>";
+  mgr_->put_ProcKind(1);
+  mgr_->put_StyleType(1);
+  ASSERT_EQ(mgr_->Load(CComBSTR(qebo::utf8ToWide((dir / "CLYOUSHIKISHU.pjs").string()).c_str())), S_OK);
+  CComBSTR current;
+  ASSERT_EQ(mgr_->GetCurrentVersion(CComBSTR(u"040"), &current), S_OK);
+  EXPECT_EQ(Text(current), u"2.5");
+  CComPtr<CLIStyleTax> tax = Tax(u"040", u"");
+  ASSERT_TRUE(tax);
+  CComPtr<CLIStyleGroup> group;
+  ASSERT_EQ(tax->FindProcGroup(CComBSTR(u"P1"), &group), S_OK);
+  CComBSTR location, name;
+  group->get_Location(&location);
+  group->get_Name(&name);
+  EXPECT_EQ(Text(location), u"/tax/item[3]/item[2]");
+  EXPECT_EQ(Text(name), u"first");
+
+  ASSERT_EQ(mgr_->Load(CComBSTR(qebo::utf8ToWide((dir / "NS.pjs").string()).c_str())), S_OK);
+  Tax(u"040", u"", E_INVALIDARG);
+  current.Empty();
+  ASSERT_EQ(mgr_->GetCurrentVersion(CComBSTR(u"040"), &current), S_OK);
+  EXPECT_EQ(Text(current), u"");
+  fs::remove_all(dir);
 }
 
 TEST_F(Catalog, MissingOrBrokenFormSets) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,7 +12,7 @@
 #include "ResourceParser.h"
 #include "testsupport/testroot.h"
 
-using namespace qebo::resdefs;
+using namespace qebo::qbresdefs;
 
 namespace {
 
@@ -323,4 +325,41 @@ TEST(ResourceParser, ReadsAFileAsItDeclaresItself) {
   EXPECT_EQ(r.progId, u"pfj.CLCCabinet.1");
   EXPECT_EQ(item->values[u"a"], u"値");
   EXPECT_EQ(ParseResourceFile((qebo::test::dataRoot() / "missing.xml").string(), res).hr, E_FAIL);
+}
+
+TEST(ResourceParser, NestingIsBounded) {
+  // Containers whose items each hold a container, `levels` deep below a root container: an
+  // entry takes two levels (its item and that item's containers), so 127 levels fit in the 256
+  // and the 128th is damaged text. The parse stops there with the reader's error.
+  std::function<std::shared_ptr<FakeItem>()> make = [&] {
+    auto item = ItemWith({});
+    auto inner = std::make_shared<FakeContainer>();
+    inner->make = make;
+    item->containers[u"c"] = inner;
+    return item;
+  };
+  struct Case {
+    int levels;
+    HRESULT hr;
+    std::string error;
+  } cases[] = {{127, S_OK, ""},
+               {128, E_FAIL, "items and containers nested deeper than 256"},
+               {5000, E_FAIL, "items and containers nested deeper than 256"}};
+  for (const auto& c : cases) {
+    std::u16string open, close;
+    for (int i = 0; i < c.levels; ++i) {
+      open += u"<item name=\"F\"><itemclass><param name=\"c\"><container>";
+      close += u"</container></param></itemclass></item>";
+    }
+    Resource r;
+    r.container = std::make_shared<FakeContainer>();
+    r.container->make = make;
+    ParseResult result = ParseResourceString(u"<container>" + open + close + u"</container>", r);
+    EXPECT_EQ(result.hr, c.hr) << c.levels;
+    EXPECT_EQ(result.error, c.error) << c.levels;
+    // Every level up to the refusal was read.
+    int depth = 0;
+    for (auto fc = r.container; fc->children.count(u"F"); fc = fc->children[u"F"]->containers[u"c"]) ++depth;
+    EXPECT_EQ(depth, std::min(c.levels, 127)) << c.levels;
+  }
 }

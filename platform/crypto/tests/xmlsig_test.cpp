@@ -1,0 +1,210 @@
+// XML signatures of documents: several per document, tampering, removal.
+#include "crypto/xmlsig.h"
+
+#include <xmlkit/write.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testpki.h"
+
+namespace {
+
+namespace pki = qebo::test::pki;
+namespace xmlsig = qebo::crypto::xmlsig;
+using namespace xercesc;
+
+const char kFiling[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<DATA xmlns=\"http://example.jp/filing\">\n"
+    "<ABC0010 id=\"ABC0010\" VR=\"1.0\"><CONTENTS><NAME>山田 "
+    "太郎</NAME><AMOUNT>1200</AMOUNT></CONTENTS></ABC0010>\n"
+    "</DATA>\n";
+
+struct Doc {
+  qebo::xml::DocumentPtr owner;
+  DOMDocument* doc;
+  explicit Doc(const std::string& text) : owner(xmlsig::parse(text.data(), text.size())), doc(owner.get()) {}
+};
+
+std::string serialise(DOMDocument* doc) { return qebo::xml::writeBytes(*doc).value_or(""); }
+
+pki::Cert signer(const char* cn, int keyIndex) {
+  pki::Spec spec;
+  spec.subject = {{"CN", cn}};
+  spec.keyIndex = keyIndex;
+  return pki::make(spec);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(XmlSignature, SeveralSignaturesStayValidThroughSavingAndRemoval) {
+  auto alice = signer("Alice", 5), bob = signer("Bob", 6);
+  std::string signedText;
+  {
+    Doc d(kFiling);
+    ASSERT_EQ(xmlsig::sign(d.doc, alice.context().get(), u"1234567890123456-1"), S_OK);
+    ASSERT_EQ(xmlsig::sign(d.doc, bob.context().get(), u"6543210987654321-1"), S_OK);
+    signedText = serialise(d.doc);
+  }
+  Doc d(signedText);
+  auto verdicts = xmlsig::verifyAll(d.doc);
+  ASSERT_EQ(verdicts.size(), 2u);
+  EXPECT_EQ(verdicts[0].id, u"1234567890123456-1");
+  EXPECT_EQ(verdicts[1].id, u"6543210987654321-1");
+  for (const auto& v : verdicts) EXPECT_EQ(v.status, S_OK);
+  char16_t cn[16];
+  CertGetNameStringW(verdicts[1].certificate.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, cn, 16);
+  EXPECT_EQ(std::u16string(cn), u"Bob");
+
+  EXPECT_EQ(xmlsig::remove(d.doc, u"1234567890123456-other"), 1u);
+  auto left = xmlsig::verifyAll(d.doc);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].id, u"6543210987654321-1");
+  EXPECT_EQ(left[0].status, S_OK);
+  EXPECT_EQ(xmlsig::remove(d.doc, u"0000000000000000"), 0u);
+  EXPECT_EQ(xmlsig::remove(d.doc, u""), 1u);
+  EXPECT_EQ(serialise(d.doc), serialise(Doc(kFiling).doc));
+}
+
+TEST(XmlSignature, ChangesAreFound) {
+  auto alice = signer("Alice", 5);
+  Doc original(kFiling);
+  ASSERT_EQ(xmlsig::sign(original.doc, alice.context().get(), u"1234567890123456"), S_OK);
+  std::string text = serialise(original.doc);
+  auto value = [&](const char* tag) {
+    auto b = text.find(std::string("<") + tag + ">") + std::strlen(tag) + 2;
+    return text.substr(b, text.find(std::string("</") + tag + ">") - b);
+  };
+  std::string sigValue = value("SignatureValue");
+  std::string flipped = sigValue;
+  flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
+  struct Case {
+    const char* what;
+    std::string text;
+    HRESULT status;
+  } cases[] = {
+      {"unchanged", text, S_OK},
+      {"content", replaced(text, "1200", "1300"), TRUST_E_BAD_DIGEST},
+      {"content attribute", replaced(text, "VR=\"1.0\"", "VR=\"2.0\""), TRUST_E_BAD_DIGEST},
+      {"signature value", replaced(text, sigValue, flipped), NTE_BAD_SIGNATURE},
+      {"reference elsewhere", replaced(text, "URI=\"#ABC0010\"", "URI=\"#OTHER\""), CRYPT_E_NO_MATCH},
+      {"external reference", replaced(text, "URI=\"#ABC0010\"", "URI=\"http://127.0.0.1:9/x\""),
+       CRYPT_E_NO_MATCH},
+      {"content id changed", replaced(text, "id=\"ABC0010\"", "id=\"ABC0011\""), CRYPT_E_NO_MATCH},
+      {"no certificate", replaced(text, "<X509Certificate>", "<X509Certificate>!"), CRYPT_E_NOT_FOUND},
+      {"no signed info", replaced(text, "<SignedInfo>", "<SignedInfoX>"), CRYPT_E_BAD_ENCODE},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "no signed info") c.text = replaced(c.text, "</SignedInfo>", "</SignedInfoX>");
+    Doc d(c.text);
+    ASSERT_NE(d.doc, nullptr);
+    auto v = xmlsig::verifyAll(d.doc);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].status, c.status);
+  }
+}
+
+TEST(XmlSignature, SigningRefusals) {
+  auto alice = signer("Alice", 5);
+  struct Case {
+    const char* text;
+    HRESULT status;
+  } cases[] = {
+      {"<DATA><A>no id</A></DATA>", E_INVALIDARG},
+      {"<DATA/>", E_INVALIDARG},
+  };
+  for (const auto& c : cases) {
+    Doc d(c.text);
+    EXPECT_EQ(xmlsig::sign(d.doc, alice.context().get(), u"1"), c.status);
+    EXPECT_TRUE(xmlsig::signatures(d.doc).empty());
+  }
+  Doc d(kFiling);
+  EXPECT_EQ(xmlsig::sign(d.doc, alice.context(false).get(), u"1"), static_cast<HRESULT>(0x8009200B));
+  EXPECT_TRUE(xmlsig::signatures(d.doc).empty());
+}
+
+}  // namespace
+
+namespace {
+
+const char kPrefixed[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<DATA xmlns=\"http://example.jp/filing\" xmlns:gen=\"http://example.jp/general\">"
+    "<ABC0010 id=\"ABC0010\"><gen:NAME>山田</gen:NAME></ABC0010></DATA>";
+
+std::string insertBeforeEnd(std::string text, const std::string& element) {
+  return text.insert(text.rfind("</DATA>"), element);
+}
+
+TEST(ServerSignature, TemplateCompletedElsewhereVerifiesInTheData) {
+  auto service = signer("Filing Service", 6);
+  Doc d(kPrefixed);
+  xmlsig::ServerTemplate t;
+  ASSERT_EQ(xmlsig::serverTemplate(d.doc, t), S_OK);
+  EXPECT_EQ(t.referenceId, u"ABC0010");
+  EXPECT_EQ(t.digest.size(), 44u);
+  EXPECT_EQ(t.signatureTemplate.rfind(
+                "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"svr-ABC0010\">", 0),
+            0u);
+  EXPECT_NE(t.signatureTemplate.find("<DigestValue>" + t.digest + "</DigestValue>"), std::string::npos);
+
+  // The digest is the one a signature made here carries for the same content.
+  {
+    Doc signedHere(kPrefixed);
+    ASSERT_EQ(xmlsig::sign(signedHere.doc, service.context().get(), u"1"), S_OK);
+    EXPECT_NE(xmlsig::signatureWithDigest(signedHere.doc, t.digest), nullptr);
+  }
+
+  std::string element;
+  ASSERT_EQ(xmlsig::completeServerTemplate(t.signatureTemplate, service.context().get(), element), S_OK);
+  struct Case {
+    const char* what;
+    std::string text;
+    HRESULT status;
+  } cases[] = {
+      {"inserted", insertBeforeEnd(kPrefixed, element), S_OK},
+      {"content changed", replaced(insertBeforeEnd(kPrefixed, element), "山田", "田中"), TRUST_E_BAD_DIGEST},
+      {"signed info changed",
+       replaced(insertBeforeEnd(kPrefixed, element), "Id=\"svr-ABC0010\"", "Id=\"svr-X\""), S_OK},
+      {"digest changed",
+       replaced(insertBeforeEnd(kPrefixed, element), "<DigestValue>" + t.digest.substr(0, 4),
+                "<DigestValue>AAAA"),
+       NTE_BAD_SIGNATURE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc signedDoc(c.text);
+    ASSERT_NE(signedDoc.doc, nullptr);
+    auto v = xmlsig::verifyAll(signedDoc.doc);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].status, c.status);
+  }
+  Doc signedDoc(insertBeforeEnd(kPrefixed, element));
+  EXPECT_NE(xmlsig::signatureWithDigest(signedDoc.doc, t.digest), nullptr);
+  EXPECT_EQ(xmlsig::signatureWithDigest(signedDoc.doc, "AAAA"), nullptr);
+}
+
+TEST(ServerSignature, Refusals) {
+  auto service = signer("Filing Service", 6);
+  xmlsig::ServerTemplate t;
+  for (const char* text : {"<DATA><A>x</A></DATA>", "<DATA><A id=\"a&amp;b\">x</A></DATA>"}) {
+    Doc d(text);
+    EXPECT_EQ(xmlsig::serverTemplate(d.doc, t), E_INVALIDARG) << text;
+  }
+  std::string element;
+  EXPECT_EQ(xmlsig::completeServerTemplate("<Other/>", service.context().get(), element), CRYPT_E_BAD_ENCODE);
+  EXPECT_EQ(xmlsig::completeServerTemplate("not xml", service.context().get(), element), CRYPT_E_BAD_ENCODE);
+  EXPECT_EQ(xmlsig::completeServerTemplate("<x/>", service.context(false).get(), element),
+            static_cast<HRESULT>(0x8009200B));
+  EXPECT_TRUE(element.empty());
+}
+
+}  // namespace
