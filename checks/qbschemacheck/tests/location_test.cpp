@@ -1,6 +1,5 @@
 // The error location line: each kind of section, form names with pages and continuation sheets,
-// and the lookups through a console double that plays console, resource manager, statement
-// container and statement at once.
+// and the lookups through the console double.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,57 +7,13 @@
 
 #include <com/kit.h>
 #include "ErrorLocation.h"
-
-struct ITestHost : IDispatch {
-  STDMETHOD(get_ResourceManager)(IDispatch** p) PURE;
-  STDMETHOD(get_ActiveStatements)(IDispatch** p) PURE;
-  STDMETHOD(GetSelectionItem)(IDispatch** p) PURE;
-  STDMETHOD(SearchReportName)(IDispatch* statement, BSTR reportId, BSTR ids, LONG* status, BSTR* name) PURE;
-};
-QEBO_DEFINE_IID(ITestHost, "5C0F3F1E-6A43-4D0B-9C55-2D3B1E0A7C11");
-QEBO_DEFINE_CLSID(CLSID_TestHost, "5C0F3F1E-6A43-4D0B-9C55-2D3B1E0A7C12");
-inline constexpr GUID LIBID_TestHost = qebo_guid("5C0F3F1E-6A43-4D0B-9C55-2D3B1E0A7C13");
-
-BEGIN_DISPATCH_TABLE(ITestHost)
-DISP_PROPGET(1, u"ResourceManager", &ITestHost::get_ResourceManager)
-DISP_PROPGET(2, u"ActiveStatements", &ITestHost::get_ActiveStatements)
-DISP_METHOD(3, u"GetSelectionItem", &ITestHost::GetSelectionItem)
-DISP_METHOD(4, u"SearchReportName", &ITestHost::SearchReportName)
-END_DISPATCH_TABLE()
+#include "console_double.h"
 
 namespace {
 
 using qebo::qbschemacheck::CLCElementInfo;
 using qebo::qbschemacheck::ErrorLocation;
-
-class ATL_NO_VTABLE TestHost
-    : public qebo::com::DualClass<TestHost, ITestHost, &CLSID_TestHost, &LIBID_TestHost> {
- public:
-  STDMETHODIMP get_ResourceManager(IDispatch** p) override { return Self(p); }
-  STDMETHODIMP get_ActiveStatements(IDispatch** p) override { return Self(p); }
-  STDMETHODIMP GetSelectionItem(IDispatch** p) override { return selected ? Self(p) : E_FAIL; }
-  // "<report>/<ids>", status 1 for the continuation sheets listed, -1 and empty for "none".
-  STDMETHODIMP SearchReportName(IDispatch* statement, BSTR reportId, BSTR ids, LONG* status,
-                                BSTR* name) override {
-    EXPECT_EQ(statement, static_cast<IDispatch*>(this));
-    std::u16string id(qebo::com::BstrView(reportId));
-    if (id == u"none") {
-      *status = -1;
-      return qebo::com::Out(name, u"");
-    }
-    *status = continuation.count(id) ? 1 : 0;
-    return qebo::com::Out(name, id + u"/" + std::u16string(qebo::com::BstrView(ids)));
-  }
-  bool selected = true;
-  std::map<std::u16string, int> continuation;
-
- private:
-  HRESULT Self(IDispatch** p) {
-    *p = this;
-    AddRef();
-    return S_OK;
-  }
-};
+using TestHost = qebo::qbschemacheck::test::TestConsole;
 
 CLCElementInfo Only(const char16_t* element) { return CLCElementInfo{element, u"", u"", u"", u""}; }
 
@@ -73,8 +28,8 @@ std::vector<CLCElementInfo> Context(std::initializer_list<CLCElementInfo> rest) 
 TEST(ErrorLocation, NamesTheSectionOrFormAndPage) {
   CComObject<TestHost>* host = nullptr;
   ASSERT_EQ(CComObject<TestHost>::CreateInstance(&host), S_OK);
-  CComPtr<ITestHost> hold(host);
-  host->continuation[u"ABC020"] = 1;
+  CComPtr<ITestConsole> hold(host);
+  host->continuation.insert(u"ABC020");
   struct {
     std::vector<CLCElementInfo> context;
     const char16_t* expected;
