@@ -45,6 +45,27 @@ QEBO_API HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pv
 QEBO_API HRESULT VarCmp(LPVARIANT pvarLeft, LPVARIANT pvarRight, LCID lcid, ULONG dwFlags);
 QEBO_API HRESULT VarBstrCmp(BSTR bstrLeft, BSTR bstrRight, LCID lcid, ULONG dwFlags);
 QEBO_API HRESULT VarR8Round(double dblIn, int cDecimals, double* pdblResult);
+// Arithmetic, logic and concatenation of variants: the result takes the most precise type of
+// the operands, integer results that overflow move up a type, Null propagates.
+QEBO_API HRESULT VarAdd(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarSub(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarMul(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarDiv(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarIdiv(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarMod(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarPow(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarAnd(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarOr(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarXor(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarEqv(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarImp(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarCat(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+QEBO_API HRESULT VarNeg(LPVARIANT pvarIn, LPVARIANT pvarResult);
+QEBO_API HRESULT VarNot(LPVARIANT pvarIn, LPVARIANT pvarResult);
+QEBO_API HRESULT VarAbs(LPVARIANT pvarIn, LPVARIANT pvarResult);
+QEBO_API HRESULT VarFix(LPVARIANT pvarIn, LPVARIANT pvarResult);
+QEBO_API HRESULT VarInt(LPVARIANT pvarIn, LPVARIANT pvarResult);
+QEBO_API HRESULT VarRound(LPVARIANT pvarIn, int cDecimals, LPVARIANT pvarResult);
 QEBO_API HRESULT VarBstrFromDate(DATE dateIn, LCID lcid, ULONG dwFlags, BSTR* pbstrOut);
 QEBO_API HRESULT VarDateFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, DATE* pdateOut);
 QEBO_API HRESULT VarR8FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, DOUBLE* pdblOut);

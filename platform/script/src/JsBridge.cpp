@@ -901,39 +901,6 @@ class EventSink final : public UntypedDispatch<EventSink> {
   std::unordered_map<DISPID, std::u16string> names_;
 };
 
-// The default source interface of an object's class and the names of its events.
-bool sourceInterface(IDispatch* obj, IID& iid, std::unordered_map<DISPID, std::u16string>& names) {
-  CComPtr<IProvideClassInfo> info;
-  CComPtr<ITypeInfo> cls, src;
-  if (FAILED(obj->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(&info))) ||
-      FAILED(info->GetClassInfo(&cls)) || !cls)
-    return false;
-  TYPEATTR* ta = nullptr;
-  if (FAILED(cls->GetTypeAttr(&ta)) || !ta) return false;
-  for (UINT k = 0; k < ta->cImplTypes && !src; ++k) {
-    INT flags = 0;
-    HREFTYPE ref = 0;
-    if (SUCCEEDED(cls->GetImplTypeFlags(k, &flags)) && (flags & IMPLTYPEFLAG_FSOURCE) &&
-        (flags & IMPLTYPEFLAG_FDEFAULT) && SUCCEEDED(cls->GetRefTypeOfImplType(k, &ref)))
-      cls->GetRefTypeInfo(ref, &src);
-  }
-  cls->ReleaseTypeAttr(ta);
-  if (!src || FAILED(src->GetTypeAttr(&ta)) || !ta) return false;
-  iid = ta->guid;
-  for (UINT k = 0; k < ta->cFuncs; ++k) {
-    FUNCDESC* fd = nullptr;
-    if (FAILED(src->GetFuncDesc(k, &fd)) || !fd) continue;
-    BSTR name = nullptr;
-    UINT got = 0;
-    if (SUCCEEDED(src->GetNames(fd->memid, &name, 1, &got)) && got == 1 && name)
-      names[fd->memid] = qebo::com::BstrText(name);
-    SysFreeString(name);
-    src->ReleaseFuncDesc(fd);
-  }
-  src->ReleaseTypeAttr(ta);
-  return true;
-}
-
 }  // namespace
 
 void ConnectEvents(JsRuntime& rt) {
@@ -944,13 +911,8 @@ void ConnectEvents(JsRuntime& rt) {
     if (connected) continue;
     IID iid;
     std::unordered_map<DISPID, std::u16string> names;
-    CComPtr<IConnectionPointContainer> container;
     CComPtr<IConnectionPoint> point;
-    if (!sourceInterface(item.disp, iid, names) ||
-        FAILED(
-            item.disp->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
-        FAILED(container->FindConnectionPoint(iid, &point)))
-      continue;
+    if (!SourceConnectionPoint(item.disp, iid, names, point)) continue;
     CComPtr<IDispatch> sink;
     sink.Attach(new EventSink(&rt, item.name, iid, std::move(names)));
     DWORD cookie = 0;

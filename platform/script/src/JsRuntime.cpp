@@ -215,37 +215,6 @@ duk_ret_t readError(duk_context* ctx, void*) {
 
 bool contains(const std::u16string& s, const char16_t* part) { return s.find(part) != std::u16string::npos; }
 
-// ---- the error object handed to the site ----
-class ATL_NO_VTABLE ActiveScriptError : public CComObjectRootEx<CComSingleThreadModel>,
-                                        public IActiveScriptError {
- public:
-  BEGIN_COM_MAP(ActiveScriptError)
-  COM_INTERFACE_ENTRY(IActiveScriptError)
-  END_COM_MAP()
-  ScriptErrorRecord rec;
-
-  STDMETHODIMP GetExceptionInfo(EXCEPINFO* ei) override {
-    if (!ei) return E_POINTER;
-    *ei = EXCEPINFO{};
-    ei->scode = rec.scode;
-    ei->bstrSource = SysAllocStringLen(rec.source.data(), static_cast<UINT>(rec.source.size()));
-    ei->bstrDescription =
-        SysAllocStringLen(rec.description.data(), static_cast<UINT>(rec.description.size()));
-    return S_OK;
-  }
-  STDMETHODIMP GetSourcePosition(DWORD* ctx, ULONG* line, LONG* pos) override {
-    if (ctx) *ctx = static_cast<DWORD>(rec.context);
-    if (line) *line = rec.line;
-    if (pos) *pos = rec.column;
-    return S_OK;
-  }
-  STDMETHODIMP GetSourceLineText(BSTR* text) override {
-    if (!text) return E_POINTER;
-    *text = qebo::com::MakeBstr(rec.lineText);
-    return S_OK;
-  }
-};
-
 }  // namespace
 
 extern "C" int qebo_duk_exec_timeout(void* udata) {
@@ -264,15 +233,6 @@ bool JsRuntime::checkInterrupt() {
     return true;
   }
   return false;
-}
-
-void FillExcepInfo(const ScriptErrorRecord& rec, EXCEPINFO* excep) {
-  if (!excep) return;
-  *excep = EXCEPINFO{};
-  excep->scode = rec.scode;
-  excep->bstrSource = SysAllocStringLen(rec.source.data(), static_cast<UINT>(rec.source.size()));
-  excep->bstrDescription =
-      SysAllocStringLen(rec.description.data(), static_cast<UINT>(rec.description.size()));
 }
 
 void PushScriptError(duk_context* ctx, HRESULT number, std::u16string_view description) {
@@ -498,17 +458,7 @@ HRESULT JsRuntime::report(const ScriptErrorRecord& in, EXCEPINFO* excep) {
     }
     break;
   }
-  if (site) {
-    CComObject<ActiveScriptError>* err = nullptr;
-    if (SUCCEEDED(CComObject<ActiveScriptError>::CreateInstance(&err))) {
-      err->rec = rec;
-      CComPtr<IActiveScriptError> hold(err);
-      // The site took the error: the caller learns only that it was reported.
-      if (site->OnScriptError(hold) == S_OK) return SCRIPT_E_REPORTED;
-    }
-  }
-  FillExcepInfo(rec, excep);
-  return DISP_E_EXCEPTION;
+  return ReportScriptError(site, rec, excep);
 }
 
 // Script -> COM -> script ... nested past the limit: ends with the engine's stack error.

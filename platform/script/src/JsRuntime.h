@@ -12,6 +12,7 @@
 
 #include <atlbase.h>
 
+#include "EngineSupport.h"
 #include "duktape.h"
 #include "script/activscp.h"
 
@@ -25,17 +26,6 @@ struct ComHolder {
   JsRuntime* rt;
   CComPtr<IDispatch> disp;
   std::unordered_map<std::u16string, DISPID> ids;  // names already asked for
-};
-
-// What a script error carries to the host.
-struct ScriptErrorRecord {
-  HRESULT scode = S_OK;
-  std::u16string source;
-  std::u16string description;
-  std::u16string lineText;
-  ULONG line = 0;  // 0-based, as the host interfaces count
-  LONG column = 0;
-  DWORD_PTR context = 0;
 };
 
 // Error numbers and texts of the engine's own failures.
@@ -162,7 +152,6 @@ void DisconnectEvents(JsRuntime& rt);
 // Pushes an Error with JScript's number and description, placed at the calling script's line.
 void PushScriptError(duk_context* ctx, HRESULT number, std::u16string_view description);
 // Fills an EXCEPINFO from an error record.
-void FillExcepInfo(const ScriptErrorRecord& rec, EXCEPINFO* excep);
 
 std::u16string ToU16(duk_context* ctx, duk_idx_t idx);  // ToString of a plain value, no user code
 void PushU16(duk_context* ctx, std::u16string_view s);

@@ -6,16 +6,6 @@ using namespace scripttest;
 
 namespace {
 
-SAFEARRAY* Params(std::initializer_list<CComVariant> values) {
-  SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
-  LONG k = 0;
-  for (const CComVariant& v : values) {
-    SafeArrayPutElement(sa, &k, const_cast<CComVariant*>(&v));
-    ++k;
-  }
-  return sa;
-}
-
 TEST(ScriptControl, Defaults) {
   CComPtr<IScriptControl> sc = NewControl(nullptr);
   CComBSTR lang;

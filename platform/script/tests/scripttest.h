@@ -4,6 +4,7 @@
 // call back into script.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,17 @@ inline STDMETHODIMP TestHost::get_Items(IDispatch** pVal) {
 }
 
 // A Script Control created by its ProgID, with JScript.
+// A one-dimensional array of the values, for Run.
+inline SAFEARRAY* Params(std::initializer_list<CComVariant> values) {
+  SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+  LONG k = 0;
+  for (const CComVariant& v : values) {
+    SafeArrayPutElement(sa, &k, const_cast<CComVariant*>(&v));
+    ++k;
+  }
+  return sa;
+}
+
 inline CComPtr<IScriptControl> NewControl(const char16_t* language = u"JScript") {
   CComPtr<IScriptControl> sc;
   CLSID clsid;
@@ -250,5 +262,104 @@ inline ErrorSeen LastError(IScriptControl* sc) {
   e.text = Str(t);
   return e;
 }
+
+// A site that hands out `host` (and `others`) as items and records states and errors.
+class ATL_NO_VTABLE TestSite : public CComObjectRootEx<CComSingleThreadModel>,
+                               public IActiveScriptSite,
+                               public IActiveScriptHostPolicy {
+ public:
+  BEGIN_COM_MAP(TestSite)
+  COM_INTERFACE_ENTRY(IActiveScriptSite)
+  COM_INTERFACE_ENTRY(IActiveScriptHostPolicy)
+  END_COM_MAP()
+
+  STDMETHODIMP GetLCID(LCID* l) override {
+    *l = 1041;
+    return S_OK;
+  }
+  STDMETHODIMP GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** unk, ITypeInfo** ti) override {
+    if (ti) *ti = nullptr;
+    if (unk) *unk = nullptr;
+    if (mask & SCRIPTINFO_ITYPEINFO) {
+      auto it = typeInfos.find(name);
+      if (it == typeInfos.end() || !ti) return TYPE_E_ELEMENTNOTFOUND;
+      return it->second.CopyTo(ti);
+    }
+    itemsAsked.push_back(name);
+    if (!(mask & SCRIPTINFO_IUNKNOWN)) return TYPE_E_ELEMENTNOTFOUND;
+    if (auto it = others.find(name); it != others.end()) return it->second.CopyTo(unk);
+    if (std::u16string(name) != u"host") return TYPE_E_ELEMENTNOTFOUND;
+    return host->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unk));
+  }
+  STDMETHODIMP GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
+  STDMETHODIMP OnStateChange(SCRIPTSTATE ss) override {
+    states.push_back(ss);
+    return S_OK;
+  }
+  STDMETHODIMP OnScriptError(IActiveScriptError* err) override {
+    EXCEPINFO ei{};
+    err->GetExceptionInfo(&ei);
+    errors.push_back({ei.scode, Str(ei.bstrDescription)});
+    SysFreeString(ei.bstrSource);
+    SysFreeString(ei.bstrDescription);
+    DWORD ctx;
+    err->GetSourcePosition(&ctx, &lastLine, nullptr);
+    lastContext = ctx;
+    return S_OK;
+  }
+  STDMETHODIMP OnEnterScript() override {
+    ++entered;
+    return S_OK;
+  }
+  STDMETHODIMP OnLeaveScript() override {
+    ++left;
+    return S_OK;
+  }
+  STDMETHODIMP AllowCreate(REFCLSID clsid, LPCOLESTR) override { return clsid == allowed ? S_OK : S_FALSE; }
+
+  CComPtr<ITestHost> host = TestHost::Make();
+  std::map<std::u16string, CComPtr<IUnknown>> others;
+  std::map<std::u16string, CComPtr<ITypeInfo>> typeInfos;
+  std::vector<std::u16string> itemsAsked;
+  std::vector<SCRIPTSTATE> states;
+  std::vector<std::pair<HRESULT, std::u16string>> errors;
+  ULONG lastLine = 0;
+  DWORD lastContext = 0;
+  int entered = 0, left = 0;
+  CLSID allowed = GUID_NULL;
+};
+
+// An engine made by its ProgID with a TestSite, initialised.
+class EngineTest : public ::testing::Test {
+ protected:
+  void open(const char16_t* progId) {
+    CLSID clsid;
+    ASSERT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
+                               reinterpret_cast<void**>(&engine)),
+              S_OK);
+    ASSERT_EQ(engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parse)), S_OK);
+    CComObject<TestSite>::CreateInstance(&site);
+    siteHold = site->GetUnknown();
+    ASSERT_EQ(engine->SetScriptSite(site), S_OK);
+    ASSERT_EQ(parse->InitNew(), S_OK);
+  }
+  void TearDown() override {
+    if (engine) engine->Close();
+  }
+  HRESULT Parse(const char16_t* code, DWORD flags = 0, VARIANT* result = nullptr, DWORD_PTR context = 0) {
+    return parse->ParseScriptText(code, nullptr, nullptr, nullptr, context, 0, flags, result, nullptr);
+  }
+  std::u16string Eval(const char16_t* expr) {
+    CComVariant r;
+    HRESULT hr = Parse(expr, SCRIPTTEXT_ISEXPRESSION, &r);
+    return SUCCEEDED(hr) ? Str(r) : u"failed";
+  }
+  CComPtr<IActiveScript> engine;
+  CComPtr<IActiveScriptParse> parse;
+  CComObject<TestSite>* site = nullptr;
+  CComPtr<IUnknown> siteHold;
+};
 
 }  // namespace scripttest

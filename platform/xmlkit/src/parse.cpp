@@ -76,6 +76,13 @@ std::u16string EntityGuard::onEntity(const DTDEntityDecl& decl, bool parameter, 
   return u"";
 }
 
+std::u16string EntityGuard::onElement(bool empty) {
+  if (guard_.maxDepth && depth_ >= guard_.maxDepth)
+    return u"elements nest deeper than " + fromUtf8(std::to_string(guard_.maxDepth)) + u" levels";
+  if (!empty) ++depth_;
+  return u"";
+}
+
 // ---- the DOM parser -----------------------------------------------------------------------------
 
 DomParser::DomParser(Guard guard) : entities_(guard) {
@@ -106,6 +113,17 @@ void DomParser::entityDecl(const DTDEntityDecl& decl, bool isPEDecl, bool isIgno
   XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
 }
 
+void DomParser::startElement(const XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                             const RefVectorOf<XMLAttr>& attrs, XMLSize_t count, bool isEmpty, bool isRoot) {
+  if (auto reason = entities_.onElement(isEmpty); !reason.empty()) refuse(reason);
+  XercesDOMParser::startElement(decl, urlId, prefix, attrs, count, isEmpty, isRoot);
+}
+
+void DomParser::endElement(const XMLElementDecl& decl, unsigned int urlId, bool isRoot, const XMLCh* prefix) {
+  entities_.onEndElement();
+  XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+}
+
 // ---- the SAX2 reader ----------------------------------------------------------------------------
 
 Sax2Reader::Sax2Reader(Guard guard) : entities_(guard) {
@@ -132,6 +150,18 @@ void Sax2Reader::doctypeDecl(const DTDElementDecl& root, const XMLCh* publicId, 
 void Sax2Reader::entityDecl(const DTDEntityDecl& decl, bool isPEDecl, bool isIgnored) {
   if (auto reason = entities_.onEntity(decl, isPEDecl, isIgnored); !reason.empty()) refuse(reason);
   SAX2XMLReaderImpl::entityDecl(decl, isPEDecl, isIgnored);
+}
+
+void Sax2Reader::startElement(const XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                              const RefVectorOf<XMLAttr>& attrs, XMLSize_t count, bool isEmpty, bool isRoot) {
+  if (auto reason = entities_.onElement(isEmpty); !reason.empty()) refuse(reason);
+  SAX2XMLReaderImpl::startElement(decl, urlId, prefix, attrs, count, isEmpty, isRoot);
+}
+
+void Sax2Reader::endElement(const XMLElementDecl& decl, unsigned int urlId, bool isRoot,
+                            const XMLCh* prefix) {
+  entities_.onEndElement();
+  SAX2XMLReaderImpl::endElement(decl, urlId, isRoot, prefix);
 }
 
 // ---- the whole round ----------------------------------------------------------------------------

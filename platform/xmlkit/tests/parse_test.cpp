@@ -92,6 +92,12 @@ std::vector<Case> cases() {
        {.refuseDoctype = true},
        kDoctype},
       {"no doctype, refusal asked", "<r>t</r>", {.refuseDoctype = true}, u"", 1},
+      {"nested to the depth bound", "<r><a>t<b/></a><c/></r>", {.maxDepth = 3}, u"", 1},
+      {"nested past the depth bound",
+       "<r><a><b><c/></b></a></r>",
+       {.maxDepth = 3},
+       u"elements nest deeper than 3 levels"},
+      {"no depth bound", "<r>" + repeat("<a>", 500) + "t" + repeat("</a>", 500) + "</r>", {}, u"", 1},
   };
 }
 

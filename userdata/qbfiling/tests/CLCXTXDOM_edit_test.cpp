@@ -2,7 +2,7 @@
 #include "CLCXTXDOM.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 using test::LogCapture;
@@ -16,14 +16,14 @@ class DomEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dom.InitDOM());
-    std::string bytes = ToUtf8(kDoc);
+    std::string bytes = utf8(kDoc);
     ASSERT_TRUE(dom.LoadXml2(bytes.c_str()));
     dom.AddNamespace(u"http://xml.example.invalid/XSD/abc", u"abc");
     dom.AddNamespace(u"http://xml.example.invalid/XSD/general", u"gen");
   }
   std::u16string Xml(std::u16string_view xpath) {
     std::u16string out;
-    EXPECT_TRUE(dom.GetXml(xpath, out)) << ToUtf8(xpath);
+    EXPECT_TRUE(dom.GetXml(xpath, out)) << utf8(xpath);
     return out;
   }
   CLCXTXDOM dom;
@@ -89,7 +89,7 @@ TEST_F(DomEdit, CreatePathCases) {
        u"<F1><F1-1><V>1</V></F1-1><F1-2/><gen:Z/></F1>"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.path));
+    SCOPED_TRACE(utf8(c.path));
     SetUp();
     DOMNode* made = dom.CreatePath(c.path);
     ASSERT_NE(made, nullptr);
@@ -110,7 +110,7 @@ TEST_F(DomEdit, CreatePathRefusesPathsItWouldMisread) {
       u"abc:DATA/P1/X",       u"//X", u"/abc:DATA//X", u"/OTHER/X", u"/abc:DATA/X[0]", u"/abc:DATA/X[@a='1]",
       u"/abc:DATA/X[last()]", u""};
   for (const char16_t* p : bad) {
-    SCOPED_TRACE(ToUtf8(p));
+    SCOPED_TRACE(utf8(p));
     EXPECT_EQ(dom.CreatePath(p), nullptr);
   }
   EXPECT_EQ(dom.GetNodeCount(u"//X"), 0);
@@ -180,7 +180,7 @@ TEST_F(DomEdit, NextMarkupSegment) {
       {u"a>b<c>", S::Text, 6},       {u"<![CDATA[x", S::Text, 10},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.text));
+    SCOPED_TRACE(utf8(c.text));
     size_t len = 0;
     EXPECT_EQ(CLCXTXDOM::NextMarkupSegment(c.text, len), c.kind);
     EXPECT_EQ(len, c.length);
@@ -258,5 +258,29 @@ TEST_F(DomEdit, AppendChildCopiesFromAnotherDocument) {
   EXPECT_FALSE(dom.AppendChild(src, u"/R/none"));
 }
 
+// Pruning follows a long chain of single references without recursion: an empty element whose
+// IDREF leads through 50,000 kept (TENPU) elements to one that refers nowhere is empty itself.
+TEST_F(DomEdit, PruningFollowsLongReferenceChains) {
+  constexpr int kChain = 50000;
+  for (bool endsInTwoReferences : {false, true}) {
+    SCOPED_TRACE(endsInTwoReferences);
+    std::u16string text = u"<R><TENPU>";
+    for (int i = 1; i <= kChain; ++i) {
+      text += u"<e ID=\"" + fromUtf8(std::to_string(i)) + u"\" IDREF=\"" + fromUtf8(std::to_string(i + 1)) +
+              u"\"/>";
+    }
+    // The last one refers nowhere, or to an ID that a second element refers to as well.
+    if (endsInTwoReferences)
+      text += u"<k ID=\"" + fromUtf8(std::to_string(kChain + 1)) + u"\"/><m IDREF=\"" +
+              fromUtf8(std::to_string(kChain + 1)) + u"\"/>";
+    text += u"</TENPU><x IDREF=\"1\"/></R>";
+    ASSERT_TRUE(dom.LoadXml(text));
+    ASSERT_TRUE(dom.MakeIDREFMap(u"/R"));
+    ASSERT_TRUE(dom.DeleteEmptyNodes(u"/R", false));
+    EXPECT_EQ(dom.GetNodeCount(u"/R/x"), endsInTwoReferences ? 1 : 0);
+    EXPECT_EQ(dom.GetNodeCount(u"/R/TENPU/e"), kChain);
+  }
+}
+
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -1,12 +1,14 @@
 // Loading, the two namespace forms, printing and saving of the filing document layer.
 #include <sys/stat.h>
+
+#include <functional>
 #include <windows.h>
 #include <winapi/qeboroot.h>
 
 #include "CLCXTXDOM.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 using test::LogCapture;
@@ -116,7 +118,7 @@ TEST_F(DomLoad, ShiftJisDocumentLoadsAndSavesAsUtf8) {
             "</DATA>\n");
   std::u16string wide;
   ASSERT_TRUE(dom.ConvertSaveFormatXml(wide));
-  EXPECT_EQ(ToUtf8(wide), saved);
+  EXPECT_EQ(utf8(wide), saved);
   unsigned int len = 0;
   unsigned char* data = nullptr;
   ASSERT_TRUE(dom.GetConvertXml(len, data));
@@ -220,7 +222,7 @@ TEST_F(DomLoad, HostileDocumentsAreRefused) {
     ASSERT_TRUE(dom.LoadXml(u"<DATA><OLD/></DATA>"));
     LogCapture log;
     EXPECT_FALSE(dom.LoadXml2(text.c_str()));
-    EXPECT_FALSE(dom.LoadXml(FromUtf8(text)));
+    EXPECT_FALSE(dom.LoadXml(fromUtf8(text)));
     WriteFile(dir / "h.xtx", text);
     EXPECT_FALSE(dom.Load(U(dir / "h.xtx")));
     EXPECT_EQ(Xml(), u"<DATA><OLD/></DATA>\n");
@@ -228,6 +230,158 @@ TEST_F(DomLoad, HostileDocumentsAreRefused) {
   // Internal entities within the bound still expand.
   ASSERT_TRUE(dom.LoadXml2("<!DOCTYPE DATA [<!ENTITY e \"hello\">]><DATA>&e;</DATA>"));
   EXPECT_EQ(dom.GetText(u"/DATA"), u"hello");
+}
+
+// The saved form is written straight from the document where that gives the same bytes as the
+// long way (printed, read again, written), and goes the long way where it would not.
+TEST_F(DomLoad, SavedFormStraightIsTheLongWay) {
+  const char* kNs = "http://xml.example.invalid/XSD/abc";
+  struct Case {
+    const char* what;
+    std::string bytes;  // read by LoadXml2; empty: `text` by LoadXml
+    std::u16string text;
+    std::function<void(CLCXTXDOM&)> edit;
+  };
+  auto ns = [&](const std::string& rest) { return "<DATA xmlns=\"" + std::string(kNs) + "\"" + rest; };
+  const Case cases[] = {
+      {"attributes on both sides of the declaration",
+       ns(" b=\"1\" z=\"&lt;&amp;&quot;>\" xmlns:gen=\"urn:g\"><P1><gen:X gen:a=\"1\">t</gen:X></P1></DATA>"),
+       u"",
+       {}},
+      {"comments and instructions around the root",
+       "<?pi x?><!--c-->" + ns("><A/></DATA><!--e--><?z?>"),
+       u"",
+       {}},
+      {"a default namespace declared again below",
+       ns("><A xmlns=\"urn:o\"><B/></A><C xmlns=\"" + std::string(kNs) + "\"/></DATA>"),
+       u"",
+       {}},
+      {"the root's prefix bound below", ns("><A xmlns:abc=\"urn:x\"><abc:B/></A></DATA>"), u"", {}},
+      {"the root's prefix bound to another namespace", ns(" xmlns:abc=\"urn:x\"><A/></DATA>"), u"", {}},
+      {"carriage return and line feed from references",
+       ns(" a=\"x&#10;y&#9;\"><A>1&#13;2</A><B><![CDATA[c]]></B></DATA>"),
+       u"",
+       {}},
+      {"document type with a default",
+       "<!DOCTYPE DATA [<!ATTLIST DATA d CDATA 'v'>]>" + ns("><A/></DATA>"),
+       u"",
+       {}},
+      {"no namespace", "<DATA id=\"DATA\"><A>x</A><!--c--></DATA>", u"", {}},
+      {"an empty root", ns("/>"), u"", {}},
+      {"a prefixed root read as written",
+       "",
+       u"<abc:DATA xmlns:abc=\"http://xml.example.invalid/XSD/abc\"><P1/></abc:DATA>",
+       {}},
+      {"elements made in other namespaces", ns("><P1/></DATA>"), u"",
+       [](CLCXTXDOM& d) {
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1", false));
+         ASSERT_TRUE(d.CreateElement(u"N", u"", u"urn:other"));
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1", false));
+         ASSERT_TRUE(d.CreateElement(u"M", u"q", u"urn:q"));
+       }},
+      {"an imported part in the document's namespace", ns("><P1><CONTENTS/></P1></DATA>"), u"",
+       [](CLCXTXDOM& d) {
+         CLCXTXDOM part;
+         ASSERT_TRUE(part.InitDOM());
+         ASSERT_TRUE(part.LoadXml(
+             u"<DATA xmlns=\"http://xml.example.invalid/XSD/abc\"><F1 page=\"1\"><V>1</V></F1></DATA>"));
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1/CONTENTS", false));
+         ASSERT_TRUE(d.AppendChild(part, u"/*/*"));
+       }},
+      {"values set with markup and edits", ns("><P1><V/></P1></DATA>"), u"",
+       [](CLCXTXDOM& d) {
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1/V", false));
+         ASSERT_TRUE(d.SetText(u"a<![CDATA[b]]>c<!--d--><?e f?>", true));
+         ASSERT_TRUE(d.SelectNode(u"/abc:DATA/P1/W/@x", true));
+         ASSERT_TRUE(d.SetText(u"1\"2", false));
+       }},
+      {"the root prefix cleared", ns("><P1/></DATA>"), u"",
+       [](CLCXTXDOM& d) { ASSERT_TRUE(d.ClearRootPrefix()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLCXTXDOM d;
+    ASSERT_TRUE(d.InitDOM());
+    d.AddNamespace(u"http://xml.example.invalid/XSD/abc", u"abc");
+    ASSERT_TRUE(c.bytes.empty() ? d.LoadXml(c.text) : d.LoadXml2(c.bytes.c_str()));
+    if (c.edit) c.edit(d);
+    std::u16string before, after;
+    ASSERT_TRUE(d.GetXml(u"/", before));
+    std::string straight, longWay;
+    const bool saved = d.SaveToBytes(straight);
+    ASSERT_TRUE(d.GetXml(u"/", after));
+    EXPECT_EQ(before, after) << "writing leaves the document as it was";
+    EXPECT_EQ(saved, d.ReparseSavedForm(longWay));
+    EXPECT_EQ(straight, longWay);
+  }
+}
+
+// Elements nested `depth` levels deep under the filing root, the innermost holding "x".
+std::string Nested(size_t depth) {
+  std::string open, close;
+  for (size_t i = 1; i < depth; ++i) {
+    open += "<a>";
+    close += "</a>";
+  }
+  return "<DATA xmlns=\"http://xml.example.invalid/XSD/abc\">" + open + "x" + close + "</DATA>";
+}
+
+// Nesting is bounded: a document as deep as the bound loads, prints, saves, reads back and is
+// pruned (the walks keep no stack per level); one level more, or the 3,000 levels that once
+// overflowed the stack while the namespace was moved, is refused with the reason logged, and
+// the loaded document stays.
+TEST_F(DomLoad, NestingIsBounded) {
+  const size_t max = CLCXTXDOM::kMaxDepth;
+  WriteFile(dir / "deep.xtx", Nested(max));
+  ASSERT_TRUE(dom.Load(U(dir / "deep.xtx")));
+  std::u16string printed = Xml();
+  EXPECT_EQ(printed.size(), 57 + 7 * (max - 1) + 1 + 11 + 1);
+  EXPECT_EQ(printed.substr(0, 63), u"<abc:DATA xmlns:abc=\"http://xml.example.invalid/XSD/abc\"><a><a>");
+  std::string saved;
+  ASSERT_TRUE(dom.SaveToBytes(saved));
+  CLCXTXDOM again;
+  ASSERT_TRUE(again.InitDOM());
+  ASSERT_TRUE(again.LoadXml2(saved.c_str()));
+  EXPECT_EQ(again.GetNodeCount(u"//a"), static_cast<long>(max - 1));
+  std::u16string innermost = u"/abc:DATA";
+  for (size_t i = 1; i < max; ++i) innermost += u"/a";
+  EXPECT_EQ(again.GetText(innermost), u"x");
+  ASSERT_TRUE(dom.SelectNode(innermost, false));
+  ASSERT_TRUE(dom.SetText(u"", false));  // the innermost element is now empty
+  ASSERT_TRUE(dom.DeleteEmptyNodes(u"/*", false));
+  EXPECT_EQ(Xml(), u"<abc:DATA xmlns:abc=\"http://xml.example.invalid/XSD/abc\"/>\n");
+
+  ASSERT_TRUE(dom.LoadXml(u"<DATA><OLD/></DATA>"));
+  for (size_t depth : {max + 1, size_t{3000}}) {
+    SCOPED_TRACE(depth);
+    LogCapture log;
+    WriteFile(dir / "deeper.xtx", Nested(depth));
+    EXPECT_FALSE(dom.Load(U(dir / "deeper.xtx")));
+    EXPECT_FALSE(dom.LoadXml2(Nested(depth).c_str()));
+    EXPECT_FALSE(dom.LoadXml(fromUtf8(Nested(depth))));
+    EXPECT_EQ(log.Functions(),
+              (std::vector<std::string>{"CLCXTXDOM::Load", "CLCXTXDOM::LoadXml2", "CLCXTXDOM::LoadXml"}));
+    for (const auto& r : log.Records()) EXPECT_EQ(r.message, u"elements nest deeper than 1000 levels");
+    EXPECT_EQ(Xml(), u"<DATA><OLD/></DATA>\n");
+  }
+}
+
+// An import that would nest deeper than the bound is refused and adds nothing.
+TEST_F(DomLoad, ImportBeyondTheBoundIsRefused) {
+  const size_t max = CLCXTXDOM::kMaxDepth;
+  CLCXTXDOM part;
+  ASSERT_TRUE(part.InitDOM());
+  ASSERT_TRUE(part.LoadXml2(Nested(max).c_str()));  // DATA and 999 levels below it
+  ASSERT_TRUE(dom.LoadXml(u"<R><S/></R>"));
+  ASSERT_TRUE(dom.SelectNode(u"/R", false));
+  ASSERT_TRUE(dom.AppendChild(part, u"/*/a"));  // R and 999 levels
+  EXPECT_EQ(dom.GetNodeCount(u"//a"), static_cast<long>(max - 1));
+  ASSERT_TRUE(dom.SelectNode(u"/R/S", false));
+  LogCapture log;
+  EXPECT_FALSE(dom.AppendChild(part, u"/*/a"));  // R, S and 999 levels
+  ASSERT_EQ(log.Records().size(), 1u);
+  EXPECT_EQ(log.Records()[0].message, u"the copy would nest deeper than 1000 levels");
+  EXPECT_EQ(dom.GetNodeCount(u"//a"), static_cast<long>(max - 1));
 }
 
 TEST_F(DomLoad, LoadDropsNodesOfTheReleasedDocument) {
@@ -263,4 +417,4 @@ TEST_F(DomLoad, OutputDomAppendsOwnerOnlyDump) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

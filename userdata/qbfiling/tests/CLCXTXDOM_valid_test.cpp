@@ -4,7 +4,7 @@
 #include "CLCXTXDOM.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 using test::Fixture;
@@ -26,7 +26,7 @@ class DomValid : public ::testing::Test {
 TEST_F(DomValid, ValidDocumentLogsNothing) {
   LogCapture log;
   EXPECT_TRUE(Valid("abc-valid.xtx"));
-  EXPECT_TRUE(log.records.empty());
+  EXPECT_TRUE(log.Records().empty());
   std::string bytes = ReadFile(Fixture("abc-valid.xtx"));
   std::u16string loc = U(Fixture("abc.xsd"));
   EXPECT_TRUE(dom.ValidXmlData(bytes.c_str(), kNs, loc.c_str(), CLCXTXDOM::ValAlways));
@@ -39,7 +39,7 @@ TEST_F(DomValid, EachErrorIsLoggedThenTheCall) {
   EXPECT_FALSE(Valid("abc-two-errors.xtx"));
   EXPECT_EQ(log.Functions(), (std::vector<std::string>{"SAXCountHandlers::error", "SAXCountHandlers::error",
                                                        "CLCXTXDOM::ValidXml"}));
-  EXPECT_FALSE(log.records[0].message.empty());
+  EXPECT_FALSE(log.Records()[0].message.empty());
 }
 
 TEST_F(DomValid, NotWellFormedStopsAtTheFatalError) {
@@ -72,9 +72,10 @@ TEST_F(DomValid, ArgumentsAndSchemeNever) {
   std::u16string loc = U(Fixture("abc.xsd"));
   EXPECT_FALSE(dom.ValidXmlData("<DATA/>", kNs, nullptr, CLCXTXDOM::ValAlways));
   EXPECT_FALSE(dom.ValidXmlData(nullptr, kNs, loc.c_str(), CLCXTXDOM::ValAlways));
-  ASSERT_EQ(log.records.size(), 4u);
-  EXPECT_EQ(log.records[0].type, 3);
-  EXPECT_EQ(log.records[1].function, "CLCXTXDOM::ValidXmlData");
+  EXPECT_EQ(log.LastKind(), 3);
+  ASSERT_EQ(log.Records().size(), 2u);
+  EXPECT_EQ(log.Records()[0].function, "CLCXTXDOM::ValidXmlData");
+  EXPECT_EQ(log.Records()[1].function, "CLCXTXDOM::ValidXmlData");
   // Scheme never: only well-formedness decides.
   EXPECT_TRUE(Valid("abc-two-errors.xtx", "abc.xsd", CLCXTXDOM::ValNever));
   EXPECT_FALSE(Valid("abc-not-wellformed.xtx", "abc.xsd", CLCXTXDOM::ValNever));
@@ -99,4 +100,4 @@ TEST_F(DomValid, Utf8IsForcedForBytes) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

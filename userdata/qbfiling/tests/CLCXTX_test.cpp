@@ -10,7 +10,7 @@
 #include "qbfiling.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 using test::Fixture;
@@ -68,7 +68,7 @@ class Module {
  public:
   Module() {
     CoInitialize(nullptr);
-    handle = dlopen(QBFILING_MODULE, RTLD_NOW);
+    handle = dlopen(QEBO_SERVER_PATH, RTLD_NOW);
     if (!handle) return;
     getClassObject = reinterpret_cast<decltype(getClassObject)>(dlsym(handle, "DllGetClassObject"));
     canUnloadNow = reinterpret_cast<decltype(canUnloadNow)>(dlsym(handle, "DllCanUnloadNow"));
@@ -213,7 +213,7 @@ TEST_F(XtxObject, HostileInputs) {
       u"<!DOCTYPE DATA [<!ENTITY x SYSTEM \"" + U(dir / "secret.txt") + u"\">]><DATA>&x;</DATA>";
   EXPECT_EQ(x->LoadXml(Bstr(xxe)), E_FAIL);
   EXPECT_EQ(LastError().description, u"XMLの読込みに失敗しました。");
-  test::WriteFile(dir / "xxe.xtx", ToUtf8(xxe));
+  test::WriteFile(dir / "xxe.xtx", utf8(xxe));
   EXPECT_EQ(x->Load(Bstr(U(dir / "xxe.xtx"))), E_FAIL);
   EXPECT_EQ(LastError().description, u"ファイルの読込みに失敗しました。");
   // The filing made before is still the document.
@@ -316,8 +316,8 @@ TEST_F(XtxObject, DispatchNamesAndIds) {
     std::u16string n(name);
     LPOLESTR p = n.data();
     DISPID got = 0;
-    EXPECT_EQ(x->GetIDsOfNames(IID_NULL, &p, 1, 0, &got), S_OK) << ToUtf8(name);
-    EXPECT_EQ(got, id) << ToUtf8(name);
+    EXPECT_EQ(x->GetIDsOfNames(IID_NULL, &p, 1, 0, &got), S_OK) << utf8(name);
+    EXPECT_EQ(got, id) << utf8(name);
   }
   std::u16string wrong = u"CreateDocument";
   LPOLESTR p = wrong.data();
@@ -441,10 +441,10 @@ TEST_F(XtxObject, XbrlMembersThroughTheVtableAndInvoke) {
   ASSERT_EQ(x->Initialize(), S_OK);
   auto file = test::Scratch("xbrlobject") / "filing.xml";
   test::WriteFile(file,
-                  ToUtf8(u"<DATA xmlns=\"http://xml.example.invalid/XSD/abc\" id=\"DATA\"><P1 VR=\"1.0\" "
-                         u"id=\"P1\"><CONTENTS id=\"CONTENTS\"><XBRL><XBRL_INSTANCE><fs:A "
-                         u"xmlns:fs=\"http://fs.example.invalid/\">7</fs:A></XBRL_INSTANCE></XBRL></CONTENTS>"
-                         u"</P1></DATA>"));
+                  utf8(u"<DATA xmlns=\"http://xml.example.invalid/XSD/abc\" id=\"DATA\"><P1 VR=\"1.0\" "
+                       u"id=\"P1\"><CONTENTS id=\"CONTENTS\"><XBRL><XBRL_INSTANCE><fs:A "
+                       u"xmlns:fs=\"http://fs.example.invalid/\">7</fs:A></XBRL_INSTANCE></XBRL></CONTENTS>"
+                       u"</P1></DATA>"));
   ASSERT_EQ(x->Load(Bstr(U(file))), S_OK);
   auto str = [](const char16_t* s) {
     VARIANT v;
@@ -568,4 +568,4 @@ TEST(XtxModule, UnloadOnlyWithoutObjectsAndRegistration) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

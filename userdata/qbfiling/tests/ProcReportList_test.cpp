@@ -2,7 +2,7 @@
 #include "ProcReportList.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 constexpr char kList[] =
@@ -49,14 +49,14 @@ TEST_F(ReportList, NumberRulesOfEachProcedure) {
   for (const Case& c : cases) {
     std::u16string term;
     Status st = list.GetNumberTerm(c.proc, term);
-    EXPECT_EQ(st.hr, kS_OK) << ToUtf8(c.proc);
-    EXPECT_EQ(!st.message.empty(), c.warned) << ToUtf8(c.proc);
+    EXPECT_EQ(st.hr, kS_OK) << utf8(c.proc);
+    EXPECT_EQ(!st.message.empty(), c.warned) << utf8(c.proc);
     if (c.warned) {
       EXPECT_EQ(st.message, u"様式集に設定された値が誤っている可能性があります。");
     }
     EXPECT_EQ((std::vector<long>{list.Era(), list.Year(), list.Month(), list.Day()}),
               (std::vector<long>{c.era, c.year, c.month, c.day}))
-        << ToUtf8(c.proc);
+        << utf8(c.proc);
   }
   long print = -1;
   ASSERT_EQ(list.GetNumberPrint(u"P1", u"R1", print).hr, kS_OK);
@@ -92,7 +92,7 @@ TEST_F(ReportList, FailuresAndTheirMessages) {
   };
   for (const Load& l : loads) {
     Status st = list.Load(l.folder, l.name);
-    EXPECT_EQ(st.hr, l.hr) << ToUtf8(l.name);
+    EXPECT_EQ(st.hr, l.hr) << utf8(l.name);
     EXPECT_EQ(st.message, l.message);
   }
   ASSERT_EQ(list.Load(folder, u"list.xml").hr, kS_OK);
@@ -109,7 +109,7 @@ TEST_F(ReportList, FailuresAndTheirMessages) {
       {list.GetProcAttribute(u"P1", u"", v), kE_INVALIDARG, u"不正な属性名が指定されています。"},
   };
   for (const Get& g : gets) {
-    EXPECT_EQ(g.st.hr, g.hr) << ToUtf8(g.message);
+    EXPECT_EQ(g.st.hr, g.hr) << utf8(g.message);
     EXPECT_EQ(g.st.message, g.message);
   }
   // Another file replaces the list; a failed load leaves none.
@@ -130,4 +130,4 @@ TEST_F(ReportList, TheSameFileIsReadOnce) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

@@ -5,7 +5,7 @@
 #include "XtxDocument.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 using test::Fixture;
@@ -23,7 +23,7 @@ class Document : public ::testing::Test {
   }
   std::u16string Xml(std::u16string_view xpath) {
     std::u16string out;
-    EXPECT_EQ(doc.GetXml(xpath, out).hr, kS_OK) << ToUtf8(xpath);
+    EXPECT_EQ(doc.GetXml(xpath, out).hr, kS_OK) << utf8(xpath);
     return out;
   }
   OptText Get(std::u16string_view xpath) {
@@ -68,7 +68,7 @@ TEST_F(Document, SavedFormOfASmallFiling) {
             kS_OK);
   std::u16string saved;
   ASSERT_EQ(doc.ConvertSaveFormatXml(saved).hr, kS_OK);
-  EXPECT_EQ(ToUtf8(saved),
+  EXPECT_EQ(utf8(saved),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
             "<DATA xmlns=\"http://xml.example.invalid/XSD/abc\" id=\"DATA\" "
             "xmlns:gen=\"http://xml.example.invalid/XSD/general\" "
@@ -106,7 +106,7 @@ TEST_F(Document, SavedFormOfASmallFiling) {
             "</DATA>\n");
   long size = 0;
   EXPECT_EQ(doc.GetSaveFileSize(size).hr, kS_OK);
-  EXPECT_EQ(size, static_cast<long>(ToUtf8(saved).size()));
+  EXPECT_EQ(size, static_cast<long>(utf8(saved).size()));
 }
 
 TEST_F(Document, CreateXtxArguments) {
@@ -125,13 +125,13 @@ TEST_F(Document, CreateXtxArguments) {
       {kNs, u"P1><X", u"1.0", kE_INVALIDARG, u"不正な手続きIDが指定されています。"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.proc));
+    SCOPED_TRACE(utf8(c.proc));
     LogCapture log;
     Status s = doc.CreateXtx(c.ns, u"", c.proc, c.ver, std::nullopt, std::nullopt);
     EXPECT_EQ(s.hr, c.hr);
     EXPECT_EQ(s.message, c.message);
-    ASSERT_FALSE(log.records.empty());
-    EXPECT_EQ(log.records[0].type, 3);
+    ASSERT_EQ(log.Records().size(), 1u);
+    EXPECT_EQ(log.LastKind(), 3);
   }
   // Attribute values are written escaped.
   ASSERT_EQ(doc.CreateXtx(kNs, u"", u"P1", u"1\" x=\"<", std::nullopt, std::u16string(u"'&'")).hr, kS_OK);
@@ -258,7 +258,7 @@ TEST_F(Document, ValuesByXPath) {
 TEST_F(Document, ExpressionsTheRootPrefixRuleWouldDamageAreRefused) {
   const char16_t* bad[] = {u"//V", u"DATA/P1", u"P1/CONTENTS", u"/", u"/@id", u"/(DATA)"};
   for (const char16_t* e : bad) {
-    SCOPED_TRACE(ToUtf8(e));
+    SCOPED_TRACE(utf8(e));
     LogCapture log;
     OptText v;
     long n = 0;
@@ -414,7 +414,7 @@ TEST_F(Document, ExportsAndValidation) {
   ASSERT_EQ(doc.GetConvertXml(len, data).hr, kS_OK);
   std::u16string wide;
   ASSERT_EQ(doc.ConvertSaveFormatXml(wide).hr, kS_OK);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), len), ToUtf8(wide));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), len), utf8(wide));
   HeapFree(GetProcessHeap(), 0, data);
   ASSERT_EQ(doc.ClearRootPrefix().hr, kS_OK);
   EXPECT_EQ(doc.BaseExpression(), u"/abc:DATA/P1") << "the object's strings stay";
@@ -438,4 +438,4 @@ TEST_F(Document, ExportsAndValidation) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

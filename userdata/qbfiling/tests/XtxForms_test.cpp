@@ -5,7 +5,7 @@
 #include "XtxDocument.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 constexpr char16_t kNs[] = u"http://xml.example.invalid/XSD/abc";
@@ -32,7 +32,7 @@ class Forms : public ::testing::Test {
   void Load(std::u16string_view contents, std::u16string_view tail = u"") {
     // Loading a file moves the saved form into the in-memory form.
     auto file = test::Scratch("forms") / "filing.xml";
-    test::WriteFile(file, ToUtf8(Filing(contents, tail)));
+    test::WriteFile(file, utf8(Filing(contents, tail)));
     ASSERT_EQ(doc.Load(test::U(file)).hr, kS_OK);
   }
   std::u16string Xml(std::u16string_view xpath) {
@@ -107,7 +107,7 @@ TEST_F(Forms, EmptyDateIsTodayAndCsvNameIsRecorded) {
   std::u16string id;
   ASSERT_EQ(doc.AddForm(K::Report, u"", u"SOFT", u"", u"ABC001", u"1.0", u"1", 0, u"a.csv", id).hr, kS_OK);
   std::u16string day = CLCXTXDOM::GetAttribute(doc.Dom()->SelectSingleNode(u"//ABC001"), u"sakuseiDay");
-  EXPECT_TRUE(std::regex_match(ToUtf8(day), std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]"))) << ToUtf8(day);
+  EXPECT_TRUE(std::regex_match(utf8(day), std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]"))) << utf8(day);
   EXPECT_EQ(CLCXTXDOM::GetAttribute(doc.Dom()->SelectSingleNode(u"//ABC001"), u"csvFileNM"), u"a.csv");
 }
 
@@ -126,7 +126,7 @@ TEST_F(Forms, FailingAddLeavesTheDocumentAsItWas) {
   };
   for (const Case& c : cases) {
     Status st = Add(c.kind, c.form, u"1", 1, id);
-    EXPECT_EQ(st.hr, c.hr) << ToUtf8(c.form);
+    EXPECT_EQ(st.hr, c.hr) << utf8(c.form);
     EXPECT_EQ(st.message, c.message);
     EXPECT_EQ(Tree(), before);
   }
@@ -138,8 +138,8 @@ TEST_F(Forms, FailingAddLeavesTheDocumentAsItWas) {
     SetUp();
     ASSERT_TRUE(doc.Dom()->RemoveNode(section));
     const std::u16string without = Tree();
-    EXPECT_EQ(Add(kind, u"X01", u"1", 1, id).hr, kE_FAIL) << ToUtf8(section);
-    EXPECT_EQ(Tree(), without) << ToUtf8(section);
+    EXPECT_EQ(Add(kind, u"X01", u"1", 1, id).hr, kE_FAIL) << utf8(section);
+    EXPECT_EQ(Tree(), without) << utf8(section);
   }
 }
 
@@ -303,7 +303,7 @@ TEST_F(Forms, ReportWalkVisitsEveryReportAndAttachment) {
     }
   }
   std::vector<std::u16string> got;
-  for (const Step& s : seen) got.push_back(s.id + u"/" + s.version + u"/" + FromUtf8(std::to_string(s.kind)));
+  for (const Step& s : seen) got.push_back(s.id + u"/" + s.version + u"/" + fromUtf8(std::to_string(s.kind)));
   EXPECT_EQ(got,
             (std::vector<std::u16string>{u"A/2.0/1", u"G1/3.0/2", u"SOZ070/1/4", u"Z//4", u"S1/4.0/5",
                                          u"C1/5/8", u"X1/6.0/3", u"HOT010/7.0/6", u"AT1//7", u"B/8.0/1"}));
@@ -327,7 +327,7 @@ TEST_F(Forms, ReportWalkVisitsEveryReportAndAttachment) {
                         std::pair{u"HOT010", 1L}, std::pair{u"S1", 1L}, std::pair{u"none", 0L}}) {
     long count = -1;
     EXPECT_EQ(doc.GetReportIdCount(rid, count).hr, kS_OK);
-    EXPECT_EQ(count, n) << ToUtf8(rid);
+    EXPECT_EQ(count, n) << utf8(rid);
   }
   long count = 0;
   EXPECT_EQ(doc.GetReportIdCount(u"", count).hr, kE_INVALIDARG);
@@ -401,8 +401,8 @@ TEST_F(Forms, ImportsOfReportsAttachmentsAndCsvForms) {
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(Names(u"/abc:DATA/P1/CONTENTS/TENPU"), std::vector<std::u16string>{u"TENPU#TENPU"});
   std::regex idPattern("SOZ070#SOZ070[0-9]{17}");
-  EXPECT_TRUE(std::regex_match(ToUtf8(names[0]), idPattern)) << ToUtf8(names[0]);
-  EXPECT_TRUE(std::regex_match(ToUtf8(names[1]), idPattern)) << ToUtf8(names[1]);
+  EXPECT_TRUE(std::regex_match(utf8(names[0]), idPattern)) << utf8(names[0]);
+  EXPECT_TRUE(std::regex_match(utf8(names[1]), idPattern)) << utf8(names[1]);
   EXPECT_NE(names[0], names[1]) << "two imports at once get different ids";
   EXPECT_EQ(names[2], u"SOZ071#signed");
   EXPECT_EQ(doc.Dom()->GetNodeNamespaceUri(u"//TENPU/*[3]"), u"urn:s");
@@ -425,7 +425,7 @@ TEST_F(Forms, ImportsOfReportsAttachmentsAndCsvForms) {
   ASSERT_EQ(doc.ExchangeTenpuIdAttr(status).hr, kS_OK);
   EXPECT_EQ(status, 0);
   std::u16string rootId = CLCXTXDOM::GetAttribute(doc.Dom()->SelectSingleNode(u"/*"), u"id");
-  EXPECT_TRUE(std::regex_match(ToUtf8(rootId), std::regex("DATA[0-9]{17}"))) << ToUtf8(rootId);
+  EXPECT_TRUE(std::regex_match(utf8(rootId), std::regex("DATA[0-9]{17}"))) << utf8(rootId);
 }
 
 std::u16string Sig(std::u16string_view id) {
@@ -494,4 +494,4 @@ TEST(FormsUninitialised, MembersRefuseWithoutDocument) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

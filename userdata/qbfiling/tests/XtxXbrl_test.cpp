@@ -3,7 +3,7 @@
 #include "XtxDocument.h"
 #include "xtxtest.h"
 
-namespace qbfiling {
+namespace qebo::qbfiling {
 namespace {
 
 constexpr char16_t kNs[] = u"http://xml.example.invalid/XSD/abc";
@@ -37,7 +37,7 @@ class Xbrl : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(doc.Initialize().hr, kS_OK); }
   void Load(int instances = 1) {
     auto file = test::Scratch("xbrl") / "filing.xml";
-    test::WriteFile(file, ToUtf8(Filing(instances)));
+    test::WriteFile(file, utf8(Filing(instances)));
     ASSERT_EQ(doc.Load(test::U(file)).hr, kS_OK);
   }
   void Settings() {
@@ -77,8 +77,8 @@ TEST_F(Xbrl, ValuesThroughTheirNamespaces) {
     OptText v;
     EXPECT_EQ(doc.GetXmlValue(u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/" + std::u16string(c.inner), v).hr,
               kS_OK)
-        << ToUtf8(c.inner);
-    EXPECT_EQ(v.value_or(u"<none>"), c.value) << ToUtf8(c.inner);
+        << utf8(c.inner);
+    EXPECT_EQ(v.value_or(u"<none>"), c.value) << utf8(c.inner);
   }
   OptText v;
   EXPECT_EQ(doc.GetXmlValue(u"/DATA/P1/CONTENTS/XBRL/XBRL_INSTANCE/fs:Missing", v).hr, kS_FALSE);
@@ -100,17 +100,17 @@ TEST_F(Xbrl, ValuesThroughTheirNamespaces) {
        {std::pair{u"fs:NetSales", u"2000"}, std::pair{u"fs:Profit[@contextRef='C1']", u"310"},
         std::pair{u"fs:NetSales/@decimals", u"0"}, std::pair{u"unit/measure", u"iso4217:JPY"},
         std::pair{u"fs:Note", u"see <![CDATA[<b>]]>"}}) {
-    EXPECT_EQ(Fresh(inner, v).hr, kS_OK) << ToUtf8(inner);
-    EXPECT_EQ(v.value_or(u"<none>"), value) << ToUtf8(inner);
+    EXPECT_EQ(Fresh(inner, v).hr, kS_OK) << utf8(inner);
+    EXPECT_EQ(v.value_or(u"<none>"), value) << utf8(inner);
   }
   EXPECT_EQ(Count(u"//XBRL_INSTANCE/*[local-name()='Profit']"), 1);
   // The saved filing keeps the namespaces: facts prefixed, contexts in the default namespace,
   // the note's own declaration where it was.
   std::u16string saved = Saved();
-  EXPECT_NE(saved.find(u"<fs:NetSales"), std::u16string::npos) << ToUtf8(saved);
-  EXPECT_NE(saved.find(u"xmlns:x=\"http://x.example.invalid/\""), std::u16string::npos) << ToUtf8(saved);
-  EXPECT_EQ(saved.find(u"pfjclientns"), std::u16string::npos) << ToUtf8(saved);
-  EXPECT_EQ(saved.find(u"PFJC-5457cda6-DEFNS"), std::u16string::npos) << ToUtf8(saved);
+  EXPECT_NE(saved.find(u"<fs:NetSales"), std::u16string::npos) << utf8(saved);
+  EXPECT_NE(saved.find(u"xmlns:x=\"http://x.example.invalid/\""), std::u16string::npos) << utf8(saved);
+  EXPECT_EQ(saved.find(u"pfjclientns"), std::u16string::npos) << utf8(saved);
+  EXPECT_EQ(saved.find(u"PFJC-5457cda6-DEFNS"), std::u16string::npos) << utf8(saved);
 
   // An empty value removes the fact and nothing else.
   EXPECT_EQ(doc.SetXmlValueForXbrl(std::u16string(kLoc) + u"/fs:NetSales", std::nullopt).hr, kS_OK);
@@ -157,9 +157,9 @@ TEST_F(Xbrl, TheDocumentOfOnePart) {
   // An XPath error is logged unless the expression ends with "/".
   test::LogCapture log;
   EXPECT_FALSE(part.SelectNode(u"/xbrl/", false));
-  EXPECT_TRUE(log.records.empty());
+  EXPECT_TRUE(log.Records().empty());
   EXPECT_FALSE(part.SelectNode(u"/xbrl/[", false));
-  EXPECT_FALSE(log.records.empty());
+  EXPECT_FALSE(log.Records().empty());
 }
 
 TEST_F(Xbrl, NamespaceSettings) {
@@ -250,4 +250,4 @@ TEST_F(Xbrl, LocationsThatGiveNoSinglePartFail) {
 }
 
 }  // namespace
-}  // namespace qbfiling
+}  // namespace qebo::qbfiling

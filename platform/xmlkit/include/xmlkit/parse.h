@@ -44,6 +44,9 @@ inline constexpr std::size_t kEntitySizeLimit = 256;
 struct Guard {
   // The format never carries a DOCTYPE: one ends the parse before its subsets are read.
   bool refuseDoctype = false;
+  // Elements nest at most this deep (0: no bound); a deeper one ends the parse. Walks of the
+  // document and its written form then stay bounded too.
+  std::size_t maxDepth = 0;
 };
 
 // Refuses every entity, DTD subset and schema the parser would fetch; the parse then fails.
@@ -62,10 +65,19 @@ class EntityGuard {
   explicit EntityGuard(Guard guard) : guard_(guard) {}
   std::u16string onDoctype() const;
   std::u16string onEntity(const xercesc::DTDEntityDecl& decl, bool parameter, bool ignored);
-  void reset() { sizes_.clear(); }
+  // An element starts (one that has content stays open until onEndElement).
+  std::u16string onElement(bool empty);
+  void onEndElement() {
+    if (depth_) --depth_;
+  }
+  void reset() {
+    sizes_.clear();
+    depth_ = 0;
+  }
 
  private:
   Guard guard_;
+  std::size_t depth_ = 0;                                  // elements open
   std::unordered_map<std::u16string, std::size_t> sizes_;  // general entities, expanded sizes
 };
 
@@ -80,6 +92,11 @@ class DomParser : public xercesc::XercesDOMParser {
   void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
                    bool hasIntSubset, bool hasExtSubset) override;
   void entityDecl(const xercesc::DTDEntityDecl& decl, bool isPEDecl, bool isIgnored) override;
+  void startElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, XMLSize_t count, bool isEmpty,
+                    bool isRoot) override;
+  void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot,
+                  const XMLCh* prefix) override;
 
  private:
   [[noreturn]] void refuse(const std::u16string& reason);
@@ -98,6 +115,11 @@ class Sax2Reader : public xercesc::SAX2XMLReaderImpl {
                    bool hasIntSubset, bool hasExtSubset) override;
   void entityDecl(const xercesc::DTDEntityDecl& decl, bool isPEDecl, bool isIgnored) override;
   void startDocument() override;
+  void startElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attrs, XMLSize_t count, bool isEmpty,
+                    bool isRoot) override;
+  void endElement(const xercesc::XMLElementDecl& decl, unsigned int urlId, bool isRoot,
+                  const XMLCh* prefix) override;
   // The reader sees declarations only while a declaration handler is set: it keeps one of its
   // own that hands them on to the caller's.
   void setDeclarationHandler(xercesc::DeclHandler* handler) override { forward_.to = handler; }
