@@ -1218,6 +1218,29 @@ QEBO_API LONG ImmGetCompositionStringW(HIMC imc, DWORD index, LPVOID buffer, DWO
 QEBO_API BOOL ImmGetOpenStatus(HIMC imc);
 QEBO_API BOOL ImmSetOpenStatus(HIMC imc, BOOL open);
 QEBO_API BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD value);
+// Conversion modes (combinable) and sentence modes of the input context.
+#define IME_CMODE_ALPHANUMERIC 0x0000
+#define IME_CMODE_NATIVE 0x0001
+#define IME_CMODE_KATAKANA 0x0002
+#define IME_CMODE_FULLSHAPE 0x0008
+#define IME_CMODE_ROMAN 0x0010
+#define IME_SMODE_NONE 0x0000
+#define IME_SMODE_PHRASEPREDICT 0x0008
+QEBO_API BOOL ImmGetConversionStatus(HIMC imc, LPDWORD conversion, LPDWORD sentence);
+QEBO_API BOOL ImmSetConversionStatus(HIMC imc, DWORD conversion, DWORD sentence);
+// Input scopes: what a window expects to be typed. The scope is kept as the window's hint for
+// the input method, and the Japanese scopes also set the input context's state (open and
+// conversion mode), since not every input method here can be told a scope.
+typedef enum {
+  IS_DEFAULT = 0,
+  IS_ONECHAR = 30,
+  IS_ALPHANUMERIC_HALFWIDTH = 40,
+  IS_ALPHANUMERIC_FULLWIDTH = 41,
+  IS_HIRAGANA = 44,
+  IS_KATAKANA_HALFWIDTH = 45,
+  IS_KATAKANA_FULLWIDTH = 46,
+} InputScope;
+QEBO_API HRESULT SetInputScope(HWND hwnd, InputScope scope);
 
 #include <wingdi.h>
 

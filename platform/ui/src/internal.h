@@ -194,6 +194,8 @@ bool editNotifies(HWND edit, UINT code);
 // Input method: the composition the thread's input context reports.
 void setComposition(const std::u16string& comp, const std::u16string& result);
 std::u16string compositionResult();
+// The input scope a window was given (IS_DEFAULT when none).
+InputScope inputScope(HWND hwnd);
 
 // Painting.
 void paintWindowTree(HWND hwnd);

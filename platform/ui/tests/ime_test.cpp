@@ -41,4 +41,40 @@ TEST(InputMethod, CompositionEndsInCharacters) {
   DestroyWindow(top);
 }
 
+TEST(InputMethod, ScopesSetTheHintAndTheContextState) {
+  HWND top = topLevel();
+  HIMC imc = ImmGetContext(top);
+  ASSERT_NE(imc, nullptr);
+  struct {
+    InputScope scope;
+    BOOL open;
+    DWORD conversion;
+  } cases[] = {
+      {IS_HIRAGANA, TRUE, 0x19},
+      {IS_KATAKANA_FULLWIDTH, TRUE, 0x1B},
+      {IS_ALPHANUMERIC_FULLWIDTH, TRUE, 0x08},
+      {IS_KATAKANA_HALFWIDTH, TRUE, 0x13},
+      {IS_ONECHAR, FALSE, 0x13},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SetInputScope(top, c.scope), S_OK);
+    EXPECT_EQ(qebo::ui::inputScopeOf(top), c.scope);
+    EXPECT_EQ(ImmGetOpenStatus(imc), c.open);
+    DWORD conversion = 0, sentence = 0;
+    EXPECT_TRUE(ImmGetConversionStatus(imc, &conversion, &sentence));
+    EXPECT_EQ(conversion, c.conversion);
+  }
+  EXPECT_TRUE(ImmSetConversionStatus(imc, 0x08, 0x01));
+  DWORD conversion = 0, sentence = 0;
+  EXPECT_TRUE(ImmGetConversionStatus(imc, &conversion, &sentence));
+  EXPECT_EQ(conversion, 0x08u);
+  EXPECT_EQ(sentence, 0x01u);
+  EXPECT_FALSE(ImmGetConversionStatus(nullptr, &conversion, &sentence));
+  EXPECT_EQ(SetInputScope(nullptr, IS_HIRAGANA), E_INVALIDARG);
+  ImmSetOpenStatus(imc, TRUE);
+  ImmReleaseContext(top, imc);
+  DestroyWindow(top);
+  EXPECT_EQ(SetInputScope(top, IS_HIRAGANA), E_INVALIDARG);
+}
+
 }  // namespace

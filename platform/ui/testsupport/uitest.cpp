@@ -23,6 +23,8 @@ void answerModal(HWND modal) {
 }
 }  // namespace
 
+InputScope inputScopeOf(HWND hwnd) { return detail::inputScope(hwnd); }
+
 void onNextModal(std::function<void(HWND)> handler) {
   static const bool observing = (setModalObserver(answerModal), true);
   (void)observing;

@@ -18,6 +18,8 @@ void typeText(const std::u16string& text);
 void clickMouse(HWND hwnd, int x, int y, bool right = false);
 // An input-method composition: the preedit strings in turn, then the result.
 void compose(HWND hwnd, const std::vector<std::u16string>& preedit, const std::u16string& result);
+// The input scope last set on a window with SetInputScope (IS_DEFAULT when none).
+InputScope inputScopeOf(HWND hwnd);
 // Runs every message waiting for this thread (and the display's events); returns how many ran.
 int pumpMessages();
 // Runs messages until the condition holds or the time runs out.

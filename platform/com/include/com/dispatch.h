@@ -106,7 +106,7 @@ inline constexpr bool isInterfacePtr =
     std::is_pointer_v<T>&& std::is_base_of_v<IUnknown, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
 template <class T>
-inline constexpr bool isScalar = std::is_arithmetic_v<T> || std::is_same_v<T, CY>;
+inline constexpr bool isScalar = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, CY>;
 
 template <class T>
 inline constexpr bool isBstr = std::is_same_v<T, BSTR> || std::is_same_v<T, LPCOLESTR>;
@@ -136,6 +136,8 @@ constexpr VARTYPE defaultVt() {
     return VT_BOOL;
   else if constexpr (std::is_floating_point_v<T>)
     return sizeof(T) == 4 ? VT_R4 : VT_R8;
+  else if constexpr (std::is_enum_v<T>)
+    return VT_I4;  // an interface's enumeration is a 32-bit integer
   else if constexpr (std::is_signed_v<T>)
     return sizeof(T) == 1 ? VT_I1 : sizeof(T) == 2 ? VT_I2 : sizeof(T) == 4 ? VT_I4 : VT_I8;
   else
@@ -155,8 +157,11 @@ struct ValueOps<T> {
     VariantInit(&tmp);
     HRESULT hr = VariantChangeTypeEx(&tmp, &src, lcid, 0, vt);
     if (FAILED(hr)) return hr;
-    if (vt == VT_BOOL && std::is_same_v<T, bool>) {
-      out = tmp.boolVal != 0;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (vt == VT_BOOL)
+        out = tmp.boolVal != 0;
+      else
+        std::memcpy(&out, &tmp.llVal, sizeof(T));
     } else {
       std::memcpy(&out, &tmp.llVal, sizeof(T));
     }

@@ -15,6 +15,7 @@ struct ListBoxState : FontHolder {
   int top = 0;
   int itemHeight = 0;
   int anchor = 0;
+  int extent = 0;  // the width the horizontal scroll bar scrolls over, in pixels
   bool focused = false;
 };
 
@@ -147,6 +148,11 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case LB_GETTOPINDEX:
       return s->top;
+    case LB_GETHORIZONTALEXTENT:
+      return s->extent;
+    case LB_SETHORIZONTALEXTENT:
+      s->extent = static_cast<int>(wParam);
+      return 0;
     case LB_SETTOPINDEX:
       if (static_cast<int>(wParam) >= count && count) return LB_ERR;
       s->top = static_cast<int>(wParam);
