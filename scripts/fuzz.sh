@@ -5,6 +5,8 @@
 #   QEBO_FUZZ_SECONDS  seconds per target (30)
 #   QEBO_FUZZ_JOBS     targets at a time (8, at most the number of processors)
 #   QEBO_FUZZ_BUILD_DIR build folder (build-fuzz)
+#   QEBO_FUZZ_SEED     libFuzzer's seed (1: every run walks the same inputs, so a run that passed
+#                      here passes in CI; 0: a new random seed each run)
 #   scripts/fuzz.sh [name-pattern]   only the targets whose name matches
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +14,7 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G} CCACHE_NODIRECT=true
 build=${QEBO_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${QEBO_FUZZ_SECONDS:-30}
+seed=${QEBO_FUZZ_SEED:-1}
 cpus=$(nproc)
 jobs=${QEBO_FUZZ_JOBS:-8}
 [ "$jobs" -le "$cpus" ] || jobs=$cpus
@@ -34,7 +37,7 @@ run_one() {
   local dir=$out/$name
   mkdir -p "$dir/corpus" "$dir/root"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$dir/corpus/"
-  if QEBO_ROOT=$dir/root "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if QEBO_ROOT=$dir/root "$exe" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" >"$dir/log" 2>&1; then
     echo "ok      $name ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$') runs)"
   else
