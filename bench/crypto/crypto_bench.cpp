@@ -31,9 +31,9 @@ struct Fixture {
   qebo::crypto::ContextPtr context;
   Fixture() {
     xmlsig::initialise();
-    pki::Spec spec;
-    spec.subject = {{"CN", "Bench"}};
-    cert = pki::make(spec);
+    pki::CertPlan plan;
+    plan.subject = {{"CN", "Bench"}};
+    cert = pki::make(plan);
     context = cert.context(true);
   }
 };

@@ -9,11 +9,11 @@ namespace qebo::pvcommon {
 
 namespace {
 
-// Formats through the runtime's printf with a spec assembled from the placeholder.
+// Formats through the runtime's printf with a conversion assembled from the placeholder.
 template <class T>
-std::u16string Printf(const std::string& spec, T value) {
+std::u16string Printf(const std::string& ph, T value) {
   char buffer[400];
-  int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+  int n = std::snprintf(buffer, sizeof buffer, ph.c_str(), value);
   if (n < 0) return {};
   return acpToWide(std::string_view(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1)));
 }
@@ -47,33 +47,33 @@ void kroMessage::CopyToPlaceholder() {
   }
 }
 
-kroMessage::Spec kroMessage::ReadSpec() {
-  Spec spec;
+kroMessage::Placeholder kroMessage::ReadPlaceholder() {
+  Placeholder ph;
   if (scan_ >= format_.size() || format_[scan_] != u'%') {
     // The form host's library appends arguments beyond the last placeholder at the end.
-    if (kroGetLibraryVariant() == kroLibraryVariant::FormHost) spec.type = u'?';
-    return spec;
+    if (kroGetLibraryVariant() == kroLibraryVariant::FormHost) ph.type = u'?';
+    return ph;
   }
   size_t i = scan_ + 1;
   while (i < format_.size() && ((format_[i] >= u'0' && format_[i] <= u'9') || format_[i] == u'.'))
-    spec.digits += static_cast<char>(format_[i++]);
+    ph.digits += static_cast<char>(format_[i++]);
   if (i < format_.size() && format_[i] == u'l') ++i;
   if (i >= format_.size()) {
     scan_ = i;
-    return spec;
+    return ph;
   }
-  spec.type = format_[i];
+  ph.type = format_[i];
   scan_ = i + 1;
-  return spec;
+  return ph;
 }
 
 void kroMessage::Integer(bool isSigned, int64_t value) {
-  Spec spec = ReadSpec();
-  if (!spec.type) return;
-  std::string f = "%" + spec.digits;
-  if (spec.type == u'x')
+  Placeholder ph = ReadPlaceholder();
+  if (!ph.type) return;
+  std::string f = "%" + ph.digits;
+  if (ph.type == u'x')
     result_ += Printf(f + "lX", static_cast<unsigned long>(static_cast<uint32_t>(value)));
-  else if (spec.type == u'c')
+  else if (ph.type == u'c')
     result_ += static_cast<char16_t>(value);
   else if (isSigned)
     result_ += Printf(f + "ld", static_cast<long>(value));
@@ -94,9 +94,9 @@ kroMessage& kroMessage::operator<<(uint32_t value) {
 
 kroMessage& kroMessage::operator<<(char16_t value) {
   size_t at = scan_;
-  Spec spec = ReadSpec();
-  if (!spec.type) return *this;
-  if (spec.type == u'd' || spec.type == u'x') {
+  Placeholder ph = ReadPlaceholder();
+  if (!ph.type) return *this;
+  if (ph.type == u'd' || ph.type == u'x') {
     scan_ = at;
     Integer(true, value);
     return *this;
@@ -107,16 +107,16 @@ kroMessage& kroMessage::operator<<(char16_t value) {
 }
 
 kroMessage& kroMessage::operator<<(double value) {
-  Spec spec = ReadSpec();
-  if (!spec.type) return *this;
-  result_ += Printf("%" + spec.digits + "lf", value);
+  Placeholder ph = ReadPlaceholder();
+  if (!ph.type) return *this;
+  result_ += Printf("%" + ph.digits + "lf", value);
   CopyToPlaceholder();
   return *this;
 }
 
 kroMessage& kroMessage::operator<<(std::u16string_view text) {
-  Spec spec = ReadSpec();
-  if (!spec.type) return *this;
+  Placeholder ph = ReadPlaceholder();
+  if (!ph.type) return *this;
   result_ += text;
   CopyToPlaceholder();
   return *this;
@@ -124,9 +124,9 @@ kroMessage& kroMessage::operator<<(std::u16string_view text) {
 
 kroMessage& kroMessage::operator<<(const char* text) {
   size_t at = scan_;
-  Spec spec = ReadSpec();
-  if (!spec.type) return *this;
-  if (spec.type == u'd' || spec.type == u'x') {
+  Placeholder ph = ReadPlaceholder();
+  if (!ph.type) return *this;
+  if (ph.type == u'd' || ph.type == u'x') {
     scan_ = at;
     Integer(true, std::strtol(text ? text : "", nullptr, 10));
     return *this;

@@ -14,10 +14,10 @@ namespace {
 // date serial), S:text.
 struct V {
   VARIANT v;
-  explicit V(const std::string& spec) {
+  explicit V(const std::string& desc) {
     VariantInit(&v);
-    std::string t = spec.substr(0, spec.find(':'));
-    std::string val = spec.find(':') == std::string::npos ? "" : spec.substr(spec.find(':') + 1);
+    std::string t = desc.substr(0, desc.find(':'));
+    std::string val = desc.find(':') == std::string::npos ? "" : desc.substr(desc.find(':') + 1);
     if (t == "E") return;
     if (t == "N") {
       v.vt = VT_NULL;

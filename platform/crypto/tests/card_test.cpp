@@ -16,10 +16,10 @@ using qebo::crypto::ContextPtr;
 class Card : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    pki::Spec spec;
-    spec.subject = {{"C", "JP"}, {"CN", "Card Holder"}};
-    spec.keyIndex = 7;
-    holder = new pki::Cert(pki::make(spec));
+    pki::CertPlan plan;
+    plan.subject = {{"C", "JP"}, {"CN", "Card Holder"}};
+    plan.keyIndex = 7;
+    holder = new pki::Cert(pki::make(plan));
     ready = qebo::test::softhsm::prepare(*holder, "signkey", u"Test Card Provider");
   }
   static void TearDownTestSuite() { delete holder; }

@@ -18,19 +18,19 @@ std::u16string nameStr(PCERT_NAME_BLOB name, DWORD type) {
 }
 
 pki::Cert certWithSubject(std::vector<std::pair<std::string, std::string>> subject) {
-  pki::Spec spec;
-  spec.subject = std::move(subject);
-  return pki::make(spec);
+  pki::CertPlan plan;
+  plan.subject = std::move(subject);
+  return pki::make(plan);
 }
 
 TEST(CertContext, FieldsOfTheEncodedCertificate) {
-  pki::Spec spec;
-  spec.subject = {{"C", "JP"}, {"CN", "Alpha"}};
-  spec.serial = 0x0102A3;
-  spec.fixedNotBefore = "20240401000000Z";
-  spec.fixedNotAfter = "20250331235959Z";
-  spec.extensions = {{"keyUsage", "critical,digitalSignature,nonRepudiation"}};
-  auto cert = pki::make(spec);
+  pki::CertPlan plan;
+  plan.subject = {{"C", "JP"}, {"CN", "Alpha"}};
+  plan.serial = 0x0102A3;
+  plan.fixedNotBefore = "20240401000000Z";
+  plan.fixedNotAfter = "20250331235959Z";
+  plan.extensions = {{"keyUsage", "critical,digitalSignature,nonRepudiation"}};
+  auto cert = pki::make(plan);
   auto der = cert.der();
   PCCERT_CONTEXT c = CertCreateCertificateContext(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, der.data(),
                                                   static_cast<DWORD>(der.size()));
@@ -161,11 +161,11 @@ TEST(CertContext, TimeValidity) {
       {3600, 7200, -1},
   };
   for (const auto& c : cases) {
-    pki::Spec spec;
-    spec.subject = {{"CN", "T"}};
-    spec.notBefore = c.notBefore;
-    spec.notAfter = c.notAfter;
-    auto ctx = pki::make(spec).context(false);
+    pki::CertPlan plan;
+    plan.subject = {{"CN", "T"}};
+    plan.notBefore = c.notBefore;
+    plan.notAfter = c.notAfter;
+    auto ctx = pki::make(plan).context(false);
     EXPECT_EQ(CertVerifyTimeValidity(nullptr, ctx->pCertInfo), c.result);
     // At its own NotBefore instant every certificate is valid.
     EXPECT_EQ(CertVerifyTimeValidity(&ctx->pCertInfo->NotBefore, ctx->pCertInfo), 0);

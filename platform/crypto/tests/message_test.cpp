@@ -16,10 +16,10 @@ struct Signer {
   pki::Cert cert;
   ContextPtr context;
   Signer() {
-    pki::Spec spec;
-    spec.subject = {{"CN", "Signer"}};
-    spec.keyIndex = 4;
-    cert = pki::make(spec);
+    pki::CertPlan plan;
+    plan.subject = {{"CN", "Signer"}};
+    plan.keyIndex = 4;
+    cert = pki::make(plan);
     context = cert.context(true);
   }
 };

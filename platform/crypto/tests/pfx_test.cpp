@@ -13,14 +13,14 @@ struct Pfx {
   pki::Cert ca, leaf;
   std::vector<BYTE> bytes;
   explicit Pfx(const char* password) {
-    pki::Spec spec;
-    spec.subject = {{"CN", "PFX CA"}};
-    spec.ca = true;
-    ca = pki::make(spec);
-    spec.subject = {{"CN", "PFX Holder"}};
-    spec.ca = false;
-    spec.keyIndex = 1;
-    leaf = pki::make(spec, &ca);
+    pki::CertPlan plan;
+    plan.subject = {{"CN", "PFX CA"}};
+    plan.ca = true;
+    ca = pki::make(plan);
+    plan.subject = {{"CN", "PFX Holder"}};
+    plan.ca = false;
+    plan.keyIndex = 1;
+    leaf = pki::make(plan, &ca);
     bytes = pki::pfx(leaf, {&ca}, password, "holder");
   }
   CRYPT_DATA_BLOB blob() { return {static_cast<DWORD>(bytes.size()), bytes.data()}; }
@@ -72,9 +72,9 @@ TEST(Pfx, ImportWithItsPassword) {
 
 TEST(Pfx, DataThatIsNoPkcs12File) {
   std::vector<BYTE> cases[] = {{}, {0x30, 0x00}, {'h', 'e', 'l', 'l', 'o'}};
-  pki::Spec spec;
-  spec.subject = {{"CN", "x"}};
-  cases[0] = pki::make(spec).der();  // a certificate alone
+  pki::CertPlan plan;
+  plan.subject = {{"CN", "x"}};
+  cases[0] = pki::make(plan).der();  // a certificate alone
   for (auto& bytes : cases) {
     CRYPT_DATA_BLOB blob{static_cast<DWORD>(bytes.size()), bytes.data()};
     EXPECT_FALSE(PFXIsPFXBlob(&blob));

@@ -26,20 +26,20 @@ class Stores : public ::testing::Test {
 };
 
 pki::Cert leafOf(const pki::Cert& ca, const char* cn, long serial, long notAfter = 86400) {
-  pki::Spec spec;
-  spec.subject = {{"O", "Qebo Test"}, {"CN", cn}};
-  spec.serial = serial;
-  spec.keyIndex = 1;
-  spec.notAfter = notAfter;
-  return pki::make(spec, &ca);
+  pki::CertPlan plan;
+  plan.subject = {{"O", "Qebo Test"}, {"CN", cn}};
+  plan.serial = serial;
+  plan.keyIndex = 1;
+  plan.notAfter = notAfter;
+  return pki::make(plan, &ca);
 }
 
 pki::Cert testCa(int keyIndex = 0, const char* cn = "Test CA") {
-  pki::Spec spec;
-  spec.subject = {{"O", "Qebo Test"}, {"CN", cn}};
-  spec.ca = true;
-  spec.keyIndex = keyIndex;
-  return pki::make(spec);
+  pki::CertPlan plan;
+  plan.subject = {{"O", "Qebo Test"}, {"CN", cn}};
+  plan.ca = true;
+  plan.keyIndex = keyIndex;
+  return pki::make(plan);
 }
 
 TEST_F(Stores, SystemStoreKeepsCertificatesAndKeysInFiles) {

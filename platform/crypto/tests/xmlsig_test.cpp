@@ -31,10 +31,10 @@ struct Doc {
 std::string serialise(DOMDocument* doc) { return qebo::xml::writeBytes(*doc).value_or(""); }
 
 pki::Cert signer(const char* cn, int keyIndex) {
-  pki::Spec spec;
-  spec.subject = {{"CN", cn}};
-  spec.keyIndex = keyIndex;
-  return pki::make(spec);
+  pki::CertPlan plan;
+  plan.subject = {{"CN", cn}};
+  plan.keyIndex = keyIndex;
+  return pki::make(plan);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

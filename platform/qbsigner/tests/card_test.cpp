@@ -31,10 +31,10 @@ void answerPin(const char16_t* pin, std::u16string* caption) {
 
 TEST(CardSigner, PinDialogAnswersAndSigning) {
   CoInitialize(nullptr);
-  pki::Spec spec;
-  spec.subject = {{"C", "JP"}, {"CN", "Card Holder"}};
-  spec.keyIndex = 7;
-  auto holder = pki::make(spec);
+  pki::CertPlan plan;
+  plan.subject = {{"C", "JP"}, {"CN", "Card Holder"}};
+  plan.keyIndex = 7;
+  auto holder = pki::make(plan);
   if (!qebo::test::softhsm::prepare(holder, "signkey", u"Test Card Provider")) GTEST_SKIP() << "no SoftHSM2";
   CComPtr<ICLCXtxSigner2> signer;
   ASSERT_EQ(signer.CoCreateInstance(CLSID_CLCXtxSigner), S_OK);

@@ -90,10 +90,10 @@ class Signer : public ::testing::Test {
   }
   void SetUp() override {
     fs::remove_all(qebo::dataRoot() / "certstores");
-    pki::Spec spec;
-    spec.subject = {{"C", "JP"}, {"O", "Qebo Test"}, {"CN", "Test CA"}};
-    spec.ca = true;
-    ca = pki::make(spec);
+    pki::CertPlan plan;
+    plan.subject = {{"C", "JP"}, {"O", "Qebo Test"}, {"CN", "Test CA"}};
+    plan.ca = true;
+    ca = pki::make(plan);
     StorePtr root(CertOpenSystemStoreA(0, "ROOT"));
     ASSERT_TRUE(
         CertAddCertificateContextToStore(root.get(), ca.context(false).get(), CERT_STORE_ADD_NEW, nullptr));
@@ -103,16 +103,16 @@ class Signer : public ::testing::Test {
     write("person.p12", pki::pfx(person, {&ca}, "pass-1234"));
   }
   pki::Cert issue(const char* cn, long serial, int key, const char* from, const char* to) {
-    pki::Spec spec;
-    spec.subject = {{"C", "JP"}, {"O", "Qebo Test"}, {"CN", cn}};
-    spec.serial = serial;
-    spec.keyIndex = key;
-    spec.fixedNotBefore = from;
-    spec.fixedNotAfter = to;
-    spec.extensions = {{"keyUsage", "critical,digitalSignature,nonRepudiation"},
+    pki::CertPlan plan;
+    plan.subject = {{"C", "JP"}, {"O", "Qebo Test"}, {"CN", cn}};
+    plan.serial = serial;
+    plan.keyIndex = key;
+    plan.fixedNotBefore = from;
+    plan.fixedNotAfter = to;
+    plan.extensions = {{"keyUsage", "critical,digitalSignature,nonRepudiation"},
                        {"subjectAltName", "email:a@example.jp"},
                        {"certificatePolicies", "1.2.392.1.2"}};
-    return pki::make(spec, &ca);
+    return pki::make(plan, &ca);
   }
   std::u16string write(const char* name, const std::vector<BYTE>& bytes) {
     std::ofstream(folder / name, std::ios::binary)
@@ -148,9 +148,9 @@ TEST_F(Signer, CertificateFilesAndTheirFailures) {
   write("no-key.p12", {});
   {
     // A file with the certificates but no key.
-    pki::Spec spec;
-    spec.subject = {{"CN", "x"}};
-    auto lone = pki::make(spec);
+    pki::CertPlan plan;
+    plan.subject = {{"CN", "x"}};
+    auto lone = pki::make(plan);
     PKCS12* p12 = PKCS12_create("pw", nullptr, nullptr, lone.cert.get(), nullptr, 0, 0, 0, 0, 0);
     unsigned char* der = nullptr;
     int len = i2d_PKCS12(p12, &der);
@@ -266,7 +266,7 @@ TEST_F(Signer, SignAndVerifyStatuses) {
   std::string once = sign(signer, kFiling);
   std::string twice = sign(signer, once, u"SignData");
   // A person whose CA is not trusted, and one whose certificate has ended.
-  pki::Spec stray;
+  pki::CertPlan stray;
   stray.subject = {{"CN", "Stray"}};
   stray.keyIndex = 3;
   auto strayCert = pki::make(stray);

@@ -66,10 +66,10 @@ TEST(Sigling, DigestTemplateAndCheckOfTheServiceSignature) {
   EXPECT_EQ(take(tmpl), tmplText);
 
   // The service completes the template; the element goes in before "</DATA>".
-  pki::Spec spec;
-  spec.subject = {{"CN", "Filing Service"}};
-  spec.keyIndex = 6;
-  auto service = pki::make(spec);
+  pki::CertPlan plan;
+  plan.subject = {{"CN", "Filing Service"}};
+  plan.keyIndex = 6;
+  auto service = pki::make(plan);
   std::string element;
   ASSERT_EQ(qebo::crypto::xmlsig::completeServerTemplate(qebo::wideToUtf8(tmplText), service.context().get(),
                                                          element),

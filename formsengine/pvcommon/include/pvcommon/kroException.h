@@ -70,11 +70,11 @@ class kroMessage {
   const std::u16string& Text() const { return result_; }
 
  private:
-  struct Spec {
+  struct Placeholder {
     std::string digits;  // the digits and points between '%' and the type letter
     char16_t type = 0;   // 0: no placeholder left
   };
-  Spec ReadSpec();
+  Placeholder ReadPlaceholder();
   void CopyToPlaceholder();
   void Integer(bool isSigned, int64_t value);
 

@@ -41,25 +41,25 @@ PKeyPtr key(int index) {
   return PKeyPtr(keys[index]);
 }
 
-Cert make(const Spec& spec, const Cert* issuer) {
+Cert make(const CertPlan& plan, const Cert* issuer) {
   Cert out;
-  out.key = key(spec.keyIndex);
+  out.key = key(plan.keyIndex);
   out.cert.reset(X509_new());
   X509* x = out.cert.get();
   X509_set_version(x, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(x), spec.serial);
-  X509_gmtime_adj(X509_getm_notBefore(x), spec.notBefore);
-  X509_gmtime_adj(X509_getm_notAfter(x), spec.notAfter);
+  ASN1_INTEGER_set(X509_get_serialNumber(x), plan.serial);
+  X509_gmtime_adj(X509_getm_notBefore(x), plan.notBefore);
+  X509_gmtime_adj(X509_getm_notAfter(x), plan.notAfter);
   X509_NAME* name = X509_get_subject_name(x);
-  for (const auto& [k, v] : spec.subject) {
+  for (const auto& [k, v] : plan.subject) {
     bool join = !k.empty() && k[0] == '+';
     std::string field = join ? k.substr(1) : k;
     if (!X509_NAME_add_entry_by_txt(name, field.c_str(), MBSTRING_UTF8,
                                     reinterpret_cast<const unsigned char*>(v.c_str()), -1, -1, join ? -1 : 0))
       throw std::runtime_error("bad name attribute " + k);
   }
-  if (!spec.fixedNotBefore.empty()) ASN1_TIME_set_string(X509_getm_notBefore(x), spec.fixedNotBefore.c_str());
-  if (!spec.fixedNotAfter.empty()) ASN1_TIME_set_string(X509_getm_notAfter(x), spec.fixedNotAfter.c_str());
+  if (!plan.fixedNotBefore.empty()) ASN1_TIME_set_string(X509_getm_notBefore(x), plan.fixedNotBefore.c_str());
+  if (!plan.fixedNotAfter.empty()) ASN1_TIME_set_string(X509_getm_notAfter(x), plan.fixedNotAfter.c_str());
   X509_set_issuer_name(x, issuer ? X509_get_subject_name(issuer->cert.get()) : name);
   X509_set_pubkey(x, out.key.get());
   X509V3_CTX ctx;
@@ -73,10 +73,10 @@ Cert make(const Spec& spec, const Cert* issuer) {
     X509_add_ext(x, ext, -1);
     X509_EXTENSION_free(ext);
   };
-  if (spec.ca) add("basicConstraints", "critical,CA:TRUE");
+  if (plan.ca) add("basicConstraints", "critical,CA:TRUE");
   add("subjectKeyIdentifier", "hash");
   if (issuer) add("authorityKeyIdentifier", "keyid");
-  for (const auto& [k, v] : spec.extensions) add(k.c_str(), v.c_str());
+  for (const auto& [k, v] : plan.extensions) add(k.c_str(), v.c_str());
   EVP_PKEY* signer = issuer ? issuer->key.get() : out.key.get();
   if (!X509_sign(x, signer, EVP_sha256())) throw std::runtime_error("signing failed");
   return out;

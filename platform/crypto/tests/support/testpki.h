@@ -20,7 +20,7 @@ struct Cert {
   crypto::ContextPtr context(bool withKey = true) const;
 };
 
-struct Spec {
+struct CertPlan {
   // Attributes in encoded order: {"C", "JP"}, {"O", "Qebo Test"}, {"CN", "Alpha"}; a name
   // starting with "+" joins the relative name before it.
   std::vector<std::pair<std::string, std::string>> subject;
@@ -38,7 +38,7 @@ struct Spec {
 // One of a few RSA-2048 keys, made once per process (index 0..7).
 PKeyPtr key(int index);
 // A certificate issued by issuer (self-signed when null).
-Cert make(const Spec& spec, const Cert* issuer = nullptr);
+Cert make(const CertPlan& plan, const Cert* issuer = nullptr);
 // A PKCS #12 file of the certificate and key with the other certificates.
 std::vector<BYTE> pfx(const Cert& leaf, const std::vector<const Cert*>& others, const char* password,
                       const char* friendlyName = nullptr);
