@@ -88,6 +88,12 @@ HRESULT load(const VARIANT* in, Operand& op) {
   return op.rank == rBAD ? DISP_E_TYPEMISMATCH : S_OK;
 }
 
+// Both operands of a binary operation; the first failure is the answer.
+HRESULT loadPair(const VARIANT* left, const VARIANT* right, Operand& l, Operand& r) {
+  HRESULT hr = load(left, l);
+  return SUCCEEDED(hr) ? load(right, r) : hr;
+}
+
 void setNull(VARIANT* out) {
   VariantInit(out);
   out->vt = VT_NULL;
@@ -257,8 +263,7 @@ HRESULT decViaDouble(const VARIANT& l, const VARIANT& r, LCID lcid, Op op, VARIA
 HRESULT arith(LPVARIANT pl, LPVARIANT pr, LPVARIANT out, Op op) {
   if (!out) return E_INVALIDARG;
   Operand l, r;
-  HRESULT hr = load(pl, l);
-  if (SUCCEEDED(hr)) hr = load(pr, r);
+  HRESULT hr = loadPair(pl, pr, l, r);
   if (FAILED(hr)) return hr;
   if (l.rank == rNULL || r.rank == rNULL) {
     setNull(out);
@@ -372,8 +377,7 @@ HRESULT wholeOperand(const Operand& op, LCID lcid, LONGLONG& v, Rank& rank) {
 HRESULT divMod(LPVARIANT pl, LPVARIANT pr, LPVARIANT out, bool mod) {
   if (!out) return E_INVALIDARG;
   Operand l, r;
-  HRESULT hr = load(pl, l);
-  if (SUCCEEDED(hr)) hr = load(pr, r);
+  HRESULT hr = loadPair(pl, pr, l, r);
   if (FAILED(hr)) return hr;
   if (l.rank == rNULL || r.rank == rNULL) {
     setNull(out);
@@ -429,8 +433,7 @@ bool allBits(LONGLONG v, Rank rank) { return rank == rUI1 ? (v & 0xFF) == 0xFF :
 HRESULT logic(LPVARIANT pl, LPVARIANT pr, LPVARIANT out, Logic op) {
   if (!out) return E_INVALIDARG;
   Operand l, r;
-  HRESULT hr = load(pl, l);
-  if (SUCCEEDED(hr)) hr = load(pr, r);
+  HRESULT hr = loadPair(pl, pr, l, r);
   if (FAILED(hr)) return hr;
   const LCID lcid = LOCALE_USER_DEFAULT;
   const bool ln = l.rank == rNULL, rn = r.rank == rNULL;
@@ -637,8 +640,7 @@ HRESULT VarMul(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
 HRESULT VarDiv(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
   if (!pvarResult) return E_INVALIDARG;
   Operand l, r;
-  HRESULT hr = load(pvarLeft, l);
-  if (SUCCEEDED(hr)) hr = load(pvarRight, r);
+  HRESULT hr = loadPair(pvarLeft, pvarRight, l, r);
   if (FAILED(hr)) return hr;
   if (l.rank == rNULL || r.rank == rNULL) {
     setNull(pvarResult);
@@ -693,8 +695,7 @@ HRESULT VarMod(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
 HRESULT VarPow(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
   if (!pvarResult) return E_INVALIDARG;
   Operand l, r;
-  HRESULT hr = load(pvarLeft, l);
-  if (SUCCEEDED(hr)) hr = load(pvarRight, r);
+  HRESULT hr = loadPair(pvarLeft, pvarRight, l, r);
   if (FAILED(hr)) return hr;
   if (l.rank == rNULL || r.rank == rNULL) {
     setNull(pvarResult);
@@ -757,8 +758,7 @@ HRESULT VarImp(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
 HRESULT VarCat(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult) {
   if (!pvarResult) return E_INVALIDARG;
   Operand l, r;
-  HRESULT hr = load(pvarLeft, l);
-  if (SUCCEEDED(hr)) hr = load(pvarRight, r);
+  HRESULT hr = loadPair(pvarLeft, pvarRight, l, r);
   if (FAILED(hr)) return hr;
   if (l.rank == rNULL && r.rank == rNULL) {
     setNull(pvarResult);
