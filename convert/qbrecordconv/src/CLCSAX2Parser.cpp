@@ -1,0 +1,114 @@
+#include "CLCSAX2Parser.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+#include <xmlkit/parse.h>
+#include <xmlkit/text.h>
+
+#include <windows.h>
+
+#include "Log.h"
+#include "Resources.h"
+#include "Tables.h"
+
+namespace qebo::qbrecordconv {
+
+namespace {
+
+// Every warning, error and fatal error ends the parse.
+class CLCSAXParseHandler : public xercesc::DefaultHandler {
+ public:
+  void warning(const xercesc::SAXParseException& e) override { throw e; }
+  void error(const xercesc::SAXParseException& e) override { throw e; }
+  void fatalError(const xercesc::SAXParseException& e) override { throw e; }
+};
+
+}  // namespace
+
+CLCSAX2Parser::CLCSAX2Parser() {
+  try {
+    if (platform_.ok()) {
+      reader_ = xml::createReader({.refuseDoctype = true});
+      // Nothing is fetched: schemas come from the cache, entities are refused.
+      static_cast<xercesc::SAX2XMLReaderImpl*>(reader_.get())->setXMLEntityResolver(&resolver_);
+    }
+  } catch (...) {
+    QBRC_LOG("CLCSAX2Parser::CLCSAX2Parser()", "予期せぬ例外が発生しました。");
+  }
+}
+
+CLCSAX2Parser::~CLCSAX2Parser() { reader_.reset(); }
+
+bool CLCSAX2Parser::SetValidateSetting(const std::string& procedureId) {
+  if (!reader_) {
+    QBRC_LOG("CLCSAX2Parser::SetValidateSetting()", "想定外エラーが発生しました。");
+    return false;
+  }
+  using xercesc::XMLUni;
+  try {
+    reader_->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    reader_->setFeature(XMLUni::fgXercesSchema, true);
+    reader_->setFeature(XMLUni::fgXercesCacheGrammarFromParse, true);
+    const auto grammars = LookupGrammars(procedureId);
+    if (grammars.empty()) {
+      QBRC_LOG("CLCSAX2Parser::SetValidateSetting", "想定外エラーが発生しました。");
+      return false;
+    }
+    for (const auto& entry : grammars) {
+      const std::string schema = LoadXsdResource(entry.resourceNumber);
+      xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(schema.data()), schema.size(),
+                                        entry.namespaceAttribute, false);
+      if (!reader_->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true)) throw -1;
+    }
+    reader_->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    return true;
+  } catch (const xercesc::XMLException& e) {
+    error_ = xml::text(e.getMessage());
+    QBRC_LOG("CLCSAX2Parser::SetValidateSetting()", wideToUtf8(error_));
+    return false;
+  } catch (...) {
+    QBRC_LOG("CLCSAX2Parser::SetValidateSetting()", "予期せぬ例外が発生しました。");
+    return false;
+  }
+}
+
+bool CLCSAX2Parser::parse(const std::u16string& text) {
+  if (!reader_) {
+    QBRC_LOG("CLCSAX2Parser::parse()", "想定外エラーが発生しました。");
+    return false;
+  }
+  CLCSAXParseHandler handler;
+  reader_->setErrorHandler(&handler);
+  try {
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+                                      text.size() * sizeof(char16_t), u"rar_azororere", false);
+    source.setEncoding(u"UTF-16");
+    reader_->parse(source);
+    reader_->setErrorHandler(nullptr);
+    return true;
+  } catch (const xercesc::SAXParseException& e) {
+    error_ = xml::text(e.getMessage());
+    QBRC_LOG("CLCSAX2Parser::parse()", wideToUtf8(error_));
+  } catch (const xercesc::XMLException& e) {
+    error_ = xml::text(e.getMessage());
+    QBRC_LOG("CLCSAX2Parser::parse()", wideToUtf8(error_));
+  } catch (...) {
+    QBRC_LOG("CLCSAX2Parser::parse()", "予期せぬ例外が発生しました。");
+  }
+  reader_->setErrorHandler(nullptr);
+  return false;
+}
+
+std::u16string SearchErrorCode(const std::u16string& message) {
+  if (message.find(u"The primary document entity could not be opened") != std::u16string::npos)
+    return u"HE00150E";
+  if (message.find(u"Invalid document structure") != std::u16string::npos) return u"HE00154E";
+  return u"HE00155E";
+}
+
+}  // namespace qebo::qbrecordconv
