@@ -5,6 +5,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -67,12 +68,20 @@ int CLCHSCsvXDOM::LoadBytes(std::string_view bytes) {
 }
 
 int CLCHSCsvXDOM::LoadFile(std::string_view path) {
-  std::ifstream in(nativePath(acpToWide(path)), std::ios::binary);
-  if (!in) {
+  const std::string native = nativePath(acpToWide(path));
+  std::error_code ec;
+  std::ifstream in(native, std::ios::binary);
+  if (!std::filesystem::is_regular_file(native, ec) || !in) {
     error_ = u"file not found";
     return -1;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (...) {
+    error_ = u"file not readable";
+    return -1;
+  }
   return LoadBytes(bytes);
 }
 
