@@ -50,14 +50,12 @@ constexpr char kOutOfRangePlain[] = "値の範囲外です。";
 constexpr char kWrongDigits[] = "入力された桁数が正しくありません。";
 constexpr char kNoDate[] = "入力された日付は実在しません。";
 
-// The namespaces of the filing data (the service's namespace host is a setting of the build).
-constexpr char16_t kNamespaceHost[] = u"http://xml.qebo.example";
 constexpr char16_t kXsiNamespace[] = u"http://www.w3.org/2001/XMLSchema-instance";
 constexpr char16_t kRdfNamespace[] = u"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>\n";
 
 std::u16string DataStartTag() {
-  const std::u16string host = kNamespaceHost;
+  const std::u16string host = qebo::utf8ToWide(kServiceNamespaceHost);
   return u"<DATA xmlns=\"" + host + u"/XSD/hoteishiryo\" xmlns:gen=\"" + host +
          u"/XSD/general\" xmlns:kyo=\"" + host + u"/XSD/kyotsu\" xmlns:xsi=\"" + kXsiNamespace +
          u"\" id=\"DATA\">";

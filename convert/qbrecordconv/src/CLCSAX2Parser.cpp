@@ -27,7 +27,29 @@ class CLCSAXParseHandler : public xercesc::DefaultHandler {
   void fatalError(const xercesc::SAXParseException& e) override { throw e; }
 };
 
+// The target namespace a schema declares.
+std::u16string TargetNamespace(const std::string& schema) {
+  const std::string key = "targetNamespace=\"";
+  const size_t at = schema.find(key);
+  if (at == std::string::npos) return {};
+  const size_t end = schema.find('"', at + key.size());
+  return xml::fromUtf8(schema.substr(at + key.size(), end - at - key.size()));
+}
+
 }  // namespace
+
+xercesc::InputSource* CLCSAX2Parser::SchemaResolver::resolveEntity(xercesc::XMLResourceIdentifier* id) {
+  if (id && (id->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::SchemaImport ||
+             id->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::SchemaGrammar)) {
+    auto it = schemas.find(xml::text(id->getNameSpace()));
+    if (it != schemas.end()) {
+      const std::string& text = it->second;
+      return new xercesc::MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                                            it->first.c_str(), false);
+    }
+  }
+  return xml::RefusingResolver().resolveEntity(id);
+}
 
 CLCSAX2Parser::CLCSAX2Parser() {
   try {
@@ -54,20 +76,32 @@ bool CLCSAX2Parser::SetValidateSetting(const std::string& procedureId) {
     reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     reader_->setFeature(XMLUni::fgXercesSchema, true);
     reader_->setFeature(XMLUni::fgXercesCacheGrammarFromParse, true);
+    // On already here, so that each schema's imports are taken from the schemas cached before it.
+    reader_->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    CLCSAXParseHandler handler;
+    reader_->setErrorHandler(&handler);
+    struct Unset {
+      xercesc::SAX2XMLReader* reader;
+      ~Unset() { reader->setErrorHandler(nullptr); }
+    } unset{reader_.get()};
     const auto grammars = LookupGrammars(procedureId);
     if (grammars.empty()) {
       QBRC_LOG("CLCSAX2Parser::SetValidateSetting", "想定外エラーが発生しました。");
       return false;
     }
     for (const auto& entry : grammars) {
-      const std::string schema = LoadXsdResource(entry.resourceNumber);
+      const std::string& schema = resolver_.schemas[TargetNamespace(LoadXsdResource(entry.resourceNumber))] =
+          LoadXsdResource(entry.resourceNumber);
       xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(schema.data()), schema.size(),
                                         entry.namespaceAttribute, false);
       if (!reader_->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true)) throw -1;
     }
-    reader_->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
     return true;
   } catch (const xercesc::XMLException& e) {
+    error_ = xml::text(e.getMessage());
+    QBRC_LOG("CLCSAX2Parser::SetValidateSetting()", wideToUtf8(error_));
+    return false;
+  } catch (const xercesc::SAXException& e) {
     error_ = xml::text(e.getMessage());
     QBRC_LOG("CLCSAX2Parser::SetValidateSetting()", wideToUtf8(error_));
     return false;

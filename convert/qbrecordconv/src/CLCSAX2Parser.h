@@ -1,6 +1,7 @@
 #pragma once
 // The schema check of produced filing data: a SAX2 reader with the procedure's schemas loaded
 // into its grammar cache, stopped by the first warning or error.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,14 @@ class CLCSAX2Parser {
   const std::u16string& LastError() const { return error_; }
 
  private:
+  // Schemas imported by namespace come from the procedure's own schemas; nothing else is read.
+  class SchemaResolver : public xercesc::XMLEntityResolver {
+   public:
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override;
+    std::map<std::u16string, std::string> schemas;  // target namespace -> UTF-8 text
+  };
   xml::Platform platform_;
-  xml::RefusingResolver resolver_;
+  SchemaResolver resolver_;
   std::unique_ptr<xercesc::SAX2XMLReader> reader_;
   std::u16string error_;
 };

@@ -1,6 +1,6 @@
 // The library's embedded data: the built-in conversion definition and the tax-office table.
 // Both are authored for this client (UTF-8 here; the readers take them as the definition
-// format describes). The schemas of the procedures are not carried yet.
+// format describes). The schemas are in Schemas.cpp.
 #include "Resources.h"
 
 namespace qebo::qbrecordconv {
@@ -37,7 +37,9 @@ constexpr char kBuiltinDefinition[] = R"XML(<?xml version="1.0" encoding="UTF-8"
     <item id="AAD00010" type="Date2" parent="AAD00000">
       <valid id="existdate2"/>
     </item>
-    <item id="gen:era" type="EraComplete" parent="AAD00010" column="6"/>
+    <item id="gen:era" type="EraComplete" parent="AAD00010" column="6">
+      <valid id="eracomplete" value="6"/>
+    </item>
     <item id="gen:yy" type="Normal" parent="AAD00010" column="6"/>
     <item id="gen:mm" type="Normal" parent="AAD00010" column="7"/>
     <item id="gen:dd" type="Normal" parent="AAD00010" column="8"/>
@@ -53,8 +55,8 @@ constexpr char kBuiltinDefinition[] = R"XML(<?xml version="1.0" encoding="UTF-8"
       <valid id="telnum"><outer column="14" id="exist"/></valid>
     </item>
     <item id="ECF00000" type="Merge" parent="HSZ610" bundle="1" max="100" value="/"/>
-    <item id="" type="Normal" parent="ECF00000" column="15" merge="true"/>
-    <item id="" type="Normal" parent="ECF00000" column="16" merge="true"/>
+    <item id="" type="Normal" parent="ECF00000" bundle="1" column="15" merge="true"/>
+    <item id="" type="Normal" parent="ECF00000" bundle="1" column="16" merge="true"/>
     <item id="ECF00000" type="Normal" parent="HSZ610" bundle="!1" column="15"/>
     <item id="checkDummy4" type="Empty" parent="HSZ610" bundle="1" executeCsv="2" column="53">
       <valid id="number"/>
@@ -115,7 +117,5 @@ std::string LoadXmlDatResource(int id) {
   if (id == 203) return kTaxOffices;
   throw -1;
 }
-
-std::string LoadXsdResource(int) { throw -1; }
 
 }  // namespace qebo::qbrecordconv

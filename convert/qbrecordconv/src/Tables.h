@@ -64,6 +64,10 @@ struct SchemaEntry {
 // The five schemas of a procedure in loading order; empty for an unknown procedure.
 std::vector<SchemaEntry> LookupGrammars(std::string_view procedureId);
 
+// The scheme and host of the service's namespace names (a setting of the build); the paths
+// "/XSD/hoteishiryo", "/XSD/general", "/XSD/kyotsu" and "/XSD/somu" follow it.
+inline constexpr char kServiceNamespaceHost[] = "http://xml.qebo.example";
+
 inline constexpr char16_t ProcessResultOK[] = u"S_OK";
 inline constexpr char16_t ProcessResultWarning[] = u"W_OK";
 inline constexpr char16_t ProcessResultFail[] = u"E_FAIL";
