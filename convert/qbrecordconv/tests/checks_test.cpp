@@ -56,6 +56,13 @@ TEST(ArgumentChecks, SumTotalsOfAKeyWithoutSums) {
   CLCConvertInfo::Release();
 }
 
+TEST(ArgumentChecks, DefaultPropertyFolderBesideTheLibrary) {
+  const std::string folder = CLCHSCsvXTXManager::GetPropertyFolderPath();
+  const std::string tail = "/CSVConv/hoteishiryo";
+  ASSERT_GT(folder.size(), tail.size());
+  EXPECT_EQ(folder.substr(folder.size() - tail.size()), tail);
+}
+
 TEST(Log, EntriesInTheCodePageWithCrLfForTheUserOnly) {
   const fs::path dir = fs::temp_directory_path() / ("qbrc-log-" + std::to_string(::getpid()));
   fs::create_directories(dir);

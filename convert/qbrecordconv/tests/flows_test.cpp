@@ -146,4 +146,30 @@ TEST_F(Flows, SecondGenerationCheckAndConversion) {
                 "<T>1</T></HSZ660></CONTENTS></PHS0401></DATA>");
 }
 
+TEST_F(Flows, SecondGenerationFilesMustGoTogether) {
+  CComPtr<IDispatch> r;
+  auto check = [&](const char* csv, const char* folder, LONG key, const char* code, const char* year,
+                   const char* from, const char* to) {
+    r.Release();
+    EXPECT_EQ(conv_->HSCsvCheck2(B(Fixture(csv)), B(Fixture(folder)), key, B("0"), B(year), B(""), B(from),
+                                 B(to), 0, B(code), B(""), B("1"), &r),
+              S_OK);
+    return Get(r, &CLIConvertResult::get_ProcessResult);
+  };
+  EXPECT_EQ(check("ok.csv", "prop", 1, "309", "05", "", ""), "S_OK");
+  EXPECT_EQ(check("ok.csv", "prop", 2, "309", "05", "", ""), "E_FAIL");
+  EXPECT_EQ(Errors(), "0000-0000000-HE80020E");
+  EXPECT_EQ(check("period.csv", "prop", 2, "374", "", "050401", "060331"), "E_FAIL");
+  EXPECT_EQ(Errors(), "0000-0000000-HE80019E");
+  EXPECT_EQ(conv_->Terminate(), S_OK);
+  EXPECT_EQ(check("period.csv", "prop_bad", 1, "374", "", "050401", "060331"), "E_FAIL");
+  EXPECT_EQ(Errors(), "0000-0000000-HE70018E");
+  EXPECT_EQ(check("period.csv", "prop_three", 1, "374", "", "050401", "060331"), "E_FAIL");
+  EXPECT_EQ(Errors(), "0000-0000000-HE70018E");
+  EXPECT_EQ(check("period.csv", "prop", 1, "374", "", "050402", "060331"), "E_FAIL");
+  EXPECT_EQ(Errors(), "0000-003:005-HE80022E");
+  EXPECT_EQ(check("period.csv", "prop", 1, "374", "", "050401", "060330"), "E_FAIL");
+  EXPECT_EQ(Errors(), "0000-006:008-HE80023E");
+}
+
 }  // namespace
