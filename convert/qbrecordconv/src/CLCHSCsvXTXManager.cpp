@@ -441,35 +441,28 @@ std::u16string CLCHSCsvXTXManager::GetSumTotal(int32_t n, int32_t key) {
 // ---- set-up, loading and validation ---------------------------------------------------------------
 
 int CLCHSCsvXTXManager::InitForXtx(const std::u16string& text1, int32_t key) {
-  try {
-    CLCValidResult::GetInstance().Clear();
-    CLCHSCsvTaxOffices::GetInstance().Initialize();
-    auto& info = CLCConvertInfo::GetInstance();
-    const int32_t n = std::max(info.GetCount(), 1);
-    for (int32_t i = 0; i < n; ++i) info.GetITData(info.GetKeyAt(i))->Initialize(0);
-    csvPathName = TrimWString(text1);
-    csvDistKey = key;
-    return 0;
-  } catch (...) {
-    CLCValidResult::GetInstance().SetUnexpectedError();
-    QBRC_LOG("CLCHSCsvXTXManager::InitForXtx", "想定外エラーが発生しました。");
-    return -1;
-  }
+  return InitForConversion(text1, false, 0, key, "CLCHSCsvXTXManager::InitForXtx");
 }
 
 int CLCHSCsvXTXManager::InitForXtx2(const std::u16string& text1, bool keepResults, int32_t key) {
+  return InitForConversion(text1, keepResults, 1, key, "CLCHSCsvXTXManager::InitForXtx2");
+}
+
+int CLCHSCsvXTXManager::InitForConversion(const std::u16string& text1, bool keepResults, int32_t generation,
+                                          int32_t key, const char* operation) {
   try {
     if (!keepResults) CLCValidResult::GetInstance().Clear();
     CLCHSCsvTaxOffices::GetInstance().Initialize();
+    // Every loaded entry (an empty one under key 1 when none is) gets fresh IT items.
     auto& info = CLCConvertInfo::GetInstance();
     const int32_t n = std::max(info.GetCount(), 1);
-    for (int32_t i = 0; i < n; ++i) info.GetITData(info.GetKeyAt(i))->Initialize(1);
+    for (int32_t i = 0; i < n; ++i) info.GetITData(info.GetKeyAt(i))->Initialize(generation);
     csvPathName = TrimWString(text1);
     csvDistKey = key;
     return 0;
   } catch (...) {
     CLCValidResult::GetInstance().SetUnexpectedError();
-    QBRC_LOG("CLCHSCsvXTXManager::InitForXtx2", "想定外エラーが発生しました。");
+    OutputLog(__FILE__, __LINE__, operation, "想定外エラーが発生しました。");
     return -1;
   }
 }
@@ -594,15 +587,14 @@ int CLCHSCsvXTXManager::CommonEnd(const std::u16string& source, const char* writ
     OutputLog(__FILE__, __LINE__, writer, "XTXファイルの読み込みに失敗。");
     throw -1;
   }
-  std::string serialised;
-  if (!xtxDom->SaveXml(serialised)) {
+  if (!xtxDom->SaveXml(serialised_)) {
     OutputLog(__FILE__, __LINE__, writer, "XTXファイルの保存に失敗。");
     throw -1;
   }
-  if (serialised.size() > kMaxOutputBytes) {
+  if (serialised_.size() > kMaxOutputBytes) {
     CLCValidResult::GetInstance().AddResult(35, 0, 0, -1);
     OutputLog(__FILE__, __LINE__, writer, "XTXファイルが19MBを超えています。（HE80010E）");
-    OutputValidMessageNum(35, 0, static_cast<long>(serialised.size()));
+    OutputValidMessageNum(35, 0, static_cast<long>(serialised_.size()));
     return -1;
   }
   return 0;
@@ -802,9 +794,9 @@ int CLCHSCsvXTXManager::MakeXml(const std::u16string& propertyPath, const std::u
 
 int CLCHSCsvXTXManager::GetXtx(std::u16string& out) {
   try {
-    std::string serialised;
-    if (!xtxDom || !xtxDom->SaveXml(serialised)) throw -1;
-    auto wide = tryUtf8ToWide(serialised.substr(0, serialised.find('\0')));
+    // The document as the writer serialised it (the same text a second serialisation gives).
+    if (!xtxDom || serialised_.empty()) throw -1;
+    auto wide = tryUtf8ToWide(std::string_view(serialised_).substr(0, serialised_.find('\0')));
     if (!wide) throw -1;
     out = std::move(*wide);
     return 0;

@@ -71,6 +71,8 @@ class CLCHSCsvXTXManager {
     int32_t loadedNumber = 0;
   };
   int InitForCheck2Common(bool xml, const CheckArgs& a);
+  int InitForConversion(const std::u16string& text1, bool keepResults, int32_t generation, int32_t key,
+                        const char* operation);
   void CheckTeishutsuKbn(const std::string& shikibetsuCD, const std::string& teishutsuKbn);
   void CheckGokeiData(const std::string& gokeiData);
   std::string PropertyFolder(const std::u16string& propertyPath) const;
@@ -82,6 +84,7 @@ class CLCHSCsvXTXManager {
   int32_t csvDistKey = 0;
   std::u16string csvPathName;
   std::unique_ptr<CLCHSCsvXDOM> xtxDom;
+  std::string serialised_;  // the writer's UTF-8 serialisation of xtxDom
   std::u16string teishutsuKbn, nenbun, nengetsu, keisanFrom, keisanTo;
   int32_t loadedNumber = 0;
   std::u16string shikibetsuCD, kyoutuuID, bundle;

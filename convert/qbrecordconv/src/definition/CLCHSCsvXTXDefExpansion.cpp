@@ -212,13 +212,7 @@ std::string CLCHSCsvXTXDefExpansion::Write(const CLCHSCsvFile* csv, int32_t reco
   std::string childText;
   for (auto& child : children) {
     std::string t;
-    if (mode == Mode::Record) {
-      t = child->WriteNode(csv, record);
-    } else if (auto* expansion = dynamic_cast<CLCHSCsvXTXDefExpansion*>(child.get())) {
-      t = expansion->WriteNodeStepRowSub(csv);
-    } else {
-      t = child->WriteNode(csv, 0);
-    }
+    t = mode == Mode::Record ? child->WriteNode(csv, record) : child->WriteNodeStepRowSub(csv);
     if (childText.empty())
       childText = std::move(t);
     else if (merge && !t.empty())

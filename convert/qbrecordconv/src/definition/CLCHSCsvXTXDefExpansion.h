@@ -11,8 +11,8 @@ namespace qebo::qbrecordconv {
 class CLCHSCsvXTXDefExpansion : public CLCHSCsvXTXDefineNode {
  public:
   std::string WriteNode(const CLCHSCsvFile* csv, int32_t record) override;
-  std::string WriteNodeStepRow(const CLCHSCsvFile* csv);
-  std::string WriteNodeStepRowSub(const CLCHSCsvFile* csv);
+  std::string WriteNodeStepRow(const CLCHSCsvFile* csv) override;
+  std::string WriteNodeStepRowSub(const CLCHSCsvFile* csv) override;
   // The value of the item for the record; fills the item's column positions.
   std::string MakeNodeValue(const CLCHSCsvFile* csv, int32_t record, std::vector<int32_t>& positions);
   std::string EditValue(std::string text) const;

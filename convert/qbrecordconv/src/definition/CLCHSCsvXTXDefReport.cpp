@@ -49,8 +49,7 @@ std::u16string CLCHSCsvXTXDefReport::MakeReportStepRow(const CLCHSCsvFile* csv, 
   std::string c, s;
   for (auto& child : children) {
     c += child->WriteNode(csv, record);
-    if (auto* expansion = dynamic_cast<CLCHSCsvXTXDefExpansion*>(child.get()))
-      s += expansion->WriteNodeStepRow(csv);
+    s += child->WriteNodeStepRow(csv);
   }
   const bool firstOfGroup = record % n == 0;
   const bool lastOfGroup = (record + 1) % n == 0;

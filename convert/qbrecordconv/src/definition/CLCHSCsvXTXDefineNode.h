@@ -27,6 +27,13 @@ class CLCHSCsvXTXDefineNode {
   virtual int ValidateCsv(const CLCHSCsvFile* csv, int32_t record);
   virtual std::string WriteNode(const CLCHSCsvFile* csv, int32_t record);
   virtual std::string MakeNodeValue(const CLCHSCsvFile* csv, int32_t record);
+  // The texts of a step-row report from record 0: the header of a later page (the report's own
+  // items; nothing for a node that is no template item), and a child's text below such an item.
+  virtual std::string WriteNodeStepRow(const CLCHSCsvFile* csv) {
+    (void)csv;
+    return {};
+  }
+  virtual std::string WriteNodeStepRowSub(const CLCHSCsvFile* csv) { return WriteNode(csv, 0); }
 
   // Attaches `node` below the most recently built node carrying its parent id; on success the
   // node is taken.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <type_traits>
+
 #include "CLCHSCsvCommon.h"
 #include "CLCHSCsvFile.h"
 #include "CLCValidResult.h"
@@ -69,30 +71,31 @@ int CLCHSCsvValidItem::ValidateValueW(const std::u16string* value, int32_t recor
                        LogOutputEnabled() && value ? wideToAcp(*value) : std::string());
 }
 
-int CLCHSCsvValidItem::ValidateOuterValue(const std::string* value) {
-  for (auto& outer : outers)
-    if (outer->ValidateOuterValue(value) != 0) {
-      OutputExternalCheckOut();
-      return -1;
-    }
-  if (_validate(value) != 0) {
-    OutputExternalCheckOut();
-    return -1;
+namespace {
+// An outer condition on a value: its own outer conditions, then its test.
+template <class Text>
+int OuterOnValue(std::vector<std::unique_ptr<CLCHSCsvValidItem>>& outers, CLCHSCsvValidItem& self,
+                 const Text* value) {
+  bool holds = true;
+  for (auto& outer : outers) {
+    if constexpr (std::is_same_v<Text, std::string>)
+      holds = outer->ValidateOuterValue(value) == 0;
+    else
+      holds = outer->ValidateOuterValueW(value) == 0;
+    if (!holds) break;
   }
-  return 0;
+  if (holds && self._validate(value) != 0) holds = false;
+  if (holds) return 0;
+  OutputExternalCheckOut();
+  return -1;
 }
+}  // namespace
 
+int CLCHSCsvValidItem::ValidateOuterValue(const std::string* value) {
+  return OuterOnValue(outers, *this, value);
+}
 int CLCHSCsvValidItem::ValidateOuterValueW(const std::u16string* value) {
-  for (auto& outer : outers)
-    if (outer->ValidateOuterValueW(value) != 0) {
-      OutputExternalCheckOut();
-      return -1;
-    }
-  if (_validate(value) != 0) {
-    OutputExternalCheckOut();
-    return -1;
-  }
-  return 0;
+  return OuterOnValue(outers, *this, value);
 }
 
 int CLCHSCsvValidItem::ValidateOuter(const CLCHSCsvFile* csv, int32_t row, int32_t) {
