@@ -309,4 +309,15 @@ TEST_F(Converter, ReleasingAConverterEmptiesTheStores) {
   EXPECT_EQ(Errors(), "0000-0000000-HE80006E");
 }
 
+TEST_F(Converter, OutputAboveNineteenMebibytesIsRefused) {
+  const std::string text(2900, 'x');
+  std::string csv;
+  for (int i = 0; i < 6900; ++i) csv += "309,0,05," + text + "\n";
+  CComPtr<CLIConvertResult> r;
+  EXPECT_EQ(ConvXml(Write("big.csv", csv), {}, r, Fixture("prop_big")), S_OK);
+  EXPECT_EQ(Get(r, &CLIConvertResult::get_ProcessResult), "E_FAIL");
+  EXPECT_EQ(Get(r, &CLIConvertResult::get_XmlData), "");
+  EXPECT_EQ(Errors(), "0000-0000000-HE80010E");
+}
+
 }  // namespace

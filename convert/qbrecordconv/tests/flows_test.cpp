@@ -172,4 +172,29 @@ TEST_F(Flows, SecondGenerationFilesMustGoTogether) {
   EXPECT_EQ(Errors(), "0000-006:008-HE80023E");
 }
 
+TEST_F(Flows, TotalTableOnlyFiling) {
+  CComPtr<IDispatch> converted;
+  ASSERT_EQ(conv_->HSCsvConvXtx(B("<IT VR=\"1.0\" id=\"IT\"/>"), B("A&B"), B("<T>1</T>"), B("<TENPU/>"),
+                                B(""), B("1"), &converted),
+            S_OK);
+  EXPECT_EQ(Get(converted, &CLIConvertResult::get_ProcessResult), "E_FAIL");
+  EXPECT_EQ(Errors(), "9999-0000005-HE70001E");
+  converted.Release();
+  ASSERT_EQ(conv_->HSCsvConvXtx(B("<IT VR=\"1.0\" id=\"IT\"/>"), B("A&B"), B("<T>1</T>"), B("<TENPU/>"),
+                                B("S"), B("1"), &converted),
+            S_OK);
+  EXPECT_EQ(Get(converted, &CLIConvertResult::get_ProcessResult), "S_OK") << Errors();
+  EXPECT_EQ(
+      Get(converted, &CLIConvertResult::get_XtxData),
+      std::string(kHead) + "<PHS0051 VR=\"23.1.0\" id=\"PHS0051\">" + kCatalogStart +
+          "<rdf:li><rdf:description about=\"#HSZ600-1\"/></rdf:li></rdf:Seq></FORM_SEC><TENPU_SEC><rdf:Seq>"
+          "<rdf:li><rdf:description "
+          "about=\"#TENPU\"/></rdf:li></rdf:Seq></TENPU_SEC><XBRL_SEC/><XBRL2_1_SEC/>"
+          "<SOFUSHO_SEC/></rdf:description></rdf:RDF></CATALOG><CONTENTS id=\"CONTENTS\"><IT VR=\"1.0\" "
+          "id=\"IT\"/><HSZ600 VR=\"3.0\" id=\"HSZ600-1\" page=\"1\" sakuseiDay=\"" +
+          FormatLocalDate() +
+          "\" sakuseiNM=\"A&amp;B\" softNM=\"S;rezuzorezOVE\"><T>1</T></HSZ600><TENPU/></CONTENTS></PHS0051>"
+          "</DATA>");
+}
+
 }  // namespace
