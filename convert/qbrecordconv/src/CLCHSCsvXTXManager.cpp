@@ -132,6 +132,25 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
   return false;
 }
 
+// A required value, then a check set on its trimmed form.
+void RequiredThenPreset(const char* op, const std::u16string& value, int32_t column, int32_t preset) {
+  const std::string passed = wideToAcp(value);
+  if (passed.empty())
+    Fail(op, 1, column, kNoValue, passed);
+  else
+    Preset(preset, TrimWString(value), column);
+}
+
+// The bundle: "1" or "2"; an empty one is refused when required and passes otherwise.
+void BundleRule(const char* op, const std::u16string& value, int32_t column, bool required) {
+  const std::string passed = wideToAcp(value);
+  if (passed.empty()) {
+    if (required) Fail(op, 1, column, kNoValue, passed);
+  } else if (!OneOf(passed, {"1", "2"})) {
+    Fail(op, 9, column, kOutOfRange, passed);
+  }
+}
+
 }  // namespace
 
 int CLCHSCsvXTXManager::InitForCheck(const std::u16string& csvPath, const std::u16string& kbn,
@@ -144,7 +163,7 @@ int CLCHSCsvXTXManager::InitForCheck(const std::u16string& csvPath, const std::u
     results.Clear();
     CLCHSCsvTaxOffices::GetInstance().Initialize();
     const std::string kbnM = wideToAcp(kbn), yearM = wideToAcp(year), codeM = wideToAcp(code),
-                      idM = wideToAcp(commonId), bundleM = wideToAcp(bundleText);
+                      idM = wideToAcp(commonId);
     Preset(1, TrimWString(csvPath), 1);
     if (kbnM.empty())
       Fail(op, 1, 3, kNoValue, kbnM);
@@ -165,10 +184,7 @@ int CLCHSCsvXTXManager::InitForCheck(const std::u16string& csvPath, const std::u
     }
     if (!idM.empty() && Preset(5, TrimWString(commonId), 7) == 0 && idM.size() != 12 && idM.size() != 13)
       Fail(op, 8, 7, kWrongDigits, idM);
-    if (bundleM.empty())
-      Fail(op, 1, 8, kNoValue, bundleM);
-    else if (!OneOf(bundleM, {"1", "2"}))
-      Fail(op, 9, 8, kOutOfRange, bundleM);
+    BundleRule(op, bundleText, 8, true);
     if (!results.IsEmpty()) return -1;
     csvDistKey = distKey;
     csvPathName = TrimWString(csvPath);
@@ -206,9 +222,7 @@ int CLCHSCsvXTXManager::InitForCheck2Common(bool xml, const CheckArgs& a) {
     const std::string pathM = wideToAcp(a.propertyPathName), kbnM = wideToAcp(a.teishutsuKbn),
                       yearM = wideToAcp(a.nenbun), ymM = wideToAcp(a.nengetsu),
                       fromM = wideToAcp(a.keisanFrom), toM = wideToAcp(a.keisanTo),
-                      codeM = wideToAcp(a.shikibetsuCD), idM = wideToAcp(a.kyoutuuID),
-                      bundleM = wideToAcp(a.bundle), softM = wideToAcp(a.softNM),
-                      payerM = wideToAcp(a.nouzeishaNM);
+                      codeM = wideToAcp(a.shikibetsuCD), idM = wideToAcp(a.kyoutuuID);
     if (Preset(2, TrimWString(a.csvPathName), col[kCsvPath]) == 0 && results.IsEmpty())
       CLCHSCsvCommon::CheckFileNameLength(TrimWString(a.csvPathName));
     if (pathM.empty())
@@ -274,22 +288,9 @@ int CLCHSCsvXTXManager::InitForCheck2Common(bool xml, const CheckArgs& a) {
     if (!idM.empty() && Preset(5, TrimWString(a.kyoutuuID), col[kCommonId]) == 0 && idM.size() != 12 &&
         idM.size() != 13)
       Fail(op, 8, col[kCommonId], kWrongDigits, idM);
-    if (xml) {
-      if (softM.empty())
-        Fail(op, 1, col[kSoftName], kNoValue, softM);
-      else
-        Preset(21, TrimWString(a.softNM), col[kSoftName]);
-      if (bundleM.empty())
-        Fail(op, 1, col[kBundle], kNoValue, bundleM);
-      else if (!OneOf(bundleM, {"1", "2"}))
-        Fail(op, 9, col[kBundle], kOutOfRange, bundleM);
-      if (payerM.empty())
-        Fail(op, 1, col[kTaxpayer], kNoValue, payerM);
-      else
-        Preset(4, TrimWString(a.nouzeishaNM), col[kTaxpayer]);
-    } else if (!bundleM.empty() && !OneOf(bundleM, {"1", "2"})) {
-      Fail(op, 9, col[kBundle], kOutOfRange, bundleM);
-    }
+    if (xml) RequiredThenPreset(op, a.softNM, col[kSoftName], 21);
+    BundleRule(op, a.bundle, col[kBundle], xml);
+    if (xml) RequiredThenPreset(op, a.nouzeishaNM, col[kTaxpayer], 4);
     if (!results.IsEmpty()) return -1;
     csvPathName = TrimWString(a.csvPathName);
     teishutsuKbn = TrimWString(a.teishutsuKbn);
@@ -338,22 +339,12 @@ int CLCHSCsvXTXManager::InitForCheckXtx(const std::u16string& softNM, const std:
   auto& results = CLCValidResult::GetInstance();
   try {
     results.Clear();
-    const std::string itM = wideToAcp(itData), payerM = wideToAcp(nouzeishaNM), gokeiM = wideToAcp(gokeiData),
-                      softM = wideToAcp(softNM), bundleM = wideToAcp(bundleText);
+    const std::string itM = wideToAcp(itData), gokeiM = wideToAcp(gokeiData);
     if (itM.empty()) Fail(op, 1, 1, kNoValue, itM);
-    if (payerM.empty())
-      Fail(op, 1, 2, kNoValue, payerM);
-    else
-      Preset(4, TrimWString(nouzeishaNM), 2);
+    RequiredThenPreset(op, nouzeishaNM, 2, 4);
     if (gokeiM.empty()) Fail(op, 1, 3, kNoValue, gokeiM);
-    if (softM.empty())
-      Fail(op, 1, 5, kNoValue, softM);
-    else
-      Preset(21, TrimWString(softNM), 5);
-    if (bundleM.empty())
-      Fail(op, 1, 6, kNoValue, bundleM);
-    else if (!OneOf(bundleM, {"1", "2"}))
-      Fail(op, 9, 6, kOutOfRange, bundleM);
+    RequiredThenPreset(op, softNM, 5, 21);
+    BundleRule(op, bundleText, 6, true);
     return results.IsEmpty() ? 1 : -1;
   } catch (...) {
     results.SetUnexpectedError();
@@ -384,27 +375,16 @@ int CLCHSCsvXTXManager::InitForCheckXtx2(const std::u16string& propertyPath, con
   auto& results = CLCValidResult::GetInstance();
   try {
     results.Clear();
-    const std::string pathM = wideToAcp(propertyPath), itM = wideToAcp(itData),
-                      payerM = wideToAcp(nouzeishaNM), softM = wideToAcp(softNM),
-                      bundleM = wideToAcp(bundleText);
+    const std::string pathM = wideToAcp(propertyPath), itM = wideToAcp(itData);
     if (pathM.empty())
       Fail(op, 1, 1, kNoValue, pathM);
     else if (pathM != "MyProperty")
       Preset(3, TrimWString(propertyPath), 1);
     if (itM.empty()) Fail(op, 1, 2, kNoValue, itM);
-    if (payerM.empty())
-      Fail(op, 1, 3, kNoValue, payerM);
-    else
-      Preset(4, TrimWString(nouzeishaNM), 3);
+    RequiredThenPreset(op, nouzeishaNM, 3, 4);
     CheckGokeiData(wideToAcp(gokeiData));
-    if (softM.empty())
-      Fail(op, 1, 6, kNoValue, softM);
-    else
-      Preset(21, TrimWString(softNM), 6);
-    if (bundleM.empty())
-      Fail(op, 1, 7, kNoValue, bundleM);
-    else if (!OneOf(bundleM, {"1", "2"}))
-      Fail(op, 9, 7, kOutOfRange, bundleM);
+    RequiredThenPreset(op, softNM, 6, 21);
+    BundleRule(op, bundleText, 7, true);
     return results.IsEmpty() ? 1 : -1;
   } catch (...) {
     results.SetUnexpectedError();
