@@ -207,6 +207,14 @@ HRESULT CLCHSCsvConvXtx::CsvCheck2(BSTR csvPath, BSTR propertyPath, LONG distKey
   }
 }
 
+HRESULT CLCHSCsvConvXtx::ConversionOutcome(bool ok, const std::u16string& output, const std::string& method,
+                                           IDispatch** ppDispatch) {
+  SetResult(&CLIConvertResult::put_ProcessResult, ok ? ProcessResultOK : ProcessResultFail);
+  if (ok) SetResult(&CLIConvertResult::put_XtxData, output);
+  LogOutcome((method + (ok ? "返却値:S_OK" : "返却値:E_FAIL")).c_str());
+  return com::Out(ppDispatch, static_cast<IDispatch*>(m_pConvertResult.p));
+}
+
 STDMETHODIMP CLCHSCsvConvXtx::HSCsvConvXtx(BSTR itData, BSTR nouzeishaNM, BSTR gokeiData, BSTR tenpuData,
                                            BSTR softNM, BSTR bundle, IDispatch** ppDispatch) {
   const char* fn = "CLCHSCsvConvXtx::HSCsvConvXtx";
@@ -241,15 +249,7 @@ STDMETHODIMP CLCHSCsvConvXtx::HSCsvConvXtx(BSTR itData, BSTR nouzeishaNM, BSTR g
       QBRC_LOG(fn, kUnexpected);
       ok = false;
     }
-    if (ok && SchemaCheck("PHS0051", output)) {
-      SetResult(&CLIConvertResult::put_ProcessResult, ProcessResultOK);
-      SetResult(&CLIConvertResult::put_XtxData, output);
-      LogOutcome("HSCsvConvXtx返却値:S_OK");
-    } else {
-      SetResult(&CLIConvertResult::put_ProcessResult, ProcessResultFail);
-      LogOutcome("HSCsvConvXtx返却値:E_FAIL");
-    }
-    return com::Out(ppDispatch, static_cast<IDispatch*>(m_pConvertResult.p));
+    return ConversionOutcome(ok && SchemaCheck("PHS0051", output), output, "HSCsvConvXtx", ppDispatch);
   } catch (...) {
     QBRC_LOG(fn, kUnexpected);
     return E_FAIL;
@@ -298,15 +298,7 @@ STDMETHODIMP CLCHSCsvConvXtx::HSCsvConvXtx2(BSTR propertyPath, BSTR itData, BSTR
       const auto indexes = manager.GetReportIndexes();
       ok = !indexes.empty() && SchemaCheck(HSCsvKindTable[indexes.front()].procedureId, output);
     }
-    if (ok) {
-      SetResult(&CLIConvertResult::put_ProcessResult, ProcessResultOK);
-      SetResult(&CLIConvertResult::put_XtxData, output);
-      LogOutcome("HSCsvConvXtx2返却値:S_OK");
-    } else {
-      SetResult(&CLIConvertResult::put_ProcessResult, ProcessResultFail);
-      LogOutcome("HSCsvConvXtx2返却値:E_FAIL");
-    }
-    return com::Out(ppDispatch, static_cast<IDispatch*>(m_pConvertResult.p));
+    return ConversionOutcome(ok, output, "HSCsvConvXtx2", ppDispatch);
   } catch (...) {
     QBRC_LOG(fn, kUnexpected);
     return E_FAIL;

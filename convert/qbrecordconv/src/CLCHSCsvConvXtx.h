@@ -50,6 +50,9 @@ class ATL_NO_VTABLE CLCHSCsvConvXtx
   HRESULT CsvCheck2(BSTR csvPath, BSTR propertyPath, LONG distKey, BSTR kbn, BSTR year, BSTR yearMonth,
                     BSTR from, BSTR to, LONG loaded, BSTR code, BSTR commonId, BSTR bundle,
                     IDispatch** ppDispatch, BSTR softNM, BSTR nouzeishaNM);
+  // The outcome of a filing-document conversion into the result object.
+  HRESULT ConversionOutcome(bool ok, const std::u16string& output, const std::string& method,
+                            IDispatch** ppDispatch);
   void SetResult(HRESULT (CLIConvertResult::*put)(BSTR), const std::u16string& value);
   bool SchemaCheck(const std::string& procedureId, const std::u16string& text);
   static int WriteCsvFile(std::u16string_view path, const std::string& bytes);
