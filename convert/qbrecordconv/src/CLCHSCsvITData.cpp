@@ -1,5 +1,7 @@
 #include "CLCHSCsvITData.h"
 
+#include <algorithm>
+
 #include "CLCValidResult.h"
 #include "validator/CLCHSCsvValidator.h"
 

@@ -197,4 +197,22 @@ TEST_F(Flows, TotalTableOnlyFiling) {
           "</DATA>");
 }
 
+TEST_F(Flows, AFailedCheckLeavesNothingBehind) {
+  CComPtr<IDispatch> checked;
+  ASSERT_EQ(
+      conv_->HSCsvCheck(B(Fixture("first.csv")), 1, B("0"), B("06"), 0, B("309"), B(""), B("1"), &checked),
+      S_OK);
+  EXPECT_EQ(Get(checked, &CLIConvertResult::get_ProcessResult), "E_FAIL");
+  EXPECT_EQ(Get(checked, &CLIConvertResult::get_RecordCount), "");
+  EXPECT_EQ(Get(checked, &CLIConvertResult::get_SumTotal1), "");
+  EXPECT_EQ(Errors(), "0000-0000011-HE80005E");
+  CComPtr<IDispatch> converted;
+  ASSERT_EQ(conv_->HSCsvConvXtx2(B(Fixture("prop")), B("<IT VR=\"1.0\" id=\"IT\"/>"), B("Name"), B(""), B(""),
+                                 B("Soft"), B("1"), &converted),
+            S_OK);
+  EXPECT_EQ(Get(converted, &CLIConvertResult::get_ProcessResult), "E_FAIL");
+  // No kind loaded: no procedure id for the IT items.
+  EXPECT_EQ(Errors(), "9999-0000000-HE70010E");
+}
+
 }  // namespace
