@@ -38,8 +38,9 @@ int CLCHSCsvITData::SetItem(int32_t index, const std::u16string& value) {
   if (index < 0 || index >= static_cast<int32_t>(items_.size())) return -1;
   auto& item = items_[index];
   if (item.validator) {
-    const int result =
-        item.validator->ValidateValueW(&value, CLCValidResult::kArgumentRecord, kItems[index].column);
+    // An item that is no argument of the caller's (column -1) is reported without a column.
+    const int32_t column = std::max(kItems[index].column, 0);
+    const int result = item.validator->ValidateValueW(&value, CLCValidResult::kArgumentRecord, column);
     if (result != 0) return result;
   }
   item.value = value;
