@@ -249,6 +249,17 @@ TEST_F(Converter, ResultObjectAndNullOutPointer) {
   EXPECT_EQ(conv_->HSCsvClear(B("309"), nullptr), E_POINTER);
   EXPECT_EQ(conv_->GetError(nullptr), E_POINTER);
 
+  // Not offered to script hosts as safe: it reads and writes the files its caller names.
+  CComPtr<IUnknown> safety;
+  EXPECT_EQ(conv_->QueryInterface(__uuidof(IObjectSafety), reinterpret_cast<void**>(&safety)), E_NOINTERFACE);
+
+  // Every one-call conversion starts afresh with a new result object.
+  CComPtr<CLIConvertResult> first, second;
+  ASSERT_EQ(ConvXml(Fixture("ok.csv"), {}, first), S_OK);
+  ASSERT_EQ(ConvXml(Fixture("ok.csv"), {}, second), S_OK);
+  EXPECT_NE(first.p, second.p);
+  EXPECT_EQ(Get(first, &CLIConvertResult::get_ProcessResult), "S_OK");
+
   CComQIPtr<ISupportErrorInfo> info(conv_);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->InterfaceSupportsErrorInfo(IID_CLICsvConvXtx), S_OK);
