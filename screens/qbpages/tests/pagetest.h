@@ -1,0 +1,211 @@
+#pragma once
+// Helpers of the page control tests: the control and the filing document driven by member name
+// through IDispatch, a recording report-data double, and the error log entries written meanwhile.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atlbase.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <com/text.h>
+#include <qbcommon.h>
+#include <winapi/winnls.h>
+
+namespace qebo::qbpages::test {
+
+inline std::string U8(const std::u16string& s) { return wideToUtf8(s); }
+
+inline CComVariant Missing() {
+  CComVariant v;
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
+// An object reached by member name, as scripts and callers in other libraries reach it.
+class Obj {
+ public:
+  Obj() = default;
+  explicit Obj(IDispatch* d) : p(d) {}
+
+  // The member's HRESULT goes to *hr when asked for, else it must be S_OK.
+  CComVariant call(const char16_t* name, std::initializer_list<CComVariant> args = {}, HRESULT* hr = nullptr,
+                   WORD flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET) const {
+    CComVariant result;
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR n = const_cast<LPOLESTR>(name);
+    HRESULT r = p ? p->GetIDsOfNames(IID_NULL, &n, 1, 0, &id) : E_POINTER;
+    if (SUCCEEDED(r)) {
+      std::vector<CComVariant> rev;
+      for (auto it = args.end(); it != args.begin();) rev.push_back(*--it);
+      DISPPARAMS dp{rev.empty() ? nullptr : reinterpret_cast<VARIANT*>(rev.data()), nullptr,
+                    static_cast<UINT>(rev.size()), 0};
+      DISPID put = DISPID_PROPERTYPUT;
+      if (flags & DISPATCH_PROPERTYPUT) {
+        dp.rgdispidNamedArgs = &put;
+        dp.cNamedArgs = 1;
+      }
+      EXCEPINFO ei{};
+      r = p->Invoke(id, IID_NULL, 0, flags, &dp, &result, &ei, nullptr);
+      if (r == DISP_E_EXCEPTION) r = ei.scode;
+      SysFreeString(ei.bstrDescription);
+      SysFreeString(ei.bstrSource);
+      SysFreeString(ei.bstrHelpFile);
+    }
+    if (hr)
+      *hr = r;
+    else
+      EXPECT_EQ(r, S_OK) << U8(name);
+    return result;
+  }
+  HRESULT hr(const char16_t* name, std::initializer_list<CComVariant> args = {}) const {
+    HRESULT r = S_OK;
+    call(name, args, &r);
+    return r;
+  }
+  void put(const char16_t* name, CComVariant value) const {
+    call(name, {value}, nullptr, DISPATCH_PROPERTYPUT);
+  }
+  std::u16string str(const char16_t* name, std::initializer_list<CComVariant> args = {}) const {
+    CComVariant v = call(name, args);
+    EXPECT_EQ(v.vt, VT_BSTR) << U8(name);
+    return v.vt == VT_BSTR ? std::u16string(com::BstrView(v.bstrVal)) : u"<not text>";
+  }
+  long num(const char16_t* name, std::initializer_list<CComVariant> args = {}) const {
+    CComVariant v = call(name, args);
+    if (v.vt == VT_BOOL) return v.boolVal;
+    EXPECT_EQ(v.vt, VT_I4) << U8(name);
+    return v.lVal;
+  }
+  CComVariant v() const { return CComVariant(static_cast<IDispatch*>(p)); }
+
+  CComPtr<IDispatch> p;
+};
+
+inline Obj Create(const char16_t* progId) {
+  CoInitialize(nullptr);
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK) << U8(progId);
+  IDispatch* d = nullptr;
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK)
+      << U8(progId);
+  Obj o;
+  o.p.Attach(d);
+  return o;
+}
+
+// A control initialised for one form (the missing limited page is left out).
+inline Obj Control(long node, long manage, const char16_t* reportId, const char16_t* leafId, long sides,
+                   const char16_t* name = u"帳票", CComVariant limited = Missing()) {
+  Obj c = Create(u"pfj.CLCReportControl");
+  c.call(u"Initialize", {node, 1L, manage, reportId, leafId, sides, name, limited});
+  return c;
+}
+
+inline constexpr char16_t kNs[] = u"http://xml.example.invalid/XSD/abc";
+
+// A filing document holding `contents` (the children of CONTENTS).
+inline Obj Filing(const std::u16string& contents) {
+  Obj x = Create(u"pfj.CLCXTX");
+  x.call(u"Initialize");
+  x.call(u"LoadXml", {(u"<DATA xmlns=\"" + std::u16string(kNs) +
+                       u"\" xmlns:gen=\"http://xml.example.invalid/XSD/general\" id=\"DATA\"><P1 VR=\"1.0\" "
+                       u"id=\"P1\"><CONTENTS id=\"CONTENTS\">" +
+                       contents + u"</CONTENTS></P1></DATA>")
+                          .c_str()});
+  return x;
+}
+
+// The XML of the filing document's CONTENTS children.
+inline std::u16string Contents(const Obj& x) {
+  x.call(u"SelectNode", {u"//CONTENTS"});
+  std::u16string all = x.str(u"GetXml", {u""});
+  size_t b = all.find(u'>') + 1, e = all.rfind(u"</");
+  return all.substr(b, e - b);
+}
+
+// The report data manager as the control calls it: records each SetReportData and
+// SetReportDataforAttach call's arguments as text.
+class ReportDataDouble : public IDispatch {
+ public:
+  std::vector<std::vector<std::u16string>> calls;
+  HRESULT answer = S_OK;
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+      *out = this;
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs_; }  // lives on the test's stack
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
+    std::u16string n(names[0]);
+    if (n == u"SetReportData")
+      *ids = 1;
+    else if (n == u"SetReportDataforAttach")
+      *ids = 2;
+    else
+      return DISP_E_UNKNOWNNAME;
+    return S_OK;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* dp, VARIANT*, EXCEPINFO*, UINT*) override {
+    std::vector<std::u16string> args{id == 1 ? u"SetReportData" : u"SetReportDataforAttach"};
+    for (UINT i = dp->cArgs; i-- > 0;) {
+      const VARIANT& a = dp->rgvarg[i];
+      if (a.vt == VT_BSTR)
+        args.push_back(std::u16string(com::BstrView(a.bstrVal)));
+      else if (a.vt == VT_BOOL)
+        args.push_back(a.boolVal ? u"<true>" : u"<false>");
+      else
+        args.push_back(u"<vt " + std::u16string(1, static_cast<char16_t>(u'0' + a.vt % 10)) + u">");
+    }
+    calls.push_back(std::move(args));
+    return answer;
+  }
+  CComVariant v() { return CComVariant(static_cast<IDispatch*>(this)); }
+
+ private:
+  ULONG refs_ = 1;
+};
+
+// The error log entries written while alive: "Class::Method|message|code" each.
+class LogCapture {
+ public:
+  LogCapture() : start_(Size()) { CLCLOG::ResetErrorInfo(); }
+  std::vector<std::string> Lines() const {
+    std::ifstream in(U8(CLCLOG::LogFilePath()), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(start_));
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+      // stamp,file,line,function,message,code
+      size_t f = line.find(',') + 1, l = line.find(',', f) + 1, m = line.find(',', l) + 1,
+             msg = line.find(',', m) + 1, code = line.rfind(',');
+      out.push_back(line.substr(m, msg - 1 - m) + "|" + line.substr(msg, code - msg) + "|" +
+                    line.substr(code + 1));
+    }
+    return out;
+  }
+
+ private:
+  static uintmax_t Size() {
+    std::ifstream in(U8(CLCLOG::LogFilePath()), std::ios::binary | std::ios::ate);
+    return in ? static_cast<uintmax_t>(in.tellg()) : 0;
+  }
+  uintmax_t start_;
+};
+
+}  // namespace qebo::qbpages::test
