@@ -41,7 +41,8 @@ bool CLCPageManager::NormaliseDateTime(std::u16string_view input, std::u16string
     return false;
   }
   auto refuse = [&](const char16_t* text, size_t pos) {
-    why = text + (u"[pos=" + Ascii(std::to_string(pos).c_str()) + u"], str=" + s);
+    // The text is shown as a C string shows it: up to a NUL inside it.
+    why = text + (u"[pos=" + Ascii(std::to_string(pos).c_str()) + u"], str=" + s.substr(0, s.find(u'\0')));
     if (why.size() > 254) why.resize(254);  // the message is kept to its buffer's length
     return false;
   };

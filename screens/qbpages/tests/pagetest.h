@@ -13,6 +13,7 @@
 
 #include <com/text.h>
 #include <qbcommon.h>
+#include <qbfiling.h>
 #include <winapi/winnls.h>
 
 namespace qebo::qbpages::test {
@@ -108,16 +109,34 @@ inline Obj Control(long node, long manage, const char16_t* reportId, const char1
 
 inline constexpr char16_t kNs[] = u"http://xml.example.invalid/XSD/abc";
 
-// A filing document holding `contents` (the children of CONTENTS).
-inline Obj Filing(const std::u16string& contents) {
+// A new filing document of the procedure P1 (root "abc:DATA", its children unqualified), with
+// `contents` (the children of CONTENTS) when given.
+inline Obj NewFiling(const std::u16string& contents = u"") {
   Obj x = Create(u"pfj.CLCXTX");
   x.call(u"Initialize");
-  x.call(u"LoadXml", {(u"<DATA xmlns=\"" + std::u16string(kNs) +
-                       u"\" xmlns:gen=\"http://xml.example.invalid/XSD/general\" id=\"DATA\"><P1 VR=\"1.0\" "
-                       u"id=\"P1\"><CONTENTS id=\"CONTENTS\">" +
-                       contents + u"</CONTENTS></P1></DATA>")
-                          .c_str()});
+  x.call(u"CreateXtx", {kNs, u"", u"P1", u"1.0", Missing(), Missing()});
+  if (!contents.empty())
+    x.call(u"ImportNodeByXml", {u"//CONTENTS", (u"<pageData>" + contents + u"</pageData>").c_str()});
   return x;
+}
+
+// Moves the document's report iteration to its next report (its first after a reset).
+inline void NextReport(const Obj& x, bool reset = true) {
+  CComQIPtr<CLIXTX> typed(x.p);
+  ASSERT_TRUE(typed);
+  if (reset) ASSERT_EQ(typed->ResetReportPos(), S_OK);
+  BSTR id = nullptr, version = nullptr;
+  LONG kind = 0, pos = 0;
+  ASSERT_EQ(typed->NextReportPos(&id, &version, &kind, &pos), S_OK);
+  SysFreeString(id);
+  SysFreeString(version);
+}
+
+// The number of times `part` occurs in `text`.
+inline size_t Count(const std::u16string& text, const std::u16string& part) {
+  size_t n = 0;
+  for (size_t p = text.find(part); p != std::u16string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
 }
 
 // The XML of the filing document's CONTENTS children.
@@ -125,7 +144,11 @@ inline std::u16string Contents(const Obj& x) {
   x.call(u"SelectNode", {u"//CONTENTS"});
   std::u16string all = x.str(u"GetXml", {u""});
   size_t b = all.find(u'>') + 1, e = all.rfind(u"</");
-  return all.substr(b, e - b);
+  std::u16string inner = b == 0 || e == std::u16string::npos || e < b ? all : all.substr(b, e - b);
+  // The taxpayer block every new filing carries is left out.
+  size_t it = inner.find(u"<IT "), itEnd = inner.find(u"</IT>");
+  if (it != std::u16string::npos && itEnd != std::u16string::npos) inner.erase(it, itEnd + 5 - it);
+  return inner;
 }
 
 // The report data manager as the control calls it: records each SetReportData and
