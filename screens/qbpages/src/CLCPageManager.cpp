@@ -211,8 +211,8 @@ bool CLCPageManager::SaveToMSXML(IDispatch* manager, const VARIANT& dataFlag) {
   return false;
 }
 
-bool CLCPageManager::LoadChildren(std::u16string_view whole, bool exportForm) {
-  auto refuse = [&](const char16_t* why, const diag::Where& where = diag::Where::current()) {
+bool CLCPageManager::LoadChildren(std::u16string_view whole, bool exportForm, const diag::Where& where) {
+  auto refuse = [&](const char16_t* why) {
     if (exportForm) QEBO_LOG(CLLOG_ERRTYPE_NONE, 0, std::u16string_view(why), where);
     return false;
   };
@@ -249,7 +249,7 @@ bool CLCPageManager::LoadChildren(std::u16string_view whole, bool exportForm) {
 
 bool CLCPageManager::LoadFromMSXML(std::u16string_view xml) {
   try {
-    return LoadChildren(xml, false);
+    return LoadChildren(xml, false, diag::Where::current());
   } catch (...) {
     QEBO_LOG(CLLOG_ERRTYPE_EXCEPTION, static_cast<int>(E_UNEXPECTED),
              std::u16string_view(u"システム例外が発生しました"));
@@ -259,7 +259,7 @@ bool CLCPageManager::LoadFromMSXML(std::u16string_view xml) {
 
 bool CLCPageManager::LoadExportFromMSXML(std::u16string_view xml) {
   try {
-    return LoadChildren(xml, true);
+    return LoadChildren(xml, true, diag::Where::current());
   } catch (...) {
     QEBO_LOG(CLLOG_ERRTYPE_EXCEPTION, static_cast<int>(E_UNEXPECTED),
              std::u16string_view(u"システム例外が発生しました"));

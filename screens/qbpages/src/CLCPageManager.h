@@ -157,7 +157,7 @@ class CLCPageManager {
   long pageCountSetting_ = 1;
 
  private:
-  bool LoadChildren(std::u16string_view xml, bool exportForm);
+  bool LoadChildren(std::u16string_view xml, bool exportForm, const diag::Where& where);
 };
 
 // The reader and writer a kind needs; a missing one raises E_FAIL.

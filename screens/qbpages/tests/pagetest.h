@@ -7,6 +7,7 @@
 #include <atlbase.h>
 
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -132,6 +133,50 @@ inline void NextReport(const Obj& x, bool reset = true) {
   SysFreeString(version);
 }
 
+// The five markup characters as entities, and back.
+inline std::u16string EscapeXml(const std::u16string& s) {
+  std::u16string out;
+  for (char16_t c : s) {
+    switch (c) {
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      case u'\'':
+        out += u"&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+inline std::u16string UnescapeXml(const std::u16string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    static const std::pair<std::u16string, char16_t> entities[] = {
+        {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+    bool done = false;
+    for (const auto& [e, c] : entities)
+      if (s.compare(i, e.size(), e) == 0) {
+        out += c;
+        i += e.size() - 1;
+        done = true;
+        break;
+      }
+    if (!done) out += s[i];
+  }
+  return out;
+}
+
 // The number of times `part` occurs in `text`.
 inline size_t Count(const std::u16string& text, const std::u16string& part) {
   size_t n = 0;
@@ -151,12 +196,22 @@ inline std::u16string Contents(const Obj& x) {
   return inner;
 }
 
-// The report data manager as the control calls it: records each SetReportData and
-// SetReportDataforAttach call's arguments as text.
-class ReportDataDouble : public IDispatch {
+// An object reached by name that stands in for another library's class: each member is a
+// function of its arguments (in written order); every call is recorded as its name and its
+// arguments as text.
+class Double : public IDispatch {
  public:
+  using Member = std::function<HRESULT(const std::vector<CComVariant>& args, VARIANT* result)>;
   std::vector<std::vector<std::u16string>> calls;
-  HRESULT answer = S_OK;
+
+  Double& on(const char16_t* name, Member m) {
+    members_.push_back({name, std::move(m)});
+    return *this;
+  }
+  // A member that only records and answers `hr`.
+  Double& recordOnly(const char16_t* name, HRESULT hr = S_OK) {
+    return on(name, [hr](const std::vector<CComVariant>&, VARIANT*) { return hr; });
+  }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
     if (riid == IID_IUnknown || riid == IID_IDispatch) {
@@ -175,33 +230,38 @@ class ReportDataDouble : public IDispatch {
   }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
-    std::u16string n(names[0]);
-    if (n == u"SetReportData")
-      *ids = 1;
-    else if (n == u"SetReportDataforAttach")
-      *ids = 2;
-    else
-      return DISP_E_UNKNOWNNAME;
-    return S_OK;
+    for (size_t i = 0; i < members_.size(); ++i)
+      if (members_[i].first == std::u16string(names[0])) {
+        *ids = static_cast<DISPID>(i + 1);
+        return S_OK;
+      }
+    return DISP_E_UNKNOWNNAME;
   }
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* dp, VARIANT*, EXCEPINFO*, UINT*) override {
-    std::vector<std::u16string> args{id == 1 ? u"SetReportData" : u"SetReportDataforAttach"};
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* dp, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
+    if (id < 1 || static_cast<size_t>(id) > members_.size()) return DISP_E_MEMBERNOTFOUND;
+    std::vector<CComVariant> args;
+    std::vector<std::u16string> record{members_[id - 1].first};
     for (UINT i = dp->cArgs; i-- > 0;) {
+      args.emplace_back(dp->rgvarg[i]);
       const VARIANT& a = dp->rgvarg[i];
       if (a.vt == VT_BSTR)
-        args.push_back(std::u16string(com::BstrView(a.bstrVal)));
+        record.push_back(std::u16string(com::BstrView(a.bstrVal)));
       else if (a.vt == VT_BOOL)
-        args.push_back(a.boolVal ? u"<true>" : u"<false>");
+        record.push_back(a.boolVal ? u"<true>" : u"<false>");
+      else if (a.vt == VT_I4)
+        record.push_back(u"<" + std::u16string(1, u'0' + static_cast<char16_t>(a.lVal % 10)) + u">");
       else
-        args.push_back(u"<vt " + std::u16string(1, static_cast<char16_t>(u'0' + a.vt % 10)) + u">");
+        record.push_back(u"<other>");
     }
-    calls.push_back(std::move(args));
-    return answer;
+    calls.push_back(std::move(record));
+    return members_[id - 1].second(args, result);
   }
   CComVariant v() { return CComVariant(static_cast<IDispatch*>(this)); }
 
  private:
   ULONG refs_ = 1;
+  std::vector<std::pair<std::u16string, Member>> members_;
 };
 
 // The error log entries written while alive: "Class::Method|message|code" each.
