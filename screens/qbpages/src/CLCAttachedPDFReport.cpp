@@ -18,14 +18,7 @@ bool CLCAttachedPDFReport::LoadFromMSXML(std::u16string_view xml) {
 bool CLCAttachedPDFReport::LoadFromCurrentReport(Filing doc) {
   try {
     loadedLimit_ = 1;
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントの帳票を選択できません"));
-      return false;
-    }
-    if (Need(reader_).GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントノードが違います"));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, &reportId_)) return false;
     ReadManagementAttributes(doc);
     const std::u16string content = doc.ChildrenXml();
     if (!LoadAttachBlock(doc)) return false;

@@ -1,6 +1,5 @@
 #include "CLCMultiSideReport.h"
 
-#include <xmlkit/escape.h>
 #include <qbcommon.h>
 
 #include "PageText.h"
@@ -9,20 +8,6 @@ namespace qebo::qbpages {
 
 namespace {
 
-std::u16string Value(std::u16string_view v) { return xml::escape(v, xml::kEscapeAttribute); }
-
-bool ReadValue(std::u16string_view text, size_t& pos, std::u16string_view name, std::u16string& value) {
-  std::u16string head = u" " + std::u16string(name) + u"=\"";
-  if (text.substr(pos, head.size()) != head) return false;
-  size_t start = pos + head.size();
-  size_t end = text.find(u'"', start);
-  if (end == std::u16string_view::npos) return false;
-  value = UnescapeContent(text.substr(start, end - start));
-  pos = end + 1;
-  return true;
-}
-
-constexpr char16_t kNoCurrentReport[] = u"カレントの帳票を選択できません";
 constexpr char16_t kWrongNode[] = u"カレントノードが違います";
 constexpr char16_t kNoParent[] = u"親ノードに移動できません";
 
@@ -168,31 +153,24 @@ bool CLCMultiSideReport::ParsePageList(std::u16string_view text) {
 
 bool CLCMultiSideReport::FromString(std::u16string_view text) {
   pages_.clear();
-  static constexpr std::u16string_view open = u"<reportValue";
-  if (text.substr(0, open.size()) != open) return false;
-  size_t pos = open.size();
   std::u16string page;
-  if (!ReadValue(text, pos, u"reportId", reportId_) || !ReadValue(text, pos, u"reportName", reportName_) ||
-      !ReadValue(text, pos, u"leafId", leafId_) || !ReadValue(text, pos, u"page", page))
+  std::u16string_view inner;
+  if (!ReadEnvelope(
+          text, u"reportValue",
+          {{u"reportId", &reportId_}, {u"reportName", &reportName_}, {u"leafId", &leafId_}, {u"page", &page}},
+          inner))
     return false;
   pageNumber_ = ParseDecimal(page);
-  if (pos >= text.size()) return false;
-  ++pos;
-  size_t end = text.find(u"</reportValue>", pos);
-  if (end == std::u16string_view::npos) return false;
-  return ParsePageList(text.substr(pos, end - pos));
+  return ParsePageList(inner);
 }
 
 std::u16string CLCMultiSideReport::ToString() {
-  std::u16string out = u"<reportValue";
-  AppendAttribute(out, u"reportId", Value(reportId_));
-  AppendAttribute(out, u"reportName", Value(reportName_));
-  AppendAttribute(out, u"leafId", Value(leafId_));
-  AppendAttribute(out, u"page", Decimal(pageNumber_));
-  out += u">";
-  out += WritePageList();
-  out += u"</reportValue>";
-  return out;
+  return WriteEnvelope(u"reportValue",
+                       {{u"reportId", reportId_},
+                        {u"reportName", reportName_},
+                        {u"leafId", leafId_},
+                        {u"page", Decimal(pageNumber_)}},
+                       WritePageList());
 }
 
 // ---- filing data --------------------------------------------------------------------------------
@@ -201,15 +179,8 @@ bool CLCMultiSideReport::LoadFromCurrentReport(Filing doc) {
   try {
     for (CLCPage& p : pages_) p.content = u" ";
     loadedLimit_ = 0;
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(kNoCurrentReport));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, &reportId_)) return false;
     CLCReportReader& reader = Need(reader_);
-    if (reader.GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(kWrongNode));
-      return false;
-    }
     ReadManagementAttributes(doc);
     if (!doc.NodeWalk(CLCXTX_NODEWALK_FIRSTCHILD)) return true;
     const long n = static_cast<long>(pages_.size());
@@ -321,15 +292,8 @@ bool CLCMultiSideReport::ImportFromXtx(Filing doc, std::u16string_view expressio
 
 bool CLCMultiSideReport::ImportFromCurrentReport(Filing doc) {
   try {
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(kNoCurrentReport));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, &reportId_)) return false;
     CLCReportReader& reader = Need(reader_);
-    if (reader.GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(kWrongNode));
-      return false;
-    }
     ReadManagementAttributes(doc);
     if (!doc.NodeWalk(CLCXTX_NODEWALK_FIRSTCHILD)) return true;
     std::u16string previous;

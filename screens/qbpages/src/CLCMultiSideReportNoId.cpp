@@ -1,26 +1,10 @@
 #include "CLCMultiSideReportNoId.h"
 
-#include <xmlkit/escape.h>
 #include <qbcommon.h>
 
 #include "PageText.h"
 
 namespace qebo::qbpages {
-
-namespace {
-
-bool ReadValue(std::u16string_view text, size_t& pos, std::u16string_view name, std::u16string& value) {
-  std::u16string head = u" " + std::u16string(name) + u"=\"";
-  if (text.substr(pos, head.size()) != head) return false;
-  size_t start = pos + head.size();
-  size_t end = text.find(u'"', start);
-  if (end == std::u16string_view::npos) return false;
-  value = UnescapeContent(text.substr(start, end - start));
-  pos = end + 1;
-  return true;
-}
-
-}  // namespace
 
 void CLCMultiSideReportNoId::Initialize(std::u16string_view reportId, std::u16string_view leafId,
                                         std::u16string_view reportName, std::u16string_view, long sideCount,
@@ -118,28 +102,17 @@ std::u16string CLCMultiSideReportNoId::PageExpression() {
 
 bool CLCMultiSideReportNoId::FromString(std::u16string_view text) {
   pages_.clear();
-  static constexpr std::u16string_view open = u"<reportValue";
-  if (text.substr(0, open.size()) != open) return false;
-  size_t pos = open.size();
-  if (!ReadValue(text, pos, u"reportId", reportId_) || !ReadValue(text, pos, u"reportName", reportName_) ||
-      !ReadValue(text, pos, u"leafId", leafId_))
-    return false;
-  if (pos >= text.size()) return false;
-  ++pos;
-  size_t end = text.find(u"</reportValue>", pos);
-  if (end == std::u16string_view::npos) return false;
-  return ParsePageList(text.substr(pos, end - pos));
+  std::u16string_view inner;
+  return ReadEnvelope(text, u"reportValue",
+                      {{u"reportId", &reportId_}, {u"reportName", &reportName_}, {u"leafId", &leafId_}},
+                      inner) &&
+         ParsePageList(inner);
 }
 
 std::u16string CLCMultiSideReportNoId::ToString() {
-  std::u16string out = u"<reportValue";
-  AppendAttribute(out, u"reportId", xml::escape(reportId_, xml::kEscapeAttribute));
-  AppendAttribute(out, u"reportName", xml::escape(reportName_, xml::kEscapeAttribute));
-  AppendAttribute(out, u"leafId", xml::escape(leafId_, xml::kEscapeAttribute));
-  out += u">";
-  out += WritePageList();
-  out += u"</reportValue>";
-  return out;
+  return WriteEnvelope(u"reportValue",
+                       {{u"reportId", reportId_}, {u"reportName", reportName_}, {u"leafId", leafId_}},
+                       WritePageList());
 }
 
 bool CLCMultiSideReportNoId::LoadFromXtx(Filing doc, std::u16string_view expression) {

@@ -112,35 +112,6 @@ bool CLCMultiSideReportNoIdXBRL::SaveToXtx(Filing doc) {
   }
 }
 
-bool CLCMultiSideReportNoIdXBRL::LoadFromCurrentReport(Filing doc) {
-  try {
-    loadedLimit_ = 1;
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントの帳票を選択できません"));
-      return false;
-    }
-    if (!doc.NodeWalk(CLCXTX_NODEWALK_FIRSTCHILD)) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"XBRL_INSTANCEへ移動できません"));
-      return false;
-    }
-    if (Need(reader_).GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントノードが違います"));
-      return false;
-    }
-    ReadManagementAttributes(doc);
-    std::u16string content = doc.ChildrenXml();
-    if (pages_.empty()) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0);
-      return false;
-    }
-    pages_.front().content = std::move(content);
-    return true;
-  } catch (const com::ComError& e) {
-    QEBO_LOG(CLLOG_ERRTYPE_FAIL, static_cast<int>(e.hr), DescriptionOf(e));
-    throw;
-  }
-}
-
 bool CLCMultiSideReportNoIdXBRL::ExportToXtx(Filing doc) {
   try {
     CLCReportWriter& writer = Need(writer_);

@@ -22,7 +22,6 @@ class CLCMultiSideReportNoIdXBRL : public CLCSingleSideReportXBRL {
   bool CanMove(bool forward) override;
   std::u16string PageExpression() override;
   long GetLeafCount() override { return -1; }
-  bool LoadFromCurrentReport(Filing doc) override;
   bool ExportToXtx(Filing doc) override;
 
  private:

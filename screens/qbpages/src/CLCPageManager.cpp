@@ -2,7 +2,6 @@
 // data documents.
 #include "CLCPageManager.h"
 
-#include <xmlkit/escape.h>
 #include <qbcommon.h>
 
 #include "PageText.h"
@@ -77,26 +76,19 @@ void CLCPageManager::ReadManagementAttributes(Filing& doc) {
   sakuseiDay_ = GetDateTimeString(doc.GetAttribute(u"sakuseiDay"));
 }
 
-// ---- the page list text -----------------------------------------------------------------------
-
-namespace {
-
-// Attribute values of the page list are escaped, so that a quote in a name cannot break the text.
-std::u16string Value(std::u16string_view v) { return xml::escape(v, xml::kEscapeAttribute); }
-
-// Reads ` name="value"` at pos; false when the text differs.
-bool ReadAttribute(std::u16string_view text, size_t& pos, std::u16string_view name, std::u16string& value) {
-  std::u16string head = u" " + std::u16string(name) + u"=\"";
-  if (text.substr(pos, head.size()) != head) return false;
-  size_t start = pos + head.size();
-  size_t end = text.find(u'"', start);
-  if (end == std::u16string_view::npos) return false;
-  value = UnescapeContent(text.substr(start, end - start));
-  pos = end + 1;
+bool CLCPageManager::SelectCurrentReport(Filing& doc, const std::u16string* reportId,
+                                         const char16_t* firstChildFailure, const diag::Where& where) {
+  auto refuse = [&](const char16_t* why) {
+    QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(why), where);
+    return false;
+  };
+  if (doc.SelectReportNode() == -1) return refuse(u"カレントの帳票を選択できません");
+  if (firstChildFailure && !doc.NodeWalk(CLCXTX_NODEWALK_FIRSTCHILD)) return refuse(firstChildFailure);
+  if (reportId && Need(reader_).GetNodeReportId(doc) != *reportId) return refuse(u"カレントノードが違います");
   return true;
 }
 
-}  // namespace
+// ---- the page list text -----------------------------------------------------------------------
 
 bool CLCPageManager::ParsePageElement(std::u16string_view text, size_t& pos, bool withCsv, CLCPage& page) {
   static constexpr std::u16string_view open = u"<page";
@@ -135,10 +127,10 @@ std::u16string CLCPageManager::WritePageList() {
   for (const CLCPage& p : pages_) {
     if (option_ && p.content.empty()) continue;
     out += u"<page";
-    AppendAttribute(out, u"reportId", Value(p.reportId));
-    AppendAttribute(out, u"reportName", Value(p.reportName));
+    AppendAttribute(out, u"reportId", AttributeValue(p.reportId));
+    AppendAttribute(out, u"reportName", AttributeValue(p.reportName));
     AppendAttribute(out, u"status", Decimal(p.status));
-    if (!p.csvFileName.empty()) AppendAttribute(out, u"csvFileName", Value(p.csvFileName));
+    if (!p.csvFileName.empty()) AppendAttribute(out, u"csvFileName", AttributeValue(p.csvFileName));
     out += u">";
     out += EscapeContent(p.content);
     out += u"</page>";

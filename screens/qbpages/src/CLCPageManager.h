@@ -119,6 +119,12 @@ class CLCPageManager {
   // Reads "sakuseiNM", "softNM" and "sakuseiDay" of the document's current node, the date
   // normalised.
   void ReadManagementAttributes(Filing& doc);
+  // Makes the document's current report the current node (with `firstChildFailure`, then its
+  // first child: the instance element of the XBRL kinds) and, when `reportId` is given, checks that
+  // the node's form id is it. False after a log entry at the caller when any step fails.
+  bool SelectCurrentReport(Filing& doc, const std::u16string* reportId,
+                           const char16_t* firstChildFailure = nullptr,
+                           const diag::Where& where = diag::Where::current());
   // Attachment records.
   static std::u16string MakeAttachId(std::u16string_view prefix);
   std::u16string AddSoftNMHistory(std::u16string_view history);

@@ -7,7 +7,6 @@
 #include <set>
 
 #include <com/text.h>
-#include <xmlkit/escape.h>
 #include <qbcommon.h>
 
 #include "CLCPageManager.h"
@@ -103,14 +102,13 @@ std::u16string CLCPageManager::WriteAttachRecords() {
     for (const CLCAttachPage& a : attach_) {
       if (deleteEmptyAttach_ && a.text.empty()) continue;
       const std::u16string name = BeforeLastHyphen(a.id);
-      auto value = [](std::u16string_view v) { return xml::escape(v, xml::kEscapeAttribute); };
       out += u"<" + name;
-      AppendAttribute(out, u"VR", value(a.version));
-      AppendAttribute(out, u"id", value(a.id));
-      AppendAttribute(out, u"page", value(a.page));
-      AppendAttribute(out, u"sakuseiDay", value(BeforeFirstSpace(a.sakuseiDay)));
-      AppendAttribute(out, u"sakuseiNM", value(a.sakuseiNM));
-      AppendAttribute(out, u"softNM", value(a.softNM));
+      AppendAttribute(out, u"VR", AttributeValue(a.version));
+      AppendAttribute(out, u"id", AttributeValue(a.id));
+      AppendAttribute(out, u"page", AttributeValue(a.page));
+      AppendAttribute(out, u"sakuseiDay", AttributeValue(BeforeFirstSpace(a.sakuseiDay)));
+      AppendAttribute(out, u"sakuseiNM", AttributeValue(a.sakuseiNM));
+      AppendAttribute(out, u"softNM", AttributeValue(a.softNM));
       AppendAttribute(out, u"xmlns", ServiceNamespace(u"/XSD/kyotsu"));
       out += u">";
       out += TrimReportBlanks(a.text);

@@ -1,28 +1,10 @@
 #include "CLCSingleSideReport.h"
 
-#include <xmlkit/escape.h>
 #include <qbcommon.h>
 
 #include "PageText.h"
 
 namespace qebo::qbpages {
-
-namespace {
-
-std::u16string Value(std::u16string_view v) { return xml::escape(v, xml::kEscapeAttribute); }
-
-bool ReadValue(std::u16string_view text, size_t& pos, std::u16string_view name, std::u16string& value) {
-  std::u16string head = u" " + std::u16string(name) + u"=\"";
-  if (text.substr(pos, head.size()) != head) return false;
-  size_t start = pos + head.size();
-  size_t end = text.find(u'"', start);
-  if (end == std::u16string_view::npos) return false;
-  value = UnescapeContent(text.substr(start, end - start));
-  pos = end + 1;
-  return true;
-}
-
-}  // namespace
 
 void CLCSingleSideReport::Initialize(std::u16string_view reportId, std::u16string_view leafId,
                                      std::u16string_view reportName, std::u16string_view, long,
@@ -137,8 +119,8 @@ std::u16string CLCSingleSideReport::PageListToString() {
   long counter = 1;
   for (const CLCPage& p : pages_) {
     out += u"<page";
-    AppendAttribute(out, u"reportId", Value(p.reportId));
-    AppendAttribute(out, u"reportName", Value(p.reportName));
+    AppendAttribute(out, u"reportId", AttributeValue(p.reportId));
+    AppendAttribute(out, u"reportName", AttributeValue(p.reportName));
     AppendAttribute(out, u"status", Decimal(p.status));
     if (!p.csvFileName.empty()) AppendAttribute(out, u"csvFileName", EscapeContent(p.csvFileName));
     out += u">";
@@ -153,33 +135,22 @@ std::u16string CLCSingleSideReport::PageListToString() {
 }
 
 std::u16string CLCSingleSideReport::ToString() {
-  std::u16string out = u"<reportValue";
-  AppendAttribute(out, u"reportId", Value(reportId_));
-  AppendAttribute(out, u"reportName", Value(reportName_));
-  AppendAttribute(out, u"leafId", Value(leafId_));
-  out += u">";
-  out += PageListToString();
-  out += u"</reportValue>";
-  return out;
+  return WriteEnvelope(u"reportValue",
+                       {{u"reportId", reportId_}, {u"reportName", reportName_}, {u"leafId", leafId_}},
+                       PageListToString());
 }
 
 bool CLCSingleSideReport::FromString(std::u16string_view text) {
   pages_.clear();
-  static constexpr std::u16string_view open = u"<reportValue";
-  if (text.substr(0, open.size()) != open) return false;
-  size_t pos = open.size();
   std::u16string id, name, leaf;
-  if (!ReadValue(text, pos, u"reportId", id) || !ReadValue(text, pos, u"reportName", name) ||
-      !ReadValue(text, pos, u"leafId", leaf))
+  std::u16string_view inner;
+  if (!ReadEnvelope(text, u"reportValue", {{u"reportId", &id}, {u"reportName", &name}, {u"leafId", &leaf}},
+                    inner))
     return false;
   reportId_ = id;
   reportName_ = name;
   leafId_ = leaf;
-  if (pos >= text.size()) return false;
-  ++pos;
-  size_t end = text.find(u"</reportValue>", pos);
-  if (end == std::u16string_view::npos) return false;
-  return ParsePageList(text.substr(pos, end - pos));
+  return ParsePageList(inner);
 }
 
 // ---- filing data --------------------------------------------------------------------------------
@@ -247,14 +218,7 @@ bool CLCSingleSideReport::ImportFromXtx(Filing doc, std::u16string_view expressi
 bool CLCSingleSideReport::LoadFromCurrentReport(Filing doc) {
   try {
     loadedLimit_ = 1;
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントの帳票を選択できません"));
-      return false;
-    }
-    if (Need(reader_).GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントノードが違います"));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, &reportId_)) return false;
     ReadManagementAttributes(doc);
     csvFileName_ = doc.GetAttribute(u"csvFileNM");
     std::u16string content = doc.ChildrenXml();
@@ -273,14 +237,7 @@ bool CLCSingleSideReport::LoadFromCurrentReport(Filing doc) {
 
 bool CLCSingleSideReport::ImportFromCurrentReport(Filing doc) {
   try {
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントの帳票を選択できません"));
-      return false;
-    }
-    if (Need(reader_).GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントノードが違います"));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, &reportId_)) return false;
     ReadManagementAttributes(doc);
     for (long t = 1;; ++t) {
       if (t > PageCount()) AddPage(u"");

@@ -1,25 +1,10 @@
 #include "CLCSingleSideReportXBRL.h"
 
-#include <xmlkit/escape.h>
 #include <qbcommon.h>
 
 #include "PageText.h"
 
 namespace qebo::qbpages {
-
-namespace {
-
-bool ReadValue(std::u16string_view text, size_t& pos, std::u16string_view head, std::u16string& value) {
-  if (text.substr(pos, head.size()) != head) return false;
-  size_t start = pos + head.size();
-  size_t end = text.find(u'"', start);
-  if (end == std::u16string_view::npos) return false;
-  value = UnescapeContent(text.substr(start, end - start));
-  pos = end + 1;
-  return true;
-}
-
-}  // namespace
 
 long CLCSingleSideReportXBRL::SetPage(long page, bool canDelete) {
   if (kivoMode_) {
@@ -36,28 +21,17 @@ std::u16string CLCSingleSideReportXBRL::ReportId() {
 }
 
 std::u16string CLCSingleSideReportXBRL::ToString() {
-  std::u16string out = u"<XBRLValue";
-  AppendAttribute(out, u"id", xml::escape(reportId_, xml::kEscapeAttribute));
-  AppendAttribute(out, u"form", xml::escape(reportName_, xml::kEscapeAttribute));
-  out += u">";
-  out += WritePageList();
-  out += u"</XBRLValue>";
-  return out;
+  return WriteEnvelope(u"XBRLValue", {{u"id", reportId_}, {u"form", reportName_}}, WritePageList());
 }
 
 bool CLCSingleSideReportXBRL::FromString(std::u16string_view text) {
   pages_.clear();
-  size_t pos = 0;
   std::u16string id, form;
-  if (!ReadValue(text, pos, u"<XBRLValue id=\"", id) || !ReadValue(text, pos, u" form=\"", form))
-    return false;
+  std::u16string_view inner;
+  if (!ReadEnvelope(text, u"XBRLValue", {{u"id", &id}, {u"form", &form}}, inner)) return false;
   reportId_ = id;
   reportName_ = form;
-  if (pos >= text.size()) return false;
-  ++pos;
-  size_t end = text.find(u"</XBRLValue>", pos);
-  if (end == std::u16string_view::npos) return false;
-  return ParsePageList(text.substr(pos, end - pos));
+  return ParsePageList(inner);
 }
 
 bool CLCSingleSideReportXBRL::LoadFromXtx(Filing doc, std::u16string_view expression) {
@@ -81,18 +55,7 @@ bool CLCSingleSideReportXBRL::ImportFromXtx(Filing doc, std::u16string_view expr
 bool CLCSingleSideReportXBRL::LoadFromCurrentReport(Filing doc) {
   try {
     loadedLimit_ = 1;
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントの帳票を選択できません"));
-      return false;
-    }
-    if (!doc.NodeWalk(CLCXTX_NODEWALK_FIRSTCHILD)) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"XBRL_INSTANCEへ移動できません"));
-      return false;
-    }
-    if (Need(reader_).GetNodeReportId(doc) != reportId_) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントノードが違います"));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, &reportId_, u"XBRL_INSTANCEへ移動できません")) return false;
     ReadManagementAttributes(doc);
     std::u16string content = doc.ChildrenXml();
     if (pages_.empty()) {

@@ -55,14 +55,7 @@ bool CLCXBRL2_1Report::LoadFromXtx(Filing doc, std::u16string_view expression) {
 bool CLCXBRL2_1Report::LoadFromCurrentReport(Filing doc) {
   try {
     loadedLimit_ = 1;
-    if (doc.SelectReportNode() == -1) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"カレントの帳票を選択できません"));
-      return false;
-    }
-    if (!doc.NodeWalk(CLCXTX_NODEWALK_FIRSTCHILD)) {
-      QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"XBRL2_1_INSTANCEへ移動できません"));
-      return false;
-    }
+    if (!SelectCurrentReport(doc, nullptr, u"XBRL2_1_INSTANCEへ移動できません")) return false;
     ReadManagementAttributes(doc);
     if (!doc.NodeWalk(CLCXTX_NODEWALK_PARENT)) {
       QEBO_LOG(CLLOG_ERRTYPE_FAIL, 0, std::u16string_view(u"親ノードに移動できません"));

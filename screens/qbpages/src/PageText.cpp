@@ -158,4 +158,44 @@ long ParseDecimal(std::u16string_view text) {
   return static_cast<long>(negative ? -v : v);
 }
 
+std::u16string AttributeValue(std::u16string_view value) { return xml::escape(value, xml::kEscapeAttribute); }
+
+bool ReadAttribute(std::u16string_view text, size_t& pos, std::u16string_view name, std::u16string& value) {
+  const std::u16string head = u" " + std::u16string(name) + u"=\"";
+  if (text.substr(pos, head.size()) != head) return false;
+  const size_t start = pos + head.size();
+  const size_t end = text.find(u'"', start);
+  if (end == std::u16string_view::npos) return false;
+  value = UnescapeContent(text.substr(start, end - start));
+  pos = end + 1;
+  return true;
+}
+
+std::u16string WriteEnvelope(
+    std::u16string_view tag,
+    std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> attributes,
+    std::u16string_view inner) {
+  std::u16string out = u"<" + std::u16string(tag);
+  for (const auto& [name, value] : attributes) AppendAttribute(out, name, AttributeValue(value));
+  out += u">";
+  out += inner;
+  out += u"</" + std::u16string(tag) + u">";
+  return out;
+}
+
+bool ReadEnvelope(std::u16string_view text, std::u16string_view tag,
+                  std::initializer_list<Attribute> attributes, std::u16string_view& inner) {
+  const std::u16string open = u"<" + std::u16string(tag);
+  if (text.substr(0, open.size()) != open) return false;
+  size_t pos = open.size();
+  for (const Attribute& a : attributes)
+    if (!ReadAttribute(text, pos, a.name, *a.value)) return false;
+  if (pos >= text.size()) return false;
+  ++pos;  // the end of the start tag
+  const size_t end = text.find(u"</" + std::u16string(tag) + u">", pos);
+  if (end == std::u16string_view::npos) return false;
+  inner = text.substr(pos, end - pos);
+  return true;
+}
+
 }  // namespace qebo::qbpages

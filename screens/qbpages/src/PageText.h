@@ -1,8 +1,10 @@
 #pragma once
 // Text helpers of the page control: the escaping of page contents (markup sections kept), the
 // blanks trimmed from report contents, and the XML namespaces written around pages.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qebo::qbpages {
 
@@ -30,6 +32,26 @@ std::u16string ServiceNamespace(std::u16string_view path);
 inline constexpr char16_t kXsiNamespace[] = u"http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr char16_t kXlinkNamespace[] = u"http://www.w3.org/1999/xlink";
 inline constexpr char16_t kDsigNamespace[] = u"http://www.w3.org/2000/09/xmldsig#";
+
+// The stored text forms of the kinds: `<tag a="..." b="...">inner</tag>`, each attribute after one
+// space, its value escaped (& < " as entities) so that no value can break the text.
+struct Attribute {
+  std::u16string_view name;
+  std::u16string* value;
+};
+std::u16string WriteEnvelope(
+    std::u16string_view tag,
+    std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> attributes,
+    std::u16string_view inner);
+// Reads such a text: the values of the attributes in this order (decoded), the one character
+// after the last value skipped unchecked, and the text up to the first end tag. False when the
+// text differs; the values read before the difference are kept.
+bool ReadEnvelope(std::u16string_view text, std::u16string_view tag,
+                  std::initializer_list<Attribute> attributes, std::u16string_view& inner);
+// Reads ` name="value"` at pos (the value decoded) and moves past it; false when the text differs.
+bool ReadAttribute(std::u16string_view text, size_t& pos, std::u16string_view name, std::u16string& value);
+// A value as the stored texts write it.
+std::u16string AttributeValue(std::u16string_view value);
 
 // An attribute written as one space, the name, "=" and the value between double quotes.
 void AppendAttribute(std::u16string& out, std::u16string_view name, std::u16string_view value);

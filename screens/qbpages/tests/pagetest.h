@@ -125,7 +125,9 @@ inline Obj NewFiling(const std::u16string& contents = u"") {
 inline void NextReport(const Obj& x, bool reset = true) {
   CComQIPtr<CLIXTX> typed(x.p);
   ASSERT_TRUE(typed);
-  if (reset) ASSERT_EQ(typed->ResetReportPos(), S_OK);
+  if (reset) {
+    ASSERT_EQ(typed->ResetReportPos(), S_OK);
+  }
   BSTR id = nullptr, version = nullptr;
   LONG kind = 0, pos = 0;
   ASSERT_EQ(typed->NextReportPos(&id, &version, &kind, &pos), S_OK);

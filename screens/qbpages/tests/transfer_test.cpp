@@ -239,7 +239,9 @@ TEST(Transfer, AttachmentsAgainstTheCatalogue) {
     HRESULT hr = S_OK;
     CComVariant valid = c.call(u"IsValidAttachReport", {tax.v(), u"/P1"}, &hr);
     EXPECT_EQ(hr, k.hr) << U8(k.records);
-    if (SUCCEEDED(hr)) EXPECT_EQ(valid.boolVal, k.valid) << U8(k.records);
+    if (SUCCEEDED(hr)) {
+      EXPECT_EQ(valid.boolVal, k.valid) << U8(k.records);
+    }
   }
   auto counted = std::find_if(tax.calls.begin(), tax.calls.end(),
                               [](const auto& c) { return c[0] == u"_InternalGetCount"; });
