@@ -1,7 +1,9 @@
 // Pages to and from the filing data document: saving, loading, importing and exporting for each
 // kind, and the report elements of each writer form.
+#include "../src/PageText.h"
 #include "pagetest.h"
 
+using namespace qebo::qbpages;
 using namespace qebo::qbpages::test;
 
 namespace {
@@ -210,7 +212,7 @@ TEST(Filing, ReportFormsOfTheWriter) {
     c.call(u"FromString",
            {(u"<reportValue reportId=\"" + std::u16string(k.id) +
              u"\" reportName=\"n\" leafId=\"\"><page reportId=\"" + k.id +
-             u"\" reportName=\"n\" status=\"0\">" + EscapeXml(k.content) + u"</page></reportValue>")
+             u"\" reportName=\"n\" status=\"0\">" + EscapeAll(k.content) + u"</page></reportValue>")
                 .c_str()});
     c.put(u"SoftNM", u"s");
     c.put(u"SakuseiDay", u"2024-01-02");

@@ -1,6 +1,8 @@
 // The kinds whose pages are whole report elements, and the attached-PDF kinds, against filing data.
+#include "../src/PageText.h"
 #include "pagetest.h"
 
+using namespace qebo::qbpages;
 using namespace qebo::qbpages::test;
 
 namespace {
@@ -28,7 +30,7 @@ TEST(Kinds, AttachedPdfLoadsItsRecordsWithTheReport) {
             u"<page reportId=\"P\" reportName=\"n\" status=\"0\">&lt;p/&gt;</page></reportValue>");
   // A record without a software history gets "****".
   EXPECT_EQ(
-      UnescapeXml(c.str(u"ToStringAttachXml")),
+      UnescapeContent(c.str(u"ToStringAttachXml")),
       u"<attachValue><TEF010 VR=\"1.0\" id=\"TEF010-9\" page=\"1\" sakuseiDay=\"2024-01-02\" sakuseiNM=\"a\" "
       u"softNM=\"****\" xmlns=\"http://xml.example.invalid/XSD/kyotsu\">pdf</TEF010></attachValue>");
 

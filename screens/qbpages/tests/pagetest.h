@@ -135,50 +135,6 @@ inline void NextReport(const Obj& x, bool reset = true) {
   SysFreeString(version);
 }
 
-// The five markup characters as entities, and back.
-inline std::u16string EscapeXml(const std::u16string& s) {
-  std::u16string out;
-  for (char16_t c : s) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-inline std::u16string UnescapeXml(const std::u16string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    static const std::pair<std::u16string, char16_t> entities[] = {
-        {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
-    bool done = false;
-    for (const auto& [e, c] : entities)
-      if (s.compare(i, e.size(), e) == 0) {
-        out += c;
-        i += e.size() - 1;
-        done = true;
-        break;
-      }
-    if (!done) out += s[i];
-  }
-  return out;
-}
-
 // The number of times `part` occurs in `text`.
 inline size_t Count(const std::u16string& text, const std::u16string& part) {
   size_t n = 0;

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "../src/CLCAttachedPDFReport.h"
+#include "../src/PageText.h"
 #include "pagetest.h"
 
 using namespace qebo::qbpages;
@@ -110,7 +111,7 @@ TEST(Transfer, PagesFromTheReportData) {
 std::u16string Records(const Obj& c) {
   std::u16string t = c.str(u"ToStringAttachXml");
   EXPECT_EQ(t.substr(0, 13), u"<attachValue>");
-  return UnescapeXml(t.substr(13, t.size() - 27));
+  return UnescapeContent(t.substr(13, t.size() - 27));
 }
 
 TEST(Transfer, AttachmentRecords) {
@@ -140,7 +141,7 @@ TEST(Transfer, AttachmentRecords) {
       u"softNM=\"A\">a&lt;b</TEF020>"
       u"<TEF010 id=\"TEF010-2\"></TEF010>";
   Obj d = Control(1, 1, u"TEF000", u"", 1);
-  d.call(u"FromStringAttachXml", {(u"<attachValue>" + EscapeXml(in) + u"</attachValue>").c_str()});
+  d.call(u"FromStringAttachXml", {(u"<attachValue>" + EscapeAll(in) + u"</attachValue>").c_str()});
   EXPECT_EQ(Records(d),
             u"<TEF010 VR=\"1.0\" id=\"TEF010-1\" page=\"1\" sakuseiDay=\"2024-01-02\" sakuseiNM=\"山田\" "
             u"softNM=\"A;Qebo\" "
