@@ -1,5 +1,5 @@
 #pragma once
-// One page of a report, and one attachment record that goes with an attachment report.
+// One page of a report.
 #include <string>
 
 namespace qebo::qbpages {
@@ -13,12 +13,6 @@ class CLCPage {
   long status = 1;
   std::u16string content;  // the page's data as XML
   std::u16string csvFileName;
-};
-
-class CLCAttachPage {
- public:
-  virtual ~CLCAttachPage() = default;
-  std::u16string id, version, page, sakuseiDay, sakuseiNM, softNM, text;
 };
 
 }  // namespace qebo::qbpages

@@ -11,6 +11,7 @@
 
 #include <winapi/diag.h>
 
+#include "CLCAttachPage.h"
 #include "CLCPage.h"
 #include "CLCReportReader.h"
 #include "CLCReportWriter.h"
