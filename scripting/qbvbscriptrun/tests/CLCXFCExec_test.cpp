@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <com/activation.h>
 #include <com/latebound.h>
 #include <qbcommon.h>
+#include <winapi/qeboroot.h>
 #include <winapi/winnls.h>
 
 #include "CLCXFCExec.h"
@@ -96,17 +98,10 @@ class Runner : public ::testing::Test {
   void FailNext(const char16_t* member, HRESULT hr) {
     Call(u"FailNext", {CComVariant(member), CComVariant(static_cast<LONG>(hr))});
   }
+  // The client's log as it stands (UTF-8).
   std::string Log() {
-    std::u16string path = CLCLOG::LogFilePath();
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {};
-    std::string out(1 << 20, '\0');
-    DWORD read = 0;
-    ::ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &read, nullptr);
-    CloseHandle(h);
-    out.resize(read);
-    return out;
+    std::ifstream log(qebo::nativePath(CLCLOG::LogFilePath()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
   }
   // The error information the last failing member set: source and description.
   std::pair<std::u16string, std::u16string> ErrorInfo() {
