@@ -21,26 +21,19 @@ namespace {
 using xercesc::DOMAttr;
 using xercesc::DOMNodeIDMap;
 
-// The table's slots and size are private to it; an explicit instantiation may name them.
-template <class Tag>
-struct Member {
-  static typename Tag::type pointer;
-};
-template <class Tag>
-typename Tag::type Member<Tag>::pointer;
-template <class Tag, typename Tag::type p>
+// The table's slots and size are private to it; an explicit instantiation may name them, and
+// hands them out through a friend function of the tag.
+template <class Tag, typename Tag::type member>
 struct Expose {
-  Expose() { Member<Tag>::pointer = p; }
-  static Expose instance;
+  friend typename Tag::type memberOf(Tag) { return member; }
 };
-template <class Tag, typename Tag::type p>
-Expose<Tag, p> Expose<Tag, p>::instance;
-
 struct TableTag {
   using type = DOMAttr** DOMNodeIDMap::*;
+  friend type memberOf(TableTag);
 };
 struct SizeTag {
   using type = XMLSize_t DOMNodeIDMap::*;
+  friend type memberOf(SizeTag);
 };
 template struct Expose<TableTag, &DOMNodeIDMap::fTable>;
 template struct Expose<SizeTag, &DOMNodeIDMap::fSize>;
@@ -90,8 +83,8 @@ DOMElement* elementById(xercesc::DOMDocument* doc, std::u16string_view id) {
   }
   DOMNodeIDMap* map = static_cast<xercesc::DOMDocumentImpl*>(doc)->fNodeIDMap;
   if (!map) return nullptr;
-  DOMAttr** table = map->*Member<TableTag>::pointer;
-  const XMLSize_t size = map->*Member<SizeTag>::pointer;
+  DOMAttr** table = map->*memberOf(TableTag{});
+  const XMLSize_t size = map->*memberOf(SizeTag{});
   // Open addressing with the first hash as the step, as the table itself probes.
   const XMLSize_t step = hashOf(id, size - 1) + 1;
   XMLSize_t slot = step;
