@@ -236,6 +236,15 @@ TEST_F(Runner, ExecuteFailures) {
   }
 }
 
+TEST_F(Runner, CheckFilesThatCannotBeRead) {
+  // A folder stands where the file should be.
+  fs::create_directories(dir / "folder.xfc");
+  EXPECT_EQ(Add((dir / "folder.xfc").u16string()), E_FAIL);
+  EXPECT_EQ(ErrorInfo(),
+            std::make_pair(std::u16string(u"pfj.CLCXFCExec.1"), std::u16string(u"ファイルを開けません")));
+  EXPECT_NE(Log().find(",CLCXFCExec::AddXfc," + (dir / "folder.xfc").string()), std::string::npos);
+}
+
 TEST_F(Runner, FailureTexts) {
   struct Case {
     HRESULT hr;
