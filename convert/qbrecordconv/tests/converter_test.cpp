@@ -212,6 +212,13 @@ TEST_F(Converter, ArgumentChecksOfTheOneCallConversion) {
   EXPECT_EQ(Errors(), "9999-0000002-HE80025E");
 }
 
+TEST_F(Converter, DefaultPropertyFolderIsNotCheckedAsAnArgument) {
+  // "MyProperty" names the folder beside the installed library, which holds no validation file here.
+  CComPtr<CLIConvertResult> r;
+  EXPECT_EQ(ConvXml(Fixture("ok.csv"), {}, r, "MyProperty"), E_FAIL);
+  EXPECT_EQ(Errors(), "0000-0000000-HE80027E");
+}
+
 TEST_F(Converter, RecordLimit) {
   std::string full;
   for (int i = 0; i < 6900; ++i) full += Record() + "\n";
