@@ -459,12 +459,14 @@ Verdict verify(DOMElement* signature) {
       return v;
     }
     EVP_PKEY* publicKey = X509_get0_pubkey(certX509(v.certificate.get()));
-    if (std::optional<HRESULT> status = check(h.sig, signature, refs->item(0), content, publicKey)) {
-      v.status = *status;
+    std::optional<HRESULT> status = check(h.sig, signature, refs->item(0), content, publicKey);
+    if (status == S_OK) {
       ERR_clear_error();
       return v;
     }
-    // Methods outside those checked here: the library checks them itself.
+    // Methods outside those checked here, and signatures that fail here: the library checks
+    // them itself, so that whatever it signed before still verifies (it orders attributes whose
+    // namespace URI begins with another's as if the URIs were the same).
     XSECCryptoKey* key = libraryKey(publicKey);
     if (!key) {
       v.status = NTE_BAD_ALGID;

@@ -62,6 +62,9 @@ const Case kCases[] = {
      "<e xmlns:b=\"http://b\" xmlns:a=\"http://z\" a:x=\"1\" b:x=\"2\" b:a=\"3\" c=\"4\" b=\"5\"/>", u"",
      M::Inclusive,
      "<e xmlns:a=\"http://z\" xmlns:b=\"http://b\" b=\"5\" c=\"4\" b:a=\"3\" b:x=\"2\" a:x=\"1\"></e>"},
+    {"a namespace URI that begins with another sorts first",
+     "<e xmlns:a=\"http://w\" xmlns:b=\"http://www\" b:y=\"2\" a:z=\"1\" xml:space=\"x\"/>", u"",
+     M::Inclusive, "<e xmlns:a=\"http://w\" xmlns:b=\"http://www\" a:z=\"1\" b:y=\"2\" xml:space=\"x\"></e>"},
     // Characters.
     {"text escaping and line ends", "<d>&amp; &lt; &gt; \" ' &#13; \t x\r\ny\rz</d>", u"", M::Inclusive,
      "<d>&amp; &lt; &gt; \" ' &#xD; \t x\ny\nz</d>"},

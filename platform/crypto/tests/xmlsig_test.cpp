@@ -397,4 +397,32 @@ TEST(XmlSignatureInterop, WeVerifyTheLibrarys) {
   }
 }
 
+// The library orders attributes whose namespace URI begins with another's by local name alone;
+// what it signed so still verifies here.
+TEST(XmlSignatureInterop, TheLibrarysAttributeOrderStillVerifies) {
+  auto alice = signer("Alice", 5);
+  const char text[] =
+      "<DATA xmlns=\"http://example.jp/filing\" xmlns:a=\"http://w\" xmlns:b=\"http://www\">"
+      "<ABC0010 id=\"ABC0010\" b:y=\"2\" a:z=\"1\"/></DATA>";
+  std::string signedText;
+  {
+    Doc d(text);
+    librarySign(d.doc, alice.context().get(), alice.key.get(),
+                {"", DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURIC14N_NOC,
+                 DSIGConstants::s_unicodeStrURISHA256, DSIGConstants::s_unicodeStrURIRSA_SHA256});
+    // Its digest is not that of the standard form.
+    EXPECT_EQ(xmlsig::signatureWithDigest(d.doc, xmlsig::contentDigest(xmlsig::contentElement(d.doc))),
+              nullptr);
+    signedText = serialise(d.doc);
+  }
+  Doc d(signedText);
+  auto v = xmlsig::verifyAll(d.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].status, S_OK);
+  Doc changed(replaced(signedText, "a:z=\"1\"", "a:z=\"3\""));
+  v = xmlsig::verifyAll(changed.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].status, TRUST_E_BAD_DIGEST);
+}
+
 }  // namespace
