@@ -21,6 +21,15 @@ constexpr View kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
 
 View view(const XMLCh* s) { return s ? View(reinterpret_cast<const char16_t*>(s)) : View(); }
 
+// An attribute's value. Most are one text child, read directly: the DOM's own way to the value
+// (and to a node's parent) goes through a dynamic cast, the dearest step of a walk.
+View attrValue(const DOMNode* a) {
+  const DOMNode* first = a->getFirstChild();
+  if (first && first->getNodeType() == DOMNode::TEXT_NODE && !first->getNextSibling())
+    return view(first->getNodeValue());
+  return view(a->getNodeValue());
+}
+
 // Order of names and namespace URIs: by Unicode code point (UTF-16 units ordered so that a
 // surrogate pair sorts after every unit of the basic plane).
 int compare(View a, View b) {
@@ -211,11 +220,11 @@ class Canonicaliser {
       if (uri == kXmlnsNamespace) {
         View prefix = a->getPrefix() ? view(a->getLocalName()) : View();
         if (prefix == u"xml") continue;
-        scope_.push_back({prefix, view(a->getNodeValue())});
+        scope_.push_back({prefix, attrValue(a)});
       } else if (attrs) {
         View local = view(a->getLocalName());
         View name = view(a->getNodeName());
-        attrs->push_back({uri, local.empty() ? name : local, name, view(a->getNodeValue())});
+        attrs->push_back({uri, local.empty() ? name : local, name, attrValue(a)});
       }
     }
   }
@@ -289,8 +298,7 @@ class Canonicaliser {
           bool present = std::any_of(attrs_.begin(), attrs_.end(), [&](const Attribute& x) {
             return x.uri == kXmlNamespace && x.local == local;
           });
-          if (!present)
-            attrs_.push_back({kXmlNamespace, local, view(a->getNodeName()), view(a->getNodeValue())});
+          if (!present) attrs_.push_back({kXmlNamespace, local, view(a->getNodeName()), attrValue(a)});
         }
       }
     }
@@ -355,16 +363,21 @@ class Canonicaliser {
     const DOMNode* n = apex;
     for (;;) {
       bool descend = false;
-      switch (n->getNodeType()) {
+      const DOMNode::NodeType type = n->getNodeType();
+      switch (type) {
         case DOMNode::ELEMENT_NODE:
           marks_.push_back({scope_.size(), rendered_.size()});
           startTag(static_cast<const DOMElement*>(n), n == apex);
           descend = true;
           break;
         case DOMNode::TEXT_NODE:
-        case DOMNode::CDATA_SECTION_NODE:
-          out_.chars(view(n->getNodeValue()), Escape::Text);
+        case DOMNode::CDATA_SECTION_NODE: {
+          // The node knows its length: no need to measure the text.
+          const auto* text = static_cast<const DOMCharacterData*>(n);
+          out_.chars(View(reinterpret_cast<const char16_t*>(text->getData()), text->getLength()),
+                     Escape::Text);
           break;
+        }
         case DOMNode::COMMENT_NODE:
           if (comments_) leaf(n);
           break;
@@ -377,24 +390,30 @@ class Canonicaliser {
         default:
           break;
       }
-      if (descend && n->getFirstChild()) {
-        n = n->getFirstChild();
-        continue;
+      bool element = type == DOMNode::ELEMENT_NODE;
+      if (descend) {
+        if (const DOMNode* first = n->getFirstChild()) {
+          path_.push_back({n, element});
+          n = first;
+          continue;
+        }
       }
       // Close what ends here and move on to the next sibling up the tree.
       for (;;) {
-        if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+        if (element) {
           endTag(static_cast<const DOMElement*>(n));
           scope_.resize(marks_.back().scope);
           rendered_.resize(marks_.back().rendered);
           marks_.pop_back();
         }
         if (n == apex) return;
-        if (n->getNextSibling()) {
-          n = n->getNextSibling();
+        if (const DOMNode* next = n->getNextSibling()) {
+          n = next;
           break;
         }
-        n = n->getParentNode();
+        n = path_.back().node;
+        element = path_.back().element;
+        path_.pop_back();
       }
     }
   }
@@ -405,6 +424,11 @@ class Canonicaliser {
   std::vector<Namespace> scope_;     // declarations in scope, the innermost last
   std::vector<Namespace> rendered_;  // exclusive: declarations written by output ancestors
   std::vector<Mark> marks_;
+  struct Step {
+    const DOMNode* node;
+    bool element;
+  };
+  std::vector<Step> path_;  // the nodes above the current one, up to the apex
   std::vector<Attribute> attrs_;
   std::vector<Namespace> emit_;
   std::vector<View> used_;
