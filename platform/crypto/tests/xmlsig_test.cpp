@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "testpki.h"
@@ -420,6 +422,24 @@ TEST(XmlSignatureInterop, TheLibrarysAttributeOrderStillVerifies) {
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].status, S_OK);
   Doc changed(replaced(signedText, "a:z=\"1\"", "a:z=\"3\""));
+  v = xmlsig::verifyAll(changed.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].status, TRUST_E_BAD_DIGEST);
+}
+
+TEST(XmlSignatureInterop, ADocumentSignedBeforeStillVerifies) {
+  std::ifstream in(QEBO_SIGNED_SEED, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  Doc d(text);
+  auto v = xmlsig::verifyAll(d.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].id, u"0000000000000001-1");
+  EXPECT_EQ(v[0].status, S_OK);
+  // Its digest is the one computed here.
+  EXPECT_NE(xmlsig::signatureWithDigest(d.doc, xmlsig::contentDigest(xmlsig::contentElement(d.doc))),
+            nullptr);
+  Doc changed(replaced(text, "<NAME>Seed</NAME>", "<NAME>Seeds</NAME>"));
   v = xmlsig::verifyAll(changed.doc);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].status, TRUST_E_BAD_DIGEST);
