@@ -278,8 +278,9 @@ class Canonicaliser {
       }
       rendered_.insert(rendered_.end(), emit_.begin(), emit_.end());
     }
-    std::sort(emit_.begin(), emit_.end(),
-              [](const Namespace& a, const Namespace& b) { return compare(a.prefix, b.prefix) < 0; });
+    if (emit_.size() > 1)
+      std::sort(emit_.begin(), emit_.end(),
+                [](const Namespace& a, const Namespace& b) { return compare(a.prefix, b.prefix) < 0; });
   }
 
   void startTag(const DOMElement* e, bool apex) {
@@ -303,12 +304,13 @@ class Canonicaliser {
       }
     }
     chooseNamespaces(e, own, apex);
-    std::sort(attrs_.begin(), attrs_.end(), [](const Attribute& a, const Attribute& b) {
-      int c = compare(a.uri, b.uri);
-      return c ? c < 0 : compare(a.local, b.local) < 0;
-    });
+    if (attrs_.size() > 1)
+      std::sort(attrs_.begin(), attrs_.end(), [](const Attribute& a, const Attribute& b) {
+        int c = compare(a.uri, b.uri);
+        return c ? c < 0 : compare(a.local, b.local) < 0;
+      });
     out_.put('<');
-    out_.chars(view(e->getNodeName()), Escape::None);
+    out_.chars(marks_.back().name, Escape::None);
     for (const Namespace& ns : emit_) {
       if (ns.prefix.empty()) {
         out_.ascii(" xmlns=\"");
@@ -327,12 +329,6 @@ class Canonicaliser {
       out_.chars(a.value, Escape::Attribute);
       out_.put('"');
     }
-    out_.put('>');
-  }
-
-  void endTag(const DOMElement* e) {
-    out_.ascii("</");
-    out_.chars(view(e->getNodeName()), Escape::None);
     out_.put('>');
   }
 
@@ -356,6 +352,7 @@ class Canonicaliser {
 
   struct Mark {
     size_t scope, rendered;
+    View name;  // for the end tag
   };
 
   // The element and everything under it, walked without recursion (documents may nest deeply).
@@ -366,7 +363,7 @@ class Canonicaliser {
       const DOMNode::NodeType type = n->getNodeType();
       switch (type) {
         case DOMNode::ELEMENT_NODE:
-          marks_.push_back({scope_.size(), rendered_.size()});
+          marks_.push_back({scope_.size(), rendered_.size(), view(n->getNodeName())});
           startTag(static_cast<const DOMElement*>(n), n == apex);
           descend = true;
           break;
@@ -401,7 +398,9 @@ class Canonicaliser {
       // Close what ends here and move on to the next sibling up the tree.
       for (;;) {
         if (element) {
-          endTag(static_cast<const DOMElement*>(n));
+          out_.ascii("</");
+          out_.chars(marks_.back().name, Escape::None);
+          out_.put('>');
           scope_.resize(marks_.back().scope);
           rendered_.resize(marks_.back().rendered);
           marks_.pop_back();
