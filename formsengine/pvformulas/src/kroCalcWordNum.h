@@ -1,0 +1,21 @@
+#pragma once
+// An amount in words: English (optionally dollars and cents), or for the formats 3 to 5 on
+// Japanese, Korean and Chinese systems the numerals of that language with its currency.
+#include <cstdint>
+
+#include "kroCalcValue.h"
+
+namespace qebo::pvformulas {
+
+class kroCalcWordNum {
+ public:
+  // codePage: the system's ANSI code page (932, 949, 936, 950 choose the numerals).
+  static HRESULT Spell(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
+
+ private:
+  static HRESULT English(kroCComVariant& result, double amount, int32_t format);
+  static HRESULT Kanji(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
+  static HRESULT Chinese(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
+};
+
+}  // namespace qebo::pvformulas
