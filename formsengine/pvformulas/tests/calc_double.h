@@ -4,6 +4,7 @@
 #include <atlbase.h>
 #include <oleauto.h>
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -46,9 +47,10 @@ inline std::string Show(const VARIANT& v) {
       return "i2:" + std::to_string(v.iVal);
     case VT_I4:
       return "i:" + std::to_string(v.lVal);
-    case VT_R8:
-      std::snprintf(buffer, sizeof buffer, "d:%.15g", v.dblVal);
-      return buffer;
+    case VT_R8: {
+      auto end = std::to_chars(buffer, buffer + sizeof buffer, v.dblVal).ptr;
+      return "d:" + std::string(buffer, end);
+    }
     case VT_BSTR:
       return "s:" + Narrow(v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : u"");
     case VT_BOOL:

@@ -59,10 +59,307 @@ class Formula : public ::testing::Test {
   kroCopvformulas* raw = nullptr;
 };
 
-TEST_F(Formula, Smoke) {
-  auto out = Calc(u"2 + 3 * 4");
-  EXPECT_EQ(out.hr, S_OK);
-  EXPECT_EQ(out.value, "d:20");
+// The form every case starts from.
+void Standard(FakeForm& form) {
+  form.Set(u"A", {CComVariant()});
+  form.Set(u"E", {CComVariant(u"")});
+  form.Set(u"N", {CComVariant(10L)});
+  form.Set(u"S", {CComVariant(u"abc")});
+  form.Set(u"Amount", {CComVariant(1L), CComVariant(), CComVariant(2.5)});
+  form.Set(u"Total", {CComVariant(1L), CComVariant(2L), CComVariant(3L)});
+  form.Set(u"Total_AND", {CComVariant(4L)});
+  form.Set(u"ANDB", {CComVariant(0L)});
+  form.Set(u"ORDERS", {CComVariant(7L)});
+}
+
+struct Case {
+  const char16_t* formula;
+  const char* value;
+  long flags = 0;
+};
+
+TEST_F(Formula, OperatorsLiteralsAndPrecedence) {
+  Standard(form);
+  const Case cases[] = {
+      {u"2 + 3 * 4", "d:20"},
+      {u"2 + (3 * 4)", "d:14"},
+      {u"5 - 2 - 1", "d:2"},
+      {u"8 / 2 / 2", "d:2"},
+      {u"10 / 0", "s:#DIV/0!"},
+      {u"(10 / 0) + 5", "s:#DIV/0!"},
+      {u"(10 / 0) > 1", "s:#DIV/0!"},
+      {u"(1 / 0) 5", "s:#DIV/0!"},
+      {u"1 5", "i:5"},
+      {u"2 + 3 4", "d:9"},
+      {u"A * 2", "d:0"},
+      {u"2 * A", "empty"},
+      {u"A + 2", "d:2"},
+      {u"E + \"x\"", "s:0x"},
+      {u"\"5\" + \"5\"", "d:10"},
+      {u"\"5\" + \"a\"", "s:5a"},
+      {u"\"ab\" + \"cd\"", "s:abcd"},
+      {u"\"abc\" EQ \"ABC\"", "i:0"},
+      {u"\"abc\" > \"ABD\"", "i:0"},
+      {u"\"10\" > \"9\"", "i:1"},
+      {u"A == 0", "i:1"},
+      {u"A == \"\"", "i:1"},
+      {u"N EQ 10", "i:1"},
+      {u"N==10", "i:1"},
+      {u"N = 10", "i:1", kCalcEqualsCompares},
+      {u"3 <> 4", "i:1"},
+      {u"3 ~= 3", "i:0"},
+      {u"3 ne 3", "i:0"},
+      {u"3 >= 3", "i:1"},
+      {u"3 GE 4", "i:0"},
+      {u"3 <= 2", "i:0"},
+      {u"3 LE 3", "i:1"},
+      {u"2 < 3", "i:1"},
+      {u"2 LT 3", "i:1"},
+      {u"4 GT 3", "i:1"},
+      {u"N AND 0", "i:0"},
+      {u"N and 1", "i:1"},
+      {u"0 OR N", "i:1"},
+      {u"0 | 0", "i:0"},
+      {u"Total_AND", "i:4"},
+      {u"ORDERS", "i:7"},
+      {u"N ANDB", "i:0"},
+      {u"1 + 2) + 5", "d:3"},
+      {u"1.5", "d:1.5"},
+      {u".5 + 1", "d:1.5"},
+      {u"1,5", "i:1"},
+      {u"\"abc", "s:abc"},
+      {u"-5", "i:-5"},
+      {u"-N", "d:-10"},
+      {u"-A", "empty"},
+      {u"+", "s:+"},
+      {u"99999999999", "s:99999999999"},
+      {u"N // a note", "i:10"},
+      {u"N ' a note\n + 1", "d:11"},
+      {u"", "empty"},
+      {u"   ", "empty"},
+      {u"RETURN", "empty"},
+      {u"Return(5) + 1", "s:5"},
+      {u"1 + (2 * Return(1 + 2))", "s:3"},
+      {u"Sum(1, Return())", "empty"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, IfAndOccurrences) {
+  Standard(form);
+  const Case cases[] = {
+      {u"If(1, 2, 3)", "i:2"},
+      {u"If(0, 2, 3)", "i:3"},
+      {u"If(0, 2)", "empty"},
+      {u"If (N = 10) THEN 5 ELSE 6 ENDIF", "i:5"},
+      {u"If (N = 9) THEN 5 ELSE 6 ENDIF", "i:6"},
+      {u"if(\"abc\", 1, 2)", "i:2"},
+      {u"If(1, 2 3)", "i:3"},
+      {u"If(N) THEN 1 ENDIF", "i:1"},
+      {u"If(0.5, 1, 2)", "i:2"},
+      {u"If(0.6, 1, 2)", "i:1"},
+      {u"If(A, 1, 2)", "i:2"},
+      {u"If(0, Return(9), 4)", "i:4"},
+      {u"If(1, 2, 3) + 1", "d:3"},
+      {u"Amount", "i:1"},
+      {u"Amount[3]", "d:2.5"},
+      {u"Amount[+1]", "empty"},
+      {u"Amount[ +2 ]", "d:2.5"},
+      {u"Amount[1] + Amount[3]", "d:3.5"},
+      {u"Amount[*]", "i:1"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, Aggregates) {
+  Standard(form);
+  const Case cases[] = {
+      {u"Sum(Amount)", "d:3.5"},
+      {u"sum(1, 2)", "d:3"},
+      {u"SUM(1, 2)", "d:3"},
+      {u"Sum (1, 2)", "d:3"},
+      {u"Avg(Amount)", "d:1.1666666666666667"},
+      {u"Count(Amount)", "i:2"},
+      {u"Min(Amount)", "d:0"},
+      {u"Max(Amount)", "d:2.5"},
+      {u"Count(0, \"\", \"x\", 5)", "i:2"},
+      {u"Sum(\"abc\")", "empty"},
+      {u"Sum(\"abc\", 1)", "d:1"},
+      {u"Avg(\"abc\", 4)", "d:2"},
+      {u"Sum(1, \"#NUM!\", 2)", "s:#NUM!"},
+      {u"Count(1, \"#num!\")", "s:#num!"},
+      {u"Max(3, \"#Div/0!\")", "s:#Div/0!"},
+      {u"Max(\"b\", \"a\", \"C\")", "s:C"},
+      {u"Min(\"y\", \"x\", \"Z\")", "s:x"},
+      {u"Min(\"y\", \"a\")", "empty"},  // "a" names the field A, whose empty value wins
+      {u"Sum(\"Amount\")", "d:3.5"},
+      {u"Sum(1, 2, Amount)", "d:6.5"},
+      {u"Sum(N + 1)", "d:11"},
+      {u"Sum(Total) / Count(Total)", "d:2"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, StringBuiltins) {
+  Standard(form);
+  const Case cases[] = {
+      {u"Len(\"漢字語\")", "i:3"},
+      {u"Len(N)", "i:2"},
+      {u"Left(\"abc\", -1)", "s:"},
+      {u"Left(\"漢字語\", 2)", "s:漢字"},
+      {u"Left(\"abc\", 9)", "s:abc"},
+      {u"Right(\"abc\", 0)", "s:abc"},
+      {u"Right(\"abc\", -2)", "s:abc"},
+      {u"Right(\"abc\", 5)", "s:abc"},
+      {u"Right(\"abcdef\", 2)", "s:ef"},
+      {u"Substr(\"abcdef\", 0, 2)", "s:ab"},
+      {u"Substr(\"abcdef\", 5, 10)", "s:ef"},
+      {u"Substr(\"abc\", 7, 1)", "s:"},
+      {u"Substr(\"abcdef\", 2, -1)", "s:"},
+      {u"Stuff(\"abcdef\", 3, 2, \"XY\")", "s:abXYef"},
+      {u"Stuff(\"abc\", 10, 1, \"Z\")", "s:abcZ"},
+      {u"Stuff(\"abc\", 2, 0, \"Z\")", "s:aZbc"},
+      {u"At(\"abcabc\", \"ca\")", "i:3"},
+      {u"At(\"abc\", \"B\")", "i:0"},
+      {u"At(\"abc\", \"\")", "i:1"},
+      {u"Concat(\"a\", 1, \"b\")", "s:a1b"},
+      {u"Replace(\"aaa\", \"a\", \"aa\")", "s:aaaaaa"},
+      {u"Replace(\"abab\", \"ab\", \"b\")", "s:bb"},
+      {u"Replace(\"abc\", \"\", \"x\")", "s:abc"},
+      {u"Replace(\"aBc\", \"b\", \"x\")", "s:aBc"},
+      {u"Upper(\"abcｚ漢\")", "s:ABCＺ漢"},
+      {u"Lower(\"ABCＺ\")", "s:abcｚ"},
+      {u"LTrim(\"  a \")", "s:a "},
+      {u"RTrim(\" a \t\")", "s: a"},
+      {u"LTrim(\"　a\")", "s:　a"},
+      {u"Space(0)", "empty"},
+      {u"Space(3)", "s:   "},
+      {u"Str(3.14159, 8, 2)", "s:    3.14"},
+      {u"Str(2.5)", "s:         3"},
+      {u"Str(-0.125, 6, 2)", "s: -0.13"},
+      {u"Str(1.005, 10, 2)", "s:      1.00"},
+      {u"Str(0)", "s:         0"},
+      {u"Str(12345678901)", "s:****"},
+      {u"Str(123, 3)", "s:123"},
+      {u"Str(1.26, 5, 1, 9)", "s:    1"},
+      {u"Val(\"$1,234.50CR\")", "d:-1234.5"},
+      {u"Val(\"\")", "d:0"},
+      {u"Val(\" 12 \")", "d:12"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, ChoiceTestAndSpelling) {
+  Standard(form);
+  const Case cases[] = {
+      {u"Choose(2, \"a\", \"b\", \"c\")", "s:b"},
+      {u"Choose(0, \"a\", \"b\", \"c\")", "d:0"},
+      {u"Choose(4, \"a\", \"b\", \"c\")", "d:0"},
+      {u"Choose(-1, \"a\", \"b\", \"c\")", "d:0"},
+      {u"Choose(2.5, \"a\", \"b\", \"c\")", "s:b"},
+      {u"Choose(1, 7, 8)", "i:7"},
+      {u"OneOf(5, 1, 5)", "b:1"},
+      {u"OneOf(\"abc\", \"ABC\")", "b:0"},
+      {u"OneOf(E, 1, \"\")", "b:1"},
+      {u"OneOf(5, 1, 5) + 0", "d:1"},
+      {u"Within(5, 1, 10)", "b:1"},
+      {u"Within(10, 1, 10)", "b:1"},
+      {u"Within(11, 1, 10)", "b:0"},
+      {u"Within(\"b\", \"A\", \"C\")", "b:1"},
+      {u"Within(5, \"a\", \"z\")", "b:0"},
+      {u"WordNum(0)", "s:Zero"},
+      {u"WordNum(1, 1)", "s:One Dollar"},
+      {u"WordNum(2, 1)", "s:Two Dollars"},
+      {u"WordNum(1234567.89, 2)",
+       "s:One Million Two Hundred Thirty-Four Thousand Five Hundred Sixty-Seven Dollars And Eighty-Nine "
+       "Cents"},
+      {u"WordNum(105)", "s:One Hundred-Five"},
+      {u"WordNum(1000005)", "s:One Million Five"},
+      {u"WordNum(1.01, 2)", "s:One Dollar And One Cent"},
+      {u"WordNum(15.2, 2)", "s:Fifteen Dollars And Twenty Cents"},
+      {u"WordNum(2147483648)", "s:*********"},
+      {u"WordNum(-1)", "s:*********"},
+      {u"WordNum(5, 9)", "s:Five"},
+      {u"WordNum(12345, 4)", "s:壱萬弐千参百四拾五円"},
+      {u"WordNum(1005, 3)", "s:壱千五"},
+      {u"WordNum(0.05, 5)", "s:零円五銭"},
+      {u"WordNum(3, 5)", "s:参円零銭"},
+      {u"WordNum(0, 3)", "s:零"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, NumericAndFinancialBuiltins) {
+  Standard(form);
+  const Case cases[] = {
+      {u"Abs(-3)", "d:3"},
+      {u"Ceiling(-1.5)", "d:-1"},
+      {u"Floor(-1.5)", "d:-2"},
+      {u"Sqrt(-1)", "s:#NUM!"},
+      {u"Sqrt(\"#DIV/0!\")", "s:#DIV/0!"},
+      {u"Sqrt(\"\")", "d:0"},
+      {u"Sqrt(16)", "d:4"},
+      {u"Mod(7, 0)", "s:#DIV/0!"},
+      {u"Mod(-7, 3)", "d:-1"},
+      {u"Pow(0, 0)", "i:1"},
+      {u"Pow(0, -1)", "s:#DIV/0!"},
+      {u"Pow(-8, 1/3)", "s:#NUM!"},
+      {u"Pow(-2, 3)", "d:-8"},
+      {u"Round(2.5)", "s:3"},
+      {u"Round(-2.5)", "s:-3"},
+      {u"Round(0.125, 2)", "s:0.13"},
+      {u"Round(1.5, 2)", "s:1.50"},
+      {u"Round(0.05, 2)", "s:0.05"},
+      {u"Round(1234.5, -2)", "s:1200"},
+      {u"Round(1.26, 1, 9)", "s:1"},
+      {u"Len(Round(1.5, 400))", "i:402"},
+      {u"PMT(1000, 0, 12)", "d:0"},
+      {u"PMT(1000, 0.1, 2)", "d:576.1904761904759"},
+      {u"PV(100, 0, 12)", "d:1200"},
+      {u"FV(100, 0, 12)", "d:1200"},
+      {u"FV(100, -0.1, 12)", "d:0"},
+      {u"FV(100, 0.1, 2)", "d:210.0000000000001"},
+      {u"PV(100, 0.1, 2)", "d:173.55371900826455"},
+      {u"CTerm(0.1, 121, 100)", "d:1.9999999999999982"},
+      {u"Rate(121, 100, 2)", "d:0.10000000000000009"},
+      {u"Term(100, 0.05, 50)", "d:0"},
+      {u"Term(100, 0.05, 100)", "d:1"},
+      {u"NPV(0.25, 125)", "d:100"},
+      {u"NPV(0.25, 125, 156.25)", "d:200"},
+      {u"IPmt(1000, 0.12, 100, 1, 1)", "d:9.999999999999998"},
+      {u"IPmt(1000, 0.12, 9, 1, 1)", "s:#NUM!"},
+      {u"IPmt(1000, 0.12, 100, 0, 1)", "s:#NUM!"},
+      {u"IPmt(1000, 0, 100, 1, 1)", "d:0"},
+      {u"PPMT(1000, 0.12, 100, 1, 1)", "d:90"},
+      {u"Pi(1, 2)", "d:3.141592653589793"},
+      {u"E()", "d:2.71828182845904"},
+      {u"Abs(\"\")", "d:0"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+  }
 }
 
 }  // namespace
