@@ -165,11 +165,17 @@ HRESULT kroCalcStringFunction(kroCalcEvaluator& engine, const kroCalcBuiltin& bu
       std::u16string find, by;
       if (!f.Text(1, find, hr) || !f.Text(2, by, hr)) return hr;
       if (!s.empty() && !find.empty()) {
-        for (size_t at = s.find(find); at != s.npos; at = s.find(find, at + by.size())) {
-          if (s.size() - find.size() + by.size() > kMaxText)
+        // Left to right without overlaps; the inserted text is never searched again.
+        std::u16string out;
+        size_t from = 0;
+        for (size_t at = s.find(find); at != s.npos; at = s.find(find, from)) {
+          out.append(s, from, at - from).append(by);
+          from = at + find.size();
+          if (out.size() + (s.size() - from) > kMaxText)
             return kroCalcEvaluator::ReportMessage(kMsgTextTooLong);
-          s.replace(at, find.size(), by);
         }
+        out.append(s, from);
+        s = std::move(out);
       }
       kroCalcValue::SetText(result, s);
       break;

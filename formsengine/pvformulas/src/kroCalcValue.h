@@ -14,7 +14,7 @@ using pvcommon::kroCComVariant;
 inline constexpr std::u16string_view kDivZero = u"#DIV/0!";
 inline constexpr std::u16string_view kNumError = u"#NUM!";
 // The longest text a calculation may build (in UTF-16 units).
-inline constexpr size_t kMaxText = size_t{1} << 24;
+inline constexpr size_t kMaxText = size_t{1} << 22;
 
 class kroCalcValue {
  public:

@@ -4,9 +4,12 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc_double.h"
+#include "kroCalcEvaluator.h"
 #include "kroCopvformulas.h"
 
 using namespace qebo::pvformulas;
@@ -360,6 +363,230 @@ TEST_F(Formula, NumericAndFinancialBuiltins) {
     EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
     EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
   }
+}
+
+struct Failure {
+  const char16_t* formula;
+  HRESULT hr;
+  std::u16string error;
+  long flags = 0;
+};
+
+std::u16string Report290(std::u16string name, std::u16string call, std::u16string parameter,
+                         std::u16string cause, uint32_t code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", code);
+  return u"\nﾒｿｯﾄﾞ: " + name + u"( " + call + u"\nﾊﾟﾗﾒｰﾀ: " + parameter + u"\n原因: " + cause +
+         u"\nｴﾗｰ ｺｰﾄﾞ=0x" + std::u16string(hex, hex + std::strlen(hex)) + u"\n" +
+         kroCalcEvaluator::ErrorText(static_cast<HRESULT>(code));
+}
+
+const std::u16string kCount = u"構文ｴﾗｰ: ﾊﾟﾗﾒｰﾀの数が間違っています。";
+const std::u16string kType = u"VARIANT 変更ﾀｲﾌﾟのﾒｿｯﾄﾞ ｴﾗｰです。";
+
+TEST_F(Formula, FailuresAreReportedWithTheirContext) {
+  Standard(form);
+  const Failure cases[] = {
+      {u"Summe(1)", DISP_E_EXCEPTION, u"参照 'Summe' が見つかりませんでした。\n条件式:\n[ERROR->]Summe(1)"},
+      {u"N + Unknown[2] * 2", DISP_E_EXCEPTION,
+       u"参照 'Unknown' が見つかりませんでした。\n条件式:\nN + [ERROR->]Unknown[2] * 2"},
+      {u"Amount[2", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-]Amount[2"},
+      {u"Amount[x]", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-]Amount[x]"},
+      {u"Amount[+ 3]", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-]Amount[+ 3]"},
+      {u"4(1, 2, 3)", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...4(1[-ERROR-], 2, 3)"},
+      {u"(1 + 2", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...(1 + 2[-ERROR-]"},
+      {u"5 = 3", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...5 [-ERROR-]= 3"},
+      {u"If(N) 1", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-]If(N) 1"},
+      {u"If(N)THEN 1 ENDIF", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-]If(N)THEN 1 ENDIF"},
+      {u"Len(\"a\", \"b\")", DISP_E_EXCEPTION, Report290(u"Len", u"\"a\", \"b\")", u" ", kCount, 0)},
+      {u"Concat(\"a\")", DISP_E_EXCEPTION, Report290(u"Concat", u"\"a\")", u" ", kCount, 0)},
+      {u"Abs(1, 2)", DISP_E_EXCEPTION, Report290(u"Abs", u"1, 2)", u" ", kCount, 0)},
+      {u"Sqrt(\"abc\")", DISP_E_EXCEPTION, Report290(u"Sqrt", u"\"abc\")", u"abc", kType, 0x80020005)},
+      {u"Pi(\"x\")", DISP_E_EXCEPTION, Report290(u"Pi", u"\"x\")", u"x", kType, 0x80020005)},
+      {u"Val(\"abc\")", DISP_E_EXCEPTION, Report290(u"Val", u"\"abc\")", u" ", u" ", 0x80020005)},
+      {u"Space(\"x\")", DISP_E_EXCEPTION, Report290(u"Space", u"\"x\")", u"x", kType, 0x80020005)},
+      {u"Sum()", DISP_E_EXCEPTION, Report290(u"Sum", u")", u"", kCount, 0)},
+      {u"Sum(1,,2)", DISP_E_EXCEPTION, Report290(u"Sum", u"1,,", u"", kCount, 0)},
+      {u"Sum(1 ELSE 2)", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-]1 ELSE 2)"},
+      // An operand after a complete one continues the expression: ";" is read as a name.
+      {u"Sum(1; 2)", DISP_E_EXCEPTION, u"参照 ';' が見つかりませんでした。\n条件式:\n1[ERROR->]; 2)"},
+      {u"Sum(1)", E_FAIL, u"", kCalcNoBuiltins},
+      {u"(Sum(1))", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-](Sum(1))", kCalcNoBuiltins},
+      {u"Year(\"2000-01-01\", 21)", DISP_E_EXCEPTION,
+       Report290(u"Year", u"\"2000-01-01\", 21)", u" ", u" ", 0x80004001)},
+  };
+  for (const Failure& c : cases) {
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, c.hr) << Narrow(c.formula);
+    EXPECT_EQ(out.error, Narrow(c.error)) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, ErrorContextQuotesFortyCharactersBeforeTheError) {
+  Standard(form);
+  // The closing parenthesis is missing at position 100.
+  std::u16string text = u"(N";
+  for (int i = 0; i < 49; ++i) text += u" +";
+  Outcome out = Calc(text);
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  std::u16string before = text.substr(60, 40);
+  EXPECT_EQ(out.error, Narrow(u"解析ｴﾗｰ\n条件式:\n..." + before + u"[-ERROR-]"));
+  EXPECT_EQ(raw->ErrorContext(), before);
+  // A reference quotes from 40 before the end of the name.
+  text = u"N";
+  for (int i = 0; i < 49; ++i) text += u" +";
+  out = Calc(text + u" Missing");
+  EXPECT_EQ(out.error, Narrow(u"参照 'Missing' が見つかりませんでした。\n条件式:\n" + text.substr(67) +
+                              u" [ERROR->]Missing"));
+}
+
+TEST_F(Formula, FailureLeavesTheCallersValueAlone) {
+  Standard(form);
+  CComBSTR text(u"Nothing + 1");
+  VARIANT result;
+  result.vt = VT_I4;
+  result.lVal = 42;
+  EXPECT_EQ(engine->Calculate(CComBSTR(u"JScript"), nullptr, &result, text, &form, 0), DISP_E_EXCEPTION);
+  EXPECT_EQ(Show(result), "i:42");
+  EXPECT_EQ(engine->Calculate(CComBSTR(u"JScript"), CComBSTR(u"calc"), &result, nullptr, &form, 0), S_OK);
+  EXPECT_EQ(Show(result), "empty");
+}
+
+TEST_F(Formula, ObjectAnswersErrorInfoAndSafety) {
+  CComPtr<ISupportErrorInfo> info;
+  ASSERT_EQ(engine->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&info.p)), S_OK);
+  EXPECT_EQ(info->InterfaceSupportsErrorInfo(__uuidof(ICalculationEngine)), S_OK);
+  EXPECT_EQ(info->InterfaceSupportsErrorInfo(__uuidof(Ipvformulas)), S_OK);
+  EXPECT_EQ(info->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+  CComPtr<IObjectSafety> safety;
+  ASSERT_EQ(engine->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety.p)), S_OK);
+  DWORD supported = 0, enabled = 0;
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(__uuidof(ICalculationEngine), &supported, &enabled), S_OK);
+  EXPECT_EQ(supported, 3u);
+  EXPECT_EQ(enabled, 0u);
+}
+
+// Every reference, assignment and call reaches the form through the callbacks, as written.
+TEST_F(Formula, CallbacksCarryOccurrencesFlagsAndArguments) {
+  struct LogCase {
+    const char16_t* formula;
+    long flags;
+    const char* value;
+    std::vector<std::string> log;
+  };
+  const LogCase cases[] = {
+      {u"N + 1", kCalcRecordDependencies, "d:11", {"Get N 0r dep"}},
+      {u"Amount[2] + Amount[-1] + Amount[+1] + Amount[*]",
+       0,
+       "d:3.5",
+       {"Get Amount 2", "Get Amount -1r", "Get Amount 1r", "Get Amount 0"}},
+      {u"N", kCalcReferencesAsObjects, "obj", {"Dispatch N 0r"}},
+      {u"A = 1", 0, "empty", {"Set A=i:1 0r"}},
+      {u"A = 1", kCalcEqualsCompares, "i:0", {"Get A 0r"}},
+      {u"A=1 B = A + 1", 0, "empty", {"Set A=i:1 0r", "Get A 0r", "Set B=d:2 0r"}},
+      {u"A = B = 5", 0, "empty", {"Set B=i:5 0r", "Set A=i:5 0r"}},
+      {u"Total[*] = 0", 0, "empty", {"Count Total", "Set Total=i:0 1", "Set Total=i:0 2", "Set Total=i:0 3"}},
+      {u"Total[2] = N", 0, "empty", {"Get N 0r", "Set Total=i:10 2"}},
+      {u"If(N > 5, B = 1, B = 2)", 0, "empty", {"Get N 0r", "Set B=i:1 0r"}},
+      {u"If(0, Sum(Amount), 1)", 0, "i:1", {}},
+      {u"$FORM.ReadOnly", 0, "b:-1", {"Form", "GetProp $FORM.ReadOnly 0r"}},
+      {u"$.Visible = 0", 0, "empty", {"SetProp $.Visible=i:0 0r"}},
+      {u"$ + 1", 0, "d:8", {"Get $ 0r"}},
+      {u"Total[*].Visible", 0, "i:5", {"Count Total", "GetProp Total.Visible 1"}},
+      {u"Total[*].Visible = 1",
+       0,
+       "empty",
+       {"Count Total", "SetProp Total.Visible=i:1 1", "SetProp Total.Visible=i:1 2",
+        "SetProp Total.Visible=i:1 3"}},
+      {u"Obj.Method(1, 2) = 3", 0, "s:r", {"Call Obj.Method(i:1,i:2,i:3) named=-3 0r"}},
+      {u"Obj[2].M()", 0, "s:r", {"Call Obj.M() 2"}},
+      {u"Obj.M(N, \"x\").Length", 0, "i:9", {"Get N 0r", "Call Obj.M(i:10,s:x) 0r", "GetProp $.Length 0r"}},
+      {u"Sum(Amount)",
+       0,
+       "d:3.5",
+       {"Get Amount 0r", "Count 1", "Count Amount", "Get Amount 1", "Get Amount 2", "Get Amount 3"}},
+  };
+  for (const LogCase& c : cases) {
+    form = FakeForm();
+    Standard(form);
+    form.properties[u"$form.readonly"] = CComVariant(true);
+    form.properties[u"total.visible"] = CComVariant(5L);
+    form.properties[u"$.length"] = CComVariant(9L);
+    form.selfValue = CComVariant(7L);
+    form.methodResult = CComVariant(u"r");
+    if (c.formula == std::u16string(u"Obj.M(N, \"x\").Length")) form.methodResult = CComVariant(&form.self);
+    if (c.formula[0] == u'A' && c.formula[1] == u'm') form.own = 2;
+    Outcome out = Calc(c.formula, c.flags);
+    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+    EXPECT_EQ(form.log, c.log) << Narrow(c.formula);
+  }
+}
+
+TEST_F(Formula, FieldNamedReturnIsRead) {
+  form.Set(u"RETURN", {CComVariant(7L)});
+  EXPECT_EQ(Calc(u"RETURN + 1").value, "d:8");
+}
+
+TEST_F(Formula, MessageBoxAsksTheForm) {
+  Standard(form);
+  form.form.button = 6;
+  Outcome out = Calc(u"MessageBox(4, \"本文\")");
+  EXPECT_EQ(out.value, "i:6");
+  EXPECT_EQ(form.form.msgStyle, 4);
+  EXPECT_EQ(form.form.msgText, u"本文");
+  EXPECT_EQ(form.form.msgTitle, u"計算ｺﾝﾎﾟｰﾈﾝﾄ");
+  form.form.button = 9;
+  EXPECT_EQ(Calc(u"MessageBox(1, \"m\", \"t\")").value, "i:1");
+  EXPECT_EQ(form.form.msgTitle, u"t");
+  form.form.msgResult = E_ACCESSDENIED;
+  out = Calc(u"MessageBox(1, \"m\")");
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(out.error, Narrow(Report290(u"MessageBox", u"1, \"m\")", u" ", u" ", 0x80070005)));
+}
+
+TEST_F(Formula, MethodFailureIsReported) {
+  Standard(form);
+  form.methodStatus = E_INVALIDARG;
+  Outcome out = Calc(u"Obj[3].Go(1, 2)");
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(out.error, Narrow(Report290(u"Obj", u"1, 2)", u" ", u"\nExecute Method Failed.", 0x80070057)));
+  std::u16string many = u"Obj.Go(";
+  for (int i = 0; i < 21; ++i) many += i ? u",1" : u"1";
+  out = Calc(many + u")");
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  EXPECT_NE(out.error.find(Narrow(kCount)), std::string::npos);
+}
+
+// Outside text and the form's answers cannot make one calculation run away.
+TEST_F(Formula, EvaluationIsBounded) {
+  Standard(form);
+  std::u16string deep(500, u'(');
+  Outcome out = Calc(deep + u"1");
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(out.error, Narrow(u"計算式の入れ子が深すぎます。"));
+  std::u16string nested = u"1";
+  for (int i = 0; i < 60; ++i) nested = u"Abs(" + nested + u")";
+  EXPECT_EQ(Calc(nested).value, "d:1");
+
+  form.hugeCount = 2000000000;
+  form.logging = false;
+  for (const char16_t* f : {u"Total[*] = 1", u"Sum(Total)", u"Total[*].Visible = 1"}) {
+    out = Calc(f);
+    EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << Narrow(f);
+    EXPECT_EQ(out.error, Narrow(u"ｵｶﾚﾝｽの数が多すぎます。")) << Narrow(f);
+  }
+  form.hugeCount = 0;
+
+  std::u16string grow = u"\"aaaaaaaa\"";
+  for (int i = 0; i < 12; ++i) grow = u"Replace(" + grow + u", \"a\", \"aaaa\")";
+  for (const std::u16string& f : {grow, std::u16string(u"Space(2000000000)")}) {
+    out = Calc(f);
+    EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << Narrow(f);
+    EXPECT_EQ(out.error, Narrow(u"文字列が長すぎます。")) << Narrow(f);
+  }
+  // A schedule of billions of months gives the error value instead of walking it.
+  EXPECT_EQ(Calc(u"IPmt(1000, 0.12, 10.0000001, 1, 4000000000)").value, "s:#NUM!");
 }
 
 }  // namespace
