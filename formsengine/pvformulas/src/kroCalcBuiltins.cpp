@@ -35,7 +35,7 @@ constexpr kroCalcBuiltin kTable[] = {
 static_assert(std::size(kTable) == 57);
 
 constexpr kroCalcHandler kHandlers[] = {kroCalcNumericFunction, kroCalcStringFunction, kroCalcDateFunction,
-                                        kroCalcTimeFunction, kroCalcAggregateFunction};
+                                        kroCalcTimeFunction};
 
 }  // namespace
 
@@ -57,7 +57,19 @@ HRESULT kroCalcBuiltins::Call(kroCalcEvaluator& engine, int index, kroCComVarian
   if (index < 0 || index >= Size()) return S_OK;
   const kroCalcBuiltin& b = kTable[index];
   if (b.family == F::If) return If(engine, result, text, consumed, flags, evaluate);
-  return kHandlers[static_cast<int>(b.family)](engine, b, result, text, consumed, flags, evaluate);
+  if (b.family == F::Aggregate)
+    return kroCalcAggregateFunction(engine, b, result, text, consumed, flags, evaluate);
+  std::vector<kroCComVariant> args;
+  size_t pos = 0;
+  HRESULT hr = engine.ParseArguments(text, pos, args, flags, evaluate);
+  consumed = pos;
+  if (FAILED(hr) || !evaluate) return hr;
+  long n = static_cast<long>(args.size());
+  if ((b.minArgs >= 0 && n < b.minArgs) || (b.maxArgs >= 0 && n > b.maxArgs))
+    return engine.ReportBuiltin(kroCalcText(b.id), text.substr(0, pos), u" ", kroCalcText(kMsgArgumentCount),
+                                hr);
+  return kHandlers[static_cast<int>(b.family)](kroCalcCall{engine, b, text.substr(0, pos), args, hr, flags},
+                                               result);
 }
 
 HRESULT kroCalcBuiltins::If(kroCalcEvaluator& engine, kroCComVariant& result, std::u16string_view text,

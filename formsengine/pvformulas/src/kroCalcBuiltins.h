@@ -3,6 +3,7 @@
 // handler evaluates each, and the argument counts the family frame checks.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "kroCalcValue.h"
 
@@ -19,22 +20,26 @@ struct kroCalcBuiltin {
   int16_t maxArgs;  // -1: no upper bound
 };
 
-// The common shape of a family's handler: text starts just after the call's "(", consumed
-// receives the characters used through the closing ")".
-using kroCalcHandler = HRESULT (*)(kroCalcEvaluator& engine, const kroCalcBuiltin& builtin,
-                                   kroCComVariant& result, std::u16string_view text, size_t& consumed,
-                                   long flags, bool evaluate);
+// One call of a built-in whose family reads an argument list: the frame (reading the list,
+// stopping when only parsing, checking the count from the table) is done before the handler.
+struct kroCalcCall {
+  kroCalcEvaluator& engine;
+  const kroCalcBuiltin& builtin;
+  std::u16string_view callText;  // after the "(" through the ")"
+  const std::vector<kroCComVariant>& args;
+  HRESULT readStatus;  // what reading the list returned (a success code)
+  long flags;
+};
+using kroCalcHandler = HRESULT (*)(const kroCalcCall& call, kroCComVariant& result);
 
-HRESULT kroCalcNumericFunction(kroCalcEvaluator&, const kroCalcBuiltin&, kroCComVariant&, std::u16string_view,
-                               size_t&, long, bool);
-HRESULT kroCalcStringFunction(kroCalcEvaluator&, const kroCalcBuiltin&, kroCComVariant&, std::u16string_view,
-                              size_t&, long, bool);
-HRESULT kroCalcDateFunction(kroCalcEvaluator&, const kroCalcBuiltin&, kroCComVariant&, std::u16string_view,
-                            size_t&, long, bool);
-HRESULT kroCalcTimeFunction(kroCalcEvaluator&, const kroCalcBuiltin&, kroCComVariant&, std::u16string_view,
-                            size_t&, long, bool);
+HRESULT kroCalcNumericFunction(const kroCalcCall&, kroCComVariant&);
+HRESULT kroCalcStringFunction(const kroCalcCall&, kroCComVariant&);
+HRESULT kroCalcDateFunction(const kroCalcCall&, kroCComVariant&);
+HRESULT kroCalcTimeFunction(const kroCalcCall&, kroCComVariant&);
+// The aggregates read their arguments one at a time: text starts just after the "(", consumed
+// receives the characters used through the ")".
 HRESULT kroCalcAggregateFunction(kroCalcEvaluator&, const kroCalcBuiltin&, kroCComVariant&,
-                                 std::u16string_view, size_t&, long, bool);
+                                 std::u16string_view, size_t& consumed, long flags, bool evaluate);
 
 class kroCalcBuiltins {
  public:

@@ -67,33 +67,17 @@ std::u16string kroCalcDates::TimeText(int hours, int minutes, int seconds) {
   return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
 }
 
-HRESULT kroCalcTimeFunction(kroCalcEvaluator& engine, const kroCalcBuiltin&, kroCComVariant& result,
-                            std::u16string_view text, size_t& consumed, long flags, bool evaluate) {
-  std::vector<kroCComVariant> args;
-  size_t pos = 0;
-  HRESULT hr = engine.ParseArguments(text, pos, args, flags, evaluate);
-  consumed = pos;
-  if (FAILED(hr)) return hr;
-  result.Clear();
-  if (!evaluate) return hr;
+HRESULT kroCalcTimeFunction(const kroCalcCall& call, kroCComVariant& result) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   kroCalcValue::SetText(result, kroCalcDates::TimeText(now.wHour, now.wMinute, now.wSecond));
-  return hr;
+  return call.readStatus;
 }
 
 // The date built-ins read and write dates through the date pictures, which this engine does not
-// have yet: their arguments are read and the call is reported as not available.
-HRESULT kroCalcDateFunction(kroCalcEvaluator& engine, const kroCalcBuiltin& builtin, kroCComVariant& result,
-                            std::u16string_view text, size_t& consumed, long flags, bool evaluate) {
-  std::vector<kroCComVariant> args;
-  size_t pos = 0;
-  HRESULT hr = engine.ParseArguments(text, pos, args, flags, evaluate);
-  consumed = pos;
-  if (FAILED(hr)) return hr;
-  result.Clear();
-  if (!evaluate) return hr;
-  return engine.ReportBuiltin(kroCalcText(builtin.id), text.substr(0, pos), u" ", u" ", E_NOTIMPL);
+// have yet: the call is reported as not available.
+HRESULT kroCalcDateFunction(const kroCalcCall& call, kroCComVariant&) {
+  return call.engine.ReportBuiltin(kroCalcText(call.builtin.id), call.callText, u" ", u" ", E_NOTIMPL);
 }
 
 }  // namespace qebo::pvformulas

@@ -178,22 +178,11 @@ void kroCalcNumeric::Installments(bool interest, double principal, double annual
   result = sum;
 }
 
-HRESULT kroCalcNumericFunction(kroCalcEvaluator& engine, const kroCalcBuiltin& builtin,
-                               kroCComVariant& result, std::u16string_view text, size_t& consumed, long flags,
-                               bool evaluate) {
-  std::vector<kroCComVariant> args;
-  size_t pos = 0;
-  HRESULT hr = engine.ParseArguments(text, pos, args, flags, evaluate);
-  consumed = pos;
-  if (FAILED(hr)) return hr;
-  result.Clear();
-  if (!evaluate) return S_OK;
-  std::u16string_view name = kroCalcText(builtin.id), callText = text.substr(0, pos);
-  long n = static_cast<long>(args.size());
-  if ((builtin.minArgs >= 0 && n < builtin.minArgs) || (builtin.maxArgs >= 0 && n > builtin.maxArgs))
-    return engine.ReportBuiltin(name, callText, u" ", kroCalcText(kMsgArgumentCount), hr);
+HRESULT kroCalcNumericFunction(const kroCalcCall& call, kroCComVariant& result) {
+  const kroCalcBuiltin& builtin = call.builtin;
+  std::u16string_view name = kroCalcText(builtin.id);
   std::vector<double> v;
-  for (const kroCComVariant& a : args) {
+  for (const kroCComVariant& a : call.args) {
     if (a.vt == VT_BSTR && kroCalcValue::View(a).empty()) {
       v.push_back(0.0);
       continue;
@@ -204,8 +193,8 @@ HRESULT kroCalcNumericFunction(kroCalcEvaluator& engine, const kroCalcBuiltin& b
     }
     double d = 0;
     if (!kroCalcValue::ToDouble(a, d))
-      return engine.ReportBuiltin(name, callText, a.vt == VT_BSTR ? kroCalcValue::View(a) : u"",
-                                  kroCalcText(kMsgTypeMismatch), DISP_E_TYPEMISMATCH);
+      return call.engine.ReportBuiltin(name, call.callText, a.vt == VT_BSTR ? kroCalcValue::View(a) : u"",
+                                       kroCalcText(kMsgTypeMismatch), DISP_E_TYPEMISMATCH);
     v.push_back(d);
   }
   switch (builtin.id) {

@@ -90,19 +90,13 @@ HRESULT MessageBox(const Frame& f, const std::u16string& first, kroCComVariant& 
 
 }  // namespace
 
-HRESULT kroCalcStringFunction(kroCalcEvaluator& engine, const kroCalcBuiltin& builtin, kroCComVariant& result,
-                              std::u16string_view text, size_t& consumed, long flags, bool evaluate) {
-  std::vector<kroCComVariant> args;
-  size_t pos = 0;
-  HRESULT hr = engine.ParseArguments(text, pos, args, flags, evaluate);
-  consumed = pos;
-  if (FAILED(hr)) return hr;
-  result.Clear();
-  if (!evaluate) return hr;
-  Frame f{engine, kroCalcText(builtin.id), text.substr(0, pos), args};
+HRESULT kroCalcStringFunction(const kroCalcCall& call, kroCComVariant& result) {
+  kroCalcEvaluator& engine = call.engine;
+  const kroCalcBuiltin& builtin = call.builtin;
+  const std::vector<kroCComVariant>& args = call.args;
+  HRESULT hr = call.readStatus;
+  Frame f{engine, kroCalcText(builtin.id), call.callText, args};
   long n = static_cast<long>(args.size());
-  if ((builtin.minArgs >= 0 && n < builtin.minArgs) || (builtin.maxArgs >= 0 && n > builtin.maxArgs))
-    return f.Report(u" ", kMsgArgumentCount, hr);
   std::u16string s;
   if (n > 0 && !f.Text(0, s, hr)) return hr;
   const size_t length = s.size();

@@ -13,24 +13,6 @@ bool Convert(const VARIANT& v, VARTYPE vt, kroCComVariant& out) { return SUCCEED
 
 }  // namespace
 
-bool kroCalcValue::IsInteger(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_I2:
-    case VT_I4:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-    case VT_INT:
-    case VT_UINT:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::u16string_view kroCalcValue::View(const VARIANT& v) {
   if (v.vt != VT_BSTR || !v.bstrVal) return {};
   return {v.bstrVal, SysStringLen(v.bstrVal)};
@@ -86,7 +68,7 @@ int kroCalcValue::CompareNoCase(std::u16string_view a, std::u16string_view b) {
   return pvcommon::kroString(a).CompareNoCase(b);
 }
 
-bool kroCalcValue::Equal(const VARIANT& left, const VARIANT& right) {
+bool kroCalcValue::Equal(const kroCComVariant& left, const kroCComVariant& right) {
   if (left.vt == VT_EMPTY || left.vt == VT_NULL)
     return right.vt == VT_EMPTY || right.vt == VT_NULL || (right.vt == VT_BSTR && View(right).empty());
   if (left.vt == VT_CY || left.vt == VT_DATE) {
@@ -126,7 +108,7 @@ bool kroCalcValue::Equal(const VARIANT& left, const VARIANT& right) {
   }
 }
 
-bool kroCalcValue::Greater(const VARIANT& left, const VARIANT& right) {
+bool kroCalcValue::Greater(const kroCComVariant& left, const kroCComVariant& right) {
   bool flag = false;
   if (left.vt == VT_BSTR) {
     std::u16string r;

@@ -20,7 +20,7 @@ class kroCalcValue {
  public:
   static bool IsEmpty(const VARIANT& v) { return v.vt == VT_EMPTY; }
   static bool IsObject(const VARIANT& v) { return v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN; }
-  static bool IsInteger(const VARIANT& v);
+  static bool IsInteger(const kroCComVariant& v) { return v.IsInteger(); }
   static bool IsErrorValue(const VARIANT& v);
   static std::u16string_view View(const VARIANT& v);  // a BSTR's text, else empty
 
@@ -32,9 +32,9 @@ class kroCalcValue {
   static void SetBool(kroCComVariant& v, bool value);  // VT_BOOL stored as 1 or 0
 
   // The operators' comparisons: the right side converted to the left's type.
-  static bool Equal(const VARIANT& left, const VARIANT& right);
-  static bool Greater(const VARIANT& left, const VARIANT& right);
-  static bool Less(const VARIANT& left, const VARIANT& right) {
+  static bool Equal(const kroCComVariant& left, const kroCComVariant& right);
+  static bool Greater(const kroCComVariant& left, const kroCComVariant& right);
+  static bool Less(const kroCComVariant& left, const kroCComVariant& right) {
     return !Equal(left, right) && !Greater(left, right);
   }
   static int CompareNoCase(std::u16string_view a, std::u16string_view b);

@@ -33,6 +33,12 @@ std::string ErrorDescription() {
   return out;
 }
 
+struct Case {
+  const char16_t* formula;
+  const char* value;
+  long flags = 0;
+};
+
 class Formula : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +63,15 @@ class Formula : public ::testing::Test {
     return out;
   }
 
+  template <size_t N>
+  void ExpectValues(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+      Outcome out = Calc(c.formula, c.flags);
+      EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
+      EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
+    }
+  }
+
   FakeForm form;
   CComPtr<ICalculationEngine> engine;
   kroCopvformulas* raw = nullptr;
@@ -74,12 +89,6 @@ void Standard(FakeForm& form) {
   form.Set(u"ANDB", {CComVariant(0L)});
   form.Set(u"ORDERS", {CComVariant(7L)});
 }
-
-struct Case {
-  const char16_t* formula;
-  const char* value;
-  long flags = 0;
-};
 
 TEST_F(Formula, OperatorsLiteralsAndPrecedence) {
   Standard(form);
@@ -145,11 +154,7 @@ TEST_F(Formula, OperatorsLiteralsAndPrecedence) {
       {u"1 + (2 * Return(1 + 2))", "s:3"},
       {u"Sum(1, Return())", "empty"},
   };
-  for (const Case& c : cases) {
-    Outcome out = Calc(c.formula, c.flags);
-    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
-    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
-  }
+  ExpectValues(cases);
 }
 
 TEST_F(Formula, IfAndOccurrences) {
@@ -175,11 +180,7 @@ TEST_F(Formula, IfAndOccurrences) {
       {u"Amount[1] + Amount[3]", "d:3.5"},
       {u"Amount[*]", "i:1"},
   };
-  for (const Case& c : cases) {
-    Outcome out = Calc(c.formula, c.flags);
-    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
-    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
-  }
+  ExpectValues(cases);
 }
 
 TEST_F(Formula, Aggregates) {
@@ -208,11 +209,7 @@ TEST_F(Formula, Aggregates) {
       {u"Sum(N + 1)", "d:11"},
       {u"Sum(Total) / Count(Total)", "d:2"},
   };
-  for (const Case& c : cases) {
-    Outcome out = Calc(c.formula, c.flags);
-    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
-    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
-  }
+  ExpectValues(cases);
 }
 
 TEST_F(Formula, StringBuiltins) {
@@ -261,11 +258,7 @@ TEST_F(Formula, StringBuiltins) {
       {u"Val(\"\")", "d:0"},
       {u"Val(\" 12 \")", "d:12"},
   };
-  for (const Case& c : cases) {
-    Outcome out = Calc(c.formula, c.flags);
-    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
-    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
-  }
+  ExpectValues(cases);
 }
 
 TEST_F(Formula, ChoiceTestAndSpelling) {
@@ -305,11 +298,7 @@ TEST_F(Formula, ChoiceTestAndSpelling) {
       {u"WordNum(3, 5)", "s:参円零銭"},
       {u"WordNum(0, 3)", "s:零"},
   };
-  for (const Case& c : cases) {
-    Outcome out = Calc(c.formula, c.flags);
-    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
-    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
-  }
+  ExpectValues(cases);
 }
 
 TEST_F(Formula, NumericAndFinancialBuiltins) {
@@ -358,11 +347,7 @@ TEST_F(Formula, NumericAndFinancialBuiltins) {
       {u"E()", "d:2.71828182845904"},
       {u"Abs(\"\")", "d:0"},
   };
-  for (const Case& c : cases) {
-    Outcome out = Calc(c.formula, c.flags);
-    EXPECT_EQ(out.hr, S_OK) << Narrow(c.formula) << " " << out.error;
-    EXPECT_EQ(out.value, c.value) << Narrow(c.formula);
-  }
+  ExpectValues(cases);
 }
 
 struct Failure {
