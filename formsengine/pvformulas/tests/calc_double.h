@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,6 +152,10 @@ class FakeForm : public ICalculationComponentCB {
   HRESULT STDMETHODCALLTYPE GetValueCB(VARIANT object, long occurrence, VARIANT_BOOL relative, VARIANT* value,
                                        long flags) override {
     Log("Get", Name(object), occurrence, relative, flags);
+    if (onGet && object.vt == VT_BSTR) {
+      HRESULT hooked = onGet(object.bstrVal, value);
+      if (hooked != S_FALSE) return hooked;
+    }
     if (object.vt == VT_DISPATCH) {
       if (object.pdispVal == &self) return VariantCopy(value, &selfValue);
       return E_FAIL;
@@ -212,6 +217,8 @@ class FakeForm : public ICalculationComponentCB {
   HRESULT STDMETHODCALLTYPE GetEventInfoCB(DISPPARAMS**, DWORD*, DWORD*) override { return E_FAIL; }
   HRESULT STDMETHODCALLTYPE EnumNameSpaceCB(VARIANT*) override { return E_NOTIMPL; }
 
+  // Answers a read before the fields do, unless it returns S_FALSE.
+  std::function<HRESULT(const std::u16string& name, VARIANT* value)> onGet;
   CComVariant selfValue;
   HRESULT countStatus = S_OK;
   long hugeCount = 0;

@@ -570,6 +570,19 @@ TEST_F(Formula, EvaluationIsBounded) {
     EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << Narrow(f);
     EXPECT_EQ(out.error, Narrow(u"文字列が長すぎます。")) << Narrow(f);
   }
+  // A form whose field reads calculate again (a calculation depending on itself).
+  int reads = 0;
+  form.onGet = [&](const std::u16string& name, VARIANT* value) -> HRESULT {
+    if (name != u"Loop") return S_FALSE;
+    ++reads;
+    CComBSTR text(u"Loop + 1");
+    return engine->Calculate(nullptr, nullptr, value, text, &form, 0);
+  };
+  out = Calc(u"Loop");
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(out.error, Narrow(u"参照 'Loop' が見つかりませんでした。\n条件式:\n[ERROR->]Loop"));
+  EXPECT_EQ(reads, kMaxNesting);
+  form.onGet = nullptr;
   // A schedule of billions of months gives the error value instead of walking it.
   EXPECT_EQ(Calc(u"IPmt(1000, 0.12, 10.0000001, 1, 4000000000)").value, "s:#NUM!");
 }
