@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <com/kit.h>
+#include <com/text.h>
+
+#include "CLCXBRLWorker.h"
 
 namespace qebo::qbstatements::test {
 
@@ -169,6 +172,94 @@ struct FakeContainer {
     items->emplace_back(name, FakeItem());
     return items->back().second;
   }
+};
+
+// A catalogue form of the balance sheet.
+inline CComPtr<Fake> Report(const std::u16string& version, LONG kind = 3, LONG occurs = -1) {
+  CComPtr<Fake> r = Fake::Make();
+  r->Set(u"Name", CComVariant(u"貸借対照表"))
+      .Set(u"Version", CComVariant(version.c_str()))
+      .Set(u"ReportKind_Node", CComVariant(kind))
+      .Set(u"Occurs", CComVariant(occurs))
+      .Set(u"XftFileName", CComVariant(u"HOF010.xft"))
+      .Set(u"Xsd", CComVariant(u"HOF010.xsd"))
+      .Set(u"HelpFile", CComVariant(u"HOF010.chm"))
+      .Set(u"ReportType", CComVariant(4L))
+      .Set(u"Required", CComVariant(0L))
+      .Set(u"SideCount", CComVariant(1L))
+      .Set(u"LeafId", CComVariant(u""))
+      .Set(u"ReportKind_View", CComVariant(5L))
+      .Set(u"ReportKind_Manage", CComVariant(6L))
+      .Set(u"ExclusionId", CComVariant(u"HOF020"))
+      .Set(u"NameSpace", CComVariant(u"http://example.invalid/HOF010"))
+      .Set(u"Verify", CComVariant(u"HOF010.vbs"))
+      .Set(u"LimitedPage", CComVariant(u""))
+      .Set(u"CanDelete", CComVariant(1L))
+      .Set(u"LeafType", CComVariant(0L))
+      .Set(u"LeafXftFileName", CComVariant(u""))
+      .Set(u"LeafOccurs", CComVariant(0L))
+      .Set(u"CsvSubmit", CComVariant(2L));
+  return r;
+}
+
+// A return of procedure RHO0012 with its taxpayer, containers, resource manager and catalogue.
+struct Return {
+  FakeItem statement, taxpayer;
+  FakeContainer forms, names;
+  CComPtr<Fake> rm = Fake::Make(), styles = Fake::Make(), tax = Fake::Make(), naming = Fake::Make();
+  std::shared_ptr<std::vector<CComPtr<Fake>>> reports = std::make_shared<std::vector<CComPtr<Fake>>>();
+  std::shared_ptr<std::vector<std::u16string>> expressions = std::make_shared<std::vector<std::u16string>>();
+  bool noTax = false;
+
+  Return() {
+    taxpayer.Value(u"利用者識別番号", CComVariant(u"2345678901234567"))
+        .Value(u"氏名名称", CComVariant(u"株式会社見本"));
+    statement.Value(u"申告等種類コード", CComVariant(1L))
+        .Value(u"納税者等情報内容部", CComVariant(taxpayer.object.p))
+        .Value(u"手続きID", CComVariant(u"RHO0012"))
+        .Value(u"バージョン", CComVariant(u"23.0"))
+        .Value(u"様式集ファイル名", CComVariant(u""))
+        .Value(u"税目コード", CComVariant(u"HO"))
+        .Value(u"様式集ロケーション", CComVariant(u"/catalog/proc[@id='RHO0012']"))
+        .Value(u"帳票等管理", CComVariant(forms.object.p))
+        .Value(u"帳票名称管理", CComVariant(names.object.p));
+    reports->push_back(Report(u"1.0"));
+    auto r = reports;
+    auto e = expressions;
+    tax->On(u"_InternalGetCount", [r, e](const Fake::Args& a, CComVariant& out) {
+      e->push_back(qebo::com::BstrText(a.at(0).bstrVal));
+      out = static_cast<LONG>(r->size());
+      return S_OK;
+    });
+    tax->On(u"GetReportByLocationWithIndex", [r](const Fake::Args& a, CComVariant& out) {
+      CComVariant i;
+      VariantChangeType(&i, &a.at(3), 0, VT_I4);
+      if (i.lVal >= 1 && static_cast<size_t>(i.lVal) <= r->size() && (*r)[i.lVal - 1])
+        out = (*r)[i.lVal - 1].p;
+      return S_OK;
+    });
+    styles->On(u"GetGroupByProcID", [](const Fake::Args&, CComVariant&) { return S_OK; });
+    auto taxFor = [this](const Fake::Args&, CComVariant& out) {
+      if (!noTax) out = tax.p;
+      return S_OK;
+    };
+    styles->On(u"GetTaxByCode", taxFor).On(u"GetTaxByFileName", taxFor);
+    auto f = forms;
+    naming->On(u"CreateNamedItem", [f](const Fake::Args& a, CComVariant& out) mutable {
+      CComVariant type;
+      VariantChangeType(&type, &a.at(2), 0, VT_I4);
+      if (type.lVal != 2 || a.at(1).vt != VT_DISPATCH || a.at(1).pdispVal != f.object.p) return E_INVALIDARG;
+      out = f.Add(qebo::com::BstrText(a.at(0).bstrVal)).object.p;
+      return S_OK;
+    });
+    rm->Set(u"Styles", CComVariant(styles.p));
+    auto n = naming;
+    rm->On(u"GetNamingManager", [n](const Fake::Args&, CComVariant& out) {
+      out = n.p;
+      return S_OK;
+    });
+  }
+  HRESULT Import(CLCXBRLWorker* worker) { return worker->ImportXBRL(statement.object, rm); }
 };
 
 }  // namespace qebo::qbstatements::test
