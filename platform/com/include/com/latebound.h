@@ -3,9 +3,8 @@
 //   CComVariant rm;
 //   HRESULT hr = qebo::com::GetByName(console, u"ResourceManager", rm);
 //   hr = qebo::com::CallByName(rm.pdispVal, u"SearchReportName", result, {stmt, id, ids, byrefStatus});
-//   hr = qebo::com::PutByName(styles, u"ProcKind", CComVariant(1L));
 // Arguments are given in their written order; a by-reference argument (VT_BYREF | ...) is how an
-// [out] parameter other than the return value comes back.
+// [out] parameter other than the return value comes back. PutByName sets a property.
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -42,7 +41,8 @@ inline HRESULT CallByName(IDispatch* object, const OLECHAR* name, CComVariant& r
   return InvokeByName(object, name, DISPATCH_METHOD, args, &result);
 }
 
-// Sets a property (the value as the one named argument DISPID_PROPERTYPUT).
+// Sets a property: the value goes as the named DISPID_PROPERTYPUT argument, as callers of
+// IDispatch pass it.
 inline HRESULT PutByName(IDispatch* object, const OLECHAR* name, const VARIANT& value) {
   if (!object) return E_POINTER;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -50,9 +50,10 @@ inline HRESULT PutByName(IDispatch* object, const OLECHAR* name, const VARIANT& 
   HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
   if (FAILED(hr)) return hr;
   VARIANT arg = value;
-  DISPID put = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&arg, &put, 1, 1};
-  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&arg, &named, 1, 1};
+  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                        nullptr);
 }
 
 }  // namespace qebo::com
