@@ -93,6 +93,26 @@ DOMElement* Report(DOMDocument* property, long index) {
   return found;
 }
 
+// The checks both questions start with: a folder, a procedure ID (trimmed into `proc`) and a
+// place for the answer; S_OK when all are there.
+HRESULT CheckQuestion(const char* kFunction, const std::u16string& folder, BSTR procId, const void* result,
+                      const char* noResult, std::u16string& proc) {
+  if (folder.empty()) {
+    QEBO_DEBITCHECK_LOG(kFunction, "プロパティフォルダパス情報がブランクです。");
+    return E_FAIL;
+  }
+  proc = Trimmed(procId);
+  if (proc.empty()) {
+    QEBO_DEBITCHECK_LOG(kFunction, "手続きIDがブランクです。");
+    return E_INVALIDARG;
+  }
+  if (!result) {
+    QEBO_DEBITCHECK_LOG(kFunction, noResult);
+    return E_INVALIDARG;
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 STDMETHODIMP CLCAutoDirectInfo::SetPropertyPath(BSTR bstrPropertyPath) {
@@ -116,19 +136,10 @@ STDMETHODIMP CLCAutoDirectInfo::SetPropertyPath(BSTR bstrPropertyPath) {
 STDMETHODIMP CLCAutoDirectInfo::IsEligibleForAutoDirect(BSTR bstrProcId, VARIANT_BOOL* pbResult) {
   constexpr char kFunction[] = "CLCAutoDirectInfo::IsEligibleForAutoDirect";
   return Protect(kFunction, [&] {
-    if (folder_.empty()) {
-      QEBO_DEBITCHECK_LOG(kFunction, "プロパティフォルダパス情報がブランクです。");
-      return E_FAIL;
-    }
-    const std::u16string proc = Trimmed(bstrProcId);
-    if (proc.empty()) {
-      QEBO_DEBITCHECK_LOG(kFunction, "手続きIDがブランクです。");
-      return E_INVALIDARG;
-    }
-    if (!pbResult) {
-      QEBO_DEBITCHECK_LOG(kFunction, "検査結果がNULLです。");
-      return E_INVALIDARG;
-    }
+    std::u16string proc;
+    if (HRESULT hr = CheckQuestion(kFunction, folder_, bstrProcId, pbResult, "検査結果がNULLです。", proc);
+        FAILED(hr))
+      return hr;
     *pbResult = Exists(folder_ + u"\\AD_" + proc + u".xml") ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   });
@@ -139,19 +150,10 @@ STDMETHODIMP CLCAutoDirectInfo::ParseXtxForPreCheck(BSTR bstrProcId, VARIANT var
   constexpr char kFunction[] = "CLCAutoDirectInfo::ParseXtxForPreCheck";
   return Protect(kFunction, [&] {
     params_.clear();
-    if (folder_.empty()) {
-      QEBO_DEBITCHECK_LOG(kFunction, "プロパティフォルダパス情報がブランクです。");
-      return E_FAIL;
-    }
-    const std::u16string proc = Trimmed(bstrProcId);
-    if (proc.empty()) {
-      QEBO_DEBITCHECK_LOG(kFunction, "手続きIDがブランクです。");
-      return E_INVALIDARG;
-    }
-    if (!pbResult) {
-      QEBO_DEBITCHECK_LOG(kFunction, "処理結果がNULLです。");
-      return E_INVALIDARG;
-    }
+    std::u16string proc;
+    if (HRESULT hr = CheckQuestion(kFunction, folder_, bstrProcId, pbResult, "処理結果がNULLです。", proc);
+        FAILED(hr))
+      return hr;
     if (!xml_.ok()) {
       QEBO_DEBITCHECK_LOG(kFunction, "MSXMLインスタンスの作成に失敗しました。");
       return E_FAIL;

@@ -72,14 +72,6 @@ qebo::ui::DialogTemplate Template() {
 
 int ListIndex(int id) { return id == CLCE050::kTaxonomies ? 0 : 1; }
 
-VARIANT Missing() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
-}
-
 }  // namespace
 
 HINSTANCE CLCE050::GetDialogModule() {
@@ -88,14 +80,6 @@ HINSTANCE CLCE050::GetDialogModule() {
     return DialogModule();
   }();
   return module;
-}
-
-std::u16string CLCE050::FieldText(int id) const {
-  const int n = ::GetWindowTextLengthW(GetDlgItem(id));
-  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
-  ::GetDlgItemTextW(m_hWnd, id, text.data(), n + 1);
-  text.resize(static_cast<size_t>(n));
-  return text;
 }
 
 std::u16string CLCE050::RowText(HWND list, int row, int column) const {
@@ -175,7 +159,7 @@ LRESULT CLCE050::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 
 LRESULT CLCE050::OnInputChange(WORD, WORD, HWND, BOOL&) {
   const bool kind = ::SendDlgItemMessageW(m_hWnd, kKind, CB_GETCURSEL, 0, 0) >= 0;
-  ::EnableWindow(GetDlgItem(IDOK), kind && !TrimBlanks(FieldText(kInstance)).empty());
+  ::EnableWindow(GetDlgItem(IDOK), kind && !TrimBlanks(ControlText(m_hWnd, kInstance)).empty());
   return 0;
 }
 
@@ -292,13 +276,8 @@ LRESULT CLCE050::OnCancel(WORD, WORD, HWND, BOOL&) {
   return 0;
 }
 
-bool CLCE050::PathTooLong(const std::u16string& typed) {
-  bool tooLong = typed.size() > kMaxPathChars;
-  if (!tooLong && GetFileAttributesW(typed.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    const std::u16string full = FullLongPath(typed);
-    tooLong = full.empty() || full.size() > kMaxPathChars;
-  }
-  if (!tooLong) return false;
+bool CLCE050::RefusePathLength(const std::u16string& typed) {
+  if (!PathTooLong(typed)) return false;
   if (FAILED(ShowMessage(console_, u"HCL3550E", m_hWnd))) {
     CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCE050::OnOK", "メッセージを表示できません", 0);
     CLCLOG::OutputErrorMsg(m_hWnd);
@@ -329,9 +308,9 @@ LRESULT CLCE050::OnOK(WORD, WORD, HWND, BOOL&) {
     if (kind == k.kind) reportId = k.reportId;
   if (reportId.empty()) return Refuse(), 0;
   // The instance path.
-  const std::u16string typed = FieldText(kInstance);
+  const std::u16string typed = ControlText(m_hWnd, kInstance);
   if (typed.empty()) return Refuse(), 0;
-  if (PathTooLong(typed)) return 0;
+  if (RefusePathLength(typed)) return 0;
   const std::u16string path = TrimBlanks(typed);
   if (path.empty() || HasReservedDeviceName(path)) return Refuse(), 0;
   if (!statement_ || !console_) return Refuse(), 0;
@@ -392,7 +371,8 @@ HRESULT CLCE050::Import(const std::u16string& reportId, const std::u16string& pa
                                       {CComVariant(u"CLCX050_IsOverMaxError"), overFlag})))
         return failed(hr);
       CComVariant shown;
-      hr = com::CallByName(console_, u"ShowDialog", shown, {CComVariant(u"pfj.CLCX050Call"), Missing()});
+      hr = com::CallByName(console_, u"ShowDialog", shown,
+                           {CComVariant(u"pfj.CLCX050Call"), com::MissingArgument()});
       com::CallByName(session, u"SetVolatilProperty", r,
                       {CComVariant(u"CLCX050_ErrorList"), CComVariant(u"")});
       com::CallByName(session, u"SetVolatilProperty", r,

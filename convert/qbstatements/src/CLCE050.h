@@ -64,14 +64,14 @@ class CLCE050 : public CDialogImpl<CLCE050> {
   LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
 
   bool Checked() const;
-  std::u16string FieldText(int id) const;
   std::u16string RowText(HWND list, int row, int column) const;
   void EnableLists(bool on);
   void UpdateDelete(HWND list);
   void SetWidths(int list, bool fitted);
   int TextWidth(HWND list, const std::u16string& text) const;
   void Refuse();  // empties the lists and ends with 2
-  bool PathTooLong(const std::u16string& typed);
+  // Shows "HCL3550E" and selects the field for a path that is too long.
+  bool RefusePathLength(const std::u16string& typed);
   // Steps of OK after the input checks: true when the dialog stays open.
   HRESULT Import(const std::u16string& reportId, const std::u16string& path, bool& stay);
 

@@ -40,14 +40,6 @@ HINSTANCE CLCE060::GetDialogModule() {
   return module;
 }
 
-std::u16string CLCE060::FieldText(int id) const {
-  const int n = ::GetWindowTextLengthW(GetDlgItem(id));
-  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
-  ::GetDlgItemTextW(m_hWnd, id, text.data(), n + 1);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
 LRESULT CLCE060::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
   ::EnableWindow(GetDlgItem(IDOK), FALSE);
   ::SetActiveWindow(m_hWnd);
@@ -55,7 +47,7 @@ LRESULT CLCE060::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT CLCE060::OnChange(WORD, WORD id, HWND, BOOL&) {
-  (id == kFile ? file_ : uri_) = TrimBlanks(FieldText(id));
+  (id == kFile ? file_ : uri_) = TrimBlanks(ControlText(m_hWnd, id));
   ::EnableWindow(GetDlgItem(IDOK), !file_.empty() && !uri_.empty());
   return 0;
 }
@@ -73,13 +65,8 @@ LRESULT CLCE060::OnBrowse(WORD, WORD, HWND, BOOL&) {
 }
 
 LRESULT CLCE060::OnOK(WORD, WORD, HWND, BOOL&) {
-  const std::u16string typed = FieldText(kFile);
-  bool tooLong = typed.size() > kMaxPathChars;
-  if (!tooLong && GetFileAttributesW(typed.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    const std::u16string full = FullLongPath(typed);
-    tooLong = full.empty() || full.size() > kMaxPathChars;
-  }
-  if (tooLong) {
+  const std::u16string typed = ControlText(m_hWnd, kFile);
+  if (PathTooLong(typed)) {
     if (FAILED(ShowMessage(console_, u"HCL3550E", m_hWnd))) {
       CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCE060::OnOK", "メッセージを表示できません", 0);
       CLCLOG::OutputErrorMsg(m_hWnd);

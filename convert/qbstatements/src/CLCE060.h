@@ -35,7 +35,6 @@ class CLCE060 : public CDialogImpl<CLCE060> {
   LRESULT OnBrowse(WORD, WORD, HWND, BOOL&);
   LRESULT OnOK(WORD, WORD, HWND, BOOL&);
   LRESULT OnCancel(WORD, WORD, HWND, BOOL&);
-  std::u16string FieldText(int id) const;
 
   bool taxonomy_;
   CComPtr<IDispatch> console_;

@@ -28,14 +28,6 @@ bool Reserved(std::string_view component) {
   return name == "CLOCK$";
 }
 
-VARIANT Missing() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
-}
-
 }  // namespace
 
 HINSTANCE DialogModule() { return reinterpret_cast<HINSTANCE>(const_cast<char*>(&kModuleTag)); }
@@ -85,11 +77,27 @@ std::u16string FullLongPath(const std::u16string& path) {
   return std::u16string(longPath, m);
 }
 
+bool PathTooLong(const std::u16string& typed) {
+  if (typed.size() > kMaxPathChars) return true;
+  if (GetFileAttributesW(typed.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  const std::u16string full = FullLongPath(typed);
+  return full.empty() || full.size() > kMaxPathChars;
+}
+
+std::u16string ControlText(HWND dialog, int id) {
+  const int n = GetWindowTextLengthW(GetDlgItem(dialog, id));
+  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
+  GetDlgItemTextW(dialog, id, text.data(), n + 1);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
 HRESULT ShowMessage(IDispatch* console, const char16_t* code, HWND owner) {
   if (!console) return E_POINTER;
   CComVariant result;
   CComVariant window(static_cast<LONG>(reinterpret_cast<intptr_t>(owner)));
-  return com::CallByName(console, u"MessageBox", result, {CComVariant(code), Missing(), Missing(), window});
+  return com::CallByName(console, u"MessageBox", result,
+                         {CComVariant(code), com::MissingArgument(), com::MissingArgument(), window});
 }
 
 std::u16string BrowseFile(HWND owner, IDispatch* console, const char16_t* title,

@@ -25,6 +25,12 @@ bool HasReservedDeviceName(std::u16string_view path);
 // The full long path of an existing file, or empty when it cannot be determined.
 std::u16string FullLongPath(const std::u16string& path);
 
+// A typed path longer than 250 characters, or naming an existing file whose full long path is
+// longer or cannot be determined.
+bool PathTooLong(const std::u16string& typed);
+// The whole text of a dialog control.
+std::u16string ControlText(HWND dialog, int id);
+
 // Shows the message of the code through the console, owned by `owner`.
 HRESULT ShowMessage(IDispatch* console, const char16_t* code, HWND owner);
 
