@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <winapi/qeboroot.h>
 
 #include "CLCAutoDirectInfo.h"
 
@@ -12,12 +15,72 @@ namespace {
 
 using qebo::qbdebitcheck::CLCAutoDirectInfo;
 
-// The property folder: the fixtures, found from this file's place in the source tree.
+// The property files of the fixtures, written into a folder of the data root.
+constexpr struct {
+  const char* name;
+  const char* text;
+} kPropertyFiles[] = {
+    {"AD_TST100.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- Direct-debit pre-check rules of the test procedure TST100: two kinds of filing data. -->
+<DATA>
+  <SHINKOKU>
+    <report exist="TST100/CONTENTS/ABC010/NAME">
+      <KIND1 value="1" path="TST100/CONTENTS/ABC010/KIND">
+        <P1 value="01" sym="kind"/>
+        <P2 path="TST100/CONTENTS/ABC010/AMOUNT" sym="amount"/>
+        <P3 path="TST100/CONTENTS/ABC010/OFFICE" attr="code" sym="office"/>
+        <P4 exist="TST100/CONTENTS/ABC010/SPECIAL" value="1" sym="special"/>
+        <P5 exist="TST100/CONTENTS/ABC010/AMOUNT" sym="never"/>
+        <P6 value="名無し"/>
+        <P7 value="02" sym="kind"/>
+      </KIND1>
+      <KIND2 value="2" path="TST100/CONTENTS/ABC010/KIND">
+        <P1 value="second" sym="which"/>
+      </KIND2>
+    </report>
+  </SHINKOKU>
+  <SHINSEI>
+    <report exist="TST100/CONTENTS/XYZ010/NO">
+      <ANY>
+        <P1 path="TST100/CONTENTS/XYZ010/NO" sym="no"/>
+      </ANY>
+      <NEVER value="1" path="TST100/CONTENTS/XYZ010/NO">
+        <P1 value="unused" sym="unused"/>
+      </NEVER>
+    </report>
+  </SHINSEI>
+</DATA>
+)"},
+    {"AD_TST200.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- Rules whose attribute parameter names a node the filing data may lack. -->
+<DATA>
+  <G>
+    <report exist="TST200/A">
+      <C>
+        <P1 value="v" sym="first"/>
+        <P2 path="TST200/B" attr="x" sym="b"/>
+      </C>
+    </report>
+  </G>
+</DATA>
+)"},
+    {"AD_TST300.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<DATA>
+  <G>
+    <report exist="TST300/A">
+      <!-- a comment where a condition is expected -->
+      <C value="1" path="TST300/A"><P value="v" sym="s"/></C>
+    </report>
+  </G>
+</DATA>
+)"},
+};
+
 std::u16string Folder() {
-  const std::filesystem::path here(__FILE__);
-  return qebo::utf8ToWide(
-      (here.parent_path().parent_path().parent_path().parent_path().parent_path() / "testdata/debitcheck")
-          .string());
+  const std::filesystem::path folder = qebo::tempFolder() / "debitcheck_fuzz";
+  std::filesystem::create_directories(folder);
+  for (const auto& f : kPropertyFiles) std::ofstream(folder / f.name, std::ios::binary) << f.text;
+  return qebo::utf8ToWide(folder.string());
 }
 
 }  // namespace
