@@ -72,6 +72,7 @@ bool kroXOUnregisterObject(kroXOObject* object) {
   auto it = std::find(list.begin(), list.end(), object);
   if (it == list.end()) return false;
   list.erase(it);
+  object->registered_ = false;
   return true;
 }
 
@@ -131,9 +132,12 @@ void kroXOObject::CollectProperties(const std::function<void(kroXOProperty*)>& c
 }
 
 void kroXOObject::SetId(int32_t id) {
-  bool had = id_ != -1;
   id_ = id;
-  if (!had) kroXORegisterObject(this);
+  // Registered once, whatever identifiers follow (a text may even give -1).
+  if (!registered_) {
+    kroXORegisterObject(this);
+    registered_ = true;
+  }
 }
 
 int32_t kroXOObject::Id() {
@@ -394,6 +398,7 @@ bool kroXOObject::MatchIdentifier(std::u16string_view text, size_t& count) {
   bool savedWidget = widgetMode_, savedDefined = defined_;
   kroXOProperty* savedCurrent = current_;
   int32_t savedId = id_;
+  bool savedRegistered = registered_;
   templatePos_ = 0;
   continuing_ = 0;
   widgetMode_ = false;
@@ -411,7 +416,7 @@ bool kroXOObject::MatchIdentifier(std::u16string_view text, size_t& count) {
     complete = false;
   }
   if (id_ != savedId) {
-    if (savedId == -1) kroXOUnregisterObject(this);
+    if (!savedRegistered) kroXOUnregisterObject(this);
     id_ = savedId;
   }
   templatePos_ = savedPos;
@@ -429,7 +434,7 @@ void kroXOObject::CopyFrom(const kroXOObject& other) {
   continuing_ = other.continuing_;
   terminator_ = other.terminator_;
   templatePos_ = other.templatePos_;
-  if (id_ != -1) kroXOUnregisterObject(this);
+  kroXOUnregisterObject(this);
   id_ = -1;
   properties_.clear();
   for (const auto& p : other.properties_) {

@@ -55,11 +55,15 @@ class kroXOObject : public kroXOProperty {
   size_t PropertyCount() const { return properties_.size(); }
   kroXOProperty* PropertyAt(size_t i) const { return properties_[i].get(); }
   bool IsWidget() const { return XoCompareNoCase(typeName_, u"WIDGET") == 0; }
+  // Keeps an object that one of this object's references was pointed at and that nothing else
+  // owns (an object handed over by an automation client); it lives as long as this one.
+  void Keep(std::unique_ptr<kroXOObject> object) { kept_.push_back(std::move(object)); }
 
   // A number that no other object of this process had; references check it to see whether
   // their target still lives.
   uint64_t Serial() const { return serial_; }
   static bool IsAlive(const kroXOObject* object, uint64_t serial);
+  friend bool kroXOUnregisterObject(kroXOObject* object);
 
  private:
   struct Placeholder {
@@ -91,7 +95,9 @@ class kroXOObject : public kroXOProperty {
   kroXOStringProperty* pendingText_ = nullptr;
   bool pendingArrayMore_ = false;
   bool refreshing_ = false;
+  bool registered_ = false;
   uint64_t serial_;
+  std::vector<std::unique_ptr<kroXOObject>> kept_;
 };
 
 // The process-wide registry of objects that hold an identifier.

@@ -169,3 +169,19 @@ TEST(XoObject, IdentifiersAndReferences) {
   second.reset();
   EXPECT_EQ(ref.Target(), nullptr);  // a destroyed target is not reached through its reference
 }
+
+TEST(XoObject, NegativeIdentifierRegistersOnce) {
+  {
+    kroXOContainer c;
+    c.ParseString(u"!Widget Id=-1\nN a=1", false);
+    kroString text;
+    c.WriteString(text);  // draws a fresh identifier for the object read with -1
+    EXPECT_NE(c.Roots()[0]->CurrentId(), -1);
+  }
+  // The destroyed object left no entry behind that a lookup would reach.
+  kroXOObjectReference r(u"WIDGET");
+  int state = 0;
+  size_t taken = 0;
+  r.Parse(u"-1", {}, {}, {}, state, taken);
+  EXPECT_EQ(r.Target(), nullptr);
+}
