@@ -1,0 +1,39 @@
+// Template text from outside read into the template tree, and every node's attributes, text
+// and children asked for (prototypes included).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <pvcommon/kroCodePage.h>
+
+#include "kroXfaNode.h"
+#include "kroXfaParseJob.h"
+#include "kroXfaVocabulary.h"
+
+using namespace qebo::pvtemplatein;
+
+namespace {
+
+void Walk(kroXfaNode* node, int depth) {
+  if (!node || depth > 600) return;
+  for (int a = -1; a < kXfaAttributeCount; ++a) node->GetAttribute(a);
+  node->GetText();
+  std::vector<kroXfaNode*> children;
+  node->CollectChildren(-1, children);
+  node->FirstChild(kXfaField);
+  for (kroXfaNode* c : children) Walk(c, depth + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 65536) return 0;
+  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::u16string text = qebo::pvcommon::kroCodePage::ForNumber(qebo::pvcommon::kCpUtf8)->ToWide(bytes);
+  kroXfaDocument document;
+  kroXfaParseJob job(document, text, data[0] & 1);
+  job.Run();
+  Walk(document.ExistingRoot(), 0);
+  return 0;
+}
