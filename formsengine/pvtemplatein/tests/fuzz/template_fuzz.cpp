@@ -1,5 +1,5 @@
-// Template text from outside read into the template tree, and every node's attributes, text
-// and children asked for (prototypes included).
+// Template text from outside read into the template tree, every node's attributes, text and
+// children asked for (prototypes included), and the tree written out and read back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@
 #include "kroXfaNode.h"
 #include "kroXfaParseJob.h"
 #include "kroXfaVocabulary.h"
+#include "kroXfaWriter.h"
 
 using namespace qebo::pvtemplatein;
 
@@ -35,5 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kroXfaParseJob job(document, text, data[0] & 1);
   job.Run();
   Walk(document.ExistingRoot(), 0);
+  // What is written reads back.
+  std::u16string written = kroXfaTemplateText(document, data[0] & 2);
+  kroXfaDocument again;
+  kroXfaParseJob reread(again, written, false);
+  if (!reread.Run()) __builtin_trap();
   return 0;
 }
