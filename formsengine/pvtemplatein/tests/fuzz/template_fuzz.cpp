@@ -9,6 +9,7 @@
 
 #include "kroXfaNode.h"
 #include "kroXfaParseJob.h"
+#include "kroXfaTextStyle.h"
 #include "kroXfaVocabulary.h"
 #include "kroXfaWriter.h"
 
@@ -20,6 +21,10 @@ void Walk(kroXfaNode* node, int depth) {
   if (!node || depth > 600) return;
   for (int a = -1; a < kXfaAttributeCount; ++a) node->GetAttribute(a);
   node->GetText();
+  kroXfaTextStyle style;
+  if (node->ClassNumber() == 26) style.ReadFontElement(*node);
+  style.ReadCss(node->GetAttribute(66));
+  style.CssText();
   std::vector<kroXfaNode*> children;
   node->CollectChildren(-1, children);
   node->FirstChild(kXfaField);
