@@ -9,6 +9,7 @@
 
 #include "kroXfaNode.h"
 #include "kroXfaParseJob.h"
+#include "kroXfaRichText.h"
 #include "kroXfaTextStyle.h"
 #include "kroXfaVocabulary.h"
 #include "kroXfaWriter.h"
@@ -25,6 +26,8 @@ void Walk(kroXfaNode* node, int depth) {
   if (node->ClassNumber() == 26) style.ReadFontElement(*node);
   style.ReadCss(node->GetAttribute(66));
   style.CssText();
+  kroXfaStyledText collector;
+  kroXfaXhtmlReader(*node).Read(collector);
   std::vector<kroXfaNode*> children;
   node->CollectChildren(-1, children);
   node->FirstChild(kXfaField);
