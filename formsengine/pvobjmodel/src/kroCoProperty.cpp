@@ -55,6 +55,21 @@ CComPtr<kroCoProperty> kroCoProperty::Make(kroXOProperty* core, IUnknown* keeper
   return wrapper;
 }
 
+void kroCoProperty::MakeArray(const std::vector<kroXOProperty*>& cores, IUnknown* keeper, VARIANT* out,
+                              int failure) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(cores.size()));
+  if (!array) throw XoComFailure{failure};
+  for (size_t i = 0; i < cores.size(); ++i) {
+    CComPtr<kroCoProperty> wrapper = Make(cores[i], keeper);
+    CComVariant element(static_cast<IDispatch*>(static_cast<IProperty*>(wrapper.p)));
+    LONG index = static_cast<LONG>(i);
+    SafeArrayPutElement(array, &index, &element);
+  }
+  VariantClear(out);
+  out->vt = VT_ARRAY | VT_VARIANT;
+  out->parray = array;
+}
+
 kroCoProperty* kroCoProperty::FromUnknown(IUnknown* unknown) {
   if (!unknown) return nullptr;
   CComPtr<IXoPropertyCore> core;
@@ -523,17 +538,7 @@ STDMETHODIMP kroCoProperty::get_Properties(VARIANT* oObjects) {
   return Guarded(__uuidof(IPropertyObject), [&]() -> HRESULT {
     std::vector<kroXOProperty*> list;
     core_->CollectProperties([&](kroXOProperty* p) { list.push_back(p); });
-    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(list.size()));
-    if (!array) return E_OUTOFMEMORY;
-    for (size_t i = 0; i < list.size(); ++i) {
-      CComPtr<kroCoProperty> wrapper = Make(list[i], keeper_);
-      CComVariant element(static_cast<IDispatch*>(static_cast<IProperty*>(wrapper.p)));
-      LONG index = static_cast<LONG>(i);
-      SafeArrayPutElement(array, &index, &element);
-    }
-    VariantClear(oObjects);
-    oObjects->vt = VT_ARRAY | VT_VARIANT;
-    oObjects->parray = array;
+    MakeArray(list, keeper_, oObjects);
     return S_OK;
   });
 }

@@ -3,6 +3,7 @@
 // IPropertyObject under one IDispatch, and IPropertyBag, through which an XO object serves as
 // the property bag of a control.
 #include <memory>
+#include <vector>
 
 #include "XoComSupport.h"
 #include "kroXODefinition.h"
@@ -43,6 +44,9 @@ class ATL_NO_VTABLE kroCoProperty : public CComObjectRootEx<CComSingleThreadMode
 
   // A new wrapper over `core` (attached when there is one) kept alive by `keeper`.
   static CComPtr<kroCoProperty> Make(kroXOProperty* core, IUnknown* keeper);
+  // A VT_ARRAY|VT_VARIANT array, lower bound 0, of new wrappers' IProperty (as VT_DISPATCH).
+  static void MakeArray(const std::vector<kroXOProperty*>& cores, IUnknown* keeper, VARIANT* out,
+                        int failure = kXoMsgCannotCreate);
   // The wrapper behind an interface pointer when it is one of this server's; else none.
   static kroCoProperty* FromUnknown(IUnknown* unknown);
 

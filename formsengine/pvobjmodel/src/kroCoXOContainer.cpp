@@ -84,19 +84,9 @@ STDMETHODIMP kroCoXOContainer::get_Count(VARIANT* Count) {
 
 STDMETHODIMP kroCoXOContainer::get_Objects(VARIANT* oObjects) {
   return Guarded([&]() -> HRESULT {
-    std::vector<kroXOObject*> list;
+    std::vector<kroXOProperty*> list;
     core_->CollectObjects([&](kroXOObject* o) { list.push_back(o); });
-    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(list.size()));
-    if (!array) throw XoComFailure{kXoMsgNotAttached};
-    for (size_t i = 0; i < list.size(); ++i) {
-      CComPtr<kroCoProperty> wrapper = kroCoProperty::Make(list[i], Keeper());
-      CComVariant element(static_cast<IDispatch*>(static_cast<IProperty*>(wrapper.p)));
-      LONG index = static_cast<LONG>(i);
-      SafeArrayPutElement(array, &index, &element);
-    }
-    VariantClear(oObjects);
-    oObjects->vt = VT_ARRAY | VT_VARIANT;
-    oObjects->parray = array;
+    kroCoProperty::MakeArray(list, Keeper(), oObjects, kXoMsgNotAttached);
     return S_OK;
   });
 }

@@ -78,37 +78,6 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-void AppendEscaped(std::u16string& out, std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    switch (c) {
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\r':
-        out += u"&#x000d;";
-        break;
-      case u'\n':
-        if (i > 0 && text[i - 1] == u'\r')
-          out += u"&#x000a;";
-        else
-          out += u'\n';
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 class TreeBuilder {
  public:
   TreeBuilder(kroXmlHandler& handler, XML_Parser parser) : handler_(handler), parser_(parser) {}
@@ -142,7 +111,7 @@ class TreeBuilder {
       capture_ += u"<" + name;
       for (size_t i = 0; i < names.size(); ++i) {
         capture_ += u" " + names[i] + u"=\"";
-        AppendEscaped(capture_, values[i]);
+        kroXmlEscape(capture_, values[i], false);
         capture_ += u"\"";
       }
       capture_ += u">";
@@ -173,7 +142,7 @@ class TreeBuilder {
     std::u16string piece = Wide(text, length);
     if (capturing_) {
       std::u16string escaped;
-      AppendEscaped(escaped, piece);
+      kroXmlEscape(escaped, piece, false);
       if (!captureNames_.empty())
         capture_ += escaped;
       else

@@ -80,6 +80,10 @@ inline constexpr size_t kXmlMaxDepth = 512;
 
 kroXmlParseResult kroXmlParse(kroXmlHandler& handler, kroXmlStringSource& source);
 
+// Escapes for content (a lone line feed stays, CR LF becomes character references) or for an
+// attribute value (every line break becomes a character reference).
+void kroXmlEscape(std::u16string& out, std::u16string_view text, bool attribute);
+
 // The invalid-character warning text of an operation ("load", "save").
 std::u16string kroInvalidCharWarning(std::u16string_view operation, char16_t unit);
 

@@ -51,7 +51,4 @@ class kroXmlWriterDocument : public kroXmlHandler {
   kroXmlWriterElement* node_;
 };
 
-// Escapes for content (a lone line feed stays) or for an attribute value.
-void kroXmlEscape(std::u16string& out, std::u16string_view text, bool attribute);
-
 }  // namespace qebo::pvtemplatein

@@ -7,18 +7,13 @@
 #include <testsupport/testroot.h>
 
 #include "kroXfaNode.h"
+#include "fixtures.h"
 #include "kroXfaParseJob.h"
 #include "kroXfaVocabulary.h"
 
 using namespace qebo::pvtemplatein;
 
 namespace {
-
-std::u16string Fixture(const char* name) {
-  std::ifstream in(qebo::test::sourceDir() / "testdata/forms" / name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  return qebo::pvcommon::kroCodePage::ForNumber(qebo::pvcommon::kCpUtf8)->ToWide(bytes);
-}
 
 std::string U8(std::u16string_view t) { return qebo::pvcommon::kroWideToUtf8(t); }
 

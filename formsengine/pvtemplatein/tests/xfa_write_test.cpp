@@ -6,6 +6,7 @@
 #include <pvcommon/kroCodePage.h>
 #include <testsupport/testroot.h>
 
+#include "fixtures.h"
 #include "kroXfaParseJob.h"
 #include "kroXfaWriter.h"
 #include "kroXmlWriter.h"
@@ -13,12 +14,6 @@
 using namespace qebo::pvtemplatein;
 
 namespace {
-
-std::u16string Fixture(const char* name) {
-  std::ifstream in(qebo::test::sourceDir() / "testdata/forms" / name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  return qebo::pvcommon::kroCodePage::ForNumber(qebo::pvcommon::kCpUtf8)->ToWide(bytes);
-}
 
 std::u16string ReadWrite(std::u16string_view text, bool formatted) {
   kroXfaDocument doc;
