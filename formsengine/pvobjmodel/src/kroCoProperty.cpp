@@ -559,7 +559,11 @@ STDMETHODIMP kroCoProperty::get_Id(long* Value) {
 }
 
 STDMETHODIMP kroCoProperty::put_Id(long Value) {
-  EnsureWidget();
+  try {
+    EnsureWidget();
+  } catch (...) {
+    return XoReport(u"Palvex.XoProperty.1", __uuidof(IPropertyObject), kXoMsgCannotCreate);
+  }
   return Guarded(__uuidof(IPropertyObject), [&] {
     if (!core_->IsObject()) XoThrow(kXoNotObject, {core_->TypeName()});
     static_cast<kroXOObject*>(core_)->SetId(static_cast<int32_t>(Value));
@@ -594,7 +598,11 @@ STDMETHODIMP kroCoProperty::Read(LPCOLESTR pszPropName, VARIANT* pVar, IErrorLog
 }
 
 STDMETHODIMP kroCoProperty::Write(LPCOLESTR pszPropName, VARIANT* pVar) {
-  EnsureWidget();
+  try {
+    EnsureWidget();
+  } catch (...) {
+    return XoReport(u"Palvex.XoProperty.1", __uuidof(IPropertyObject), kXoMsgCannotCreate);
+  }
   return Guarded(__uuidof(IPropertyObject), [&]() -> HRESULT {
     if (!pVar) return E_POINTER;
     if (!core_->IsObject()) XoThrow(kXoNotObject, {core_->TypeName()});

@@ -292,3 +292,23 @@ TEST_F(XoCom, DefinitionAndQualifiers) {
   width->get_QualifierName(&qualifier);
   EXPECT_EQ(T(qualifier), u"INCHES");
 }
+
+TEST_F(XoCom, ClassesOfTheServer) {
+  CComPtr<IPropertyObject> object;
+  ASSERT_EQ(object.CoCreateInstance(CLSID_XoObject, nullptr, CLSCTX_INPROC_SERVER), S_OK);
+  CComQIPtr<IProperty> asProperty(object);
+  CComQIPtr<IPropertyBag> asBag(object);
+  EXPECT_TRUE(asProperty);
+  EXPECT_TRUE(asBag);
+  long id = 0;
+  EXPECT_EQ(object->get_Id(&id), DISP_E_EXCEPTION);  // no object until something is written
+  EXPECT_EQ(LastError().description, u"ｵﾌﾞｼﾞｪｸﾄが無効です。");
+  ASSERT_EQ(object->put_Id(12), S_OK);
+  object->get_Id(&id);
+  EXPECT_EQ(id, 12);
+  for (const CLSID* clsid : {&CLSID_XoQualifier, &CLSID_XoDefinition}) {
+    CComPtr<IUnknown> none;
+    EXPECT_TRUE(FAILED(CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                        reinterpret_cast<void**>(&none))));
+  }
+}
