@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "kroXfaVocabulary.h"
 
@@ -254,6 +255,23 @@ void kroXfaAttribute::SetText(std::u16string_view text) {
   }
 }
 
+bool kroXfaAttribute::Equals(const kroXfaAttribute& other) const {
+  if (perInstance_) return true;
+  if (state_ != other.state_) return false;
+  return state_ != 2 || text_ == other.text_;
+}
+
+void kroXfaAttribute::FeedIfShared(uint32_t& hash) const {
+  if (perInstance_ || state_ != 2) return;
+  if (type_ == XfaValueType::Integer) {
+    kroXfaHashStep(hash, static_cast<uint32_t>(integer_));
+  } else if (type_ == XfaValueType::Enum) {
+    kroXfaHashStep(hash, static_cast<uint32_t>(code_));
+  } else {
+    for (char16_t c : text_) kroXfaHashStep(hash, c);
+  }
+}
+
 // ---- nodes ---------------------------------------------------------------------------------------
 
 kroXfaNode::kroXfaNode(kroXfaDocument* document, kroXfaNode* parent, int32_t classNumber)
@@ -416,6 +434,87 @@ void kroXfaNode::End() {
   if (class_ == kXfaXfa) document_->RegisterProtoNames();
 }
 
+bool kroXfaNode::IsFactorable() const {
+  if (class_ == 14) {
+    const kroXfaAttribute* lead = nullptr;
+    const kroXfaAttribute* frac = nullptr;
+    for (const kroXfaAttribute& a : attributes_) {
+      if (a.Number() == 19) lead = &a;
+      if (a.Number() == 12) frac = &a;
+    }
+    return lead && frac && lead->Present() && frac->Present();
+  }
+  if (class_ == 53) {
+    if (!textSet_ || text_.empty()) return false;
+    if (text_.size() >= 17) return true;
+    return !attributes_.empty() && attributes_[0].Present() && !attributes_[0].Text().empty();
+  }
+  return factorable_;
+}
+
+uint32_t kroXfaNode::Hash() {
+  kroXfaHashStep(hash_, static_cast<uint32_t>(class_));
+  for (const kroXfaAttribute& a : attributes_) a.FeedIfShared(hash_);
+  for (kroXfaNode* child : children_) kroXfaHashStep(hash_, child->Hash());
+  return hash_;
+}
+
+namespace {
+
+bool SameSubtree(kroXfaNode& a, kroXfaNode& b) {
+  if (a.StoredHash() != b.StoredHash() || a.ClassNumber() != b.ClassNumber()) return false;
+  if (a.Attributes().size() != b.Attributes().size() || a.Children().size() != b.Children().size())
+    return false;
+  for (size_t i = 0; i < a.Attributes().size(); ++i)
+    if (!a.Attributes()[i].Equals(b.Attributes()[i])) return false;
+  for (size_t i = 0; i < a.Children().size(); ++i)
+    if (!SameSubtree(*a.Children()[i], *b.Children()[i])) return false;
+  return true;
+}
+
+struct SharedSearch {
+  std::vector<kroXfaNode*> list;
+  std::unordered_map<uint32_t, std::vector<kroXfaNode*>> byHash;  // the list, grouped by hash
+};
+
+void FindSharedSubtrees(kroXfaNode& node, SharedSearch& search) {
+  if (node.IsFactorable()) {
+    kroXfaNode* equal = nullptr;
+    auto& candidates = search.byHash[node.StoredHash()];
+    for (kroXfaNode* candidate : candidates)
+      if (SameSubtree(*candidate, node)) {
+        equal = candidate;
+        break;
+      }
+    if (equal) {
+      node.SetSharedPrototype(equal);
+      equal->SetUseCount(equal->UseCount() + 1);
+    } else {
+      node.SetUseCount(1);
+      search.list.push_back(&node);
+      candidates.push_back(&node);
+    }
+  }
+  for (kroXfaNode* child : node.Children()) FindSharedSubtrees(*child, search);
+}
+
+void SubtractFromDescendants(kroXfaNode& node, int32_t amount) {
+  for (kroXfaNode* child : node.Children()) {
+    child->SetUseCount(child->UseCount() - amount);
+    SubtractFromDescendants(*child, amount);
+  }
+}
+
+void NameShared(kroXfaNode& node, kroXfaDocument& document, int digits) {
+  for (kroXfaNode* child : node.Children()) NameShared(*child, document, digits);
+  if (node.UseCount() < 2) return;
+  std::u16string name = document.GeneratedName(digits);
+  document.Add(name, &node);
+  node.SetReference(u"#" + name);
+}
+
+}  // namespace
+
 // ---- the document --------------------------------------------------------------------------------
 
 kroXfaNode* kroXfaDocument::NewNode(kroXfaNode* parent, int32_t classNumber) {
@@ -453,6 +552,31 @@ void kroXfaDocument::RegisterProtoNames() {
     std::u16string name = child->GetAttribute(25);
     if (!name.empty()) Add(name, child);
   }
+}
+
+void kroXfaDocument::MakeAutomaticPrototypes() {
+  if (!root_) return;
+  root_->Hash();
+  kroXfaNode* templ = nullptr;
+  for (kroXfaNode* c : root_->Children())
+    if (c->ClassNumber() == kXfaTemplate) templ = c;
+  if (!templ) return;
+  SharedSearch search;
+  FindSharedSubtrees(*root_, search);
+  for (kroXfaNode* node : search.list)
+    if (node->IsFactorable() && node->UseCount() >= 2) SubtractFromDescendants(*node, node->UseCount() - 1);
+  int32_t count = 0;
+  for (kroXfaNode* node : search.list)
+    if (node->UseCount() > 1) ++count;
+  if (count == 0) return;
+  bool hasProto = false;
+  for (kroXfaNode* c : templ->Children())
+    if (c->ClassNumber() == kXfaProto) hasProto = true;
+  if (!hasProto) {
+    if (kroXfaNode* proto = templ->CreateChild(kXfaProto)) proto->End();
+  }
+  int digits = static_cast<int>(kroXfaIntegerToText(counter_ + count).size());
+  NameShared(*root_, *this, digits);
 }
 
 std::u16string kroXfaDocument::GeneratedName(int digits) {

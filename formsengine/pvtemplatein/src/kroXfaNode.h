@@ -14,6 +14,9 @@ namespace qebo::pvtemplatein {
 
 class kroXfaDocument;
 
+// One step of the structural hash: rotate left by one bit, then exclusive or.
+inline void kroXfaHashStep(uint32_t& h, uint32_t v) { h = ((h << 1) | (h >> 31)) ^ v; }
+
 enum class XfaValueType : uint8_t { String, Enum, Measurement, Number, Integer, ContentText, ChildText };
 
 // One attribute of a node (or, with number -1, its content) as text and as a typed value.
@@ -25,6 +28,9 @@ class kroXfaAttribute {
   XfaValueType Type() const { return type_; }
   bool Present() const { return state_ == 2; }
   bool PerInstance() const { return perInstance_; }
+  // Equal for prototype factoring: per-instance attributes always are.
+  bool Equals(const kroXfaAttribute& other) const;
+  void FeedIfShared(uint32_t& hash) const;
   bool TakesContent() const { return type_ == XfaValueType::ContentText || type_ == XfaValueType::ChildText; }
   const std::u16string& Text() const { return text_; }
   int32_t Integer() const { return integer_; }
@@ -86,6 +92,19 @@ class kroXfaNode {
   bool Factorable() const { return factorable_; }
   // The node this one takes its attributes, text and children from ("use"), or none.
   kroXfaNode* Prototype();
+  // The prototype as it stands, without a lookup.
+  kroXfaNode* StoredPrototype() const { return prototype_; }
+  void SetSharedPrototype(kroXfaNode* prototype) {
+    prototype_ = prototype;
+    lookedUp_ = true;
+  }
+  void SetReference(std::u16string_view use) { use_ = use; }
+  // Whether the node may become an automatic prototype.
+  bool IsFactorable() const;
+  int32_t UseCount() const { return useCount_; }
+  void SetUseCount(int32_t count) { useCount_ = count; }
+  uint32_t Hash();
+  uint32_t StoredHash() const { return hash_; }
 
  private:
   bool Admits(int32_t classNumber) const;
@@ -102,6 +121,8 @@ class kroXfaNode {
   bool lookedUp_ = false;
   bool ended_ = false;
   kroXfaNode* prototype_ = nullptr;
+  int32_t useCount_ = 0;
+  uint32_t hash_ = 0;
   std::vector<kroXfaAttribute> attributes_;
   std::vector<kroXfaNode*> children_;
 };
@@ -122,7 +143,10 @@ class kroXfaDocument {
   void Add(std::u16string_view name, kroXfaNode* node);
   size_t NameCount() const { return names_.size(); }
   const std::u16string& NameAt(size_t i) const { return names_[i].name; }
+  kroXfaNode* NodeAt(size_t i) const { return names_[i].node; }
   void RegisterProtoNames();
+  // Factors structurally equal subtrees into generated prototypes ("xfa_1" ...).
+  void MakeAutomaticPrototypes();
   std::u16string GeneratedName(int digits);
   size_t NodeCount() const { return nodes_.size(); }
 

@@ -23,9 +23,34 @@ kroXmlWriterElement* OpenChild(kroXmlWriterElement& parent, int32_t classNumber)
 
 }  // namespace
 
-void kroXfaWriteNode(kroXfaNode& node, kroXmlWriterElement& out) {
-  if (!node.Id().empty()) out.Attribute(u"id", node.Id());
-  if (!node.Use().empty()) out.Attribute(u"use", node.Use());
+void kroXfaWriteNode(kroXfaNode& node, kroXmlWriterElement& out, bool full) {
+  kroXfaNode* prototype = node.StoredPrototype();
+  int32_t uses = node.UseCount();
+  bool instance = !full && (prototype || uses > 1);
+  if (full && uses > 1)
+    out.Attribute(u"id", std::u16string_view(node.Use()).substr(1));
+  else if (!node.Id().empty())
+    out.Attribute(u"id", node.Id());
+  if (instance) {
+    kroXfaNode& target = prototype ? *prototype : node;
+    // A prototype found through the node's own reference has none of its own to name.
+    std::u16string_view use = !target.Use().empty() ? std::u16string_view(target.Use()) : node.Use();
+    if (!use.empty()) out.Attribute(u"use", use);
+    if (!prototype) return;
+    bool characterData = ContentIsCharacterData(target);
+    for (const kroXfaAttribute& a : node.Attributes()) {
+      if (!a.PerInstance() || !a.Present()) continue;
+      kroXfaAttribute* other = prototype->Find(a.Number());
+      if (other && other->Text() == a.Text()) continue;
+      if (a.Number() == -1)
+        out.Text(a.Text(), characterData);
+      else
+        out.Attribute(kroXfaAttributeName(a.Number()), a.Text());
+    }
+    return;
+  }
+  // The definition of a shared prototype names no reference of its own.
+  if (!node.Use().empty() && !(full && uses > 1)) out.Attribute(u"use", node.Use());
   bool characterData = ContentIsCharacterData(node);
   for (const kroXfaAttribute& a : node.Attributes()) {
     if (!a.Present() || a.Type() == XfaValueType::ChildText) continue;
@@ -37,6 +62,19 @@ void kroXfaWriteNode(kroXfaNode& node, kroXmlWriterElement& out) {
   // Integer and number content lives in the node's text until the node ends; a node built
   // without ending keeps it there.
   if (!node.Find(-1) && node.TextSet()) out.Text(node.OwnText(), true);
+  if (node.ClassNumber() == kXfaProto) {
+    // A prototype element holds the shared subtrees that automatic prototyping found.
+    kroXfaDocument& document = *node.Document();
+    for (size_t i = 0; i < document.NameCount(); ++i) {
+      kroXfaNode* shared = document.NodeAt(i);
+      if (shared->UseCount() <= 1 || shared->ClassNumber() < 0) continue;
+      kroXmlWriterElement* e = OpenChild(out, shared->ClassNumber());
+      kroXfaWriteNode(*shared, *e, true);
+      e->End();
+      e->Release();
+    }
+    return;
+  }
   for (kroXfaNode* child : node.Children()) {
     if (child->ClassNumber() < 0) {
       out.Text(child->OwnText(), true);

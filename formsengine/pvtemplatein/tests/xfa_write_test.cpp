@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "kroXfaParseJob.h"
+#include "kroXfaVocabulary.h"
 #include "kroXfaWriter.h"
 #include "kroXmlWriter.h"
 
@@ -65,9 +66,7 @@ TEST(XfaWrite, TemplateRoundTrip) {
       u"<?xfa generator=\"Qlt99V310\" APIVersion=\"1.0.0.0\"?>\n"
       u"<xfa>\n"
       u" <template>\n"
-      u"  <proto>\n"
-      u"   <field name=\"p1\"/>\n"
-      u"  </proto>\n"
+      u"  <proto/>\n"  // a prototype element holds only the shared subtrees found on writing
       u"  <subform name=\"page1\" presence=\"visible\" y=\"0mm\" x=\"0mm\" w=\"210mm\" h=\"297mm\">\n"
       u"   <field id=\"f1\" name=\"amount\" useType=\"byRef\" y=\"20mm\" x=\"10.5mm\" w=\"40mm\" h=\"6mm\" "
       u"access=\"readOnly\">\n"
@@ -110,4 +109,56 @@ TEST(XfaWrite, RichTextRunsAndUnknownGenerator) {
   EXPECT_EQ(text,
             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xfa><template><subform><draw><value>"
             u"<exData contentType=\"text/plain\">a&lt;b</exData></value></draw></subform></template></xfa>");
+}
+
+TEST(XfaWrite, AutomaticPrototypes) {
+  kroXfaDocument doc;
+  kroXfaParseJob job(
+      doc,
+      u"<xfa><template><subform name=\"s\"><field name=\"a\" x=\"1mm\"><ui><textEdit/></ui></field>"
+      u"<field name=\"b\" x=\"2mm\"><ui><textEdit/></ui></field>"
+      u"<field name=\"c\" presence=\"hidden\"><ui><textEdit/></ui></field></subform></template></xfa>",
+      false);
+  ASSERT_TRUE(job.Run());
+  doc.MakeAutomaticPrototypes();
+  std::u16string text = kroXfaTemplateText(doc, false);
+  EXPECT_EQ(
+      text,
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xfa generator=\"Qlt99V310\" APIVersion=\"1.0.0.0\"?>\n"
+      u"<xfa><template><proto><ui id=\"xfa_1\"><textEdit/></ui><field id=\"xfa_2\" name=\"a\" x=\"1mm\">"
+      u"<ui use=\"#xfa_1\"/></field></proto><subform name=\"s\"><field use=\"#xfa_2\"/>"
+      u"<field use=\"#xfa_2\" name=\"b\" x=\"2mm\"/><field name=\"c\" presence=\"hidden\"><ui "
+      u"use=\"#xfa_1\"/>"
+      u"</field></subform></template></xfa>");
+
+  // Read back, the instances take what they lack from the shared definition.
+  kroXfaDocument again;
+  kroXfaParseJob reread(again, text, false);
+  ASSERT_TRUE(reread.Run());
+  kroXfaNode* subform = again.ExistingRoot()->FirstChild(kXfaTemplate)->FirstChild(kXfaSubform);
+  std::vector<kroXfaNode*> fields;
+  subform->CollectChildren(kXfaField, fields);
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[0]->GetAttributeByName(u"name"), u"a");
+  EXPECT_EQ(fields[1]->GetAttributeByName(u"name"), u"b");
+  EXPECT_EQ(fields[1]->GetAttributeByName(u"x"), u"2mm");
+  EXPECT_NE(fields[1]->FirstChild(59), nullptr);
+}
+
+TEST(XfaWrite, InstancesKeepTheirReference) {
+  kroXfaDocument doc;
+  kroXfaParseJob job(doc,
+                     u"<xfa><template><subform><field id=\"f\" name=\"a\"/><field use=\"#f\" "
+                     u"x=\"1mm\"/></subform></template></xfa>",
+                     false);
+  ASSERT_TRUE(job.Run());
+  kroXfaNode* subform = doc.ExistingRoot()->FirstChild(kXfaTemplate)->FirstChild(kXfaSubform);
+  std::vector<kroXfaNode*> fields;
+  subform->CollectChildren(kXfaField, fields);
+  ASSERT_NE(fields[1]->Prototype(), nullptr);  // looked up before writing
+  EXPECT_EQ(
+      kroXfaTemplateText(doc, false),
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xfa generator=\"Qlt99V310\" APIVersion=\"1.0.0.0\"?>\n"
+      u"<xfa><template><subform><field id=\"f\" name=\"a\"/><field use=\"#f\" "
+      u"x=\"1mm\"/></subform></template></xfa>");
 }

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kroXfaParseJob job(document, text, data[0] & 1);
   job.Run();
   Walk(document.ExistingRoot(), 0);
+  if (data[0] & 4) document.MakeAutomaticPrototypes();
   // What is written reads back.
   std::u16string written = kroXfaTemplateText(document, data[0] & 2);
   kroXfaDocument again;
