@@ -273,16 +273,17 @@ class kroXODefinition::Parser {
           std::shared_ptr<kroXOProperty> prototype = Create(word);
           array_->SetPrototype(prototype);
           property_ = prototype.get();
+          prototype_ = prototype;
           state_ = ArrayName;
         }
         return;
       case ArrayName:
         array_->SetName(word);
-        if (pendingArray_) {
-          pendingArray_->SetName(word);
-          object_->AddProperty(std::move(pendingArray_));
-        }
+        if (pendingArray_) pendingArray_->SetName(word);
         Name(word);
+        // A second property of the same name leaves the first in place; the element prototype
+        // stays with the parser until the declaration is complete.
+        if (pendingArray_) object_->AddProperty(std::move(pendingArray_));
         return;
       case PropertyName:
         Name(word);
@@ -334,6 +335,7 @@ class kroXODefinition::Parser {
   kroXOProperty* property_ = nullptr;
   std::unique_ptr<kroXOProperty> pending_;
   std::unique_ptr<kroXOArrayProperty> pendingArray_;
+  std::shared_ptr<kroXOProperty> prototype_;
   kroXOArrayProperty* array_ = nullptr;
   std::unique_ptr<kroXOQualifier> qualifier_;
   kroXOQualifier* clauseTarget_ = nullptr;

@@ -75,6 +75,17 @@ void ExpectSuffix(const kroXOFormatSpec& spec, std::u16string_view text, size_t 
     XoThrow(kXoTextMismatch, {text});
 }
 
+// After the prefix: an optional sign and digits, as far as a given width allows; the position
+// behind them.
+size_t ScanWhole(const kroXOFormatSpec& spec, std::u16string_view text) {
+  ExpectPrefix(spec, text);
+  size_t start = spec.prefix.size(), i = start;
+  auto room = [&] { return spec.width < 0 || i - start < static_cast<size_t>(spec.width); };
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+') && room()) ++i;
+  while (i < text.size() && IsDigit(text[i]) && room()) ++i;
+  return i;
+}
+
 }  // namespace
 
 kroXOFormatSpec kroXOParseFormatSpec(std::u16string_view format) {
@@ -127,12 +138,8 @@ std::u16string kroXOFormatText(std::u16string_view format, std::u16string_view v
 size_t kroXOScanInteger(std::u16string_view format, std::u16string_view text, int32_t& value) {
   kroXOFormatSpec spec = kroXOParseFormatSpec(format);
   if (spec.width == 0) return 0;
-  ExpectPrefix(spec, text);
-  size_t i = spec.prefix.size();
-  size_t start = i;
-  auto room = [&] { return spec.width < 0 || i - start < static_cast<size_t>(spec.width); };
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+') && room()) ++i;
-  while (i < text.size() && IsDigit(text[i]) && room()) ++i;
+  size_t start = spec.prefix.size();
+  size_t i = ScanWhole(spec, text);
   if (spec.width > 0 && i - start < static_cast<size_t>(spec.width)) XoThrow(kXoTextMismatch, {text});
   ExpectSuffix(spec, text, i);
   std::string digits(text.begin() + static_cast<ptrdiff_t>(start), text.begin() + static_cast<ptrdiff_t>(i));
@@ -143,12 +150,9 @@ size_t kroXOScanInteger(std::u16string_view format, std::u16string_view text, in
 size_t kroXOScanFloat(std::u16string_view format, std::u16string_view text, double& value) {
   kroXOFormatSpec spec = kroXOParseFormatSpec(format);
   if (spec.width == 0) return 0;
-  ExpectPrefix(spec, text);
-  size_t i = spec.prefix.size();
-  size_t start = i;
+  size_t start = spec.prefix.size();
+  size_t i = ScanWhole(spec, text);
   auto room = [&] { return spec.width < 0 || i - start < static_cast<size_t>(spec.width); };
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+') && room()) ++i;
-  while (i < text.size() && IsDigit(text[i]) && room()) ++i;
   int fraction = 0;
   if (i < text.size() && text[i] == u'.' && room()) {
     ++i;

@@ -77,6 +77,11 @@ TEST(XoDefinition, FileErrors) {
     EXPECT_EQ(f.number, kXoDefinitionFile) << U8(c.text);
     EXPECT_EQ(f.text, c.message) << U8(c.text);
   }
+  kroXODefinition twice;  // a second declaration of a name leaves the first one
+  twice.ParseText(u"OBJECT A\nARRAY NUMBER n\nARRAY STRING n\nNUMBER n\nEND", u"t");
+  ASSERT_EQ(twice.ObjectDefinitionCount(), 1u);
+  EXPECT_EQ(twice.ObjectDefinitionAt(0)->PropertyCount(), 1u);
+  EXPECT_EQ(twice.ObjectDefinitionAt(0)->FindProperty(u"n")->ArrayType(), u"NUMBER");
   kroXODefinition empty;
   empty.ParseText(u"only comments here\n", u"t");
   EXPECT_EQ(empty.ObjectDefinitionCount(), 0u);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <pvcommon/kroCodePage.h>
+#include <winapi/winnls.h>
 
 #include "kroXfaVocabulary.h"
 
@@ -15,56 +15,10 @@ namespace {
 
 bool Forbidden(char16_t c) { return c <= 0x08 || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F); }
 
-// Standard UTF-8; a surrogate pair becomes one four-byte sequence, a lone half U+FFFD (the
-// parser refuses encoded surrogate halves).
-void AppendUtf8(std::string& out, const char16_t* text, size_t n, size_t& i) {
-  uint32_t c = text[i];
-  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-    c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    ++i;
-  } else if (c >= 0xD800 && c <= 0xDFFF) {
-    c = 0xFFFD;
-  }
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::u16string Wide(const XML_Char* text, int length = -1) {
   if (!text) return {};
-  std::string_view bytes =
-      length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size();) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
-    uint32_t c = b;
-    size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (n > 1) c &= (0xFF >> (n + 1));
-    for (size_t k = 1; k < n && i + k < bytes.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-    i += n;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
+  return qebo::utf8ToWide(length < 0 ? std::string_view(text)
+                                     : std::string_view(text, static_cast<size_t>(length)));
 }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
@@ -202,18 +156,21 @@ std::u16string kroInvalidCharWarning(std::u16string_view operation, char16_t uni
 }
 
 kroXmlStringSource::kroXmlStringSource(const char16_t* text, size_t length) {
+  std::u16string kept;
+  kept.reserve(length);
   bool warned = false;
-  bytes_.reserve(length);
   for (size_t i = 0; i < length; ++i) {
-    if (Forbidden(text[i])) {
-      if (!warned) {
-        warned = true;
-        if (kroXfaSwitchOn(u"QuillnetXftWarnings")) warning_ = kroInvalidCharWarning(u"load", text[i]);
-      }
+    if (!Forbidden(text[i])) {
+      kept += text[i];
       continue;
     }
-    AppendUtf8(bytes_, text, length, i);
+    if (!warned) {
+      warned = true;
+      if (kroXfaSwitchOn(u"QuillnetXftWarnings")) warning_ = kroInvalidCharWarning(u"load", text[i]);
+    }
   }
+  // Standard UTF-8 (a lone surrogate half becomes U+FFFD): the parser refuses encoded halves.
+  bytes_ = qebo::wideToUtf8(kept);
 }
 
 int kroXmlStringSource::Read(char* buffer, int maximum) {
