@@ -9,46 +9,6 @@ using Initialize = DomTest;
 using Manager = DomTest;
 using ReportData = DomTest;
 
-constexpr char16_t kData[] =
-    u"<DATA xmlns=\"http://xml.example.invalid/XSD/hoteishiryo\" "
-    u"xmlns:gen=\"http://xml.example.invalid/XSD/general\" "
-    u"xmlns:kyo=\"http://xml.example.invalid/XSD/kyotsu\" "
-    u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-    u"id=\"DATA\">";
-
-std::u16string Doc(std::u16string_view contents) {
-  return u"<?xml version=\"1.0\"?>\r\n" + std::u16string(kData) +
-         (contents.empty() ? u"<CONTENTS id=\"CONTENTS\"/>"
-                           : u"<CONTENTS id=\"CONTENTS\">" + std::u16string(contents) + u"</CONTENTS>") +
-         u"</DATA>\r\n";
-}
-
-// A manager initialised without the taxpayer block, holding two reports and an attachment block.
-struct Filled {
-  Auto m = NewManager();
-  Filled(bool withBlock = false) {
-    EXPECT_EQ(m.Call(u"Initialize", {CComVariant(withBlock)}), S_OK);
-    EXPECT_EQ(m.Call(u"SetReportData", {Str(u"HOA110"), Str(u"HOA110-1"),
-                                        Str(u"<HOA110 id=\"HOA110-1\"><a>1</a></HOA110>"), Missing()}),
-              S_OK);
-    EXPECT_EQ(
-        m.Call(u"SetReportDataforAttach",
-               {Str(u"HOB200"), Str(u"HOB200-1"), Str(u"ATTACH"),
-                Str(u"<HOB200 id=\"HOB200-1\"><b>2</b></HOB200><ATTACH><f>x.pdf</f></ATTACH>"), Missing()}),
-        S_OK);
-  }
-  std::u16string RollBack() const {
-    CComVariant d;
-    EXPECT_EQ(m.Call(u"GetRollBackDOM", {}, &d), S_OK);
-    return Xml(d);
-  }
-  CComVariant Report(std::u16string_view ident, CComVariant reserved = CComVariant(true)) const {
-    CComVariant d;
-    EXPECT_EQ(m.Call(u"GetReportDOM", {Str(ident), reserved}, &d), S_OK);
-    return d;
-  }
-};
-
 TEST_F(Manager, RegisteredUnderBothProgIdsAndAnswersErrorInfoForItsInterfaceOnly) {
   for (const char16_t* progId : {u"pfj.CLCMSXML", u"pfj.CLCMSXML.1"}) {
     CComPtr<CLIMSXML> m;
