@@ -194,6 +194,7 @@ class FakeItem final : public com::RefCounted<FakeItem, CLIItem> {
   STDMETHODIMP IsDirty() override { return E_NOTIMPL; }
   STDMETHODIMP IsLoaded() override { return E_NOTIMPL; }
   STDMETHODIMP SetDirty(VARIANT) override { return E_NOTIMPL; }
+  STDMETHODIMP ToXmlFile() override { return E_NOTIMPL; }
   STDMETHODIMP GetVolatile(BSTR, VARIANT*) override { return E_NOTIMPL; }
   STDMETHODIMP SetVolatile(BSTR, VARIANT) override { return E_NOTIMPL; }
 };
@@ -205,6 +206,9 @@ class LogWatch {
     std::string function;
     std::u16string message;
     bool operator==(const Entry&) const = default;
+    friend void PrintTo(const Entry& e, std::ostream* os) {
+      *os << e.function << " \"" << U8(e.message) << "\"";
+    }
   };
 
   LogWatch() : start_(Size()) {
