@@ -294,7 +294,9 @@ std::u16string CLCMSXML::GetNodeData(std::u16string_view text, std::u16string_vi
   const size_t close = text.find(end);
   if (close == std::u16string_view::npos) fail("終了タグなし");
   size_t to = close + end.size();
-  if (to < text.size()) ++to;  // the character after the end tag (a line feed) stays
+  // The line break after the end tag stays with the element; any other character belongs to
+  // what follows (a serialisation without line breaks must not lose the next tag's "<").
+  if (to < text.size() && (text[to] == u'\n' || text[to] == u'\r')) ++to;
   // An end tag before the start tag cuts nothing after the start tag; one that ends right before
   // it leaves nothing.
   if (to == from) return {};
