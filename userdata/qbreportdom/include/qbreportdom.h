@@ -3,7 +3,7 @@
 #include <atlcom.h>
 
 // Corporation classes of the local-tax common-items export.
-enum CORPORATION_CLASS {
+enum CORPORATION_CLASS : int {
   CORPORATE_DOMESTIC_NONCOMSOLID = 0,
   CORPORATE_DOMESTIC_CONSOLID = 1,
   CORPORATE_DOMESTIC_WASCONSOLID = 2,

@@ -17,12 +17,16 @@ CComVariant Arg(std::u16string_view text) {
   return v;
 }
 
+XmlNode::Factory g_factory = nullptr;
+
 }  // namespace
+
+void XmlNode::SetFactory(Factory factory) { g_factory = factory; }
 
 HRESULT XmlNode::CreateDocument(XmlNode& document) {
   document = XmlNode();
   CComPtr<IDispatch> doc;
-  HRESULT hr = doc.CoCreateInstance(u"msxml2.domdocument", nullptr, CLSCTX_ALL);
+  HRESULT hr = g_factory ? g_factory(&doc) : doc.CoCreateInstance(u"msxml2.domdocument", nullptr, CLSCTX_ALL);
   if (FAILED(hr)) return hr;
   CComVariant off(false);
   hr = com::InvokeByName(doc, u"async", DISPATCH_PROPERTYPUT, {off}, nullptr);

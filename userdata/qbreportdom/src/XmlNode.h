@@ -18,6 +18,10 @@ class XmlNode {
   // A new document ("msxml2.domdocument") with asynchronous loading off; the creation's
   // HRESULT when it cannot be made.
   static HRESULT CreateDocument(XmlNode& document);
+  // Where new documents come from when not from the registry (programs that hold the XML
+  // document object in-process, such as the fuzz targets); null restores the registry.
+  using Factory = HRESULT (*)(IDispatch** document);
+  static void SetFactory(Factory factory);
 
   explicit operator bool() const { return node_ != nullptr; }
   IDispatch* get() const { return node_; }
