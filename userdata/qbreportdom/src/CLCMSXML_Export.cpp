@@ -269,23 +269,11 @@ std::u16string CLCMSXML::ToCommonTaxpayerInfo(IDispatch* statement) {
   const CComPtr<CLIItem> s = ItemValues::Item(statement);
   const CComPtr<CLIItem> t = ItemValues::TaxpayerPart(s);
   auto read = [&](const ItRow& row, const std::u16string& taxCode) {
-    switch (row.from) {
-      case From::S:
-        return ItemValues::Encoded(s, row.value);
-      case From::T:
-        return ItemValues::Encoded(t, row.value);
-      case From::SElseT: {
-        std::u16string fromT = ItemValues::Encoded(t, row.value);
-        std::u16string fromS = ItemValues::Encoded(s, row.value);
-        return fromS.empty() ? fromT : fromS;
-      }
-      default: {
-        // Corporation tax returns take their own business year; the others the group's.
-        const bool own = taxCode == u"030" || taxCode == u"03C";
-        return ItemValues::Encoded(
-            s, own ? std::u16string(row.value) : u"連結法人情報連結" + std::u16string(row.value));
-      }
-    }
+    if (row.from != From::BusinessYear) return ItemValues::Read(s, t, row.from, row.value);
+    // Corporation tax returns take their own business year; the others the group's.
+    const bool own = taxCode == u"030" || taxCode == u"03C";
+    return ItemValues::Encoded(
+        s, own ? std::u16string(row.value) : u"連結法人情報連結" + std::u16string(row.value));
   };
   std::u16string out;
   const auto rows = TaxpayerBlock::ExportRows();

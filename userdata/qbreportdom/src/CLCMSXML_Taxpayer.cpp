@@ -24,17 +24,7 @@ struct Sources {
   CLIItem* t;
 
   std::u16string Value(From from, std::u16string_view name) const {
-    switch (from) {
-      case From::S:
-        return ItemValues::Encoded(s, name);
-      case From::T:
-        return ItemValues::Encoded(t, name);
-      default: {
-        std::u16string fromT = ItemValues::Encoded(t, name);
-        std::u16string fromS = ItemValues::Encoded(s, name);
-        return fromS.empty() ? fromT : fromS;
-      }
-    }
+    return ItemValues::Read(s, t, from, name);
   }
 };
 

@@ -55,6 +55,14 @@ std::u16string ItemValues::Encoded(CLIItem* item, std::u16string_view name) {
   return AsText(v);
 }
 
+std::u16string ItemValues::Read(CLIItem* s, CLIItem* t, From from, std::u16string_view name) {
+  if (from == From::S) return Encoded(s, name);
+  if (from == From::T) return Encoded(t, name);
+  std::u16string fromT = Encoded(t, name);
+  std::u16string fromS = Encoded(s, name);
+  return fromS.empty() ? fromT : fromS;
+}
+
 std::u16string ItemValues::Plain(CLIItem* item, std::u16string_view name) {
   if (!item) _com_issue_error(E_POINTER);
   CComVariant v;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "TaxpayerBlock.h"
 #include "qbcabinet.h"
 
 namespace qebo::qbreportdom {
@@ -20,6 +21,9 @@ class ItemValues {
   static CComPtr<CLIItem> TaxpayerPart(CLIItem* statement);
   // The value as text with the XML special characters written as entity references.
   static std::u16string Encoded(CLIItem* item, std::u16string_view name);
+  // The statement's (S), the taxpayer part's (T), or the statement's when not empty and else the
+  // taxpayer part's (both read, the part first).
+  static std::u16string Read(CLIItem* s, CLIItem* t, From from, std::u16string_view name);
   // The value converted to text.
   static std::u16string Plain(CLIItem* item, std::u16string_view name);
   static void Set(CLIItem* item, std::u16string_view name, std::u16string_view value);
