@@ -1,5 +1,7 @@
 // The manager object and its report data documents: the roll-back document, the working copies
 // of single reports, committing and reading them back, and the failure table of those members.
+#include <dlfcn.h>
+
 #include "reportdom_test.h"
 
 namespace qebo::qbreportdom::test {
@@ -18,6 +20,19 @@ TEST_F(Manager, RegisteredUnderBothProgIdsAndAnswersErrorInfoForItsInterfaceOnly
     EXPECT_EQ(info->InterfaceSupportsErrorInfo(IID_CLIMSXML), S_OK);
     EXPECT_EQ(info->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
   }
+}
+
+TEST_F(Manager, ServerCanUnloadOnlyWithoutLiveManagers) {
+  CComPtr<CLIMSXML> m;
+  ASSERT_EQ(m.CoCreateInstance(u"pfj.CLCMSXML"), S_OK);
+  void* server = dlopen(QEBO_SERVER_PATH, RTLD_NOW | RTLD_NOLOAD);  // the library the registry named
+  ASSERT_TRUE(server);
+  auto canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(server, "DllCanUnloadNow"));
+  ASSERT_TRUE(canUnloadNow);
+  EXPECT_EQ(canUnloadNow(), S_FALSE);
+  m.Release();
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  dlclose(server);
 }
 
 TEST_F(Initialize, BuildsTheRollBackDocumentWithOrWithoutTheTaxpayerSkeleton) {
