@@ -18,12 +18,7 @@ HRESULT A057CallbackTraits::OnProgress(SHORT abort, HWND, ULONG, ULONG, ULONG, L
 HRESULT A057CallbackTraits::OnStopBinding(HWND window, HRESULT hresult, LPCWSTR text) {
   ::PostMessageW(window, WM_NOTIFY_GBIZ_LOGIN_END, static_cast<WPARAM>(static_cast<ULONG>(hresult)), 0);
   if (hresult != S_OK && hresult != E_ABORT) {
-    std::string detail;
-    if (text && *text) {
-      int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-      detail.resize(n > 0 ? static_cast<size_t>(n) : 0);
-      if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, detail.data(), n, nullptr, nullptr);
-    }
+    std::string detail = qebo::wideToUtf8(text ? std::u16string_view(text) : std::u16string_view());
     CLCLOG::EntryErrorInfo(CLLOG_ERRTYPE_FAIL, 0);
     CLCLOG::AddFileInfo(__FILE__, __LINE__, "CLCA057_CB::OnStopBinding", detail.c_str(), hresult);
   }

@@ -8,6 +8,7 @@
 #include <qbcommon.h>
 #include <qbsigner.h>
 
+#include <winapi/winnls.h>
 #include <winapi/winreg.h>
 
 #include "CertDisplay.h"
@@ -36,13 +37,7 @@ int readString(HKEY key, const char* name, size_t limit, std::string& out) {
   return 0;
 }
 
-std::u16string wide(const std::string& ansi) {
-  std::u16string out;
-  int n = MultiByteToWideChar(932, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  if (n > 0) MultiByteToWideChar(932, 0, ansi.data(), static_cast<int>(ansi.size()), out.data(), n);
-  return out;
-}
+std::u16string wide(const std::string& ansi) { return qebo::acpToWide(ansi); }
 
 }  // namespace
 

@@ -10,47 +10,15 @@ namespace qebo::qbwizards {
 
 namespace {
 
-VARIANT boolArg(BOOL v) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = VT_BOOL;
-  a.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-  return a;
-}
-VARIANT i4Arg(long v) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = VT_I4;
-  a.lVal = v;
-  return a;
-}
-VARIANT i2Arg(short v) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = VT_I2;
-  a.iVal = v;
-  return a;
-}
-VARIANT r8Arg(double v) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = VT_R8;
-  a.dblVal = v;
-  return a;
-}
+CComVariant boolArg(BOOL v) { return CComVariant(v != FALSE); }
+CComVariant i4Arg(long v) { return CComVariant(v); }
+CComVariant i2Arg(short v) { return CComVariant(v); }
+CComVariant r8Arg(double v) { return CComVariant(v); }
 
-// A string argument; the BSTR lives as long as the holder.
+// A string argument.
 struct StrArg {
-  explicit StrArg(const std::u16string& s) : b(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = b;
-  }
-  ~StrArg() { SysFreeString(b); }
-  StrArg(const StrArg&) = delete;
-  StrArg& operator=(const StrArg&) = delete;
-  BSTR b;
-  VARIANT v;
+  explicit StrArg(const std::u16string& s) : v(s) {}
+  CComVariant v;
 };
 
 std::u16string textOf(VARIANT& v) {
