@@ -69,3 +69,27 @@ std::u16string ReplaceString(std::u16string_view source, std::u16string_view fro
 }
 
 }  // namespace qebo::screenkit
+
+#include <cstdlib>
+
+#include <winapi/libloaderapi.h>
+#include <winapi/winnls.h>
+
+namespace qebo::screenkit {
+
+std::u16string ProgramFolder() {
+  std::u16string folder;
+  if (const char* env = std::getenv("QEBO_PROGRAM_DIR"); env && *env) {
+    folder = qebo::utf8ToWide(env);
+  } else {
+    char16_t buf[4096] = {};
+    DWORD n = GetModuleFileNameW(nullptr, buf, 4096);
+    folder.assign(buf, n);
+    size_t cut = folder.find_last_of(u"\\/");
+    folder = cut == std::u16string::npos ? std::u16string() : folder.substr(0, cut);
+  }
+  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
+  return folder;
+}
+
+}  // namespace qebo::screenkit

@@ -24,3 +24,9 @@ std::u16string MakeDateString(std::u16string_view era, std::u16string_view year,
 std::u16string ReplaceString(std::u16string_view source, std::u16string_view from, std::u16string_view to);
 
 }  // namespace qebo::screenkit
+
+namespace qebo::screenkit {
+// The folder of the running program with a trailing separator (QEBO_PROGRAM_DIR, when set,
+// names it: tests and portable installs).
+std::u16string ProgramFolder();
+}  // namespace qebo::screenkit
