@@ -340,7 +340,7 @@ TEST(Cookies, OneJarForTheProcess) {
 
   Reply wrong = Exchange("POST", "/login", "Content-Type: application/x-www-form-urlencoded\r\n",
                          "oStInputUserId=QBTEST0000000001&oStInputPwd=wrong");
-  EXPECT_NE(wrong.body.find("<CCB010>SU00S010</CCB010>"), std::string::npos);
+  EXPECT_NE(wrong.body.find("<XAB010>SU00S010</XAB010>"), std::string::npos);
 
   Handles h;
   Open(h, "POST", "/login");
@@ -356,14 +356,14 @@ TEST(Cookies, OneJarForTheProcess) {
     set.push_back(std::string(buffer).substr(0, 10));
   }
   EXPECT_EQ(set, (std::vector<std::string>{"QBSESSION=", "QBLANG=ja;"}));
-  const size_t at = login.body.find("<CCB020>") + 8;
+  const size_t at = login.body.find("<XBB020>") + 8;
   const std::string token = login.body.substr(at, login.body.find('<', at) - at);
   ASSERT_EQ(token.size(), 96u);
 
   // Another session, connection and request: the session cookie goes with it.
   Reply menu = Exchange("POST", "/menu");
   EXPECT_EQ(menu.status, 200);
-  EXPECT_NE(menu.body.find("<CCB020>" + token + "</CCB020>"), std::string::npos);
+  EXPECT_NE(menu.body.find("<XBB020>" + token + "</XBB020>"), std::string::npos);
 
   // The jar as the functions show it: HttpOnly cookies stay inside.
   char jar[256];

@@ -124,6 +124,11 @@ void CLCCommunication::InitRoutingTables() {
   for (const BusinessArea& area : kBusinessAreas) m_mapBusinessUrl.SetValue(area.name, empty);
   for (const DownloadParamName& row : kDownloadParamNames)
     m_mapDownloadParamName.SetValue(row.key, CComVariant(row.name));
+  for (const ActionRow& row : kActions) {
+    m_mapActionService.SetValue(row.action, CComVariant(row.service));
+    m_mapActionLink.SetValue(row.action, CComVariant(row.link));
+  }
+  for (const LinkRow& row : kLinkNames) m_mapLinkName.SetValue(row.link, CComVariant(row.name));
 }
 
 HRESULT CLCCommunication::Fail(const char* operation, int line, std::string_view detail, HRESULT hr) {
@@ -451,16 +456,6 @@ STDMETHODIMP CLCCommunication::ClearDownloadData() {
 // ---- not yet offered --------------------------------------------------------------------------
 
 STDMETHODIMP CLCCommunication::Login(BSTR, BSTR, VARIANT) { return NotBuilt("CLCCommunication::Login"); }
-STDMETHODIMP CLCCommunication::CreateRequest(BSTR, VARIANT, IDispatch**) {
-  return NotBuilt("CLCCommunication::CreateRequest");
-}
-STDMETHODIMP CLCCommunication::Send(VARIANT*) { return NotBuilt("CLCCommunication::Send"); }
-STDMETHODIMP CLCCommunication::GetRequestId(BSTR, BSTR*) {
-  return NotBuilt("CLCCommunication::GetRequestId");
-}
-STDMETHODIMP CLCCommunication::SendAsync(IBindStatusCallback*) {
-  return NotBuilt("CLCCommunication::SendAsync");
-}
 STDMETHODIMP CLCCommunication::DownloadFile(BSTR, BSTR, IBindStatusCallback*) {
   return NotBuilt("CLCCommunication::DownloadFile");
 }

@@ -5,6 +5,7 @@
 #include <com/properties.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,13 @@ class ATL_NO_VTABLE CLCCommunication
   const CLCPropertyMap& BusinessUrls() const { return m_mapBusinessUrl; }
   const std::u16string& LoginAddress() const { return m_bstrLoginAddress; }
   const std::u16string& ServerPath() const { return m_bstrServerPath; }
+  // The address of a link id: a configured business URL, or the link the current reply carries.
+  // Throws _com_error(E_INVALIDARG) when there is none.
+  std::u16string URLFromPublicString(std::u16string_view linkId);
+  void SaveUserInfo();
+  // The progress record of an asynchronous send and its ticker thread.
+  struct TimerThreadParam;
+  LONG SetMaxPos(ULONG cap, TimerThreadParam* ticker);
 
  private:
   HRESULT NotBuilt(const char* operation);
@@ -90,6 +98,17 @@ class ATL_NO_VTABLE CLCCommunication
   void InitRoutingTables();
   // A response slot handed out with a reference; how an empty slot answers differs by member.
   HRESULT HandOut(IDispatch* slot, IDispatch** pp, const char* operation, bool emptyIsFailure);
+  HRESULT ReplaceResponse(const CLSID& responseClass, const VARIANT& vtReserve);
+  HRESULT SendInner(VARIANT* pDisplayId, TimerThreadParam* ticker);
+  HRESULT ReplyHalf(VARIANT* pDisplayId, TimerThreadParam* ticker, std::optional<std::string>& reply,
+                    LONG status, const VARIANT& original);
+  HRESULT ErrorScreen(const std::u16string& root, const std::u16string& text, const VARIANT& original,
+                      TimerThreadParam* ticker);
+  HRESULT RefreshCache(CComVariant& cache);
+  void MarkOpened(const std::u16string& screen, const std::u16string& requestId);
+  void SendAsyncInner(IBindStatusCallback* callback);
+  bool StopTicker(TimerThreadParam* ticker);
+  std::u16string ReadField(IDispatch* response, const char16_t* name, const VARIANT& index = CComVariant());
 
   LONG m_nLastFail = 0;
   CLCPropertyMap m_mapBusinessUrl;
@@ -105,6 +124,9 @@ class ATL_NO_VTABLE CLCCommunication
   CComPtr<IDispatch> m_pJSONResponse;
   CComPtr<CLIConversion> m_pConversion;
   IDispatch* m_pConsole = nullptr;  // borrowed
+  CLCPropertyMap m_mapActionService;
+  CLCPropertyMap m_mapActionLink;
+  CLCPropertyMap m_mapLinkName;
   CLCPropertyMap m_mapDownloadParamName;
   CLCPropertyMap m_mapDownloadParam;
   std::u16string m_bstrRequestAddress;
@@ -122,6 +144,8 @@ class ATL_NO_VTABLE CLCCommunication
   LONG m_nGBizIdPort = 0;
   std::u16string m_bstrRequestId;
   CComPtr<IDispatch> m_pSignatureResponse;
+  CComVariant m_vtMessageListCache;
+  CComVariant m_vtNoticeListCache;
   bool m_xmlStarted = false;
 };
 

@@ -17,4 +17,17 @@ struct DownloadParamName {
 };
 extern const DownloadParamName kDownloadParamNames[23];
 
+struct ActionRow {
+  const char16_t* action;   // the name a screen gives an action
+  const char16_t* service;  // the service whose reply offers it
+  const char16_t* link;     // the link id that becomes the request id
+};
+extern const ActionRow kActions[301];
+
+struct LinkRow {
+  const char16_t* link;  // link id
+  const char16_t* name;  // the reply field that carries the link
+};
+extern const LinkRow kLinkNames[291];
+
 }  // namespace qebo::qbwire
