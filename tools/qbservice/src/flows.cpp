@@ -70,7 +70,7 @@ const std::vector<Flow>& Flows() {
       {"", "/json/upper", Handler::Fixed, 200, "application/json", "", "{\"Result\":\"OK\"}"},
       {"", "/fault/errorscreen", Handler::Fixed, 200, kXml, "", kErrorScreen},
       {"", "/fault/errorpage", Handler::Fixed, 403, "text/html", "",
-       "<html><body>SE00S200 SE00S171</body></html>\n"},
+       "<html><body>SE00S200<br>SE00S171</body></html>\n"},
       {"", "/download", Handler::Fixed, 200, "application/octet-stream",
        "Content-Disposition: attachment; filename=\"notice-20240131.xml\"\n"
        "Last-Modified: Wed, 31 Jan 2024 09:05:07 GMT\n",

@@ -456,16 +456,10 @@ STDMETHODIMP CLCCommunication::ClearDownloadData() {
 // ---- not yet offered --------------------------------------------------------------------------
 
 STDMETHODIMP CLCCommunication::Login(BSTR, BSTR, VARIANT) { return NotBuilt("CLCCommunication::Login"); }
-STDMETHODIMP CLCCommunication::DownloadFile(BSTR, BSTR, IBindStatusCallback*) {
-  return NotBuilt("CLCCommunication::DownloadFile");
-}
 STDMETHODIMP CLCCommunication::IsLogined(VARIANT*) { return NotBuilt("CLCCommunication::IsLogined"); }
 STDMETHODIMP CLCCommunication::Logout() { return NotBuilt("CLCCommunication::Logout"); }
 STDMETHODIMP CLCCommunication::SvrSignature(BSTR, VARIANT, VARIANT*) {
   return NotBuilt("CLCCommunication::SvrSignature");
-}
-STDMETHODIMP CLCCommunication::DownloadData(BSTR, IBindStatusCallback*) {
-  return NotBuilt("CLCCommunication::DownloadData");
 }
 STDMETHODIMP CLCCommunication::SvrSignatureData(VARIANT, VARIANT*, VARIANT*) {
   return NotBuilt("CLCCommunication::SvrSignatureData");

@@ -86,6 +86,8 @@ class ATL_NO_VTABLE CLCCommunication
   // Throws _com_error(E_INVALIDARG) when there is none.
   std::u16string URLFromPublicString(std::u16string_view linkId);
   void SaveUserInfo();
+  // The address of a download with its form body after "?" (consumes the download parameters).
+  std::string DownloadUrl(std::u16string_view url);
   // The progress record of an asynchronous send and its ticker thread.
   struct TimerThreadParam;
   LONG SetMaxPos(ULONG cap, TimerThreadParam* ticker);
