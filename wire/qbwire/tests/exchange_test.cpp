@@ -26,6 +26,7 @@
 #include "OutputErrorLog.h"
 #include "ServiceTables.h"
 #include "qbwire.h"
+#include "uitest.h"
 
 namespace {
 
@@ -433,6 +434,24 @@ TEST(Exchange, DownloadParametersTravelEscapedOneByOne) {
 
 TEST(Exchange, ProxyThatAsksForCredentials) {
   SetSetting(u"ProxyServer", u"127.0.0.1:" + qebo::utf8ToWide(std::to_string(g_service->proxyPort())));
+  qebo::qbwire::g_bProxy = false;
+  {
+    // Without credentials of the caller the user is asked, and the send goes on with the answer.
+    Session s;
+    int asked = 0;
+    qebo::ui::onNextModal([&](HWND dialog) {
+      ++asked;
+      SetDlgItemTextW(dialog, 1001, u"proxyuser");
+      SetDlgItemTextW(dialog, 1002, u"proxypass");
+      SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    std::u16string display;
+    EXPECT_EQ(s.Login(u"QBTEST0000000001", u"password-1", &display), S_OK);
+    EXPECT_EQ(display, u"PFJ_MENU");
+    EXPECT_EQ(asked, 1);
+    qebo::ui::clearModalHandlers();
+  }
+  qebo::qbwire::g_bProxy = false;
   {
     Session s;
     s.itf->put_ProxyUser(CComBSTR(u"proxyuser"));
