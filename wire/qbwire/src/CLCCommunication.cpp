@@ -67,13 +67,6 @@ HRESULT ByteArray(std::string_view bytes, VARIANT* out) {
   return S_OK;
 }
 
-HRESULT OutBool(VARIANT* p, bool value) {
-  VariantInit(p);
-  p->vt = VT_BOOL;
-  p->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
 }  // namespace
 
 HRESULT CLCCommunication::FinalConstruct() {
@@ -245,25 +238,6 @@ STDMETHODIMP CLCCommunication::get_DLFilename(BSTR* pVal) {
     return Fail("CLCCommunication::get_DLFilename", __LINE__, "格納先領域が指定されていません。",
                 E_INVALIDARG);
   return com::Out(pVal, m_bstrDLFilename);
-}
-
-STDMETHODIMP CLCCommunication::IsMyNumberCard(VARIANT* pVal) {
-  if (!pVal) return Fail("CLCCommunication::IsMyNumberCard", __LINE__, {}, E_OUTOFMEMORY);
-  LoginRecord& record = LoginRecord::Get();
-  std::lock_guard lock(record.lock);
-  return OutBool(pVal, record.myNumberCard);
-}
-
-STDMETHODIMP CLCCommunication::HasMessageBoxAuthority(VARIANT* pVal) {
-  if (!pVal) return Fail("CLCCommunication::HasMessageBoxAuthority", __LINE__, {}, E_OUTOFMEMORY);
-  LoginRecord& record = LoginRecord::Get();
-  std::lock_guard lock(record.lock);
-  return OutBool(pVal, record.messageBoxAuthority);
-}
-
-STDMETHODIMP CLCCommunication::IsGBizIdLogin(VARIANT* pVal) {
-  if (!pVal) return Fail("CLCCommunication::IsGBizIdLogin", __LINE__, {}, E_OUTOFMEMORY);
-  return OutBool(pVal, m_bGBizIdLogin);
 }
 
 // ---- responses held by the session ------------------------------------------------------------
@@ -456,8 +430,6 @@ STDMETHODIMP CLCCommunication::ClearDownloadData() {
 // ---- not yet offered --------------------------------------------------------------------------
 
 STDMETHODIMP CLCCommunication::Login(BSTR, BSTR, VARIANT) { return NotBuilt("CLCCommunication::Login"); }
-STDMETHODIMP CLCCommunication::IsLogined(VARIANT*) { return NotBuilt("CLCCommunication::IsLogined"); }
-STDMETHODIMP CLCCommunication::Logout() { return NotBuilt("CLCCommunication::Logout"); }
 STDMETHODIMP CLCCommunication::SvrSignature(BSTR, VARIANT, VARIANT*) {
   return NotBuilt("CLCCommunication::SvrSignature");
 }
@@ -473,14 +445,8 @@ STDMETHODIMP CLCCommunication::MessageBoxAuthorityCheckWithICCard(BSTR, IBindSta
 STDMETHODIMP CLCCommunication::MessageBoxAuthorityCheckWithCert(BSTR, BSTR, IBindStatusCallback*, VARIANT*) {
   return NotBuilt("CLCCommunication::MessageBoxAuthorityCheckWithCert");
 }
-STDMETHODIMP CLCCommunication::GetSeamlessInfo(BSTR*, BSTR*) {
-  return NotBuilt("CLCCommunication::GetSeamlessInfo");
-}
 STDMETHODIMP CLCCommunication::GetMailDetailStatus(BSTR*, LONG*) {
   return NotBuilt("CLCCommunication::GetMailDetailStatus");
-}
-STDMETHODIMP CLCCommunication::IsValidNozeishaId(BSTR, VARIANT_BOOL*) {
-  return NotBuilt("CLCCommunication::IsValidNozeishaId");
 }
 STDMETHODIMP CLCCommunication::SetPortNumGBizIdLogin(VARIANT, VARIANT*) {
   return NotBuilt("CLCCommunication::SetPortNumGBizIdLogin");

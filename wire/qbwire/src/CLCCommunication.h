@@ -86,6 +86,9 @@ class ATL_NO_VTABLE CLCCommunication
   // Throws _com_error(E_INVALIDARG) when there is none.
   std::u16string URLFromPublicString(std::u16string_view linkId);
   void SaveUserInfo();
+  void ClearLoginInfo();
+  // The substitute common-message screen made the current response (a failed authentication).
+  HRESULT MakeErrorSU00S190(std::u16string_view code, std::u16string_view message);
   // The address of a download with its form body after "?" (consumes the download parameters).
   std::string DownloadUrl(std::u16string_view url);
   // The progress record of an asynchronous send and its ticker thread.
@@ -146,6 +149,7 @@ class ATL_NO_VTABLE CLCCommunication
   LONG m_nGBizIdPort = 0;
   std::u16string m_bstrRequestId;
   CComPtr<IDispatch> m_pSignatureResponse;
+  std::u16string m_bstrSigTargetId, m_bstrHashValue, m_bstrSigBase, m_bstrSignatureElement;
   CComVariant m_vtMessageListCache;
   CComVariant m_vtNoticeListCache;
   bool m_xmlStarted = false;

@@ -195,6 +195,15 @@ TEST(Exchange, LoginReachesTheMenuAndTheSessionCookieCarriesTheNextRequest) {
   EXPECT_EQ(Text(display2), u"pfj.CLCK010");
   EXPECT_EQ(s.Field(u"引継ぎ情報"), token);
   EXPECT_EQ(s.Field(u"タイトル"), u"メッセージボックス");
+
+  CComVariant logged;
+  EXPECT_EQ(s.itf->IsLogined(&logged), S_OK);
+  EXPECT_EQ(logged.iVal, -1);
+  EXPECT_EQ(s.itf->Logout(), S_OK);  // nothing is sent; the session forgets the login
+  EXPECT_EQ(s.itf->IsLogined(&logged), S_OK);
+  EXPECT_EQ(logged.iVal, 0);
+  CComPtr<IDispatch> none;
+  EXPECT_EQ(s.itf->GetResponse(&none), E_FAIL);
 }
 
 TEST(Exchange, RefusedLoginAnswersWithTheLoginScreen) {
@@ -204,6 +213,9 @@ TEST(Exchange, RefusedLoginAnswersWithTheLoginScreen) {
   EXPECT_EQ(display, u"pfj.CLCA051Call");
   EXPECT_EQ(s.Field(u"ステータス"), u"100");
   EXPECT_EQ(s.Field(u"リンク_実行"), u"/login");
+  CComVariant logged;
+  s.itf->IsLogined(&logged);
+  EXPECT_EQ(logged.iVal, 0);
   // The next login follows the screen's own link.
   CComPtr<CLIHttpRequest> request;
   ASSERT_EQ(s.Create(u"XU00S010_1", request), S_OK);

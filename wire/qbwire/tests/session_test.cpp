@@ -105,8 +105,12 @@ TEST(Session, FreshState) {
   EXPECT_EQ(slot, nullptr);
   CComVariant flag;
   EXPECT_EQ(session->IsMyNumberCard(&flag), S_OK);
-  EXPECT_EQ(flag.vt, VT_BOOL);
-  EXPECT_EQ(flag.boolVal, VARIANT_FALSE);
+  EXPECT_EQ(flag.vt, VT_I2);
+  EXPECT_EQ(flag.iVal, 0);
+  CComVariant logged(5);
+  EXPECT_EQ(session->IsLogined(&logged), S_OK);
+  EXPECT_EQ(logged.vt, VT_I2);
+  EXPECT_EQ(logged.iVal, 0);
   EXPECT_EQ(session->get_DLFilename(nullptr), E_INVALIDARG);
   EXPECT_EQ(session->get_UserId(nullptr), E_INVALIDARG);
   EXPECT_EQ(session->SetDownloadParameter(CComBSTR(u"sUkeNum"), CComBSTR(u"1")),
@@ -199,4 +203,64 @@ TEST(ErrorLog, LineFormatInTheAnsiCodePage) {
             std::string::npos);
   EXPECT_EQ(std::filesystem::status(qebo::qbwire::ErrorLogPath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(Session, UserIdentificationNumberCheck) {
+  CComPtr<CLICommunication> session = NewSession();
+  struct Case {
+    const char16_t* id;
+    VARIANT_BOOL valid;
+  } cases[] = {
+      {u"1234567890123442", VARIANT_TRUE},   // weights 7..1, modulus 11
+      {u"1234567890123443", VARIANT_FALSE},  // wrong sixteenth digit
+      {u"2000001000205518",
+       VARIANT_TRUE},  // eleventh and twelfth digits 2 and 0: weights 3 and 1, modulus 10
+      {u"2000001000205519", VARIANT_FALSE},
+      {u"3234567890123442", VARIANT_FALSE},  // neither individual nor corporation
+      {u"123456789012344", VARIANT_FALSE},   // 15 digits
+      {u"12345678901234A2", VARIANT_FALSE},
+      {u"１234567890123442", VARIANT_FALSE},  // a full-width digit
+  };
+  for (const Case& c : cases) {
+    VARIANT_BOOL answer = 7;
+    EXPECT_EQ(session->IsValidNozeishaId(CComBSTR(c.id), &answer), S_OK);
+    EXPECT_EQ(answer, c.valid) << qebo::wideToUtf8(c.id);
+  }
+  VARIANT_BOOL answer;
+  EXPECT_EQ(session->IsValidNozeishaId(nullptr, &answer), E_INVALIDARG);
+  EXPECT_EQ(session->IsValidNozeishaId(CComBSTR(u"1"), nullptr), E_POINTER);
+}
+
+TEST(Session, SubstituteMessageScreenIsWellFormedWhateverItsText) {
+  CComObject<qebo::qbwire::CLCCommunication>* object = nullptr;
+  ASSERT_EQ(CComObject<qebo::qbwire::CLCCommunication>::CreateInstance(&object), S_OK);
+  CComPtr<CLICommunication> holder(object);
+  ASSERT_EQ(object->MakeErrorSU00S190(u"E<1>", u"証明書 & \"鍵\" <なし>"), S_OK);
+  CComPtr<IDispatch> response;
+  ASSERT_EQ(holder->GetResponse(&response), S_OK);
+  CComQIPtr<CLIHttpResponse> r(response);
+  CComBSTR screen, status;
+  r->GetValue(CComBSTR(u"raw画面ＩＤ"), CComVariant(), &screen);
+  r->GetValue(CComBSTR(u"ステータス"), CComVariant(), &status);
+  EXPECT_EQ(Text(screen), u"SU00S190");
+  EXPECT_EQ(Text(status), u"E<1>");
+  CComBSTR xml;
+  r->get_XML(&xml);
+  EXPECT_EQ(
+      Text(xml),
+      u"<?xml version=\"1.0\" "
+      u"encoding=\"UTF-8\"?>\n<XU00S190><XOA000></XOA000><XOB000><XOB010>SU00S190</XOB010>"
+      u"<XOB020></XOB020></XOB000><XOC000><XOC010>終了通知</XOC010><XOC020>証明書 &amp; \"鍵\" &lt;なし&gt;"
+      u"</XOC020></XOC000><status>E&lt;1&gt;</status></XU00S190>");
+  CComVariant logged;
+  holder->IsLogined(&logged);
+  EXPECT_EQ(logged.iVal, 0);  // no hand-over value
+
+  ASSERT_EQ(object->MakeErrorSU00S190(u"ERR012", u"ignored"), S_OK);
+  CComPtr<IDispatch> second;
+  holder->GetResponse(&second);
+  CComBSTR second_xml;
+  CComQIPtr<CLIHttpResponse>(second)->get_XML(&second_xml);
+  EXPECT_NE(Text(second_xml).find(u"<XOC020>マイナンバーカードの登録が行われていません。\n"),
+            std::u16string::npos);
 }
