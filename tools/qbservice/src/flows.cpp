@@ -100,6 +100,12 @@ const std::vector<Flow>& Flows() {
 
 std::string_view LoginRefused() { return kLoginScreen; }
 
+std::string_view GBizHandOver() {
+  static const std::string value = "GBIZ " + std::string(92, 'H');
+  return value;
+}
+std::string_view GBizUserId() { return "QBGBIZ0000000001"; }
+
 const std::vector<TestUser>& TestUsers() {
   static const std::vector<TestUser> users = {
       {"QBTEST0000000001", "password-1"},

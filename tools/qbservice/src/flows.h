@@ -37,5 +37,9 @@ const std::vector<Flow>& Flows();
 const std::vector<TestUser>& TestUsers();
 // The answer to a login with an unknown user or a wrong password.
 std::string_view LoginRefused();
+// The hand-over information a business-ID sign-in gives the browser (97 bytes) and the user id
+// it belongs to: a login that carries it as oStHktgInf is accepted like a password login.
+std::string_view GBizHandOver();
+std::string_view GBizUserId();
 
 }  // namespace qebo::qbservice

@@ -117,8 +117,9 @@ struct Service::State {
       case Handler::Login: {
         const std::string id = req.get_param_value("oStInputUserId");
         const std::string password = req.get_param_value("oStInputPwd");
+        const bool handOver = req.get_param_value("oStHktgInf") == GBizHandOver();
         for (auto& user : TestUsers()) {
-          if (id == user.id && password == user.password) {
+          if ((id == user.id && password == user.password) || handOver) {
             std::string session = RandomHex(16), token = RandomHex(48);
             {
               std::lock_guard guard(lock);

@@ -448,14 +448,5 @@ STDMETHODIMP CLCCommunication::MessageBoxAuthorityCheckWithCert(BSTR, BSTR, IBin
 STDMETHODIMP CLCCommunication::GetMailDetailStatus(BSTR*, LONG*) {
   return NotBuilt("CLCCommunication::GetMailDetailStatus");
 }
-STDMETHODIMP CLCCommunication::SetPortNumGBizIdLogin(VARIANT, VARIANT*) {
-  return NotBuilt("CLCCommunication::SetPortNumGBizIdLogin");
-}
-STDMETHODIMP CLCCommunication::GBizIdLogin(IBindStatusCallback*) {
-  return NotBuilt("CLCCommunication::GBizIdLogin");
-}
-STDMETHODIMP CLCCommunication::FreePortNumGBizIdLogin() {
-  return NotBuilt("CLCCommunication::FreePortNumGBizIdLogin");
-}
 
 }  // namespace qebo::qbwire

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "CLCPropertyMap.h"
+#include "CLCWinSock2.h"
 #include "qbwire.h"
 
 namespace qebo::qbwire {
@@ -113,6 +114,7 @@ class ATL_NO_VTABLE CLCCommunication
   void MarkOpened(const std::u16string& screen, const std::u16string& requestId);
   void SendAsyncInner(IBindStatusCallback* callback);
   bool StopTicker(TimerThreadParam* ticker);
+  HRESULT UketsukeGBizIdLoginInner(IBindStatusCallback* callback);
   std::u16string ReadField(IDispatch* response, const char16_t* name, const VARIANT& index = CComVariant());
 
   LONG m_nLastFail = 0;
@@ -143,10 +145,11 @@ class ATL_NO_VTABLE CLCCommunication
   LONG m_nHttpStatusCode = -1;
   std::u16string m_bstrDLFilename;
   bool m_bGBizIdLogin = false;
-  bool m_bGBizIdLoginRunning = false;
+  std::atomic<bool> m_bGBizIdLoginRunning{false};
   std::u16string m_bstrGBizHktgInf;
   std::u16string m_bstrGBizUserId;
   LONG m_nGBizIdPort = 0;
+  CLCWinSock2 m_WinSock2;
   std::u16string m_bstrRequestId;
   CComPtr<IDispatch> m_pSignatureResponse;
   std::u16string m_bstrSigTargetId, m_bstrHashValue, m_bstrSigBase, m_bstrSignatureElement;

@@ -6,7 +6,14 @@
 
 #include <testsupport/testroot.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -476,4 +483,106 @@ TEST(Exchange, ProxyThatAsksForCredentials) {
     EXPECT_GE(g_service->proxyTunnels(), 1);
   }
   ClearSetting(u"ProxyServer");
+}
+
+namespace {
+
+// The browser's side of the hand-over: one post to the loopback port, and the listener's answer.
+std::string PostToLoopback(int port, const std::string& request) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int s = -1;
+  // The worker starts listening a moment after GBizIdLogin returns.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    s = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+    close(s);
+    s = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (s < 0) return "(no connection)";
+  // In two pieces, as a browser may send it.
+  const size_t half = request.size() / 2;
+  send(s, request.data(), half, MSG_NOSIGNAL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  send(s, request.data() + half, request.size() - half, MSG_NOSIGNAL);
+  std::string answer;
+  char buffer[4096];
+  timeval timeout{5, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) {
+    answer.append(buffer, static_cast<size_t>(n));
+    if (answer.find("</html>") != std::string::npos) break;
+  }
+  close(s);
+  return answer;
+}
+
+std::string HandOverPost(const std::string& body) {
+  return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
+TEST(BusinessId, LoginThroughTheLoopbackPort) {
+  Session s;
+  ASSERT_EQ(s.Login(u"QBTEST0000000001", u"wrong", nullptr), S_OK);  // the login screen is shown
+  Callback refused;
+  EXPECT_EQ(s.itf->GBizIdLogin(&refused), E_FAIL);  // no port yet
+  CComVariant port;
+  ASSERT_EQ(s.itf->SetPortNumGBizIdLogin(CComVariant(), &port), S_OK);
+  ASSERT_EQ(port.vt, VT_INT);
+  EXPECT_GE(port.intVal, 49152);
+  EXPECT_LE(port.intVal, 65535);
+  EXPECT_EQ(s.itf->GBizIdLogin(nullptr), E_FAIL);
+
+  Callback callback;
+  ASSERT_EQ(s.itf->GBizIdLogin(&callback), S_OK);
+  EXPECT_EQ(s.itf->GBizIdLogin(&callback), E_FAIL);  // already waiting
+  const std::string answer = PostToLoopback(
+      port.intVal, HandOverPost("oStHktgInf=GBIZ+" + std::string(92, 'H') + "&oStUserId=QBGBIZ0000000001"));
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\nContent-Length: ", 0), 0u);
+  ASSERT_TRUE(callback.Wait());
+  EXPECT_EQ(callback.stopStatus, S_OK);
+  EXPECT_EQ(callback.stopText, u"ＧビズＩＤログイン完了");
+  CComVariant flag;
+  s.itf->IsGBizIdLogin(&flag);
+  EXPECT_EQ(flag.iVal, -1);
+  CComBSTR user;
+  s.itf->get_UserId(&user);
+  EXPECT_EQ(Text(user), u"QBGBIZ0000000001");
+  EXPECT_EQ(s.Field(u"raw画面ＩＤ"), u"SU00S020");
+  EXPECT_EQ(s.itf->FreePortNumGBizIdLogin(), S_OK);
+  EXPECT_EQ(s.itf->FreePortNumGBizIdLogin(), S_OK);
+}
+
+TEST(BusinessId, AMalformedPostOrACancelEndsTheWait) {
+  Session s;
+  ASSERT_EQ(s.Login(u"QBTEST0000000001", u"wrong", nullptr), S_OK);
+  CComVariant port;
+  ASSERT_EQ(s.itf->SetPortNumGBizIdLogin(CComVariant(), &port), S_OK);
+  Callback callback;
+  ASSERT_EQ(s.itf->GBizIdLogin(&callback), S_OK);
+  PostToLoopback(port.intVal, HandOverPost("oStHktgInf=short&oStUserId=QBGBIZ0000000001"));
+  ASSERT_TRUE(callback.Wait());
+  EXPECT_EQ(callback.stopStatus, E_FAIL);
+  CComVariant flag;
+  s.itf->IsGBizIdLogin(&flag);
+  EXPECT_EQ(flag.iVal, 0);
+
+  CComVariant named;
+  EXPECT_EQ(s.itf->SetPortNumGBizIdLogin(CComVariant(80), &named), S_FALSE);
+  EXPECT_EQ(named.intVal, -1);
+  ASSERT_EQ(s.itf->SetPortNumGBizIdLogin(CComVariant(), &port), S_OK);
+  Callback cancel;
+  cancel.answer = E_ABORT;
+  ASSERT_EQ(s.itf->GBizIdLogin(&cancel), S_OK);
+  ASSERT_TRUE(cancel.Wait());
+  EXPECT_EQ(cancel.stopStatus, E_ABORT);
+  EXPECT_EQ(cancel.stopText, u"処理は中断されました");
+  s.itf->FreePortNumGBizIdLogin();
 }
