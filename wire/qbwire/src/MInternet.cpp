@@ -81,6 +81,8 @@ HRESULT ByteArray(std::string_view bytes, VARIANT* out) {
 
 std::string Ansi(std::u16string_view s) { return wideToAcp(s); }
 
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+
 }  // namespace
 
 struct MInternet::Handles {
@@ -226,6 +228,14 @@ bool MInternet::SendWithBody(Handles& h, std::string_view body, std::u16string_v
 
 void MInternet::ReadReply(HINTERNET request, std::optional<std::string>& reply, const CEncoder* encoder,
                           const char* op) {
+  if (m_trace) {
+    char headers[8192] = {};
+    DWORD size = sizeof headers - 1;
+    if (HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers, &size, nullptr))
+      OutputTraceLog("HttpQueryInfo success", "HTTP_QUERY_RAW_HEADERS_CRLF pBuf(" + std::to_string(size) +
+                                                  "): [" + MaskForTrace(std::string_view(headers, size)) +
+                                                  "]");
+  }
   std::string bytes;
   char buffer[1024];
   for (;;) {
@@ -239,6 +249,7 @@ void MInternet::ReadReply(HINTERNET request, std::optional<std::string>& reply, 
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   if (FAILED(ByteArray(bytes, &m_vtOriginal))) OutputErrorLog(kSource, __LINE__, "SetByteArrayToVariant失敗");
+  if (m_trace) OutputTraceLog(std::string(op) + " 受信データ", MaskForTrace(bytes));
   if (encoder) {
     if (auto converted = encoder->Encode(bytes)) {
       reply = std::move(*converted);
@@ -252,6 +263,7 @@ int MInternet::Download(const std::string& url, const char* headers, std::string
                         std::optional<std::string>& reply, std::u16string_view proxyUser,
                         std::u16string_view proxyPass, const CEncoder* encoder) {
   constexpr char op[] = "MInternet::Download(POST)";
+  if (m_trace) OutputTraceLog("AsyncSend前", WithoutQuery(url));
   m_nHttpStatus = -1;
   reply.reset();
   Handles h;
@@ -269,6 +281,7 @@ int MInternet::Download(const std::string& url, std::optional<std::string>& repl
                         std::u16string_view proxyUser, std::u16string_view proxyPass,
                         const CEncoder* encoder) {
   constexpr char op[] = "MInternet::Download(URL)";
+  if (m_trace) OutputTraceLog("Send前", WithoutQuery(url));
   m_nHttpStatus = -1;
   m_resultCode = 0;
   reply.reset();
@@ -349,6 +362,7 @@ bool MInternet::GetErrorCode(HINTERNET request, LONG& status) {
     return false;
   }
   status = std::atol(text);
+  if (m_trace) OutputTraceLog("HTTPステータス", text);
   return true;
 }
 
@@ -380,6 +394,7 @@ int MInternet::ReadMsgBoxXml(const VARIANT& content, std::optional<std::string>&
 int MInternet::Fetch(const std::string& url, IBindStatusCallback* callback, std::u16string& receivedName,
                      const std::function<bool(std::string_view)>& sink) {
   const char* op = "MInternet::Download";
+  if (m_trace) OutputTraceLog("DownloadFile前", WithoutQuery(url));
   Handles h;
   if (!(h.session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0))) {
     LogStep(op, "InternetOpen失敗", static_cast<long>(GetLastError()));

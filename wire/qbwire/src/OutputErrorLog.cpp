@@ -6,6 +6,8 @@
 #include <winapi/winnls.h>
 
 #include <cstdio>
+#include <mutex>
+#include <regex>
 #include <ctime>
 #include <string>
 
@@ -49,6 +51,43 @@ void OutputErrorLog(std::string_view source, int line, std::string_view message,
   ssize_t ignored = ::write(fd, bytes.data(), bytes.size());
   (void)ignored;
   ::close(fd);
+}
+
+std::filesystem::path TraceLogPath() {
+  // Named once per process from the moment the library first traces.
+  static const std::filesystem::path path = [] {
+    const std::tm tm = LocalNow();
+    char name[64];
+    std::snprintf(name, sizeof name, "QbwLog%d%d%d%d%d%d.log", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return tempFolder() / name;
+  }();
+  return path;
+}
+
+void OutputTraceLog(std::string_view label, std::string_view text) {
+  static std::mutex lock;
+  const std::tm tm = LocalNow();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%d/%d/%d %d:%d:%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  const std::string record = wideToAcp(utf8ToWide("[" + std::string(label) + "]\u3000" + stamp + "\r\n" +
+                                                  std::string(text.substr(0, text.find('\0'))) + "\r\n\r\n"));
+  std::lock_guard guard(lock);
+  int fd = ::open(TraceLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  ssize_t ignored = ::write(fd, record.data(), record.size());
+  (void)ignored;
+  ::close(fd);
+}
+
+std::string MaskForTrace(std::string_view text) {
+  static const std::regex cookie(R"(((^|\n)[Ss]et-[Cc]ookie:)[^\r\n]*)");
+  static const std::regex handOver(R"(<([A-Z]{2}B020)>[^<]*</\1>)");
+  static const std::regex json(R"re(("HktgInf"\s*:\s*)"[^"]*")re");
+  std::string out = std::regex_replace(std::string(text), cookie, "$1");
+  out = std::regex_replace(out, handOver, "<$1>***</$1>");
+  return std::regex_replace(out, json, "$1\"***\"");
 }
 
 }  // namespace qebo::qbwire

@@ -586,3 +586,26 @@ TEST(BusinessId, AMalformedPostOrACancelEndsTheWait) {
   EXPECT_EQ(cancel.stopText, u"処理は中断されました");
   s.itf->FreePortNumGBizIdLogin();
 }
+
+TEST(Trace, HoldsNoSecretsNoBodiesAndNoCookies) {
+  setenv("PFJCLIENT_COMMLOG", "", 1);
+  Session s;
+  ASSERT_EQ(s.Login(u"QBTEST0000000001", u"password-1", nullptr), S_OK);
+  const std::string token = qebo::wideToUtf8(s.Field(u"引継ぎ情報"));
+  unsetenv("PFJCLIENT_COMMLOG");
+  std::ifstream in(qebo::qbwire::TraceLogPath(), std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string trace =
+      qebo::acpToWide(read.str()).empty() ? "" : qebo::wideToUtf8(qebo::acpToWide(read.str()));
+  EXPECT_NE(trace.find("[Send前]\u3000"), std::string::npos);
+  EXPECT_NE(trace.find(g_service->baseUrl() + "/login\r\n"), std::string::npos);  // no query: no body
+  EXPECT_NE(trace.find("[HTTPステータス]"), std::string::npos);
+  EXPECT_NE(trace.find("Set-Cookie:\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("<XBB020>***</XBB020>"), std::string::npos);
+  for (const std::string& secret :
+       {std::string("password-1"), std::string("QBSESSION="), token, std::string("oStInputPwd")})
+    EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
+  EXPECT_EQ(std::filesystem::status(qebo::qbwire::TraceLogPath()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
