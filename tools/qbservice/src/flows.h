@@ -16,6 +16,8 @@ enum class Handler {
   Echo,        // method, request headers and body, as text
   Truncated,   // announces the row's body length plus 1000 bytes and closes after the body
   Slow,        // the body in two halves with a pause (query "ms", default 2000) between
+  ServerSign,  // the signature template of "signBaseXml" completed with the service's key, as the
+               // signature element of an "XE00S010" reply; 400 without a usable template
 };
 
 struct Flow {

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "certs.h"
+#include "sign.h"
+
 #include "flows.h"
 #include "proxy.h"
 #include "qbservice/service.h"
@@ -170,6 +172,16 @@ struct Service::State {
                                      sink.write(body->data() + offset, body->size() - offset);
                                    return offset < body->size();  // then the connection is dropped
                                  });
+        break;
+      }
+      case Handler::ServerSign: {
+        std::string reply;
+        if (!ServerSignatureReply(certs, req.get_param_value("signBaseXml"), reply)) {
+          res.status = 400;
+          res.set_content("<html><body>SE00S180<br></body></html>\n", "text/html");
+          break;
+        }
+        res.set_content(reply, type);
         break;
       }
       case Handler::Slow: {

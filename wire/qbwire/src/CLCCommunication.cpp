@@ -430,12 +430,6 @@ STDMETHODIMP CLCCommunication::ClearDownloadData() {
 // ---- not yet offered --------------------------------------------------------------------------
 
 STDMETHODIMP CLCCommunication::Login(BSTR, BSTR, VARIANT) { return NotBuilt("CLCCommunication::Login"); }
-STDMETHODIMP CLCCommunication::SvrSignature(BSTR, VARIANT, VARIANT*) {
-  return NotBuilt("CLCCommunication::SvrSignature");
-}
-STDMETHODIMP CLCCommunication::SvrSignatureData(VARIANT, VARIANT*, VARIANT*) {
-  return NotBuilt("CLCCommunication::SvrSignatureData");
-}
 STDMETHODIMP CLCCommunication::MyNumberCardLogin(IBindStatusCallback*, VARIANT*) {
   return NotBuilt("CLCCommunication::MyNumberCardLogin");
 }

@@ -5,6 +5,7 @@
 #include <com/properties.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,11 @@ class ATL_NO_VTABLE CLCCommunication
   void SendAsyncInner(IBindStatusCallback* callback);
   bool StopTicker(TimerThreadParam* ticker);
   HRESULT UketsukeGBizIdLoginInner(IBindStatusCallback* callback);
+  int InsertSignature(std::u16string_view readPath, std::u16string_view writePath);
+  int InsertSignature(const VARIANT& data, VARIANT* signedData);
+  // The exchange both signing members share, after the digest: the request, the reply and the
+  // insertion; `insertAndVerify` does the last two. The result code.
+  int SignExchange(const char* op, const std::function<int()>& insertAndVerify);
   std::u16string ReadField(IDispatch* response, const char16_t* name, const VARIANT& index = CComVariant());
 
   LONG m_nLastFail = 0;

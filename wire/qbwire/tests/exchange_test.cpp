@@ -306,7 +306,7 @@ TEST(Exchange, JsonReplyGoesToItsOwnSlot) {
 
 TEST(Exchange, SignatureRequestAnswersWithItsElementAndErrorPages) {
   {
-    Session s;  // the service's ini names the signature service
+    Session s("/fault/signature");
     CComPtr<CLIHttpRequest> request;
     ASSERT_EQ(s.Create(u"XE00S010", request), S_OK);
     CComVariant display;
@@ -608,4 +608,104 @@ TEST(Trace, HoldsNoSecretsNoBodiesAndNoCookies) {
     EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
   EXPECT_EQ(std::filesystem::status(qebo::qbwire::TraceLogPath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+namespace {
+
+const char kFiling[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<DATA xmlns=\"http://example.jp/filing\" xmlns:gen=\"http://example.jp/general\">"
+    "<ABC0010 id=\"ABC0010\"><gen:NAME>山田</gen:NAME></ABC0010></DATA>";
+
+CComVariant Bytes(std::string_view bytes) {
+  CComVariant v;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  void* data = nullptr;
+  SafeArrayAccessData(array, &data);
+  std::memcpy(data, bytes.data(), bytes.size());
+  SafeArrayUnaccessData(array);
+  v.vt = VT_ARRAY | VT_UI1;
+  v.parray = array;
+  return v;
+}
+
+std::string BytesOf(const VARIANT& v) {
+  if (v.vt != (VT_ARRAY | VT_UI1)) return "(not bytes)";
+  void* data = nullptr;
+  SafeArrayAccessData(v.parray, &data);
+  std::string bytes(static_cast<const char*>(data), v.parray->rgsabound[0].cElements);
+  SafeArrayUnaccessData(v.parray);
+  return bytes;
+}
+
+// A session of the registered library, beside which the signing library is installed.
+CComPtr<CLICommunication> RegisteredSession(const std::filesystem::path& ini) {
+  CComPtr<CLICommunication> session;
+  EXPECT_EQ(session.CoCreateInstance(CLSID_CLCCommunication), S_OK);
+  if (!session) return session;
+  session->put_AttestationUrl(CComBSTR(qebo::utf8ToWide(ini.string()).c_str()));
+  session->SetConversionClassName(CComBSTR(u"pfj.CLCDisplayIdConversion"));
+  return session;
+}
+
+}  // namespace
+
+TEST(ServerSignature, RoundTripThroughTheService) {
+  CComPtr<CLICommunication> session = RegisteredSession(g_service->iniFile());
+  ASSERT_TRUE(session);
+  CComVariant signedData, result;
+  ASSERT_EQ(session->SvrSignatureData(Bytes(kFiling), &signedData, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_INT);
+  EXPECT_EQ(result.intVal, 0);
+  const std::string signedText = BytesOf(signedData);
+  const size_t signature = signedText.find("Signature");
+  ASSERT_NE(signature, std::string::npos);
+  EXPECT_LT(signature, signedText.rfind("</DATA>"));
+  EXPECT_EQ(signedText.substr(0, signedText.find("<ABC0010")),
+            std::string(kFiling).substr(0, signedText.find("<ABC0010")));
+
+  // Signed data is not signed twice.
+  CComVariant again, again_result;
+  ASSERT_EQ(session->SvrSignatureData(signedData, &again, &again_result), S_OK);
+  EXPECT_EQ(again_result.intVal, -2);
+
+  // The file form replaces the file it read, whole.
+  const auto file = qebo::test::dataRoot() / "filing.xtx";
+  std::ofstream(file, std::ios::binary) << kFiling;
+  CComVariant file_result;
+  CComVariant omitted;
+  omitted.vt = VT_ERROR;
+  omitted.scode = DISP_E_PARAMNOTFOUND;
+  ASSERT_EQ(session->SvrSignature(CComBSTR(qebo::utf8ToWide(file.string()).c_str()), omitted, &file_result),
+            S_OK);
+  EXPECT_EQ(file_result.intVal, 0);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find("Signature"), std::string::npos);
+
+  EXPECT_EQ(session->SvrSignatureData(CComVariant(u"text"), &again, &again_result), E_INVALIDARG);
+  EXPECT_EQ(session->SvrSignature(CComBSTR(u""), omitted, &again_result), E_INVALIDARG);
+  EXPECT_EQ(session->SvrSignature(CComBSTR(u"x"), omitted, nullptr), E_OUTOFMEMORY);
+}
+
+TEST(ServerSignature, ErrorPagesOfTheServiceBecomeResultCodes) {
+  struct Case {
+    const char* path;
+    int result;
+  } cases[] = {{"/fault/errorpage", -201}, {"/fault/nonxml", -103}, {"/fault/signature", -200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto ini = qebo::test::dataRoot() / "sign.ini";
+    {
+      std::ofstream out(ini, std::ios::binary);
+      out << "[Server]\r\npath=" << g_service->baseUrl() << "\r\n[SvrSignatureInf]\r\nurl=" << c.path
+          << "\r\n";
+    }
+    CComPtr<CLICommunication> session = RegisteredSession(ini);
+    ASSERT_TRUE(session);
+    CComVariant signedData, result;
+    ASSERT_EQ(session->SvrSignatureData(Bytes(kFiling), &signedData, &result), S_OK);
+    EXPECT_EQ(result.intVal, c.result);
+  }
 }
