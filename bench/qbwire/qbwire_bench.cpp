@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "CLCCommunication.h"
+#include "qbwire.h"
 #include "inet/settings.h"
 #include "qbservice/service.h"
 
@@ -31,9 +31,8 @@ qebo::qbservice::Service* g_service = nullptr;
 
 // The session's side: a login, then the message-box business of the menu again and again.
 std::string SessionRun() {
-  CComObject<qebo::qbwire::CLCCommunication>* object = nullptr;
-  CComObject<qebo::qbwire::CLCCommunication>::CreateInstance(&object);
-  CComPtr<CLICommunication> session(object);
+  CComPtr<CLICommunication> session;  // the registered library, as the client creates it
+  if (FAILED(session.CoCreateInstance(CLSID_CLCCommunication))) return {};
   session->put_AttestationUrl(CComBSTR(qebo::utf8ToWide(g_service->iniFile().string()).c_str()));
   session->SetConversionClassName(CComBSTR(u"pfj.CLCDisplayIdConversion"));
   CComPtr<IDispatch> dispatch;

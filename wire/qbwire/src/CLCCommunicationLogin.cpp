@@ -6,6 +6,7 @@
 #include <xmlkit/escape.h>
 
 #include "CLCCommunication.h"
+#include "CreateOwn.h"
 #include "LoginRecord.h"
 #include "OutputErrorLog.h"
 #include "ServiceTables.h"
@@ -181,7 +182,7 @@ HRESULT CLCCommunication::MakeErrorSU00S190(std::u16string_view code, std::u16st
   if (!back.empty()) xml += u"<XOC030><XOC040>OK</XOC040><XOC050>" + escape(back) + u"</XOC050></XOC030>";
   xml += u"</XOC000><status>" + escape(code) + u"</status></XU00S190>";
   CComPtr<CLIHttpResponse> fresh;
-  if (FAILED(fresh.CoCreateInstance(CLSID_CLCHttpResponseSU00S190, nullptr, CLSCTX_ALL)))
+  if (FAILED(CreateOwn(CLSID_CLCHttpResponseSU00S190, &fresh)))
     return Fail(op, __LINE__, "レスポンスクラスの作成に失敗", E_FAIL);
   const std::string bytes = wideToUtf8(xml);
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));

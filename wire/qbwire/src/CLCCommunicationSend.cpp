@@ -14,6 +14,7 @@
 
 #include "CEncoder.h"
 #include "CLCCommunication.h"
+#include "CreateOwn.h"
 #include "CLCXercesUtility.h"
 #include "GetXMLBase.h"
 #include "LoginRecord.h"
@@ -223,8 +224,7 @@ HRESULT CLCCommunication::ReplaceResponse(const CLSID& responseClass, const VARI
   }
   if (xml.empty()) return S_OK;
   CComPtr<CLIHttpResponse> fresh;
-  if (FAILED(fresh.CoCreateInstance(responseClass, nullptr, CLSCTX_ALL)))
-    return Fail(op, __LINE__, {}, E_FAIL);
+  if (FAILED(CreateOwn(responseClass, &fresh))) return Fail(op, __LINE__, {}, E_FAIL);
   if (FAILED(fresh->Initialize(CComBSTR(xml.c_str()), CComVariant(xml.c_str()), this)))
     return Fail(op, __LINE__, {}, E_FAIL);
   fresh->put_ConversionPtr(m_pConversion);
@@ -262,7 +262,7 @@ STDMETHODIMP CLCCommunication::CreateRequest(BSTR bstrRequestId, VARIANT vtReser
     CComVariant text;
     if (SUCCEEDED(text.ChangeType(VT_BSTR, &vtReserve)) && !com::BstrView(text.bstrVal).empty()) {
       CComPtr<CLIHttpResponse> message;
-      if (SUCCEEDED(message.CoCreateInstance(CLSID_CLCHttpResponseSU00S190, nullptr, CLSCTX_ALL)) &&
+      if (SUCCEEDED(CreateOwn(CLSID_CLCHttpResponseSU00S190, &message)) &&
           SUCCEEDED(message->Initialize(text.bstrVal, vtReserve, this))) {
         message->put_ConversionPtr(m_pConversion);
         m_pResponse = message;
@@ -276,8 +276,7 @@ STDMETHODIMP CLCCommunication::CreateRequest(BSTR bstrRequestId, VARIANT vtReser
   }
   const CLSID* clsid = RequestClsid(service);
   CComPtr<IUnknown> unknown;
-  if (!clsid ||
-      FAILED(CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown))))
+  if (!clsid || FAILED(CreateOwn(*clsid, &unknown)))
     return Fail(op, __LINE__, "CLCHttpRequest" + Utf8(service), E_INVALIDARG);
   CComQIPtr<CLIHttpRequest> request(unknown);
   CComQIPtr<IDispatch> dispatch(unknown);
@@ -550,7 +549,7 @@ HRESULT CLCCommunication::ErrorScreen(const std::u16string& root, const std::u16
   }
   const CLSID* clsid = ResponseClsid(root == u"XU00S260" ? u"SU00S260" : u"SU00S270");
   CComPtr<CLIHttpResponse> error;
-  if (!clsid || FAILED(error.CoCreateInstance(*clsid, nullptr, CLSCTX_ALL))) {
+  if (!clsid || FAILED(CreateOwn(*clsid, &error))) {
     Fail(kSendInner, __LINE__, "レスポンスクラスの作成に失敗しました", E_FAIL);
     return E_ACCESSDENIED;
   }
@@ -633,8 +632,7 @@ HRESULT CLCCommunication::ReplyHalf(VARIANT* pDisplayId, TimerThreadParam* ticke
     return ComError(u"受付システムから正しいデータが取得できませんでした", E_INVALIDARG);
   }
   CComPtr<CLIHttpResponse> fresh;
-  if (FAILED(fresh.CoCreateInstance(*clsid, nullptr, CLSCTX_ALL)))
-    return Fail(kSendInner, __LINE__, "CoCreateInstance", E_INVALIDARG);
+  if (FAILED(CreateOwn(*clsid, &fresh))) return Fail(kSendInner, __LINE__, "CoCreateInstance", E_INVALIDARG);
   CComPtr<IDispatch>& slot = signing ? m_pSignatureResponse : json ? m_pJSONResponse : m_pResponse;
   slot = fresh;
   if (StopTicker(ticker) && ticker->callback) {
