@@ -7,6 +7,9 @@
 // Four ways of evaluating: ours with the expression compiled once (BM_Ours), ours compiling the
 // text on every call (BM_OursCompileEach), ours through the one-shot helpers (BM_OursOneShot),
 // libxml2 compiled once (BM_Libxml2Compiled) and compiling on every call (BM_Libxml2Eval).
+//
+// Goals, one per kind, printed as "RATIO xpath-<kind> <median> <min> <max> 1.0" (see bench/run):
+// ours compiled once against libxml2 compiled once, run in turn five times over; no kind slower.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -15,7 +18,10 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -109,57 +115,62 @@ xmlDocPtr libxml(Doc which) {
 }
 
 struct Case {
+  const char* goal;  // name of its goal: no slower than libxml2
   Doc doc;
   const char* expr;
 };
 
 const Case kCases[] = {
     // Child paths, names in namespaces, positions as literals.
-    {Doc::Filing, "/p:DATA/P1/CONTENTS/IT/NAME"},
-    {Doc::Filing, "/p:DATA/P1/CONTENTS/IT/ZEIMUSHO/gen:zeimusho_CD"},
-    {Doc::Filing, "/*[1]/*[1]/CONTENTS/*[5]"},
-    {Doc::Filing, "/*[1]/*[1]/CONTENTS/*[2900]/V8"},
+    {"child-path", Doc::Filing, "/p:DATA/P1/CONTENTS/IT/NAME"},
+    {"child-path-ns", Doc::Filing, "/p:DATA/P1/CONTENTS/IT/ZEIMUSHO/gen:zeimusho_CD"},
+    {"child-positions", Doc::Filing, "/*[1]/*[1]/CONTENTS/*[5]"},
+    {"child-position-deep", Doc::Filing, "/*[1]/*[1]/CONTENTS/*[2900]/V8"},
     // Descendants with and without predicates.
-    {Doc::Filing, "//F7[@fid='id2087']"},
-    {Doc::Filing, "count(//V3)"},
-    {Doc::Filing, "/p:DATA/P1/CATALOG/descendant::item[(@id='REPORT') and (@reportId='R7')]"},
-    {Doc::Filing, "//CONTENTS/F3[@page='2']/V1/text()"},
+    {"desc-attr-pred", Doc::Filing, "//F7[@fid='id2087']"},
+    {"count-desc", Doc::Filing, "count(//V3)"},
+    {"desc-axis-pred", Doc::Filing,
+     "/p:DATA/P1/CATALOG/descendant::item[(@id='REPORT') and (@reportId='R7')]"},
+    {"desc-text", Doc::Filing, "//CONTENTS/F3[@page='2']/V1/text()"},
     // Positions under '//', attribute scans.
-    {Doc::Filing, "count(//V1[1])"},
-    {Doc::Filing, "count(//item[1])"},
-    {Doc::Filing, "count(//@fid)"},
-    {Doc::Filing, "count(//F3/@*)"},
+    {"desc-first", Doc::Filing, "count(//V1[1])"},
+    {"desc-first-item", Doc::Filing, "count(//item[1])"},
+    {"count-attr-scan", Doc::Filing, "count(//@fid)"},
+    {"count-attrs-of", Doc::Filing, "count(//F3/@*)"},
     // position() and last().
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[position() > 2990])"},
-    {Doc::Filing, "/p:DATA/P1/CONTENTS/*[last()]/@fid"},
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*/*[position() = last()])"},
+    {"position-gt", Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[position() > 2990])"},
+    {"last-attr", Doc::Filing, "/p:DATA/P1/CONTENTS/*[last()]/@fid"},
+    {"position-last", Doc::Filing, "count(/p:DATA/P1/CONTENTS/*/*[position() = last()])"},
     // Comparisons, sums, string functions.
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[V1 > 29000])"},
-    {Doc::Filing, "sum(/p:DATA/P1/CONTENTS/F1/V2)"},
-    {Doc::Filing, "count(/p:DATA/P1/CATALOG/item[starts-with(@reportId, 'R1') and contains(@id, 'OR')])"},
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*/NOTE[substring-after(., 'remark ') = '2087'])"},
-    {Doc::Filing,
+    {"compare-num", Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[V1 > 29000])"},
+    {"sum", Doc::Filing, "sum(/p:DATA/P1/CONTENTS/F1/V2)"},
+    {"starts-contains", Doc::Filing,
+     "count(/p:DATA/P1/CATALOG/item[starts-with(@reportId, 'R1') and contains(@id, 'OR')])"},
+    {"substring-after", Doc::Filing,
+     "count(/p:DATA/P1/CONTENTS/*/NOTE[substring-after(., 'remark ') = '2087'])"},
+    {"string-length", Doc::Filing,
      "count(/p:DATA/P1/CONTENTS/*[string-length(normalize-space(translate(@fid, 'id', ''))) = 4])"},
     // Sibling, following and preceding axes.
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[2900]/following-sibling::*)"},
-    {Doc::Filing, "/p:DATA/P1/CONTENTS/*[2900]/preceding-sibling::*[1]/@fid"},
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[2900]/following::V1)"},
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[100]/preceding::V2)"},
+    {"following-sibling", Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[2900]/following-sibling::*)"},
+    {"preceding-sibling", Doc::Filing, "/p:DATA/P1/CONTENTS/*[2900]/preceding-sibling::*[1]/@fid"},
+    {"following", Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[2900]/following::V1)"},
+    {"preceding", Doc::Filing, "count(/p:DATA/P1/CONTENTS/*[100]/preceding::V2)"},
     // Unions and ancestors.
-    {Doc::Filing, "count(//F1/V1 | //F2/V2)"},
-    {Doc::Filing, "count(/p:DATA/P1/CONTENTS/F1 | /p:DATA/P1/CONTENTS/F3 | /p:DATA/P1/CONTENTS/IT)"},
-    {Doc::Filing, "/p:DATA/P1/CONTENTS/F1/V1 | /p:DATA/P1/CONTENTS/F3/@fid"},
-    {Doc::Filing, "count(//NOTE/ancestor::*)"},
-    {Doc::Filing, "name(//gen:zeimusho_CD/ancestor::*[3])"},
+    {"union-desc", Doc::Filing, "count(//F1/V1 | //F2/V2)"},
+    {"union-3", Doc::Filing,
+     "count(/p:DATA/P1/CONTENTS/F1 | /p:DATA/P1/CONTENTS/F3 | /p:DATA/P1/CONTENTS/IT)"},
+    {"union-mixed", Doc::Filing, "/p:DATA/P1/CONTENTS/F1/V1 | /p:DATA/P1/CONTENTS/F3/@fid"},
+    {"ancestors", Doc::Filing, "count(//NOTE/ancestor::*)"},
+    {"ancestor-nth", Doc::Filing, "name(//gen:zeimusho_CD/ancestor::*[3])"},
     // id() through the DTD's ID attributes.
-    {Doc::Filing, "id('id2087')/V1"},
-    {Doc::Filing, "count(id('id5 id17 id2999 id404'))"},
+    {"id-one", Doc::Filing, "id('id2087')/V1"},
+    {"id-count", Doc::Filing, "count(id('id5 id17 id2999 id404'))"},
     // A path in the predicate walked once per context node; runs of siblings from many nodes.
-    {Doc::List, "count(/r/list/e[v = /r/cfg/z])"},
-    {Doc::List, "count(/r/list/e[@n = /r/cfg/z])"},
-    {Doc::List, "count(/r/list/e[v = ../../cfg/z])"},
-    {Doc::List, "count(/r/list/e/following-sibling::e)"},
-    {Doc::List, "count(/r/list/e/preceding-sibling::e[1])"},
+    {"pred-path-v", Doc::List, "count(/r/list/e[v = /r/cfg/z])"},
+    {"pred-path-attr", Doc::List, "count(/r/list/e[@n = /r/cfg/z])"},
+    {"pred-path-rel", Doc::List, "count(/r/list/e[v = ../../cfg/z])"},
+    {"following-sibling-run", Doc::List, "count(/r/list/e/following-sibling::e)"},
+    {"preceding-sibling-run", Doc::List, "count(/r/list/e/preceding-sibling::e[1])"},
 };
 
 std::u16string widen(const char* text) {
@@ -285,6 +296,46 @@ BENCHMARK(BM_OursOneShot)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_Libxml2Eval)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2Compiled)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicrosecond);
 
+// The goals: each kind, compiled once, no slower than libxml2 compiled once. The two run in turn
+// for each kind, several times over, and the ratio of each pair counts.
+constexpr int kRepetitions = 5;
+
+// Keeps each run's time by benchmark name.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, std::vector<double>> times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int rep = 0; rep < kRepetitions; ++rep)
+    for (int k = 0; k < kCount; ++k) {
+      std::string goal = kCases[k].goal;
+      benchmark::RegisterBenchmark(("goal-ours/" + goal).c_str(), BM_Ours)->Arg(k)->MinTime(0.05);
+      benchmark::RegisterBenchmark(("goal-libxml2/" + goal).c_str(), BM_Libxml2Compiled)
+          ->Arg(k)
+          ->MinTime(0.05);
+    }
+  benchmark::Initialize(&argc, argv);
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  for (const Case& c : kCases) {
+    auto& ours = collector.times[std::string("goal-ours/") + c.goal];
+    auto& theirs = collector.times[std::string("goal-libxml2/") + c.goal];
+    size_t n = std::min(ours.size(), theirs.size());
+    if (n == 0) continue;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < n; ++i) ratios.push_back(ours[i] / theirs[i]);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("RATIO xpath-%s %.3f %.3f %.3f %.1f\n", c.goal, ratios[n / 2], ratios.front(), ratios.back(),
+                1.0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

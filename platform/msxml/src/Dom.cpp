@@ -363,19 +363,29 @@ void bringIn(Node& parent, Node& child) {
 
 }  // namespace
 
-void checkInsert(Node& parent, Node& child) {
+void checkInsert(Node& parent, Node& child, xmlNodePtr replaced) {
   xmlNodePtr p = parent.xml();
   xmlNodePtr c = child.xml();
+  // What goes in: the node, or a fragment's children. All of them are checked before any moves.
+  std::vector<xmlNodePtr> incoming;
   if (child.domType() == NODE_DOCUMENT_FRAGMENT) {
-    for (xmlNodePtr k = c->children; k; k = k->next)
-      if (!allowedChild(parent.domType(), domTypeOf(k)))
-        fail(E_FAIL, u"この種類のノードはここに挿入できません。");
-    return;
+    for (xmlNodePtr k = c->children; k; k = k->next) incoming.push_back(k);
+  } else {
+    incoming.push_back(c);
   }
-  if (!allowedChild(parent.domType(), child.domType()))
-    fail(E_FAIL, u"この種類のノードはここに挿入できません。");
-  if (c->doc == p->doc && isAncestorOrSelf(c, p))
-    fail(E_FAIL, u"ノードを自分の子孫に挿入することはできません。");
+  size_t elements = 0;
+  for (xmlNodePtr k : incoming) {
+    if (!allowedChild(parent.domType(), domTypeOf(k)))
+      fail(E_FAIL, u"この種類のノードはここに挿入できません。");
+    if (k->doc == p->doc && isAncestorOrSelf(k, p))
+      fail(E_FAIL, u"ノードを自分の子孫に挿入することはできません。");
+    if (k->type == XML_ELEMENT_NODE) ++elements;
+  }
+  if (parent.domType() == NODE_DOCUMENT && elements > 0) {
+    for (xmlNodePtr k = p->children; k; k = k->next)
+      if (k->type == XML_ELEMENT_NODE && k != replaced && k != c) ++elements;
+    if (elements > 1) fail(E_FAIL, u"文書の最上位の要素は一つだけです。");
+  }
 }
 
 void insertNode(Node& parent, Node& child, Node* ref) {
@@ -384,6 +394,7 @@ void insertNode(Node& parent, Node& child, Node* ref) {
   if (ref && (ref->xml()->parent != p || ref->xml()->type == XML_ATTRIBUTE_NODE))
     fail(E_INVALIDARG, u"参照ノードはこのノードの子ではありません。");
   if (ref && ref->xml() == c) return;
+  checkInsert(parent, child);
   if (child.domType() == NODE_DOCUMENT_FRAGMENT) {
     // Its children move, in order.
     // Held so that a child refused half-way (the insert throws) is still released.
@@ -394,11 +405,6 @@ void insertNode(Node& parent, Node& child, Node* ref) {
     }
     for (const CComPtr<IDispatch>& k : kids) insertNode(parent, *static_cast<Node*>(k.p), ref);
     return;
-  }
-  checkInsert(parent, child);
-  if (parent.domType() == NODE_DOCUMENT && child.domType() == NODE_ELEMENT) {
-    for (xmlNodePtr k = p->children; k; k = k->next)
-      if (k->type == XML_ELEMENT_NODE && k != c) fail(E_FAIL, u"文書の最上位の要素は一つだけです。");
   }
   unlinkNode(child.holder(), c);
   bringIn(parent, child);

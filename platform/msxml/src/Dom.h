@@ -253,8 +253,9 @@ bool takeFresh(xmlNodePtr n);
 void unlinkNode(Holder* holder, xmlNodePtr n);
 // Puts `child` under `parent` before `ref` (null: at the end), moving it from wherever it is.
 void insertNode(Node& parent, Node& child, Node* ref);
-// Throws when `child` may not go under `parent` (its kind, or `parent` lies inside it).
-void checkInsert(Node& parent, Node& child);
+// Throws when `child` (or any child of a fragment) may not go under `parent`: its kind, `parent`
+// lying inside it, or a second top element of a document (not counting `replaced`).
+void checkInsert(Node& parent, Node& child, xmlNodePtr replaced = nullptr);
 void setChildrenText(Holder* holder, xmlNodePtr n, std::u16string_view text);
 
 // Text forms of a node.

@@ -8,11 +8,22 @@ namespace qebo::msxml {
 namespace {
 
 // A list over nodes: the nodes it holds now (a selection keeps them; children are read live).
+// A selection holds a reference on each of its nodes, so that a node moved into another document
+// stays alive as long as the list, whatever becomes of that document.
 class List : public DispObject<List> {
  public:
   // Static: the nodes given. Live: the children (or attributes) of `parent`.
-  List(std::vector<xmlNodePtr> nodes, Holder* holder, Document* owner) : nodes_(std::move(nodes)) {
+  List(const std::vector<xmlNodePtr>& nodes, Holder* holder, Document* owner) {
     hold(holder, owner);
+    try {
+      kept_.reserve(nodes.size());
+      for (xmlNodePtr n : nodes) kept_.push_back(static_cast<Node*>(Node::wrap(n, holder, owner)));
+    } catch (...) {
+      for (Node* n : kept_) n->Release();
+      owner_->Release();
+      holder_->release();
+      throw;
+    }
   }
   List(Node& parent, bool attributes) : parent_(&parent), attributes_(attributes) {
     parent.AddRef();
@@ -22,8 +33,11 @@ class List : public DispObject<List> {
   uint32_t memberMask() const { return attributes_ ? 3 : 1; }
 
   std::vector<xmlNodePtr> current() const {
-    if (!parent_) return nodes_;
     std::vector<xmlNodePtr> out;
+    if (!parent_) {
+      for (Node* n : kept_) out.push_back(n->xml());
+      return out;
+    }
     xmlNodePtr p = parent_->xml();
     if (attributes_) {
       for (xmlAttrPtr a = p->properties; a; a = a->next) out.push_back(reinterpret_cast<xmlNodePtr>(a));
@@ -39,14 +53,14 @@ class List : public DispObject<List> {
     return p->type != XML_DTD_NODE && p->type != XML_ENTITY_REF_NODE ? p->children : nullptr;
   }
   size_t length() const {
-    if (!parent_) return nodes_.size();
+    if (!parent_) return kept_.size();
     size_t n = 0;
     for (xmlNodePtr c = first(); c; c = c->next) ++n;
     return n;
   }
   xmlNodePtr at(long i) const {
     if (i < 0) return nullptr;
-    if (!parent_) return static_cast<size_t>(i) < nodes_.size() ? nodes_[i] : nullptr;
+    if (!parent_) return static_cast<size_t>(i) < kept_.size() ? kept_[i]->xml() : nullptr;
     xmlNodePtr c = first();
     for (; c && i > 0; --i) c = c->next;
     return c;
@@ -72,11 +86,12 @@ class List : public DispObject<List> {
     owner_->AddRef();
   }
   ~List() override {
+    for (Node* n : kept_) n->Release();
     if (parent_) parent_->Release();
     owner_->Release();
     holder_->release();
   }
-  std::vector<xmlNodePtr> nodes_;
+  std::vector<Node*> kept_;  // one reference each
   Node* parent_ = nullptr;
   bool attributes_ = false;
   Holder* holder_ = nullptr;
@@ -182,7 +197,7 @@ std::span<const Member<List>> List::members() { return kListMembers; }
 std::span<const Member<ParseErrorObject>> ParseErrorObject::members() { return kErrorMembers; }
 
 IDispatch* makeStaticList(std::vector<xmlNodePtr> nodes, Holder* holder, Document* owner) {
-  return new List(std::move(nodes), holder, owner);
+  return new List(nodes, holder, owner);
 }
 IDispatch* makeChildList(Node& parent) { return new List(parent, false); }
 IDispatch* makeAttributeMap(Node& element) { return new List(element, true); }

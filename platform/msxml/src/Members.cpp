@@ -512,7 +512,7 @@ const M kMembers[] = {
          if (old.xml()->parent != self.xml() || parentOf(old.xml()) == nullptr)
              fail(E_INVALIDARG, u"置き換えるノードはこのノードの子ではありません。");
          if (&n != &old) {
-           checkInsert(self, n);
+           checkInsert(self, n, old.xml());
            xmlNodePtr next = old.xml()->next;
            CComPtr<IDispatch> nextObj;
            nextObj.Attach(self.wrapOther(next));
@@ -664,7 +664,7 @@ const M kMembers[] = {
        if (n.domType() != NODE_ELEMENT) fail(E_INVALIDARG, u"要素ではありません。");
        xmlNodePtr old = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(self.xml()));
        if (old == n.xml()) return;
-       checkInsert(self, n);
+       checkInsert(self, n, old);
        CComPtr<IDispatch> next;
        if (old) next.Attach(self.wrapOther(old->next));
        if (old) unlinkNode(self.holder(), old);

@@ -291,6 +291,75 @@ TEST(Document, NodesMoveAndCloneBetweenDocuments) {
   EXPECT_EQ(to.str(u"xml"), u"<new/>\r\n");
 }
 
+TEST(Document, SelectedListsOutliveNodesMovedAway) {
+  // A list made by a selection keeps its nodes: moving them into another document and dropping
+  // that document must leave the list readable.
+  for (const char16_t* how : {u"selectNodes", u"getElementsByTagName"}) {
+    Obj from = Loaded(u"<r><item>one</item><item>two</item></r>");
+    Obj list = from.node(how, {std::u16string(how) == u"selectNodes" ? u"/r/item" : u"item"});
+    ASSERT_EQ(list.num(u"length"), 2) << U8(how);
+    {
+      Obj to = Loaded(u"<DATA/>");
+      Obj root = to.node(u"documentElement");
+      root.call(u"appendChild", {list.node(u"item", {0}).v()});
+      root.call(u"appendChild", {list.node(u"item", {1}).v()});
+      EXPECT_EQ(to.str(u"xml"), u"<DATA><item>one</item><item>two</item></DATA>\r\n");
+    }
+    EXPECT_EQ(from.str(u"xml"), u"<r/>\r\n");
+    EXPECT_EQ(list.num(u"length"), 2) << U8(how);
+    EXPECT_EQ(list.node(u"item", {1}).str(u"text"), u"two") << U8(how);
+    list.call(u"reset");
+    EXPECT_EQ(list.node(u"nextNode").str(u"xml"), u"<item>one</item>") << U8(how);
+    EXPECT_EQ(Names(list), u"item,item");
+  }
+}
+
+TEST(Document, RefusedFragmentChangesNothing) {
+  // A fragment whose children cannot all go in is refused before anything moves.
+  struct Case {
+    const char16_t* what;
+    const char16_t* member;  // replaceChild, appendChild or insertBefore
+    bool intoDocument;       // the target is the document itself, else its root element
+  } cases[] = {
+      {u"two roots replacing the root", u"replaceChild", true},
+      {u"two roots appended to a document that has one", u"appendChild", true},
+      {u"a fragment holding the target replacing its child", u"replaceChild", false},
+      {u"a fragment holding the target inserted into it", u"insertBefore", false},
+  };
+  for (const Case& c : cases) {
+    Obj d = Loaded(u"<r><old/></r>");
+    Obj root = d.node(u"documentElement");
+    Obj old = root.node(u"firstChild");
+    Obj frag = d.node(u"createDocumentFragment");
+    Obj first = d.node(u"createElement", {u"f1"});
+    frag.call(u"appendChild", {first.v()});
+    Obj target = c.intoDocument ? d : root;
+    Obj ref = c.intoDocument ? root : old;
+    if (c.intoDocument) {
+      frag.call(u"appendChild", {d.node(u"createElement", {u"f2"}).v()});
+    } else {
+      // The target goes into the fragment after f1 (the tree gets a new root meanwhile).
+      Obj holder = d.node(u"createElement", {u"h"});
+      d.call(u"replaceChild", {holder.v(), root.v()});
+      frag.call(u"appendChild", {root.v()});
+    }
+    const std::u16string docBefore = d.str(u"xml");
+    const std::u16string fragBefore = frag.str(u"xml");
+    HRESULT hr = S_OK;
+    std::u16string m = c.member;
+    if (m == u"replaceChild")
+      target.call(u"replaceChild", {frag.v(), ref.v()}, &hr);
+    else if (m == u"insertBefore")
+      target.call(u"insertBefore", {frag.v(), ref.v()}, &hr);
+    else
+      target.call(u"appendChild", {frag.v()}, &hr);
+    EXPECT_EQ(hr, E_FAIL) << U8(c.what);
+    EXPECT_EQ(d.str(u"xml"), docBefore) << U8(c.what);
+    EXPECT_EQ(frag.str(u"xml"), fragBefore) << U8(c.what);
+    EXPECT_TRUE(old.node(u"parentNode").p.IsEqualObject(root.p)) << U8(c.what);
+  }
+}
+
 TEST(Document, ListsAndNavigation) {
   Obj d = Loaded(u"<r><a/><b/><c/></r>");
   Obj r = d.node(u"documentElement");

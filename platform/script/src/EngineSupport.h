@@ -3,12 +3,26 @@
 // site (IActiveScriptError), and the events of a named item (its class's default source).
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <atlbase.h>
 
 #include "script/activscp.h"
 
 namespace qebo::script {
+
+// A procedure of an engine's code, as the Script Control's Procedures list it.
+struct ProcedureInfo {
+  std::u16string name;
+  long numArgs = 0;
+  bool hasReturnValue = false;
+};
+
+// Our engines' list of the procedures their code defines at global level.
+struct IScriptProcedures : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE ListProcedures(std::vector<ProcedureInfo>* out) = 0;
+};
+QEBO_DEFINE_IID(IScriptProcedures, "F6E1A6C0-D39C-41E7-BA69-3523E743A67E");
 
 // What a script error carries to the host.
 struct ScriptErrorRecord {

@@ -236,3 +236,48 @@ STDMETHODIMP JScriptEngine::ParseScriptText(LPCOLESTR pstrCode, LPCOLESTR, IUnkn
 }
 
 }  // namespace qebo::script
+
+namespace qebo::script {
+
+namespace {
+
+// The script's own functions on the global object: enumerable data properties holding an
+// ECMAScript function (built-ins, host functions and named items are neither). Getters are not run.
+duk_ret_t listFunctions(duk_context* ctx, void* udata) {
+  auto* out = static_cast<std::vector<ProcedureInfo>*>(udata);
+  duk_push_global_object(ctx);
+  duk_enum(ctx, -1, DUK_ENUM_OWN_PROPERTIES_ONLY);
+  while (duk_next(ctx, -1, 0)) {
+    duk_dup(ctx, -1);
+    duk_get_prop_desc(ctx, -4, 0);
+    if (duk_get_prop_string(ctx, -1, "value") && duk_is_ecmascript_function(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, "length");
+      ProcedureInfo info;
+      info.name = ToU16(ctx, -4);
+      info.numArgs = static_cast<long>(duk_get_int(ctx, -1));
+      info.hasReturnValue = true;  // every function gives a value, undefined at least
+      out->push_back(std::move(info));
+      duk_pop(ctx);
+    }
+    duk_pop_3(ctx);
+  }
+  duk_pop_2(ctx);
+  return 0;
+}
+
+}  // namespace
+
+STDMETHODIMP JScriptEngine::ListProcedures(std::vector<ProcedureInfo>* out) {
+  if (!out) return E_POINTER;
+  out->clear();
+  if (!rt_->isOpen()) return E_UNEXPECTED;
+  if (duk_safe_call(rt_->ctx(), listFunctions, out, 0, 1) != DUK_EXEC_SUCCESS) {
+    duk_pop(rt_->ctx());
+    out->clear();
+    return E_FAIL;
+  }
+  duk_pop(rt_->ctx());
+  return S_OK;
+}
+
+}  // namespace qebo::script

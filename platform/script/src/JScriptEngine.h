@@ -7,6 +7,8 @@
 #include "script/activscp.h"
 #include "script/engines.h"
 
+#include "EngineSupport.h"
+
 namespace qebo::script {
 
 class JsRuntime;
@@ -14,7 +16,8 @@ class JsRuntime;
 class ATL_NO_VTABLE JScriptEngine : public CComObjectRootEx<CComSingleThreadModel>,
                                     public CComCoClass<JScriptEngine, &CLSID_JScript>,
                                     public IActiveScript,
-                                    public IActiveScriptParse {
+                                    public IActiveScriptParse,
+                                    public IScriptProcedures {
  public:
   static LPCOLESTR WINAPI GetProgID() { return QEBO_PROGID_JSCRIPT; }
   static LPCOLESTR WINAPI GetVersionIndependentProgID() { return nullptr; }
@@ -24,6 +27,7 @@ class ATL_NO_VTABLE JScriptEngine : public CComObjectRootEx<CComSingleThreadMode
   BEGIN_COM_MAP(JScriptEngine)
   COM_INTERFACE_ENTRY(IActiveScript)
   COM_INTERFACE_ENTRY(IActiveScriptParse)
+  COM_INTERFACE_ENTRY(IScriptProcedures)
   END_COM_MAP()
 
   JScriptEngine();
@@ -60,6 +64,9 @@ class ATL_NO_VTABLE JScriptEngine : public CComObjectRootEx<CComSingleThreadMode
 
   // For the host's tests and the fuzz target: the heap's memory cap in bytes.
   void SetMemoryLimit(size_t bytes);
+
+  // IScriptProcedures
+  STDMETHODIMP ListProcedures(std::vector<ProcedureInfo>* out) override;
 
  private:
   HRESULT start();

@@ -360,3 +360,15 @@ STDMETHODIMP VBScriptEngine::ParseScriptText(LPCOLESTR pstrCode, LPCOLESTR, IUnk
 }
 
 }  // namespace qebo::script
+
+namespace qebo::script {
+
+STDMETHODIMP VBScriptEngine::ListProcedures(std::vector<ProcedureInfo>* out) {
+  if (!out) return E_POINTER;
+  out->clear();
+  if (!engine_) return E_UNEXPECTED;
+  for (auto& p : engine_->Procedures()) out->push_back({std::move(p.name), p.numArgs, p.hasReturnValue});
+  return S_OK;
+}
+
+}  // namespace qebo::script

@@ -8,6 +8,8 @@
 
 #include "script/activscp.h"
 #include "script/engines.h"
+
+#include "EngineSupport.h"
 #include "vbscript/vbscript.h"
 
 namespace qebo::script {
@@ -15,7 +17,8 @@ namespace qebo::script {
 class ATL_NO_VTABLE VBScriptEngine : public CComObjectRootEx<CComSingleThreadModel>,
                                      public CComCoClass<VBScriptEngine, &CLSID_VBScript>,
                                      public IActiveScript,
-                                     public IActiveScriptParse {
+                                     public IActiveScriptParse,
+                                     public IScriptProcedures {
  public:
   static LPCOLESTR WINAPI GetProgID() { return QEBO_PROGID_VBSCRIPT; }
   static LPCOLESTR WINAPI GetVersionIndependentProgID() { return nullptr; }
@@ -25,6 +28,7 @@ class ATL_NO_VTABLE VBScriptEngine : public CComObjectRootEx<CComSingleThreadMod
   BEGIN_COM_MAP(VBScriptEngine)
   COM_INTERFACE_ENTRY(IActiveScript)
   COM_INTERFACE_ENTRY(IActiveScriptParse)
+  COM_INTERFACE_ENTRY(IScriptProcedures)
   END_COM_MAP()
 
   VBScriptEngine();
@@ -70,6 +74,9 @@ class ATL_NO_VTABLE VBScriptEngine : public CComObjectRootEx<CComSingleThreadMod
     DWORD cookie;
     CComPtr<IDispatch> sink;
   };
+
+  // IScriptProcedures
+  STDMETHODIMP ListProcedures(std::vector<ProcedureInfo>* out) override;
 
  private:
   HRESULT bindItems();

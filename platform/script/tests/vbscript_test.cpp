@@ -198,6 +198,9 @@ TEST(VbScript, Statements) {
       {u"Option Explicit\nDim a, r : a = 1 : r = a", "I2:1"},
       {u"Option Explicit\nb = 1", "err:500"},
       {u"Option Explicit\nr = b", "err:500"},
+      {u"Option Explicit\r\n\r\n' helpers\r\nFunction F(t)\r\n  F = t * 2\r\nEnd Function\r\n\r\nDim r : r = "
+       u"F(4)",
+       "I2:8"},
       {u"r = undefinedThing", "E"},
       {u"x = 1 _\n + 2 : r = x", "I2:3"},
       {u"r = 1 ' comment\nRem another\n", "I2:1"},

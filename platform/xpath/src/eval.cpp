@@ -1243,17 +1243,15 @@ class Evaluator {
                                     : n->getOwnerDocument();
     NodeVec out;
     if (!doc) return out;
-    std::u16string token;
     auto lookUp = [&](std::u16string_view t) {
       size_t i = 0;
       while (i < t.size()) {
         while (i < t.size() && isSpace(t[i])) ++i;
         size_t b = i;
         while (i < t.size() && !isSpace(t[i])) ++i;
-        if (i > b) {
-          token.assign(t.substr(b, i - b));
-          if (DOMNode* el = doc->getElementById(token.c_str())) out.push_back(el);
-        }
+        // The table still holds elements taken out of the document: they are not selected.
+        if (i > b)
+          if (DOMNode* el = elementById(doc, t.substr(b, i - b)); el && rootOf(el) == doc) out.push_back(el);
       }
     };
     const Expr& a = *e.args[0];

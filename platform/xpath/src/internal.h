@@ -550,6 +550,9 @@ std::u16string stringValue(const DOMNode* n);
 // Sorts into document order and removes duplicates.
 void sortDocumentOrder(NodeVec& v);
 
+// The element the document's ID table gives for the value, as getElementById answers.
+DOMElement* elementById(xercesc::DOMDocument* doc, std::u16string_view id);
+
 // ---- Compiled expressions -------------------------------------------------------------------
 enum class Axis {
   Ancestor,

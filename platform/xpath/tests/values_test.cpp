@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 #include "xml_fixture.h"
 
@@ -300,6 +303,129 @@ TEST(ValuesId, IdUsesDeclaredIdAttributes) {
   EXPECT_EQ(run("count(id('c a c b a'))", doc.get(), ns), "3");
   EXPECT_EQ(run("count(id(/r/l | /r/l))", doc.get(), ns), "2");
   EXPECT_EQ(run("count(id('zz'))", doc.get(), ns), "0");
+}
+
+// The document's ID table after edits: values renamed, attributes removed or made IDs, elements
+// taken out, put back and added.
+TEST(ValuesId, AfterEdits) {
+  DocPtr doc = parse(
+      "<!DOCTYPE r [<!ATTLIST e k ID #IMPLIED>]><r><e k='a' alt='x'/><e k='b'/><e k='c'/><e k='d'/></r>");
+  ASSERT_TRUE(doc);
+  NamespaceResolver ns;
+  DOMElement* r = doc->getDocumentElement();
+  auto e = [&](int i) { return static_cast<DOMElement*>(r->getChildNodes()->item(i)); };
+  DOMElement* e1 = e(0);
+  DOMElement* e2 = e(1);
+  DOMElement* e3 = e(2);
+  DOMElement* e4 = e(3);
+  DOMElement* added = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    const char* want;  // id('a b c d x z n')
+  } steps[] = {
+      {"as parsed", [] {}, "/r/e[1]; /r/e[2]; /r/e[3]; /r/e[4]"},
+      {"renamed by setAttribute", [&] { e1->setAttribute(u"k", u"z"); },
+       "/r/e[1]; /r/e[2]; /r/e[3]; /r/e[4]"},
+      {"renamed through the attribute's text",
+       [&] { e2->getAttributeNode(u"k")->getFirstChild()->setNodeValue(u"n"); }, "/r/e[1]; /r/e[3]; /r/e[4]"},
+      {"attribute removed", [&] { e3->removeAttribute(u"k"); }, "/r/e[1]; /r/e[4]"},
+      {"another attribute made an ID", [&] { e1->setIdAttribute(u"alt", true); }, "/r/e[1]; /r/e[4]"},
+      {"ID no more", [&] { e1->setIdAttribute(u"k", false); }, "/r/e[1]; /r/e[4]"},
+      {"element taken out", [&] { r->removeChild(e1); }, "/r/e[3]"},
+      {"element put back first", [&] { r->insertBefore(e1, e2); }, "/r/e[1]; /r/e[4]"},
+      {"element added",
+       [&] {
+         added = doc->createElement(u"e");
+         added->setAttribute(u"k", u"n");
+         added->setIdAttribute(u"k", true);
+         r->appendChild(added);
+       },
+       "/r/e[1]; /r/e[4]; /r/e[5]"},
+      {"value set on the attribute", [&] { e4->getAttributeNode(u"k")->setValue(u"c"); },
+       "/r/e[1]; /r/e[4]; /r/e[5]"},
+      {"added element's ID renamed", [&] { added->setAttribute(u"k", u"b"); }, "/r/e[1]; /r/e[4]; /r/e[5]"},
+  };
+  for (const Step& s : steps) {
+    s.edit();
+    EXPECT_EQ(run("id('a b c d x z n')", doc.get(), ns), s.want) << s.what;
+    // The same through count(), which takes the elements unordered.
+    std::string count = run("count(id('a b c d x z n'))", doc.get(), ns);
+    EXPECT_EQ(count, std::to_string(std::count(s.want, s.want + std::strlen(s.want), '/') / 2)) << s.what;
+  }
+}
+
+// Random edits of many ID attributes: id() agrees with the document's getElementById for every
+// value, except that elements out of the document are not selected.
+TEST(ValuesId, AgreesWithTheDocumentsTable) {
+  std::string xml = "<!DOCTYPE r [<!ATTLIST e k ID #IMPLIED>]><r>";
+  for (int i = 0; i < 400; ++i) xml += "<e k='v" + std::to_string(i) + "' alt='w" + std::to_string(i) + "'/>";
+  xml += "</r>";
+  DocPtr doc = parse(xml);
+  ASSERT_TRUE(doc);
+  NamespaceResolver ns;
+  DOMElement* r = doc->getDocumentElement();
+  std::vector<DOMElement*> all;
+  for (DOMNode* n = r->getFirstChild(); n; n = n->getNextSibling())
+    all.push_back(static_cast<DOMElement*>(n));
+  std::vector<std::u16string> names;
+  for (int i = 0; i < 500; ++i) {
+    names.push_back(u"v" + u16(std::to_string(i)));
+    names.push_back(u"w" + u16(std::to_string(i)));
+  }
+  std::vector<std::unique_ptr<Expression>> queries;
+  for (const std::u16string& name : names) {
+    Error err;
+    auto e = Expression::compile(u"id('" + name + u"')", ns, &err);
+    ASSERT_TRUE(e);
+    queries.push_back(std::make_unique<Expression>(std::move(*e)));
+  }
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int mismatches = 0;
+  for (int round = 0; round < 60; ++round) {
+    for (int k = 0; k < 25; ++k) {
+      DOMElement* el = all[next(static_cast<uint32_t>(all.size()))];
+      std::u16string value = names[next(static_cast<uint32_t>(names.size()))];
+      switch (next(7)) {
+        case 0:
+          el->setAttribute(u"k", value.c_str());
+          break;
+        case 1:
+          el->removeAttribute(u"k");
+          break;
+        case 2:
+          el->setAttribute(u"alt", value.c_str());
+          break;
+        case 3:
+          if (el->hasAttribute(u"alt")) el->setIdAttribute(u"alt", next(2) == 0);
+          break;
+        case 4:
+          if (el->getParentNode()) r->removeChild(el);
+          break;
+        case 5:
+          if (!el->getParentNode()) r->appendChild(el);
+          break;
+        case 6:
+          if (xercesc::DOMAttr* a = el->getAttributeNode(u"k"); a && a->getFirstChild())
+            a->getFirstChild()->setNodeValue(value.c_str());
+          break;
+      }
+    }
+    for (size_t q = 0; q < names.size(); ++q) {
+      DOMElement* want = doc->getElementById(names[q].c_str());
+      if (want && !want->getParentNode()) want = nullptr;
+      Value v;
+      Error err;
+      ASSERT_TRUE(queries[q]->evaluate(doc.get(), nullptr, &v, &err));
+      DOMNode* got = v.nodeSet().empty() ? nullptr : v.nodeSet()[0];
+      if (got != want && ++mismatches < 5) ADD_FAILURE() << "round " << round << " " << u8(names[q]);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(Values, Variables) {

@@ -7,7 +7,7 @@
 #include <com/text.h>
 #include <qbcommon.h>
 #include <windows.h>
-#include <winapi/shlwapi.h>
+#include <scriptrun/scriptrun.h>
 #include <winapi/winnls.h>
 
 namespace {
@@ -15,20 +15,11 @@ namespace {
 constexpr char kSource[] = "CLCXFJExec";
 constexpr LONG kTimeoutMs = 300000;
 
-// One failure in the log: the entry (when a type is given), the place, and the message shown
-// to the user when `show` is set.
+using qebo::scriptrun::LastErrorOr;
+
 void LogFailure(int type, int entryCode, int line, const char* method, std::u16string_view message, int code,
                 bool show) {
-  if (type) CLCLOG::EntryErrorInfo(type, entryCode);
-  std::string text = qebo::wideToAcp(message);
-  CLCLOG::AddFileInfo(kSource, line, method, text.empty() ? nullptr : text.c_str(), code);
-  if (show) CLCLOG::OutputErrorMsg(nullptr);
-}
-
-// A system error code when there is one, else the failure code.
-int LastErrorOr(HRESULT hr) {
-  DWORD err = GetLastError();
-  return err ? static_cast<int>(err) : static_cast<int>(hr);
+  qebo::scriptrun::LogFailure(kSource, type, entryCode, line, method, message, code, show);
 }
 
 }  // namespace
@@ -101,40 +92,28 @@ HRESULT CLCXFJExec::ReadFile() {
   }
   std::u16string text;
   for (const std::u16string& path : files_) {
-    if (!PathFileExistsW(path.c_str())) {
+    std::u16string fileText;
+    int code = 0;
+    qebo::scriptrun::ReadStatus status = qebo::scriptrun::ReadScriptFile(path, fileText, code);
+    if (status == qebo::scriptrun::ReadStatus::NotFound) {
       Error(u"ファイルが見つかりません", GUID_NULL, E_FAIL);
       LogFailure(CLLOG_ERRTYPE_INVALIDARG, E_INVALIDARG, __LINE__, "CLCXFJExec::ReadFile", path, E_INVALIDARG,
                  false);
       return E_FAIL;
     }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      int code = LastErrorOr(E_FAIL);
+    if (status == qebo::scriptrun::ReadStatus::CannotOpen) {
       Error(u"ファイルを開けません", GUID_NULL, E_FAIL);
       LogFailure(CLLOG_ERRTYPE_FAIL, code, __LINE__, "CLCXFJExec::ReadFile", path, code, false);
       return E_FAIL;
     }
-    LARGE_INTEGER size{};
-    std::string buffer;
-    DWORD read = 0;
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart < 0x7FFFFFFF;
-    if (ok) {
-      buffer.assign(static_cast<size_t>(size.QuadPart) + 1, '\0');
-      ok = ::ReadFile(file, buffer.data(), static_cast<DWORD>(size.QuadPart), &read, nullptr) &&
-           read == static_cast<DWORD>(size.QuadPart);
-    }
-    CloseHandle(file);
-    if (!ok) {
-      int code = LastErrorOr(E_FAIL);
+    if (status == qebo::scriptrun::ReadStatus::CannotRead) {
       Error(u"スクリプトを読み込めません", GUID_NULL, E_FAIL);
       LogFailure(CLLOG_ERRTYPE_FAIL, code, __LINE__, "CLCXFJExec::ReadFile", u"スクリプトを読み込めません",
                  code, false);
       return E_FAIL;
     }
     if (!text.empty()) text += u"\n";
-    // The file's text up to its first zero byte, in the ANSI code page.
-    text += qebo::acpToWide(std::string_view(buffer.c_str()));
+    text += fileText;
   }
   HRESULT hr = engine_->AddCode(CComBSTR(static_cast<int>(text.size()), text.data()));
   if (FAILED(hr)) {

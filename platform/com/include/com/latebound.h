@@ -4,7 +4,7 @@
 //   HRESULT hr = qebo::com::GetByName(console, u"ResourceManager", rm);
 //   hr = qebo::com::CallByName(rm.pdispVal, u"SearchReportName", result, {stmt, id, ids, byrefStatus});
 // Arguments are given in their written order; a by-reference argument (VT_BYREF | ...) is how an
-// [out] parameter other than the return value comes back.
+// [out] parameter other than the return value comes back. PutByName sets a property.
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -39,6 +39,21 @@ inline HRESULT CallByName(IDispatch* object, const OLECHAR* name, CComVariant& r
                           std::initializer_list<VARIANT> args = {}) {
   result.Clear();
   return InvokeByName(object, name, DISPATCH_METHOD, args, &result);
+}
+
+// Sets a property: the value goes as the named DISPID_PROPERTYPUT argument, as callers of
+// IDispatch pass it.
+inline HRESULT PutByName(IDispatch* object, const OLECHAR* name, const VARIANT& value) {
+  if (!object) return E_POINTER;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  DISPID id = DISPID_UNKNOWN;
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) return hr;
+  VARIANT arg = value;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&arg, &named, 1, 1};
+  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                        nullptr);
 }
 
 }  // namespace qebo::com

@@ -28,6 +28,47 @@ struct IScriptError : IDispatch {
 };
 QEBO_DEFINE_IID(IScriptError, "70841C78-067D-11D0-95D8-00A02463AB28");
 
+// A procedure of a module: its name, the number of its parameters and whether it gives a value.
+struct IScriptProcedure : IDispatch {
+  STDMETHOD(get_Name)(BSTR* pbstrName) PURE;
+  STDMETHOD(get_NumArgs)(LONG* pcArgs) PURE;
+  STDMETHOD(get_HasReturnValue)(VARIANT_BOOL* pfHasReturnValue) PURE;
+};
+QEBO_DEFINE_IID(IScriptProcedure, "70841C73-067D-11D0-95D8-00A02463AB28");
+
+// The procedures of a module as they stand when asked; Item by 1-based index or by name.
+struct IScriptProcedureCollection : IDispatch {
+  STDMETHOD(get__NewEnum)(IUnknown** ppenumProcedures) PURE;
+  STDMETHOD(get_Item)(VARIANT Index, IScriptProcedure** ppdispProcedure) PURE;
+  STDMETHOD(get_Count)(LONG* plCount) PURE;
+};
+QEBO_DEFINE_IID(IScriptProcedureCollection, "70841C71-067D-11D0-95D8-00A02463AB28");
+
+// A module: a namespace of code of its own. Its code sees the objects of the control and the
+// procedures of the global module; the global module does not see its procedures.
+struct IScriptModule : IDispatch {
+  STDMETHOD(get_Name)(BSTR* pbstrName) PURE;
+  STDMETHOD(get_CodeObject)(IDispatch** ppdispObject) PURE;
+  STDMETHOD(get_Procedures)(IScriptProcedureCollection** ppdispProcedures) PURE;
+  STDMETHOD(AddCode)(BSTR Code) PURE;
+  STDMETHOD(Eval)(BSTR Expression, VARIANT* pvarResult) PURE;
+  STDMETHOD(ExecuteStatement)(BSTR Statement) PURE;
+  STDMETHOD(Run)(BSTR ProcedureName, SAFEARRAY** Parameters, VARIANT* pvarResult) PURE;
+};
+QEBO_DEFINE_IID(IScriptModule, "70841C70-067D-11D0-95D8-00A02463AB28");
+
+// The modules of the control, the global one ("Global") first; Item by 1-based index or by name.
+struct IScriptModuleCollection : IDispatch {
+  STDMETHOD(get__NewEnum)(IUnknown** ppenumContexts) PURE;
+  STDMETHOD(get_Item)(VARIANT Index, IScriptModule** ppmod) PURE;
+  STDMETHOD(get_Count)(LONG* plCount) PURE;
+  // Object is reserved and may be left out.
+  STDMETHOD(Add)(BSTR Name, VARIANT Object, IScriptModule** ppmod) PURE;
+};
+QEBO_DEFINE_IID(IScriptModuleCollection, "70841C6F-067D-11D0-95D8-00A02463AB28");
+
+#define QEBO_SCRIPT_GLOBAL_MODULE u"Global"
+
 struct IScriptControl : IDispatch {
   STDMETHOD(get_Language)(BSTR* pVal) PURE;
   STDMETHOD(put_Language)(BSTR newVal) PURE;
@@ -41,8 +82,11 @@ struct IScriptControl : IDispatch {
   STDMETHOD(put_AllowUI)(VARIANT_BOOL newVal) PURE;
   STDMETHOD(get_UseSafeSubset)(VARIANT_BOOL* pVal) PURE;
   STDMETHOD(put_UseSafeSubset)(VARIANT_BOOL newVal) PURE;
+  STDMETHOD(get_Modules)(IScriptModuleCollection** ppmods) PURE;
   STDMETHOD(get_Error)(IScriptError** ppError) PURE;
   STDMETHOD(get_CodeObject)(IDispatch** ppDisp) PURE;
+  // The procedures of the global module.
+  STDMETHOD(get_Procedures)(IScriptProcedureCollection** ppdispProcedures) PURE;
   // AddMembers: the object's members are also global names of the script.
   STDMETHOD(AddObject)(BSTR Name, IDispatch* Object, VARIANT_BOOL AddMembers) PURE;
   STDMETHOD(Reset)() PURE;
@@ -56,6 +100,7 @@ QEBO_DEFINE_IID(IScriptControl, "0E59F1D3-1FBE-11D0-8FF2-00A0D10038BC");
 
 #define DISPID_SC_Run 2003
 #define DISPID_SC_AddObject 2500
+#define DISPID_SC_ModuleAdd 2
 
 BEGIN_DISPATCH_TABLE(IScriptError)
 DISP_PROPGET(201, u"Number", &IScriptError::get_Number)
@@ -67,6 +112,35 @@ DISP_PROPGET(-517, u"Text", &IScriptError::get_Text)
 DISP_PROPGET(206, u"Line", &IScriptError::get_Line)
 DISP_PROPGET(-529, u"Column", &IScriptError::get_Column)
 DISP_METHOD(208, u"Clear", &IScriptError::Clear)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(IScriptProcedure)
+DISP_PROPGET(DISPID_VALUE, u"Name", &IScriptProcedure::get_Name)
+DISP_PROPGET(100, u"NumArgs", &IScriptProcedure::get_NumArgs)
+DISP_PROPGET(101, u"HasReturnValue", &IScriptProcedure::get_HasReturnValue, VT_BOOL)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(IScriptProcedureCollection)
+DISP_PROPGET(DISPID_NEWENUM, u"_NewEnum", &IScriptProcedureCollection::get__NewEnum)
+DISP_PROPGET(DISPID_VALUE, u"Item", &IScriptProcedureCollection::get_Item)
+DISP_PROPGET(1, u"Count", &IScriptProcedureCollection::get_Count)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(IScriptModule)
+DISP_PROPGET(DISPID_VALUE, u"Name", &IScriptModule::get_Name)
+DISP_PROPGET(1000, u"CodeObject", &IScriptModule::get_CodeObject)
+DISP_PROPGET(1001, u"Procedures", &IScriptModule::get_Procedures)
+DISP_METHOD(2000, u"AddCode", &IScriptModule::AddCode)
+DISP_METHOD(2001, u"Eval", &IScriptModule::Eval)
+DISP_METHOD(2002, u"ExecuteStatement", &IScriptModule::ExecuteStatement)
+DISP_METHOD(DISPID_SC_Run, u"Run", &IScriptModule::Run)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(IScriptModuleCollection)
+DISP_PROPGET(DISPID_NEWENUM, u"_NewEnum", &IScriptModuleCollection::get__NewEnum)
+DISP_PROPGET(DISPID_VALUE, u"Item", &IScriptModuleCollection::get_Item)
+DISP_PROPGET(1, u"Count", &IScriptModuleCollection::get_Count)
+DISP_METHOD(DISPID_SC_ModuleAdd, u"Add", &IScriptModuleCollection::Add)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(IScriptControl)
@@ -82,8 +156,10 @@ DISP_PROPGET(1504, u"AllowUI", &IScriptControl::get_AllowUI, VT_BOOL)
 DISP_PROPPUT(1504, u"AllowUI", &IScriptControl::put_AllowUI, VT_BOOL)
 DISP_PROPGET(1505, u"UseSafeSubset", &IScriptControl::get_UseSafeSubset, VT_BOOL)
 DISP_PROPPUT(1505, u"UseSafeSubset", &IScriptControl::put_UseSafeSubset, VT_BOOL)
+DISP_PROPGET(1506, u"Modules", &IScriptControl::get_Modules)
 DISP_PROPGET(1507, u"Error", &IScriptControl::get_Error)
 DISP_PROPGET(1000, u"CodeObject", &IScriptControl::get_CodeObject)
+DISP_PROPGET(1001, u"Procedures", &IScriptControl::get_Procedures)
 DISP_METHOD(DISPID_SC_AddObject, u"AddObject", &IScriptControl::AddObject, VT_BSTR, VT_DISPATCH, VT_BOOL)
 DISP_METHOD(2501, u"Reset", &IScriptControl::Reset)
 DISP_METHOD(2000, u"AddCode", &IScriptControl::AddCode)

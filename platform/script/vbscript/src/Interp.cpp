@@ -711,6 +711,22 @@ HRESULT Engine::GetScriptDispatch(IDispatch** dispatch) {
   return S_OK;
 }
 
+std::vector<ProcedureInfo> Engine::Procedures() const {
+  std::vector<ProcedureInfo> out;
+  std::unordered_map<std::u16string, size_t> at;
+  for (const auto& prog : impl_->programs) {
+    for (const auto& p : prog->procs) {
+      ProcedureInfo info{p->name, static_cast<long>(p->params.size()), p->kind == ProcKind::Function};
+      auto [it, added] = at.emplace(p->lname, out.size());
+      if (added)
+        out.push_back(std::move(info));
+      else
+        out[it->second] = std::move(info);
+    }
+  }
+  return out;
+}
+
 // ---- class instances --------------------------------------------------------------------------
 
 Instance::Instance(Engine::Impl& r, ClassDef& c) : rt(&r), alive(r.alive), cls(c) {

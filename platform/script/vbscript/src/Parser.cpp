@@ -304,6 +304,11 @@ class Parser {
       endOfStatement();
     }
     while (tok_.kind != Tok::End) {
+      // Blank lines (after Option Explicit too) before a procedure or class.
+      if (tok_.kind == Tok::Newline) {
+        advance();
+        continue;
+      }
       if (isWord(u"class")) {
         classDecl();
         continue;

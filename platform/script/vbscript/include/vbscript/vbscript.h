@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qebo::vbscript {
 
@@ -26,6 +27,14 @@ struct ScriptError {
 // Decides whether a script may create a class (CreateObject). Without one, scripts create only
 // the engine's own objects (RegExp, Scripting.Dictionary).
 using CreatePolicy = std::function<bool(const CLSID& clsid, std::u16string_view progId)>;
+
+// A global procedure of the script: its name as declared, its parameter count, and whether it
+// gives a value (a Function, not a Sub).
+struct ProcedureInfo {
+  std::u16string name;
+  long numArgs = 0;
+  bool hasReturnValue = false;
+};
 
 class Engine {
  public:
@@ -48,6 +57,9 @@ class Engine {
               ScriptError* error = nullptr);
   // The script's global procedures and variables as an object (AddRef'd).
   HRESULT GetScriptDispatch(IDispatch** dispatch);
+  // The global procedures in the order they were first defined (a later definition of the same
+  // name takes that place).
+  std::vector<ProcedureInfo> Procedures() const;
   // Drops every procedure, class, variable and object (as a new engine).
   void Reset();
 
