@@ -1,4 +1,5 @@
 #include "CLCCommunication.h"
+#include "ByteArray.h"
 
 #include <comdef.h>
 #include <com/out.h>
@@ -49,22 +50,6 @@ bool WriteWhole(std::u16string_view windowsPath, std::string_view bytes) {
   }
   ::close(fd);
   return done == bytes.size();
-}
-
-HRESULT ByteArray(std::string_view bytes, VARIANT* out) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-  if (!array) return E_OUTOFMEMORY;
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(array, &data))) {
-    SafeArrayDestroy(array);
-    return E_FAIL;
-  }
-  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  SafeArrayUnaccessData(array);
-  VariantInit(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
-  return S_OK;
 }
 
 }  // namespace
@@ -281,7 +266,7 @@ STDMETHODIMP CLCCommunication::GetResponseXmlData(VARIANT* pvtData) {
     Fail(op, __LINE__, "文字コードの変換に失敗しました。", E_FAIL);
     return ComError(u"文字コードの変換に失敗しました。", E_FAIL);
   }
-  if (FAILED(ByteArray(*bytes, pvtData)))
+  if (FAILED(SetByteArrayToVariant(*bytes, pvtData)))
     return Fail(op, __LINE__, "MInternet::SetByteArrayToVariant失敗", E_FAIL);
   return S_OK;
 }

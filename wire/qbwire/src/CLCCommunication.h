@@ -121,6 +121,7 @@ class ATL_NO_VTABLE CLCCommunication
   // The exchange both signing members share, after the digest: the request, the reply and the
   // insertion; `insertAndVerify` does the last two. The result code.
   int SignExchange(const char* op, const std::function<int()>& insertAndVerify);
+  int TakeDigest(const char* op, class CLCSignerLibrary& library, int computed);
   std::u16string ReadField(IDispatch* response, const char16_t* name, const VARIANT& index = CComVariant());
 
   LONG m_nLastFail = 0;

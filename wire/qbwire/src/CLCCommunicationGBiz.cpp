@@ -121,8 +121,10 @@ STDMETHODIMP CLCCommunication::GBizIdLogin(IBindStatusCallback* pCallback) {
         text = error.ErrorMessage() ? std::u16string(error.ErrorMessage()) : std::u16string();
         if (text.empty()) text = utf8ToWide("Error(" + std::to_string(status) + ")");
       }
-      pCallback->OnStopBinding(status, text.c_str());
+      // The caller may release the session once it hears of the end: nothing of the session is
+      // touched after OnStopBinding.
       m_bGBizIdLoginRunning = false;
+      pCallback->OnStopBinding(status, text.c_str());
       hktg.assign(hktg.size(), u'\0');
       CoUninitialize();
     }).detach();

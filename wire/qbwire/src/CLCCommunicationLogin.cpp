@@ -6,6 +6,7 @@
 #include <xmlkit/escape.h>
 
 #include "CLCCommunication.h"
+#include "ByteArray.h"
 #include "CreateOwn.h"
 #include "LoginRecord.h"
 #include "OutputErrorLog.h"
@@ -184,16 +185,8 @@ HRESULT CLCCommunication::MakeErrorSU00S190(std::u16string_view code, std::u16st
   CComPtr<CLIHttpResponse> fresh;
   if (FAILED(CreateOwn(CLSID_CLCHttpResponseSU00S190, &fresh)))
     return Fail(op, __LINE__, "レスポンスクラスの作成に失敗", E_FAIL);
-  const std::string bytes = wideToUtf8(xml);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-  if (!array) return Fail(op, __LINE__, {}, E_FAIL);
-  void* data = nullptr;
-  SafeArrayAccessData(array, &data);
-  std::memcpy(data, bytes.data(), bytes.size());
-  SafeArrayUnaccessData(array);
   CComVariant original;
-  original.vt = VT_ARRAY | VT_UI1;
-  original.parray = array;
+  if (FAILED(SetByteArrayToVariant(wideToUtf8(xml), &original))) return Fail(op, __LINE__, {}, E_FAIL);
   if (FAILED(fresh->Initialize(CComBSTR(xml.c_str()), original, this)))
     return Fail(op, __LINE__, "レスポンス情報の初期化に失敗", E_FAIL);
   fresh->put_ConversionPtr(m_pConversion);

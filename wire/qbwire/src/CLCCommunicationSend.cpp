@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "CEncoder.h"
+#include "ByteArray.h"
 #include "CLCCommunication.h"
 #include "CreateOwn.h"
 #include "CLCXercesUtility.h"
@@ -30,31 +31,6 @@ constexpr char kSource[] = "CLCCommunication";
 constexpr char kSendInner[] = "CLCCommunication::SendInner";
 
 std::string Utf8(std::u16string_view s) { return wideToUtf8(s); }
-
-std::string BytesOf(const VARIANT& v) {
-  if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray) return {};
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(v.parray, &data))) return {};
-  std::string bytes(static_cast<const char*>(data), v.parray->rgsabound[0].cElements);
-  SafeArrayUnaccessData(v.parray);
-  return bytes;
-}
-
-HRESULT ByteArray(std::string_view bytes, VARIANT* out) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-  if (!array) return E_OUTOFMEMORY;
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(array, &data))) {
-    SafeArrayDestroy(array);
-    return E_FAIL;
-  }
-  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  SafeArrayUnaccessData(array);
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
-  return S_OK;
-}
 
 struct BusinessLink {
   const char16_t* link;
@@ -422,7 +398,7 @@ void CLCCommunication::MarkOpened(const std::u16string& screen, const std::u16st
   if (FAILED(hr) || com::BstrView(marked).empty()) return;
   std::optional<std::string> bytes = CShiftJISEncoder().Encode(wideToAcp(com::BstrView(marked)));
   cache->Clear();
-  if (!bytes || FAILED(ByteArray(*bytes, cache)))
+  if (!bytes || FAILED(SetByteArrayToVariant(*bytes, cache)))
     OutputErrorLog(kSource, __LINE__, kSendInner, "MInternet::SetByteArrayToVariant失敗");
 }
 

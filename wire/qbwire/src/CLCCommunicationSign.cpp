@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "CLCSignerLibrary.h"
+#include "ByteArray.h"
 #include "OutputErrorLog.h"
 
 namespace qebo::qbwire {
@@ -29,28 +30,6 @@ size_t DataTag(const std::string& bytes) {
   for (size_t at = bytes.size() - 7; at >= 6; --at)
     if (bytes.compare(at, 7, "</DATA>") == 0) return at;
   return std::string::npos;
-}
-
-HRESULT ByteArray(std::string_view bytes, VARIANT* out) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-  if (!array) return E_OUTOFMEMORY;
-  void* data = nullptr;
-  SafeArrayAccessData(array, &data);
-  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  SafeArrayUnaccessData(array);
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
-  return S_OK;
-}
-
-std::string BytesOf(const VARIANT& v) {
-  if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray) return {};
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(v.parray, &data))) return {};
-  std::string bytes(static_cast<const char*>(data), v.parray->rgsabound[0].cElements);
-  SafeArrayUnaccessData(v.parray);
-  return bytes;
 }
 
 HRESULT OutInt(VARIANT* p, int value) {
@@ -103,7 +82,7 @@ int CLCCommunication::InsertSignature(const VARIANT& data, VARIANT* signedData) 
   const size_t at = DataTag(bytes);
   if (at == std::string::npos) return Fail(op, __LINE__, "データ内容誤り", 0), 0;
   bytes.insert(at, wideToAcp(m_bstrSignatureElement));
-  return SUCCEEDED(ByteArray(bytes, signedData)) ? 1 : 0;
+  return SUCCEEDED(SetByteArrayToVariant(bytes, signedData)) ? 1 : 0;
 }
 
 int CLCCommunication::SignExchange(const char* op, const std::function<int()>& insertAndVerify) {
@@ -146,6 +125,27 @@ int CLCCommunication::SignExchange(const char* op, const std::function<int()>& i
   return result;
 }
 
+// The digest, the reference id and the template from the signing library, kept in the session;
+// 0, or the result code that ends the signing.
+int CLCCommunication::TakeDigest(const char* op, CLCSignerLibrary& library, int computed) {
+  if (computed == -2) {
+    Fail(op, __LINE__, "Comupte Digest Failed. (Already signed exists.)", 0);
+    return -2;
+  }
+  if (computed != 0) {
+    Fail(op, __LINE__, "Comupte Digest Failed. (Failure to read the XTXFile.)", 0);
+    return -1;
+  }
+  m_bstrSigTargetId = library.GetReferenceID();
+  m_bstrHashValue = library.GetDigestValue();
+  m_bstrSigBase = library.GetSignTemplateXML();
+  if (m_bstrSigTargetId.empty() || m_bstrHashValue.empty() || m_bstrSigBase.empty()) {
+    Fail(op, __LINE__, "Comupte Digest Failed. (DigestValue or ReferenceID or SignTemplateXML is empty.)", 0);
+    return -1;
+  }
+  return 0;
+}
+
 STDMETHODIMP CLCCommunication::SvrSignature(BSTR bstrReadFile, VARIANT vtSaveFile, VARIANT* pVal) {
   constexpr char op[] = "CLCCommunication::SvrSignature";
   if (!pVal) return Fail(op, __LINE__, {}, E_OUTOFMEMORY);
@@ -163,23 +163,7 @@ STDMETHODIMP CLCCommunication::SvrSignature(BSTR bstrReadFile, VARIANT vtSaveFil
       Fail(op, __LINE__, "Sign Process DLL Load Failed.", 0);
       return OutInt(pVal, -9000);
     }
-    const int rc = library.ComputeDigestValue(read);
-    if (rc == -2) {
-      Fail(op, __LINE__, "Comupte Digest Failed. (Already signed exists.)", 0);
-      return OutInt(pVal, -2);
-    }
-    if (rc != 0) {
-      Fail(op, __LINE__, "Comupte Digest Failed. (Failure to read the XTXFile.)", 0);
-      return OutInt(pVal, -1);
-    }
-    m_bstrSigTargetId = library.GetReferenceID();
-    m_bstrHashValue = library.GetDigestValue();
-    m_bstrSigBase = library.GetSignTemplateXML();
-    if (m_bstrSigTargetId.empty() || m_bstrHashValue.empty() || m_bstrSigBase.empty()) {
-      Fail(op, __LINE__, "Comupte Digest Failed. (DigestValue or ReferenceID or SignTemplateXML is empty.)",
-           0);
-      return OutInt(pVal, -1);
-    }
+    if (int rc = TakeDigest(op, library, library.ComputeDigestValue(read))) return OutInt(pVal, rc);
     const std::u16string digest = m_bstrHashValue;
     result = SignExchange(op, [&] {
       if (InsertSignature(read, save) != 1) {
@@ -212,23 +196,7 @@ STDMETHODIMP CLCCommunication::SvrSignatureData(VARIANT vtData, VARIANT* pvtSign
       Fail(op, __LINE__, "Sign Process DLL Load Failed.", 0);
       return OutInt(pVal, -9000);
     }
-    const int rc = library.ComputeDigestValueFromData(vtData);
-    if (rc == -2) {
-      Fail(op, __LINE__, "Comupte Digest Failed. (Already signed exists.)", 0);
-      return OutInt(pVal, -2);
-    }
-    if (rc != 0) {
-      Fail(op, __LINE__, "Comupte Digest Failed. (Failure to read the XTXFile.)", 0);
-      return OutInt(pVal, -1);
-    }
-    m_bstrSigTargetId = library.GetReferenceID();
-    m_bstrHashValue = library.GetDigestValue();
-    m_bstrSigBase = library.GetSignTemplateXML();
-    if (m_bstrSigTargetId.empty() || m_bstrHashValue.empty() || m_bstrSigBase.empty()) {
-      Fail(op, __LINE__, "Comupte Digest Failed. (DigestValue or ReferenceID or SignTemplateXML is empty.)",
-           0);
-      return OutInt(pVal, -1);
-    }
+    if (int rc = TakeDigest(op, library, library.ComputeDigestValueFromData(vtData))) return OutInt(pVal, rc);
     const std::u16string digest = m_bstrHashValue;
     result = SignExchange(op, [&] {
       if (InsertSignature(vtData, pvtSignedData) != 1) {

@@ -1,4 +1,5 @@
 #include "CLCHttpResponseBase.h"
+#include "ByteArray.h"
 
 #include <comdef.h>
 #include <com/out.h>
@@ -23,15 +24,6 @@ namespace qebo::qbwire {
 namespace {
 
 constexpr char kSource[] = "CLCHttpResponseBase";
-
-std::string BytesOf(const VARIANT& v) {
-  if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray) return {};
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(v.parray, &data))) return {};
-  std::string bytes(static_cast<const char*>(data), v.parray->rgsabound[0].cElements);
-  SafeArrayUnaccessData(v.parray);
-  return bytes;
-}
 
 xercesc::DOMNodeList* NodeList(xercesc::DOMDocument* doc, std::u16string_view path) {
   if (!doc) return nullptr;

@@ -1,4 +1,5 @@
 #include "MInternet.h"
+#include "ByteArray.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,22 +62,6 @@ bool IsHttps(const std::string& scheme) { return strcasecmp(scheme.c_str(), "htt
 
 HRESULT Progress(IBindStatusCallback* callback, ULONG pos, ULONG max, ULONG code, const char16_t* text) {
   return callback ? callback->OnProgress(pos, max, code, text) : S_OK;
-}
-
-HRESULT ByteArray(std::string_view bytes, VARIANT* out) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-  if (!array) return E_OUTOFMEMORY;
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(array, &data))) {
-    SafeArrayDestroy(array);
-    return E_FAIL;
-  }
-  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  SafeArrayUnaccessData(array);
-  VariantClear(out);
-  out->vt = VT_ARRAY | VT_UI1;
-  out->parray = array;
-  return S_OK;
 }
 
 std::string Ansi(std::u16string_view s) { return wideToAcp(s); }
@@ -248,7 +233,8 @@ void MInternet::ReadReply(HINTERNET request, std::optional<std::string>& reply, 
     bytes.append(buffer, read);
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  if (FAILED(ByteArray(bytes, &m_vtOriginal))) OutputErrorLog(kSource, __LINE__, "SetByteArrayToVariant失敗");
+  if (FAILED(SetByteArrayToVariant(bytes, &m_vtOriginal)))
+    OutputErrorLog(kSource, __LINE__, "SetByteArrayToVariant失敗");
   if (m_trace) OutputTraceLog(std::string(op) + " 受信データ", MaskForTrace(bytes));
   if (encoder) {
     if (auto converted = encoder->Encode(bytes)) {
@@ -381,7 +367,7 @@ int MInternet::ReadMsgBoxXml(const VARIANT& content, std::optional<std::string>&
   }
   std::string bytes(static_cast<const char*>(data), content.parray->rgsabound[0].cElements);
   SafeArrayUnaccessData(content.parray);
-  if (FAILED(ByteArray(bytes, &m_vtOriginal))) {
+  if (FAILED(SetByteArrayToVariant(bytes, &m_vtOriginal))) {
     OutputErrorLog(kSource, __LINE__, "SetByteArrayToVariant失敗");
     return -1;
   }
@@ -508,7 +494,7 @@ int MInternet::DownloadData(const std::string& url, VARIANT* data, std::u16strin
     return true;
   });
   if (result != S_OK) return result;
-  if (FAILED(ByteArray(bytes, data))) {
+  if (FAILED(SetByteArrayToVariant(bytes, data))) {
     OutputErrorLog(kSource, __LINE__, "MInternet::DownloadData SetByteArrayToVariant失敗");
     return E_FAIL;
   }
