@@ -424,8 +424,5 @@ STDMETHODIMP CLCCommunication::MessageBoxAuthorityCheckWithICCard(BSTR, IBindSta
 STDMETHODIMP CLCCommunication::MessageBoxAuthorityCheckWithCert(BSTR, BSTR, IBindStatusCallback*, VARIANT*) {
   return NotBuilt("CLCCommunication::MessageBoxAuthorityCheckWithCert");
 }
-STDMETHODIMP CLCCommunication::GetMailDetailStatus(BSTR*, LONG*) {
-  return NotBuilt("CLCCommunication::GetMailDetailStatus");
-}
 
 }  // namespace qebo::qbwire

@@ -709,3 +709,13 @@ TEST(ServerSignature, ErrorPagesOfTheServiceBecomeResultCodes) {
     EXPECT_EQ(result.intVal, c.result);
   }
 }
+
+TEST(MailDetail, OnlyOnAScreenWithAReceiptNotice) {
+  Session s;
+  CComBSTR xml;
+  LONG status = 7;
+  EXPECT_EQ(s.itf->GetMailDetailStatus(&xml, &status), E_FAIL);  // no current screen
+  ASSERT_EQ(s.Login(u"QBTEST0000000001", u"password-1", nullptr), S_OK);
+  EXPECT_EQ(s.itf->GetMailDetailStatus(&xml, &status), E_ABORT);  // the menu has none
+  EXPECT_EQ(status, 7);
+}
