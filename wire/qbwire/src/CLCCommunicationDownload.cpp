@@ -16,8 +16,6 @@ namespace qebo::qbwire {
 
 namespace {
 
-constexpr char kSource[] = "CLCCommunication";
-
 // The completion of a download worker: its status as an HRESULT and its text.
 std::u16string Completion(HRESULT& status) {
   if (status == E_ABORT) return u"処理は中断されました";

@@ -14,8 +14,6 @@ namespace qebo::qbwire {
 
 namespace {
 
-constexpr char kSource[] = "CLCCommunication";
-
 // A number drawn from a generator seeded afresh from the system's random source.
 ULONG GetRandomNumber(ULONG low, ULONG high) {
   std::random_device source;

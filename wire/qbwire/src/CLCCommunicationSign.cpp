@@ -22,8 +22,6 @@ namespace qebo::qbwire {
 
 namespace {
 
-constexpr char kSource[] = "CLCCommunication";
-
 // Where "</DATA>" is inserted before: its last place at byte 6 or later.
 size_t DataTag(const std::string& bytes) {
   if (bytes.size() <= 12) return std::string::npos;
