@@ -1,14 +1,16 @@
 // XML signatures over the XML security library for Xerces, with OpenSSL keys.
 #include "crypto/xmlsig.h"
 
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <xmlkit/platform.h>
 #include <xmlkit/write.h>
-#include <xsec/canon/XSECC14n20010315.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/dsig/DSIGKeyInfoX509.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
 #include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/dsig/DSIGTransformC14n.hpp>
+#include <xsec/dsig/DSIGTransformList.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyEC.hpp>
 #include <openssl/rsa.h>
 #include <xsec/enc/XSECCryptoKeyRSA.hpp>
@@ -20,7 +22,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "crypto/c14n.h"
 #include "internal.h"
 
 #ifndef CRYPT_E_NO_KEY_PROPERTY
@@ -72,6 +76,130 @@ std::vector<BYTE> unbase64(const std::u16string& text) {
   size_t pad = clean.size() >= 2 ? (clean[clean.size() - 1] == '=') + (clean[clean.size() - 2] == '=') : 0;
   out.resize(static_cast<size_t>(n) - pad);
   return out;
+}
+
+DOMElement* child(DOMElement* parent, const char16_t* localName) {
+  for (DOMNode* n = parent ? parent->getFirstChild() : nullptr; n; n = n->getNextSibling())
+    if (n->getNodeType() == DOMNode::ELEMENT_NODE && str(n->getLocalName()) == localName &&
+        str(n->getNamespaceURI()) == kNamespace)
+      return static_cast<DOMElement*>(n);
+  return nullptr;
+}
+
+// The digest of a node's canonical form, the bytes streamed straight into the digest.
+std::vector<BYTE> canonicalDigest(const DOMNode* node, c14n::Method method, const EVP_MD* md) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  std::vector<BYTE> out(EVP_MAX_MD_SIZE);
+  unsigned int len = 0;
+  bool ok = ctx && EVP_DigestInit_ex(ctx, md, nullptr) == 1;
+  if (ok)
+    c14n::canonicalise(node, method, [&](const char* data, size_t size) {
+      ok = ok && EVP_DigestUpdate(ctx, data, size) == 1;
+    });
+  ok = ok && EVP_DigestFinal_ex(ctx, out.data(), &len) == 1;
+  EVP_MD_CTX_free(ctx);
+  out.resize(ok ? len : 0);
+  return out;
+}
+
+// Signature methods and digests this file computes itself; anything else is left to the library.
+struct SignatureMethod {
+  const XMLCh* const* uri;
+  int keyType;
+  const EVP_MD* (*md)();
+};
+const SignatureMethod kSignatureMethods[] = {
+    {&DSIGConstants::s_unicodeStrURIRSA_SHA1, EVP_PKEY_RSA, EVP_sha1},
+    {&DSIGConstants::s_unicodeStrURIRSA_SHA256, EVP_PKEY_RSA, EVP_sha256},
+    {&DSIGConstants::s_unicodeStrURIRSA_SHA384, EVP_PKEY_RSA, EVP_sha384},
+    {&DSIGConstants::s_unicodeStrURIRSA_SHA512, EVP_PKEY_RSA, EVP_sha512},
+    {&DSIGConstants::s_unicodeStrURIECDSA_SHA1, EVP_PKEY_EC, EVP_sha1},
+    {&DSIGConstants::s_unicodeStrURIECDSA_SHA256, EVP_PKEY_EC, EVP_sha256},
+    {&DSIGConstants::s_unicodeStrURIECDSA_SHA384, EVP_PKEY_EC, EVP_sha384},
+    {&DSIGConstants::s_unicodeStrURIECDSA_SHA512, EVP_PKEY_EC, EVP_sha512},
+};
+
+const SignatureMethod* signatureMethod(const XMLCh* uri) {
+  for (const auto& m : kSignatureMethods)
+    if (uri && XMLString::equals(uri, *m.uri)) return &m;
+  return nullptr;
+}
+
+const EVP_MD* digestMethod(const XMLCh* uri) {
+  struct Entry {
+    const XMLCh* const* uri;
+    const EVP_MD* (*md)();
+  };
+  static const Entry kDigests[] = {
+      {&DSIGConstants::s_unicodeStrURISHA1, EVP_sha1},
+      {&DSIGConstants::s_unicodeStrURISHA256, EVP_sha256},
+      {&DSIGConstants::s_unicodeStrURISHA384, EVP_sha384},
+      {&DSIGConstants::s_unicodeStrURISHA512, EVP_sha512},
+  };
+  for (const auto& d : kDigests)
+    if (uri && XMLString::equals(uri, *d.uri)) return d.md();
+  return nullptr;
+}
+
+// Byte length of each half (r, s) of an ECDSA signature value for the key.
+size_t ecHalf(EVP_PKEY* key) { return static_cast<size_t>((EVP_PKEY_get_bits(key) + 7) / 8); }
+
+// The signature value of a digest as XML signatures carry it: PKCS #1 v1.5 for RSA, r and s
+// side by side for ECDSA. Signs through the key itself, so that a card key signs too.
+std::vector<BYTE> signDigest(EVP_PKEY* key, const EVP_MD* md, const std::vector<BYTE>& hash) {
+  bool rsa = EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA;
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+  std::vector<BYTE> sig(static_cast<size_t>(EVP_PKEY_get_size(key)));
+  size_t len = sig.size();
+  bool ok = ctx && EVP_PKEY_sign_init(ctx) == 1 &&
+            (!rsa || EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1) &&
+            EVP_PKEY_CTX_set_signature_md(ctx, md) == 1 &&
+            EVP_PKEY_sign(ctx, sig.data(), &len, hash.data(), hash.size()) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) return {};
+  sig.resize(len);
+  if (rsa) return sig;
+  const unsigned char* p = sig.data();
+  ECDSA_SIG* ec = d2i_ECDSA_SIG(nullptr, &p, static_cast<long>(sig.size()));
+  if (!ec) return {};
+  size_t half = ecHalf(key);
+  std::vector<BYTE> raw(2 * half);
+  ok = BN_bn2binpad(ECDSA_SIG_get0_r(ec), raw.data(), static_cast<int>(half)) > 0 &&
+       BN_bn2binpad(ECDSA_SIG_get0_s(ec), raw.data() + half, static_cast<int>(half)) > 0;
+  ECDSA_SIG_free(ec);
+  return ok ? raw : std::vector<BYTE>{};
+}
+
+bool verifyDigest(EVP_PKEY* key, const EVP_MD* md, const std::vector<BYTE>& hash,
+                  const std::vector<BYTE>& value) {
+  bool rsa = EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA;
+  std::vector<BYTE> sig = value;
+  if (!rsa) {
+    if (value.empty() || value.size() % 2) return false;
+    size_t half = value.size() / 2;
+    ECDSA_SIG* ec = ECDSA_SIG_new();
+    BIGNUM* r = BN_bin2bn(value.data(), static_cast<int>(half), nullptr);
+    BIGNUM* s = BN_bin2bn(value.data() + half, static_cast<int>(half), nullptr);
+    if (!ec || !r || !s || ECDSA_SIG_set0(ec, r, s) != 1) {
+      BN_free(r);
+      BN_free(s);
+      ECDSA_SIG_free(ec);
+      return false;
+    }
+    unsigned char* der = nullptr;
+    int n = i2d_ECDSA_SIG(ec, &der);
+    ECDSA_SIG_free(ec);
+    if (n <= 0) return false;
+    sig.assign(der, der + n);
+    OPENSSL_free(der);
+  }
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+  bool ok = ctx && EVP_PKEY_verify_init(ctx) == 1 &&
+            (!rsa || EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1) &&
+            EVP_PKEY_CTX_set_signature_md(ctx, md) == 1 &&
+            EVP_PKEY_verify(ctx, sig.data(), sig.size(), hash.data(), hash.size()) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  return ok;
 }
 
 // An RSA key of the signature library that signs and verifies through the OpenSSL key itself,
@@ -168,6 +296,43 @@ XSECCryptoKey* libraryKey(EVP_PKEY* key) {
   }
 }
 
+// Checks a signature whose methods are all among those computed here: the signature value over
+// the canonical SignedInfo, then the reference's digest over the canonical content element.
+// None when a method is not, so that the library checks it.
+std::optional<HRESULT> check(const DSIGSignature* sig, DOMElement* signature, const DSIGReference* ref,
+                             DOMElement* content, EVP_PKEY* key) {
+  std::optional<c14n::Method> canon = c14n::methodOf(str(sig->getCanonicalizationMethod()));
+  const SignatureMethod* method = signatureMethod(sig->getAlgorithmURI());
+  const EVP_MD* refDigest = digestMethod(ref->getAlgorithmURI());
+  DOMElement* signedInfo = child(signature, u"SignedInfo");
+  DOMElement* canonElement = child(signedInfo, u"CanonicalizationMethod");
+  if (!canon || !method || !refDigest || !key || EVP_PKEY_get_base_id(key) != method->keyType ||
+      !signedInfo || !canonElement || canonElement->getFirstElementChild())  // an inclusive prefix list
+    return std::nullopt;
+  // A same-document reference selects the element without comments; then at most one
+  // canonicalisation transform, without a prefix list.
+  c14n::Method refMethod = c14n::Method::Inclusive;
+  const DSIGTransformList* transforms = ref->getTransforms();
+  if (transforms && transforms->getSize() > 1) return std::nullopt;
+  if (transforms && transforms->getSize() == 1) {
+    const auto* t = dynamic_cast<const DSIGTransformC14n*>(transforms->item(0));
+    std::optional<c14n::Method> m = t ? c14n::methodOf(str(t->getCanonicalizationMethod())) : std::nullopt;
+    if (!m || (*m != c14n::Method::Inclusive && *m != c14n::Method::Exclusive)) return std::nullopt;
+    const XMLCh* prefixes = t->getPrefixList();
+    if (prefixes && *prefixes) return std::nullopt;
+    refMethod = *m;
+  }
+  const EVP_MD* md = method->md();
+  std::vector<BYTE> value = unbase64(str(sig->getSignatureValue()));
+  if (value.empty() || !verifyDigest(key, md, canonicalDigest(signedInfo, *canon, md), value))
+    return NTE_BAD_SIGNATURE;
+  XMLByte stored[EVP_MAX_MD_SIZE];
+  unsigned int storedLen = ref->readHash(stored, sizeof stored);
+  std::vector<BYTE> actual = canonicalDigest(content, refMethod, refDigest);
+  if (actual.empty() || storedLen != actual.size() || std::memcmp(stored, actual.data(), storedLen) != 0)
+    return TRUST_E_BAD_DIGEST;
+  return S_OK;
+}
 }  // namespace
 
 void initialise() {
@@ -210,6 +375,8 @@ HRESULT sign(DOMDocument* doc, PCCERT_CONTEXT signer, const std::u16string& sign
   if (contentId.empty()) return E_INVALIDARG;
   EVP_PKEY* key = certKey(signer);
   if (!key) return CRYPT_E_NO_KEY_PROPERTY;
+  if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA && EVP_PKEY_get_base_id(key) != EVP_PKEY_EC)
+    return NTE_BAD_ALGID;
   const XMLCh* method = EVP_PKEY_get_base_id(key) == EVP_PKEY_EC ? DSIGConstants::s_unicodeStrURIECDSA_SHA256
                                                                  : DSIGConstants::s_unicodeStrURIRSA_SHA256;
   try {
@@ -225,22 +392,24 @@ HRESULT sign(DOMDocument* doc, PCCERT_CONTEXT signer, const std::u16string& sign
         x(base64(std::vector<BYTE>(signer->pbCertEncoded, signer->pbCertEncoded + signer->cbCertEncoded))
               .c_str()));
     doc->getDocumentElement()->appendChild(element);
-    XSECCryptoKey* signingKey = libraryKey(key);
-    if (!signingKey) {
-      doc->getDocumentElement()->removeChild(element)->release();
-      return NTE_BAD_ALGID;
+    // The digest of the content and the signature value are computed here over our own
+    // canonical form: the library's canonicaliser is the slow part of its signing.
+    const EVP_MD* md = EVP_sha256();
+    DOMElement* signedInfo = child(element, u"SignedInfo");
+    DOMElement* digestValue = child(child(signedInfo, u"Reference"), u"DigestValue");
+    DOMElement* signatureValue = child(element, u"SignatureValue");
+    std::vector<BYTE> contentHash = canonicalDigest(content, c14n::Method::Inclusive, md);
+    std::vector<BYTE> value;
+    if (digestValue && signatureValue && !contentHash.empty()) {
+      digestValue->setTextContent(x(base64(contentHash).c_str()));
+      value = signDigest(key, md, canonicalDigest(signedInfo, c14n::Method::Inclusive, md));
     }
-    h.sig->setSigningKey(signingKey);
-    // The content is found through its "id" attribute, declared an ID for this call only.
-    content->setIdAttribute(x(u"id"), true);
-    try {
-      h.sig->sign();
-    } catch (...) {
-      content->setIdAttribute(x(u"id"), false);
+    if (value.empty()) {
       doc->getDocumentElement()->removeChild(element)->release();
-      throw;
+      ERR_clear_error();
+      return NTE_BAD_SIGNATURE;
     }
-    content->setIdAttribute(x(u"id"), false);
+    signatureValue->setTextContent(x(base64(value).c_str()));
     return S_OK;
   } catch (const XSECException&) {
   } catch (const XSECCryptoException&) {
@@ -289,7 +458,16 @@ Verdict verify(DOMElement* signature) {
       v.status = CRYPT_E_NOT_FOUND;
       return v;
     }
-    XSECCryptoKey* key = libraryKey(X509_get0_pubkey(certX509(v.certificate.get())));
+    EVP_PKEY* publicKey = X509_get0_pubkey(certX509(v.certificate.get()));
+    std::optional<HRESULT> status = check(h.sig, signature, refs->item(0), content, publicKey);
+    if (status == S_OK) {
+      ERR_clear_error();
+      return v;
+    }
+    // Methods outside those checked here, and signatures that fail here: the library checks
+    // them itself, so that whatever it signed before still verifies (it orders attributes whose
+    // namespace URI begins with another's as if the URIs were the same).
+    XSECCryptoKey* key = libraryKey(publicKey);
     if (!key) {
       v.status = NTE_BAD_ALGID;
       return v;
@@ -356,34 +534,13 @@ std::u16string replaceAll(std::u16string text, std::u16string_view from, const s
   return text;
 }
 
-std::vector<BYTE> canonical(DOMDocument* doc, DOMNode* node, bool exclusive) {
-  XSECC14n20010315 c14n(doc, node);
-  c14n.setCommentsProcessing(false);
-  c14n.setUseNamespaceStack(true);
-  if (exclusive) c14n.setExclusive();
-  std::vector<BYTE> out;
-  unsigned char buf[8192];
-  for (XMLSize_t n; (n = c14n.outputBuffer(buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
-  return out;
-}
-
-DOMElement* child(DOMElement* parent, const char16_t* localName) {
-  for (DOMNode* n = parent ? parent->getFirstChild() : nullptr; n; n = n->getNextSibling())
-    if (n->getNodeType() == DOMNode::ELEMENT_NODE && str(n->getLocalName()) == localName &&
-        str(n->getNamespaceURI()) == kNamespace)
-      return static_cast<DOMElement*>(n);
-  return nullptr;
-}
-
 std::string ascii(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 }  // namespace
 
 std::string contentDigest(DOMElement* content) {
   initialise();
-  std::vector<BYTE> bytes = canonical(content->getOwnerDocument(), content, false);
-  std::vector<BYTE> d = digest("SHA256", bytes.data(), bytes.size());
-  return ascii(base64(d));
+  return ascii(base64(canonicalDigest(content, c14n::Method::Inclusive, EVP_sha256())));
 }
 
 HRESULT serverTemplate(DOMDocument* doc, ServerTemplate& out) {
@@ -410,16 +567,10 @@ HRESULT completeServerTemplate(const std::string& signatureTemplate, PCCERT_CONT
   DOMElement* signedInfo = child(sig, u"SignedInfo");
   DOMElement* value = child(sig, u"SignatureValue");
   if (!signedInfo || !value) return CRYPT_E_BAD_ENCODE;
-  std::vector<BYTE> bytes = canonical(parsed.get(), signedInfo, true);
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  size_t len = static_cast<size_t>(EVP_PKEY_get_size(key));
-  std::vector<BYTE> sigBytes(len);
-  bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-            EVP_DigestSign(ctx, sigBytes.data(), &len, bytes.data(), bytes.size()) == 1;
-  EVP_MD_CTX_free(ctx);
+  std::vector<BYTE> hash = canonicalDigest(signedInfo, c14n::Method::Exclusive, EVP_sha256());
+  std::vector<BYTE> sigBytes = hash.empty() ? hash : signDigest(key, EVP_sha256(), hash);
   ERR_clear_error();
-  if (!ok) return NTE_BAD_SIGNATURE;
-  sigBytes.resize(len);
+  if (sigBytes.empty()) return NTE_BAD_SIGNATURE;
   value->setTextContent(x(base64(sigBytes).c_str()));
   DOMDocument* doc = parsed.get();
   DOMElement* keyInfo = doc->createElementNS(x(kNamespace), x(u"KeyInfo"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "testpki.h"
@@ -205,6 +207,242 @@ TEST(ServerSignature, Refusals) {
   EXPECT_EQ(xmlsig::completeServerTemplate("<x/>", service.context(false).get(), element),
             static_cast<HRESULT>(0x8009200B));
   EXPECT_TRUE(element.empty());
+}
+
+}  // namespace
+
+// Signatures made here against the signature library's own signing and verification: the same
+// bytes for the same key, and each accepts what the other makes.
+#include <openssl/ec.h>
+#include <xsec/dsig/DSIGKeyInfoX509.hpp>
+#include <xsec/dsig/DSIGReference.hpp>
+#include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/enc/OpenSSL/OpenSSLCryptoKeyEC.hpp>
+#include <xsec/enc/OpenSSL/OpenSSLCryptoKeyRSA.hpp>
+#include <xsec/framework/XSECProvider.hpp>
+
+namespace {
+
+const XMLCh* xs(const char16_t* s) { return reinterpret_cast<const XMLCh*>(s); }
+
+XSECCryptoKey* libraryKey(EVP_PKEY* key) {
+  if (EVP_PKEY_get_base_id(key) == EVP_PKEY_EC) return new OpenSSLCryptoKeyEC(key);
+  return new OpenSSLCryptoKeyRSA(key);
+}
+
+std::u16string base64Of(const std::vector<BYTE>& der) {
+  std::string out(4 * ((der.size() + 2) / 3) + 1, '\0');
+  out.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), der.data(),
+                             static_cast<int>(der.size())));
+  return std::u16string(out.begin(), out.end());
+}
+
+struct Methods {
+  const char* what;
+  const XMLCh* signedInfo;  // canonicalisation of SignedInfo
+  const XMLCh* transform;   // the reference's one transform, or none
+  const XMLCh* digest;
+  const XMLCh* signature;
+};
+
+// A signature made the way signatures were made before: entirely by the library.
+void librarySign(DOMDocument* doc, PCCERT_CONTEXT signer, EVP_PKEY* key, const Methods& m) {
+  DOMElement* content = xmlsig::contentElement(doc);
+  XSECProvider provider;
+  DSIGSignature* sig = provider.newSignature();
+  sig->setDSIGNSPrefix(xs(u""));
+  DOMElement* element = sig->createBlankSignature(doc, m.signedInfo, m.signature);
+  element->setAttribute(xs(u"Id"), xs(u"0000000000000001"));
+  DSIGReference* ref = sig->createReference(xs(u"#ABC0010"), m.digest);
+  if (m.transform) ref->appendCanonicalizationTransform(m.transform);
+  sig->appendX509Data()->appendX509Certificate(
+      xs(base64Of(std::vector<BYTE>(signer->pbCertEncoded, signer->pbCertEncoded + signer->cbCertEncoded))
+             .c_str()));
+  doc->getDocumentElement()->appendChild(element);
+  sig->setSigningKey(libraryKey(key));
+  content->setIdAttribute(xs(u"id"), true);
+  sig->sign();
+  content->setIdAttribute(xs(u"id"), false);
+  provider.releaseSignature(sig);
+}
+
+bool libraryVerifies(DOMDocument* doc, EVP_PKEY* key) {
+  DOMElement* content = xmlsig::contentElement(doc);
+  auto sigs = xmlsig::signatures(doc);
+  if (sigs.size() != 1) return false;
+  XSECProvider provider;
+  DSIGSignature* sig = provider.newSignatureFromDOM(doc, sigs[0]);
+  sig->load();
+  sig->setSigningKey(libraryKey(key));
+  content->setIdAttribute(xs(u"id"), true);
+  bool ok = sig->verify();
+  content->setIdAttribute(xs(u"id"), false);
+  provider.releaseSignature(sig);
+  return ok;
+}
+
+// A self-signed P-256 certificate with its key.
+struct EcSigner {
+  qebo::crypto::PKeyPtr key{EVP_EC_gen("P-256")};
+  qebo::crypto::X509Ptr cert{X509_new()};
+  qebo::crypto::ContextPtr context;
+  EcSigner() {
+    X509* c = cert.get();
+    X509_set_version(c, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(c), 7);
+    X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(c), 86400);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(c), "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>("EC Signer"), -1, -1, 0);
+    X509_set_issuer_name(c, X509_get_subject_name(c));
+    X509_set_pubkey(c, key.get());
+    X509_sign(c, key.get(), EVP_sha256());
+    context.reset(qebo::crypto::makeContext(c, key.get()));
+  }
+};
+
+// A filing document whose content carries what canonicalisation must get right: namespaces
+// from the root, an xml:lang from the root, escapes, a comment, a CDATA section.
+const char kRich[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<DATA xmlns=\"http://example.jp/filing\" xmlns:gen=\"http://example.jp/general\" xml:lang=\"ja\">\n"
+    "<ABC0010 id=\"ABC0010\" VR=\"1.0\" gen:note=\"a&amp;b&#9;c\"><gen:NAME>山田 &lt;太郎&gt;</gen:NAME>"
+    "<!-- memo --><AMOUNT><![CDATA[1,200 & tax]]></AMOUNT><x:EXTRA xmlns:x=\"http://example.jp/x\"/>"
+    "</ABC0010>\n</DATA>\n";
+
+TEST(XmlSignatureInterop, SameBytesAsTheLibrarysOwnSigning) {
+  auto alice = signer("Alice", 5);
+  for (const char* text : {kFiling, kPrefixed, kRich}) {
+    SCOPED_TRACE(text);
+    Doc ours(text), theirs(text);
+    ASSERT_EQ(xmlsig::sign(ours.doc, alice.context().get(), u"0000000000000001"), S_OK);
+    librarySign(theirs.doc, alice.context().get(), alice.key.get(),
+                {"", DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURIC14N_NOC,
+                 DSIGConstants::s_unicodeStrURISHA256, DSIGConstants::s_unicodeStrURIRSA_SHA256});
+    // The library's RSA key breaks the base64 signature value into lines of 64; ours (as the
+    // signatures made here always were) keeps it on one line. The bytes are otherwise the same.
+    std::string expected = serialise(theirs.doc);
+    size_t from = expected.find("<SignatureValue>"), to = expected.find("</SignatureValue>");
+    ASSERT_NE(to, std::string::npos);
+    std::string value = expected.substr(from, to - from);
+    std::erase(value, '\n');
+    expected.replace(from, to - from, value);
+    EXPECT_EQ(serialise(ours.doc), expected);
+  }
+}
+
+TEST(XmlSignatureInterop, TheLibraryVerifiesOurs) {
+  auto alice = signer("Alice", 5);
+  EcSigner ec;
+  for (PCCERT_CONTEXT who : {alice.context().release(), ec.context.get()}) {
+    EVP_PKEY* pub = X509_get0_pubkey(qebo::crypto::certX509(who));
+    std::string text;
+    {
+      Doc d(kRich);
+      ASSERT_EQ(xmlsig::sign(d.doc, who, u"0000000000000001"), S_OK);
+      text = serialise(d.doc);
+    }
+    Doc d(text);
+    EXPECT_TRUE(libraryVerifies(d.doc, pub));
+    auto v = xmlsig::verifyAll(d.doc);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].status, S_OK);
+    Doc changed(replaced(text, "1,200", "1,300"));
+    EXPECT_FALSE(libraryVerifies(changed.doc, pub));
+    if (who != ec.context.get()) CertFreeCertificateContext(who);
+  }
+}
+
+// (ECDSA signatures of the library are not made here: its ECDSA signing leaks.)
+TEST(XmlSignatureInterop, WeVerifyTheLibrarys) {
+  auto alice = signer("Alice", 5);
+  const Methods methods[] = {
+      {"as we sign", DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURIC14N_NOC,
+       DSIGConstants::s_unicodeStrURISHA256, DSIGConstants::s_unicodeStrURIRSA_SHA256},
+      {"no transform", DSIGConstants::s_unicodeStrURIC14N_NOC, nullptr, DSIGConstants::s_unicodeStrURISHA256,
+       DSIGConstants::s_unicodeStrURIRSA_SHA256},
+      {"exclusive, SHA-1", DSIGConstants::s_unicodeStrURIEXC_C14N_NOC,
+       DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, DSIGConstants::s_unicodeStrURISHA1,
+       DSIGConstants::s_unicodeStrURIRSA_SHA1},
+      {"SignedInfo with comments, SHA-512", DSIGConstants::s_unicodeStrURIC14N_COM,
+       DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURISHA512,
+       DSIGConstants::s_unicodeStrURIRSA_SHA512},
+      {"transform with comments (the library's own check)", DSIGConstants::s_unicodeStrURIC14N_NOC,
+       DSIGConstants::s_unicodeStrURIC14N_COM, DSIGConstants::s_unicodeStrURISHA256,
+       DSIGConstants::s_unicodeStrURIRSA_SHA256},
+  };
+  for (const auto& m : methods) {
+    SCOPED_TRACE(m.what);
+    auto context = alice.context();
+    std::string text;
+    {
+      Doc d(kRich);
+      librarySign(d.doc, context.get(), alice.key.get(), m);
+      text = serialise(d.doc);
+    }
+    struct Case {
+      std::string text;
+      HRESULT status;
+    } cases[] = {
+        {text, S_OK},
+        {replaced(text, "&lt;太郎", "&lt;次郎"), TRUST_E_BAD_DIGEST},
+        {replaced(text, "Id=\"0000000000000001\"", "Id=\"0000000000000002\""), S_OK},
+        {replaced(text, "<Reference URI=\"#ABC0010\">", "<Reference URI=\"#ABC0010\" Type=\"x\">"),
+         NTE_BAD_SIGNATURE},
+    };
+    for (const auto& c : cases) {
+      Doc d(c.text);
+      auto v = xmlsig::verifyAll(d.doc);
+      ASSERT_EQ(v.size(), 1u);
+      EXPECT_EQ(v[0].status, c.status);
+    }
+  }
+}
+
+// The library orders attributes whose namespace URI begins with another's by local name alone;
+// what it signed so still verifies here.
+TEST(XmlSignatureInterop, TheLibrarysAttributeOrderStillVerifies) {
+  auto alice = signer("Alice", 5);
+  const char text[] =
+      "<DATA xmlns=\"http://example.jp/filing\" xmlns:a=\"http://w\" xmlns:b=\"http://www\">"
+      "<ABC0010 id=\"ABC0010\" b:y=\"2\" a:z=\"1\"/></DATA>";
+  std::string signedText;
+  {
+    Doc d(text);
+    librarySign(d.doc, alice.context().get(), alice.key.get(),
+                {"", DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURIC14N_NOC,
+                 DSIGConstants::s_unicodeStrURISHA256, DSIGConstants::s_unicodeStrURIRSA_SHA256});
+    // Its digest is not that of the standard form.
+    EXPECT_EQ(xmlsig::signatureWithDigest(d.doc, xmlsig::contentDigest(xmlsig::contentElement(d.doc))),
+              nullptr);
+    signedText = serialise(d.doc);
+  }
+  Doc d(signedText);
+  auto v = xmlsig::verifyAll(d.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].status, S_OK);
+  Doc changed(replaced(signedText, "a:z=\"1\"", "a:z=\"3\""));
+  v = xmlsig::verifyAll(changed.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].status, TRUST_E_BAD_DIGEST);
+}
+
+TEST(XmlSignatureInterop, ADocumentSignedBeforeStillVerifies) {
+  std::ifstream in(QEBO_SIGNED_SEED, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  Doc d(text);
+  auto v = xmlsig::verifyAll(d.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].id, u"0000000000000001-1");
+  EXPECT_EQ(v[0].status, S_OK);
+  // Its digest is the one computed here.
+  EXPECT_NE(xmlsig::signatureWithDigest(d.doc, xmlsig::contentDigest(xmlsig::contentElement(d.doc))),
+            nullptr);
+  Doc changed(replaced(text, "<NAME>Seed</NAME>", "<NAME>Seeds</NAME>"));
+  v = xmlsig::verifyAll(changed.doc);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].status, TRUST_E_BAD_DIGEST);
 }
 
 }  // namespace
