@@ -168,6 +168,21 @@ const char16_t* const kResponseRoots[] = {
     u"XU00SK20", u"XU00SK30", u"XU00SM10", u"XU00SM20", u"XU00SM30", u"XU00SO10",
 };
 
+// The services whose screens the login exchange steers by.
+const char16_t* const kServiceIds[] = {
+    u"SU00S010", u"SU00S020", u"SU00S030", u"SU00S040", u"SU00S050", u"SU00S060", u"SU00S070", u"SU00S080",
+    u"SU00S090", u"SU00S100", u"SU00S110", u"SU00S120", u"SU00S140", u"SU00S150", u"SU00S160", u"SU00S180",
+    u"SU00S190", u"SU00S200", u"SU00S210", u"SU00S240", u"SU00S250", u"SU00S280", u"SU00S290", u"SU00S300",
+    u"SU00S330", u"SU00S340", u"SU00S350", u"SU00S360", u"SU00S400", u"SU00S420", u"SU00S430", u"SU00S450",
+    u"SU00S490", u"SU00S660", u"SU00S670", u"SU00S680", u"SU00S690", u"SU00S700", u"SU00S710", u"SU00S750",
+    u"SU00S760", u"SU00S770", u"SU00S780", u"SU00S790", u"SU00S800", u"SU00S810", u"SU00S820", u"SU00S830",
+    u"SU00S870", u"SU00S880", u"SU00S890", u"SU00S900", u"SU00S910", u"SU00S920", u"SU00S930", u"SU00S940",
+    u"SU00S970", u"SU00S980", u"SU00SA10", u"SU00SA20", u"SU00SA30", u"SU00SB10", u"SU00SB20", u"SU00SB30",
+    u"SU00SB40", u"SU00SB50", u"SU00SB60", u"SU00SD10", u"SU00SG10", u"SU00SG20", u"SU00SH10", u"SU00SH20",
+    u"SU00SH30", u"SU00SH40", u"SU00SH50", u"SU00SI10", u"SU00SI20", u"SU00SI30", u"SU00SJ10", u"SU00SK10",
+    u"SU00SK20", u"SU00SK30", u"SU00SM10", u"SU00SM20", u"SU00SM30", u"SU00SO10",
+};
+
 struct ClassRow {
   const char16_t* service;
   const CLSID* clsid;
@@ -221,5 +236,15 @@ size_t RequestIdCount() {
 }
 size_t RequestServiceCount() { return std::size(kRequestIds); }
 size_t ResponseRootCount() { return std::size(kResponseRoots); }
+size_t ServiceIdCount() { return std::size(kServiceIds); }
+
+std::u16string ServiceIdToDisplayId(std::u16string_view serviceId) {
+  for (const char16_t* id : kServiceIds) {
+    if (serviceId != id) continue;
+    if (serviceId == u"SU00S110" || serviceId == u"SU00S120") return u"XU00S100";
+    return u"XU00S" + std::u16string(serviceId.substr(5));
+  }
+  return {};
+}
 
 }  // namespace qebo::qbwire

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include <string>
 #include <string_view>
 
 namespace qebo::qbwire {
@@ -17,9 +18,13 @@ bool IsResponseRoot(std::u16string_view root);
 // "JznChkKekka"); null when the library does not offer that class.
 const CLSID* RequestClsid(std::u16string_view service);
 const CLSID* ResponseClsid(std::u16string_view service);
+// The screen id of a service id ("SU00S030" -> "XU00S030"; "SU00S110" and "SU00S120" share
+// "XU00S100"); empty for an id that is not one of the 86 known services.
+std::u16string ServiceIdToDisplayId(std::u16string_view serviceId);
 // Sizes of the tables, for their checks.
 size_t RequestIdCount();
 size_t RequestServiceCount();
 size_t ResponseRootCount();
+size_t ServiceIdCount();
 
 }  // namespace qebo::qbwire

@@ -168,6 +168,23 @@ TEST(Tables, SizesOfTheServiceTables) {
     EXPECT_EQ(found ? std::u16string(found) : u"(none)", c.service ? c.service : u"(none)")
         << qebo::wideToUtf8(c.id);
   }
+  EXPECT_EQ(qebo::qbwire::ServiceIdCount(), 86u);
+  struct Screen {
+    const char16_t* service;
+    const char16_t* screen;
+  } screens[] = {{u"SU00S100", u"XU00S100"},
+                 {u"SU00S110", u"XU00S100"},
+                 {u"SU00S120", u"XU00S100"},
+                 {u"SU00S140", u"XU00S140"},
+                 {u"SU00SO10", u"XU00SO10"},
+                 {u"SU00S010", u"XU00S010"},
+                 {u"su00s010", u""},
+                 {u"SU00S010 ", u""},
+                 {u"XU00S010", u""},
+                 {u"SU00S260", u""},
+                 {u"", u""}};
+  for (const Screen& c : screens)
+    EXPECT_EQ(qebo::qbwire::ServiceIdToDisplayId(c.service), c.screen) << qebo::wideToUtf8(c.service);
   EXPECT_TRUE(qebo::qbwire::IsResponseRoot(u"XU00SO10"));
   EXPECT_FALSE(qebo::qbwire::IsResponseRoot(u"XU00S110"));
 }
