@@ -8,6 +8,7 @@
 // Run it with QEBO_ROOT set to the build's data root (bench/run does), where the classes are
 // registered.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <curl/curl.h>
 #include <unistd.h>
 #include <winapi/winnls.h>
@@ -147,10 +148,7 @@ int main(int argc, char** argv) {
     }
     ratios.push_back(ours / theirs);
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("RATIO qbwire-roundtrips %.3f %.3f %.3f %.2f\n", ratios[kRepetitions / 2], ratios.front(),
-              ratios.back(), 1.2);
-  std::fflush(stdout);
+  qebo::bench::printRatio("qbwire-roundtrips", ratios, 1.2);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
