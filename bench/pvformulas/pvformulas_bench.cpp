@@ -11,12 +11,11 @@
 #include <atlbase.h>
 #include <objbase.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "benchratio.h"
 #include "calc_double.h"
 #include "kroCopvformulas.h"
 
@@ -147,14 +146,8 @@ void PrintRatio() {
   CComVariant a = engine.form.Field(u"Total"), b = hand.form.Field(u"Total");
   a.ChangeType(VT_R8);
   b.ChangeType(VT_R8);
-  if (!ok || a.dblVal != b.dblVal) {
-    std::printf("RATIO formula-evaluation failed\n");
-    return;
-  }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("RATIO formula-evaluation %.3f %.3f %.3f %.1f\n", ratios[ratios.size() / 2], ratios.front(),
-              ratios.back(), kLimit);
-  std::fflush(stdout);
+  if (!ok || a.dblVal != b.dblVal) ratios.clear();
+  qebo::bench::printRatio("formula-evaluation", ratios, kLimit);
 }
 
 void BM_Formulas(benchmark::State& state) {
