@@ -437,6 +437,20 @@ TEST_F(Formula, FailureLeavesTheCallersValueAlone) {
   EXPECT_EQ(Show(result), "empty");
 }
 
+TEST_F(Formula, ServerIsRegisteredUnderItsProgID) {
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"Palvex.pvformulas.1", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_pvformulas);
+  ASSERT_EQ(CLSIDFromProgID(u"Palvex.pvformulas", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_pvformulas);
+  CComPtr<ICalculationEngine> created;
+  ASSERT_EQ(created.CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER), S_OK);
+  CComBSTR text(u"Sum(1, 2) + Len(\"ab\")");
+  CComVariant result;
+  EXPECT_EQ(created->Calculate(nullptr, nullptr, &result, text, &form, 0), S_OK);
+  EXPECT_EQ(Show(result), "d:5");
+}
+
 TEST_F(Formula, ObjectAnswersErrorInfoAndSafety) {
   CComPtr<ISupportErrorInfo> info;
   ASSERT_EQ(engine->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&info.p)), S_OK);
