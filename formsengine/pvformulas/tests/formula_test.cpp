@@ -407,6 +407,16 @@ TEST_F(Formula, FailuresAreReportedWithTheirContext) {
   }
 }
 
+TEST_F(Formula, JoiningAValueWithoutTextFormIsATypeError) {
+  CComVariant list;
+  list.vt = VT_ARRAY | VT_VARIANT;
+  list.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  form.Set(u"List", {list});
+  Outcome out = Calc(u"List + \"x\"");
+  EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(out.error, Narrow(Report290(u"Operator +", u"List + \"x\"", u" ", kType, 0x80020005)));
+}
+
 TEST_F(Formula, ErrorContextQuotesFortyCharactersBeforeTheError) {
   Standard(form);
   // The closing parenthesis is missing at position 100.
