@@ -582,7 +582,7 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
         std::vector<kroCComVariant> args;
         size_t argsStart = pos + 1, p = argsStart;
         hr = ParseArguments(text, p, args, flags, evaluate);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) PASS_UP(hr, p, argsStart);
         bool put = false;
         if (!(flags & kCalcEqualsCompares)) {
           size_t skip = kroCalcScanner::SkipBlanks(text.substr(p)), length = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kroCalcTexts.h"
+#include "kroCalcValue.h"
 
 namespace qebo::pvformulas {
 
@@ -57,8 +58,7 @@ bool kroCalcScanner::ScanLiteral(std::u16string_view text, pvcommon::kroCComVari
     size_t end = text.find(u'"', 1);
     std::u16string_view inner = text.substr(1, end == text.npos ? text.npos : end - 1);
     length = end == text.npos ? text.size() : end + 1;
-    value = std::u16string(inner).c_str();
-    if (value.vt == VT_BSTR && !value.bstrVal) value = u"";
+    kroCalcValue::SetText(value, inner);
     return true;
   }
   size_t i = 0;
@@ -77,7 +77,7 @@ bool kroCalcScanner::ScanLiteral(std::u16string_view text, pvcommon::kroCComVari
         v <= INT32_MAX)
       value = static_cast<int32_t>(v);
     else
-      value = std::u16string(text.substr(0, i)).c_str();
+      kroCalcValue::SetText(value, text.substr(0, i));
     return false;
   }
   ++i;

@@ -5,6 +5,7 @@
 #include <pvcommon/kroException.h>
 
 #include "kroCalcEvaluator.h"
+#include "kroCalcNoForm.h"
 #include "kroCalcTexts.h"
 
 namespace qebo::pvformulas {
@@ -14,7 +15,8 @@ STDMETHODIMP kroCopvformulas::Calculate(BSTR, BSTR, VARIANT* pVariant, BSTR sCal
   if (!valid_) return kroCalcEvaluator::ReportMessage(kMsgInvalidObject);
   if (!pVariant) return E_POINTER;
   std::u16string_view text = sCalcText ? std::u16string_view(sCalcText, SysStringLen(sCalcText)) : u"";
-  kroCalcEvaluator engine(pICalculationComponentCB, errorContext_);
+  kroCalcNoForm noForm;
+  kroCalcEvaluator engine(pICalculationComponentCB ? pICalculationComponentCB : &noForm, errorContext_);
   kroCComVariant result;
   HRESULT hr = S_OK;
   try {
@@ -27,6 +29,8 @@ STDMETHODIMP kroCopvformulas::Calculate(BSTR, BSTR, VARIANT* pVariant, BSTR sCal
     return E_OUTOFMEMORY;
   } catch (pvcommon::kroExFull& e) {
     return kroCalcEvaluator::Publish(e.FullText());
+  } catch (...) {
+    return E_UNEXPECTED;
   }
   if (FAILED(hr)) return hr;
   VariantClear(pVariant);

@@ -461,6 +461,29 @@ TEST_F(Formula, ServerIsRegisteredUnderItsProgID) {
   EXPECT_EQ(Show(result), "d:5");
 }
 
+TEST_F(Formula, WithoutCallbacksOnlyLiteralsEvaluate) {
+  struct NoForm {
+    const char16_t* formula;
+    HRESULT hr;
+    const char* value;
+  };
+  const NoForm cases[] = {
+      {u"Sum(1, 2) + Len(\"abc\")", S_OK, "d:6"}, {u"N + 1", DISP_E_EXCEPTION, "i:42"},
+      {u"A = 1", DISP_E_EXCEPTION, "i:42"},       {u"Total[*] = 1", S_OK, "empty"},
+      {u"$FORM.Name", DISP_E_EXCEPTION, "i:42"},  {u"MessageBox(1, \"m\")", DISP_E_EXCEPTION, "i:42"},
+      {u"Obj.Go()", DISP_E_EXCEPTION, "i:42"},    {u"$ + 1", DISP_E_EXCEPTION, "i:42"},
+  };
+  for (const NoForm& c : cases) {
+    CComBSTR text(c.formula);
+    VARIANT result;
+    result.vt = VT_I4;
+    result.lVal = 42;
+    EXPECT_EQ(engine->Calculate(nullptr, nullptr, &result, text, nullptr, 0), c.hr) << Narrow(c.formula);
+    EXPECT_EQ(Show(result), c.value) << Narrow(c.formula);
+    VariantClear(&result);
+  }
+}
+
 TEST_F(Formula, ObjectAnswersErrorInfoAndSafety) {
   CComPtr<ISupportErrorInfo> info;
   ASSERT_EQ(engine->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&info.p)), S_OK);
