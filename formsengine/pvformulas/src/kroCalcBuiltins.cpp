@@ -76,8 +76,8 @@ HRESULT kroCalcBuiltins::If(kroCalcEvaluator& engine, kroCComVariant& result, st
                             size_t& consumed, long flags, bool evaluate) {
   size_t pos = 0, used = 0, length = 0;
   auto next = [&]() {
-    pos += kroCalcScanner::SkipBlanks(text.substr(pos));
-    kroCalcOp op = kroCalcScanner::MatchOperator(true, text.substr(pos), length);
+    pos += kroCalcSkipBlanks(text.substr(pos));
+    kroCalcOp op = kroCalcMatchOperator(true, text.substr(pos), length);
     return op;
   };
   kroCComVariant condition, first, second;

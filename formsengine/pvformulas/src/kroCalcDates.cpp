@@ -13,7 +13,7 @@ namespace qebo::pvformulas {
 
 namespace {
 
-int64_t DaysInYear(int64_t year) { return kroCalcDates::IsLeap(static_cast<int32_t>(year)) ? 366 : 365; }
+int64_t DaysInYear(int64_t year) { return kroCalcIsLeapYear(static_cast<int32_t>(year)) ? 366 : 365; }
 
 // Days from 0000-03-01 to the date (a 400-year cycle is 146097 days); equal to counting year by
 // year and month by month, without the loop.
@@ -28,17 +28,17 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 
 }  // namespace
 
-int32_t kroCalcDates::DaysInMonth(int32_t year, int32_t month) {
+int32_t kroCalcDaysInMonth(int32_t year, int32_t month) {
   static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+  return month == 2 && kroCalcIsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-int64_t kroCalcDates::ToDayNumber(const kroCalcDate& date) {
+int64_t kroCalcDateToDayNumber(const kroCalcDate& date) {
   return DaysFromCivil(date.year, date.month, date.day) - DaysFromCivil(1900, 1, 1);
 }
 
-kroCalcDate kroCalcDates::FromDayNumber(int64_t n) {
+kroCalcDate kroCalcDayNumberToDate(int64_t n) {
   // Whole 400-year cycles first, so that far day numbers cost no more than near ones.
   int64_t k = n + 1, year = 1900;
   int64_t cycles = (k >= 1 ? (k - 1) / 146097 : -((146097 - k) / 146097));
@@ -53,15 +53,15 @@ kroCalcDate kroCalcDates::FromDayNumber(int64_t n) {
     ++year;
   }
   kroCalcDate date{static_cast<int32_t>(year), 1, 0};
-  while (k > DaysInMonth(date.year, date.month)) {
-    k -= DaysInMonth(date.year, date.month);
+  while (k > kroCalcDaysInMonth(date.year, date.month)) {
+    k -= kroCalcDaysInMonth(date.year, date.month);
     ++date.month;
   }
   date.day = static_cast<int32_t>(k);
   return date;
 }
 
-std::u16string kroCalcDates::TimeText(int hours, int minutes, int seconds) {
+std::u16string kroCalcTimeText(int hours, int minutes, int seconds) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2d:%.2d:%.2d", hours, minutes, seconds);
   return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
@@ -70,7 +70,7 @@ std::u16string kroCalcDates::TimeText(int hours, int minutes, int seconds) {
 HRESULT kroCalcTimeFunction(const kroCalcCall& call, kroCComVariant& result) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  kroCalcValue::SetText(result, kroCalcDates::TimeText(now.wHour, now.wMinute, now.wSecond));
+  kroCalcValue::SetText(result, kroCalcTimeText(now.wHour, now.wMinute, now.wSecond));
   return call.readStatus;
 }
 

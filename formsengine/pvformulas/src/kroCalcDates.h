@@ -11,15 +11,12 @@ struct kroCalcDate {
   bool operator==(const kroCalcDate&) const = default;
 };
 
-class kroCalcDates {
- public:
-  static bool IsLeap(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-  static int32_t DaysInMonth(int32_t year, int32_t month);
-  // Defined for valid dates (month 1 to 12, day within the month).
-  static int64_t ToDayNumber(const kroCalcDate& date);
-  static kroCalcDate FromDayNumber(int64_t day);
-  // "hh:mm:ss" of a time of day.
-  static std::u16string TimeText(int hours, int minutes, int seconds);
-};
+inline bool kroCalcIsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+int32_t kroCalcDaysInMonth(int32_t year, int32_t month);
+// Defined for valid dates (month 1 to 12, day within the month).
+int64_t kroCalcDateToDayNumber(const kroCalcDate& date);
+kroCalcDate kroCalcDayNumberToDate(int64_t day);
+// "hh:mm:ss" of a time of day.
+std::u16string kroCalcTimeText(int hours, int minutes, int seconds);
 
 }  // namespace qebo::pvformulas

@@ -49,7 +49,7 @@ HRESULT kroCalcEvaluator::Publish(std::u16string_view description) {
 
 HRESULT kroCalcEvaluator::ReportMessage(int32_t id) { return Publish(kroCalcText(id)); }
 
-std::u16string kroCalcEvaluator::ErrorText(HRESULT status) {
+std::u16string kroCalcErrorText(HRESULT status) {
   if (auto text = qebo::systemMessageText(static_cast<DWORD>(status), 0)) return *text;
   return std::u16string(kroCalcText(kMsgUnknownError));
 }
@@ -76,7 +76,7 @@ HRESULT kroCalcEvaluator::ReportBuiltin(std::u16string_view name, std::u16string
                                         std::u16string_view parameter, std::u16string_view cause,
                                         HRESULT code) {
   pvcommon::kroMessage m(kroCalcText(kMsgMethodError));
-  m << name << callText << parameter << cause << static_cast<uint32_t>(code) << ErrorText(code);
+  m << name << callText << parameter << cause << static_cast<uint32_t>(code) << kroCalcErrorText(code);
   return Publish(m.Text());
 }
 
@@ -129,7 +129,7 @@ HRESULT kroCalcEvaluator::Count(std::u16string_view name, long& count, long flag
 
 HRESULT kroCalcEvaluator::AssignValue(std::u16string_view target, const kroCComVariant& value, long flags) {
   kroCalcReference ref;
-  HRESULT hr = kroCalcScanner::ParseReference(target, ref);
+  HRESULT hr = kroCalcParseReference(target, ref);
   if (FAILED(hr)) return hr;
   if (!ref.all) {
     kroCComVariant object;
@@ -149,7 +149,7 @@ HRESULT kroCalcEvaluator::AssignValue(std::u16string_view target, const kroCComV
 HRESULT kroCalcEvaluator::GetPropertyByName(std::u16string_view objectText, std::u16string_view property,
                                             kroCComVariant& result, long flags) {
   kroCalcReference ref;
-  HRESULT hr = kroCalcScanner::ParseReference(objectText, ref);
+  HRESULT hr = kroCalcParseReference(objectText, ref);
   if (FAILED(hr)) return hr;
   CComBSTR prop(static_cast<int>(property.size()), property.data());
   result.Clear();
@@ -171,7 +171,7 @@ HRESULT kroCalcEvaluator::GetPropertyByName(std::u16string_view objectText, std:
 HRESULT kroCalcEvaluator::SetPropertyByName(std::u16string_view objectText, std::u16string_view property,
                                             const kroCComVariant& value, long flags) {
   kroCalcReference ref;
-  HRESULT hr = kroCalcScanner::ParseReference(objectText, ref);
+  HRESULT hr = kroCalcParseReference(objectText, ref);
   if (FAILED(hr)) return hr;
   CComBSTR prop(static_cast<int>(property.size()), property.data());
   if (!ref.all) {
@@ -319,7 +319,7 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
   while (state != kDone) {
     switch (state) {
       case kOperand: {
-        pos += kroCalcScanner::SkipBlanks(text.substr(pos));
+        pos += kroCalcSkipBlanks(text.substr(pos));
         if (pos >= text.size()) {
           state = kDone;
           break;
@@ -339,7 +339,7 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
         }
         kroCComVariant literal;
         size_t length = 0;
-        bool quoted = kroCalcScanner::ScanLiteral(text.substr(pos), literal, length);
+        bool quoted = kroCalcScanLiteral(text.substr(pos), literal, length);
         if (length == 0) {
           nameStart = pos;
           state = kName;
@@ -361,7 +361,7 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
           break;
         }
         size_t length = 0;
-        kroCalcOp op = kroCalcScanner::MatchOperator(false, text.substr(pos), length);
+        kroCalcOp op = kroCalcMatchOperator(false, text.substr(pos), length);
         if (op == kOpOpen) {
           nameLen = pos - nameStart;
           state = kCall;
@@ -378,9 +378,9 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
           state = kReference;
         } else if (kroCalcScanner::IsBlank(text[pos])) {
           nameLen = pos - nameStart;
-          size_t skip = kroCalcScanner::SkipBlanks(text.substr(pos));
+          size_t skip = kroCalcSkipBlanks(text.substr(pos));
           size_t next = 0;
-          kroCalcOp after = kroCalcScanner::MatchOperator(false, text.substr(pos + skip), next);
+          kroCalcOp after = kroCalcMatchOperator(false, text.substr(pos + skip), next);
           if (after == kOpOpen) {
             pos += skip;
             state = kCall;
@@ -420,7 +420,7 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
           break;
         }
         kroCalcReference ref;
-        hr = kroCalcScanner::ParseReference(refText, ref);
+        hr = kroCalcParseReference(refText, ref);
         if (FAILED(hr)) return ReportParse(hr, text, pos, nameStart);
         occurrence = ref.occurrence;
         relative = ref.relative;
@@ -486,8 +486,8 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
         }
         acc.Clear();
         operand.Clear();
-        size_t skip = kroCalcScanner::SkipBlanks(text.substr(pos)), length = 0;
-        kroCalcOp next = kroCalcScanner::MatchOperator(true, text.substr(pos + skip), length);
+        size_t skip = kroCalcSkipBlanks(text.substr(pos)), length = 0;
+        kroCalcOp next = kroCalcMatchOperator(true, text.substr(pos + skip), length);
         state =
             (next == kOpComma || next == kOpClose || next == kOpElse || next == kOpEndIf) ? kDone : kOperand;
         break;
@@ -524,13 +524,13 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
       }
 
       case kOperator: {
-        pos += kroCalcScanner::SkipBlanks(text.substr(pos));
+        pos += kroCalcSkipBlanks(text.substr(pos));
         if (pos >= text.size()) {
           state = kDone;
           break;
         }
         size_t length = 0;
-        kroCalcOp op = kroCalcScanner::MatchOperator(true, text.substr(pos), length);
+        kroCalcOp op = kroCalcMatchOperator(true, text.substr(pos), length);
         if (kroCalcScanner::IsTerminator(op)) {
           state = kDone;
         } else if (op == kOpAssign) {
@@ -576,7 +576,7 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
         std::u16string_view method = name.substr(dot + 1);
         kroCalcReference ref;
         if (!objectText.empty()) {
-          hr = kroCalcScanner::ParseReference(objectText, ref);
+          hr = kroCalcParseReference(objectText, ref);
           if (FAILED(hr)) return ReportParse(hr, text, pos, nameStart);
         }
         std::vector<kroCComVariant> args;
@@ -585,8 +585,8 @@ HRESULT kroCalcEvaluator::Evaluate(std::u16string_view text, kroCComVariant& res
         if (FAILED(hr)) PASS_UP(hr, p, argsStart);
         bool put = false;
         if (!(flags & kCalcEqualsCompares)) {
-          size_t skip = kroCalcScanner::SkipBlanks(text.substr(p)), length = 0;
-          if (kroCalcScanner::MatchOperator(false, text.substr(p + skip), length) == kOpAssign) {
+          size_t skip = kroCalcSkipBlanks(text.substr(p)), length = 0;
+          if (kroCalcMatchOperator(false, text.substr(p + skip), length) == kOpAssign) {
             p += skip + length;
             kroCComVariant value;
             size_t used = 0;

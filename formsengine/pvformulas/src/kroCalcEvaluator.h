@@ -23,6 +23,9 @@ inline constexpr int kMaxNesting = 96;
 // The most occurrences one assignment, property access or aggregate walks.
 inline constexpr long kMaxOccurrences = 100000;
 
+// The system's text of a status, or message 202.
+std::u16string kroCalcErrorText(HRESULT status);
+
 class kroCalcEvaluator {
  public:
   // errorContext receives the text before the error position of a failing pass.
@@ -53,8 +56,6 @@ class kroCalcEvaluator {
   // A report with one message of the engine.
   static HRESULT ReportMessage(int32_t id);
   static HRESULT Publish(std::u16string_view description);
-  // The system's text of a status, or message 202.
-  static std::u16string ErrorText(HRESULT status);
 
  private:
   HRESULT Apply(kroCalcOp op, kroCComVariant& acc, const kroCComVariant& operand, std::u16string_view text);

@@ -23,7 +23,7 @@ int32_t Periods(double n) {
 
 }  // namespace
 
-double kroCalcNumeric::Compound(double x, uint32_t n) {
+double kroCalcCompound(double x, uint32_t n) {
   double base = 1.0 + x, r = 1.0;
   if (n <= 1000000) {
     for (uint32_t i = 0; i < n; ++i) r *= base;
@@ -34,7 +34,7 @@ double kroCalcNumeric::Compound(double x, uint32_t n) {
   return r;
 }
 
-double kroCalcNumeric::RoundValue(double x, int d) {
+double kroCalcRoundValue(double x, int d) {
   double a = std::fabs(x), s = 1.0;
   for (int i = 0, n = d < 0 ? -d : d; i < n && std::isfinite(s); ++i) s *= 10.0;
   double magnitude;
@@ -49,7 +49,7 @@ double kroCalcNumeric::RoundValue(double x, int d) {
   return std::signbit(x) ? -magnitude : magnitude;
 }
 
-std::u16string kroCalcNumeric::FixedText(double value, int decimals) {
+std::u16string kroCalcFixedText(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(value)) return std::u16string(kNumError);
   std::vector<char> buffer(static_cast<size_t>(decimals) + 400);
@@ -64,7 +64,7 @@ std::u16string kroCalcNumeric::FixedText(double value, int decimals) {
   return text;
 }
 
-void kroCalcNumeric::NPV(const std::vector<double>& v, kroCComVariant& result) {
+void kroCalcNPV(const std::vector<double>& v, kroCComVariant& result) {
   double r = v[0], factor = 1.0, sum = 0.0;
   for (size_t i = 1; i < v.size(); ++i) {
     factor *= 1.0 + r;
@@ -73,71 +73,70 @@ void kroCalcNumeric::NPV(const std::vector<double>& v, kroCComVariant& result) {
   result = sum;
 }
 
-void kroCalcNumeric::LoanAnnualRate(double principal, double payment, double periods,
-                                    kroCComVariant& result) {
+void kroCalcLoanAnnualRate(double principal, double payment, double periods, kroCComVariant& result) {
   int32_t n = Periods(periods);
   result = 0.0;
   if (principal <= 0 || payment <= 0 || n <= 0) return;
   double m = principal / n;
   if (payment == m) return;
   double r = 0.05;
-  double f = principal / ((1 - 1 / Compound(0.05, static_cast<uint32_t>(n))) * 20.0);
+  double f = principal / ((1 - 1 / kroCalcCompound(0.05, static_cast<uint32_t>(n))) * 20.0);
   for (int step = 0; f != m && step < 500; ++step) {
     r = ((payment - m) / (f - m)) * r;
-    f = principal / ((1 - 1 / Compound(r, static_cast<uint32_t>(n))) / r);
+    f = principal / ((1 - 1 / kroCalcCompound(r, static_cast<uint32_t>(n))) / r);
     if (std::fabs(payment - f) < 0.0005) break;
   }
   result = f == m ? 0.0 : r * 12.0;
 }
 
-void kroCalcNumeric::CTerm(double rate, double future, double present, kroCComVariant& result) {
+void kroCalcCTerm(double rate, double future, double present, kroCComVariant& result) {
   result = (rate <= 0 || future <= 0 || present < 0) ? 0.0 : std::log(future / present) / std::log(rate + 1);
 }
 
-void kroCalcNumeric::FV(double payment, double rate, double periods, kroCComVariant& result) {
+void kroCalcFV(double payment, double rate, double periods, kroCComVariant& result) {
   int32_t n = Periods(periods);
   if (n <= 0 || payment <= 0 || rate < 0)
     result = 0.0;
   else if (rate == 0)
     result = n * payment;
   else
-    result = (Compound(rate, static_cast<uint32_t>(n - 1)) - 1) * (rate + 1) * payment / rate + payment;
+    result =
+        (kroCalcCompound(rate, static_cast<uint32_t>(n - 1)) - 1) * (rate + 1) * payment / rate + payment;
 }
 
-void kroCalcNumeric::PMT(double principal, double rate, double periods, kroCComVariant& result) {
+void kroCalcPMT(double principal, double rate, double periods, kroCComVariant& result) {
   int32_t n = Periods(periods);
   if (principal <= 0 || rate <= 0 || n <= 0)
     result = 0.0;
   else
-    result = principal / ((1 - 1 / Compound(rate, static_cast<uint32_t>(n))) / rate);
+    result = principal / ((1 - 1 / kroCalcCompound(rate, static_cast<uint32_t>(n))) / rate);
 }
 
-void kroCalcNumeric::PV(double payment, double rate, double periods, kroCComVariant& result) {
+void kroCalcPV(double payment, double rate, double periods, kroCComVariant& result) {
   int32_t n = Periods(periods);
   if (n <= 0 || payment <= 0)
     result = 0.0;
   else if (rate == 0)
     result = n * payment;
   else
-    result = (1 - 1 / Compound(rate, static_cast<uint32_t>(n))) * payment / rate;
+    result = (1 - 1 / kroCalcCompound(rate, static_cast<uint32_t>(n))) * payment / rate;
 }
 
-void kroCalcNumeric::Rate(double future, double present, double periods, kroCComVariant& result) {
+void kroCalcRate(double future, double present, double periods, kroCComVariant& result) {
   if (periods <= 0 || future <= 0 || present < 0)
     result = 0.0;
   else
     result = std::exp(std::log(future / present) / periods) - 1;
 }
 
-void kroCalcNumeric::Term(double payment, double rate, double future, kroCComVariant& result) {
+void kroCalcTerm(double payment, double rate, double future, kroCComVariant& result) {
   if (payment <= 0 || rate <= 0 || future <= 0 || future < payment)
     result = 0.0;
   else
     result = std::log((future - payment) / payment * rate + (rate + 1)) / std::log(rate + 1);
 }
 
-HRESULT kroCalcNumeric::PayoffPeriods(double principal, double i, double payment, uint64_t limit,
-                                      uint64_t& count) {
+HRESULT kroCalcPayoffPeriods(double principal, double i, double payment, uint64_t limit, uint64_t& count) {
   count = 0;
   if (principal * i >= payment) return E_FAIL;
   for (double b = principal; b > 0;) {
@@ -147,8 +146,8 @@ HRESULT kroCalcNumeric::PayoffPeriods(double principal, double i, double payment
   return S_OK;
 }
 
-void kroCalcNumeric::Installments(bool interest, double principal, double annualRate, double payment,
-                                  double first, double months, kroCComVariant& result) {
+void kroCalcInstallments(bool interest, double principal, double annualRate, double payment, double first,
+                         double months, kroCComVariant& result) {
   double i = annualRate * 0.08333333333333333;
   if (i <= 0 || principal <= 0) {
     result = 0.0;
@@ -161,7 +160,7 @@ void kroCalcNumeric::Installments(bool interest, double principal, double annual
     return;
   }
   uint64_t f = static_cast<uint32_t>(first), c = static_cast<uint32_t>(months), total = 0;
-  if (f + c - 1 > kMaxMonths || FAILED(PayoffPeriods(principal, i, payment, kMaxMonths + 1, total)) ||
+  if (f + c - 1 > kMaxMonths || FAILED(kroCalcPayoffPeriods(principal, i, payment, kMaxMonths + 1, total)) ||
       f + c - 1 > total) {
     kroCalcValue::SetText(result, kNumError);
     return;
@@ -202,10 +201,10 @@ HRESULT kroCalcNumericFunction(const kroCalcCall& call, kroCComVariant& result) 
       result = std::fabs(v[0]);
       break;
     case 302:
-      kroCalcNumeric::LoanAnnualRate(v[0], v[1], v[2], result);
+      kroCalcLoanAnnualRate(v[0], v[1], v[2], result);
       break;
     case 307:
-      kroCalcNumeric::CTerm(v[0], v[1], v[2], result);
+      kroCalcCTerm(v[0], v[1], v[2], result);
       break;
     case 314:
       result = std::ceil(v[0]);
@@ -214,11 +213,11 @@ HRESULT kroCalcNumericFunction(const kroCalcCall& call, kroCComVariant& result) 
       result = std::floor(v[0]);
       break;
     case 321:
-      kroCalcNumeric::FV(v[0], v[1], v[2], result);
+      kroCalcFV(v[0], v[1], v[2], result);
       break;
     case 325:
     case 336:
-      kroCalcNumeric::Installments(builtin.id == 325, v[0], v[1], v[2], v[3], v[4], result);
+      kroCalcInstallments(builtin.id == 325, v[0], v[1], v[2], v[3], v[4], result);
       break;
     case 333:
       if (v[0] < 0)
@@ -227,16 +226,16 @@ HRESULT kroCalcNumericFunction(const kroCalcCall& call, kroCComVariant& result) 
         result = std::sqrt(v[0]);
       break;
     case 334:
-      kroCalcNumeric::NPV(v, result);
+      kroCalcNPV(v, result);
       break;
     case 335:
-      kroCalcNumeric::PMT(v[0], v[1], v[2], result);
+      kroCalcPMT(v[0], v[1], v[2], result);
       break;
     case 337:
-      kroCalcNumeric::PV(v[0], v[1], v[2], result);
+      kroCalcPV(v[0], v[1], v[2], result);
       break;
     case 338:
-      kroCalcNumeric::Rate(v[0], v[1], v[2], result);
+      kroCalcRate(v[0], v[1], v[2], result);
       break;
     case 346:
       if (v[1] == 0)
@@ -265,11 +264,11 @@ HRESULT kroCalcNumericFunction(const kroCalcCall& call, kroCComVariant& result) 
         double t = std::fmod(std::trunc(v[1]), 65536.0);
         d = static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(t)));
       }
-      kroCalcValue::SetText(result, kroCalcNumeric::FixedText(kroCalcNumeric::RoundValue(v[0], d), d));
+      kroCalcValue::SetText(result, kroCalcFixedText(kroCalcRoundValue(v[0], d), d));
       break;
     }
     case 408:
-      kroCalcNumeric::Term(v[0], v[1], v[2], result);
+      kroCalcTerm(v[0], v[1], v[2], result);
       break;
     case 414:
       result = 2.71828182845904;

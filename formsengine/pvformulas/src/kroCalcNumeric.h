@@ -9,28 +9,25 @@
 
 namespace qebo::pvformulas {
 
-class kroCalcNumeric {
- public:
-  // (1 + x) to the power n by successive multiplication (by squaring beyond a million steps).
-  static double Compound(double x, uint32_t n);
-  // Halves away from zero; a negative d rounds to tens, hundreds ...
-  static double RoundValue(double x, int d);
-  // Fixed point with exactly max(decimals, 0) digits, '.' as separator, "-" for negatives.
-  static std::u16string FixedText(double value, int decimals);
+// (1 + x) to the power n by successive multiplication (by squaring beyond a million steps).
+double kroCalcCompound(double x, uint32_t n);
+// Halves away from zero; a negative d rounds to tens, hundreds ...
+double kroCalcRoundValue(double x, int d);
+// Fixed point with exactly max(decimals, 0) digits, '.' as separator, "-" for negatives.
+std::u16string kroCalcFixedText(double value, int decimals);
 
-  static void NPV(const std::vector<double>& values, kroCComVariant& result);
-  static void LoanAnnualRate(double principal, double payment, double periods, kroCComVariant& result);
-  static void CTerm(double rate, double future, double present, kroCComVariant& result);
-  static void FV(double payment, double rate, double periods, kroCComVariant& result);
-  static void PMT(double principal, double rate, double periods, kroCComVariant& result);
-  static void PV(double payment, double rate, double periods, kroCComVariant& result);
-  static void Rate(double future, double present, double periods, kroCComVariant& result);
-  static void Term(double payment, double rate, double future, kroCComVariant& result);
-  // interest true: IPmt, else PPMT.
-  static void Installments(bool interest, double principal, double annualRate, double payment, double first,
-                           double months, kroCComVariant& result);
-  static HRESULT PayoffPeriods(double principal, double monthlyRate, double payment, uint64_t limit,
-                               uint64_t& count);
-};
+void kroCalcNPV(const std::vector<double>& values, kroCComVariant& result);
+void kroCalcLoanAnnualRate(double principal, double payment, double periods, kroCComVariant& result);
+void kroCalcCTerm(double rate, double future, double present, kroCComVariant& result);
+void kroCalcFV(double payment, double rate, double periods, kroCComVariant& result);
+void kroCalcPMT(double principal, double rate, double periods, kroCComVariant& result);
+void kroCalcPV(double payment, double rate, double periods, kroCComVariant& result);
+void kroCalcRate(double future, double present, double periods, kroCComVariant& result);
+void kroCalcTerm(double payment, double rate, double future, kroCComVariant& result);
+// interest true: IPmt, else PPMT.
+void kroCalcInstallments(bool interest, double principal, double annualRate, double payment, double first,
+                         double months, kroCComVariant& result);
+HRESULT kroCalcPayoffPeriods(double principal, double monthlyRate, double payment, uint64_t limit,
+                             uint64_t& count);
 
 }  // namespace qebo::pvformulas

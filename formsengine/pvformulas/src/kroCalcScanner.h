@@ -59,15 +59,6 @@ class kroCalcScanner {
   static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
   static bool IsAlnum(char16_t c);
 
-  // The number of units of blanks and comments at the start of text.
-  static size_t SkipBlanks(std::u16string_view text);
-  // One literal at the start of text: its length (0: none) and value; true when quoted.
-  static bool ScanLiteral(std::u16string_view text, pvcommon::kroCComVariant& value, size_t& length);
-  // The longest operator spelling at the start of text (keywords only when allowed), or kOpNone.
-  static kroCalcOp MatchOperator(bool keywords, std::u16string_view text, size_t& length);
-  // Splits a reference; E_FAIL for a subscript that does not close.
-  static HRESULT ParseReference(std::u16string_view text, kroCalcReference& out);
-
   static bool IsTerminator(kroCalcOp op) {
     return op == kOpComma || op == kOpClose || op == kOpCloseThen || op == kOpCloseThenTight ||
            op == kOpElse || op == kOpEndIf;
@@ -77,5 +68,14 @@ class kroCalcScanner {
            (op >= kOpEq && op <= kOpAndSymbol) || op == kOpTildeEq;
   }
 };
+
+// The number of units of blanks and comments at the start of text.
+size_t kroCalcSkipBlanks(std::u16string_view text);
+// One literal at the start of text: its length (0: none) and value; true when quoted.
+bool kroCalcScanLiteral(std::u16string_view text, pvcommon::kroCComVariant& value, size_t& length);
+// The longest operator spelling at the start of text (keywords only when allowed), or kOpNone.
+kroCalcOp kroCalcMatchOperator(bool keywords, std::u16string_view text, size_t& length);
+// Splits a reference; E_FAIL for a subscript that does not close.
+HRESULT kroCalcParseReference(std::u16string_view text, kroCalcReference& out);
 
 }  // namespace qebo::pvformulas

@@ -216,7 +216,7 @@ HRESULT kroCalcStringFunction(const kroCalcCall& call, kroCComVariant& result) {
           return f.Report(f.TextOf(2), kMsgTypeMismatch, DISP_E_TYPEMISMATCH);
         if (v > 0) decimals = v;
       }
-      std::u16string out = kroCalcNumeric::FixedText(kroCalcNumeric::RoundValue(x, decimals), decimals);
+      std::u16string out = kroCalcFixedText(kroCalcRoundValue(x, decimals), decimals);
       if (out.size() > static_cast<size_t>(width))
         out = u"****";
       else
@@ -284,7 +284,7 @@ HRESULT kroCalcStringFunction(const kroCalcCall& call, kroCComVariant& result) {
       if (!kroCalcValue::ToDouble(first, amount)) return f.Report(s, kMsgTypeMismatch, DISP_E_TYPEMISMATCH);
       if (n >= 2 && !f.Long(1, format, hr, true)) return hr;
       if (format < 0 || format > 5) format = 0;
-      step = kroCalcWordNum::Spell(result, amount + 0.001, format, GetACP());
+      step = kroCalcWordNum(result, amount + 0.001, format, GetACP());
       break;
     }
     case 379:  // TODAY

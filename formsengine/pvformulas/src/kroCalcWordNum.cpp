@@ -29,15 +29,15 @@ int64_t MinorUnits(double rest) {
 
 }  // namespace
 
-HRESULT kroCalcWordNum::Spell(kroCComVariant& result, double amount, int32_t format, uint32_t codePage) {
+HRESULT kroCalcWordNum(kroCComVariant& result, double amount, int32_t format, uint32_t codePage) {
   if (format >= 3 && format <= 5) {
-    if (codePage == 932 || codePage == 949) return Kanji(result, amount, format, codePage);
-    if (codePage == 936 || codePage == 950) return Chinese(result, amount, format, codePage);
+    if (codePage == 932 || codePage == 949) return kroCalcWordNumKanji(result, amount, format, codePage);
+    if (codePage == 936 || codePage == 950) return kroCalcWordNumChinese(result, amount, format, codePage);
   }
-  return English(result, amount, format == 1 || format == 2 ? format : 0);
+  return kroCalcWordNumEnglish(result, amount, format == 1 || format == 2 ? format : 0);
 }
 
-HRESULT kroCalcWordNum::English(kroCComVariant& result, double amount, int32_t format) {
+HRESULT kroCalcWordNumEnglish(kroCComVariant& result, double amount, int32_t format) {
   if (!(amount <= 2147483647.0) || amount < 0) {
     kroCalcValue::SetText(result, kStars);
     return S_OK;
@@ -101,7 +101,7 @@ HRESULT kroCalcWordNum::English(kroCComVariant& result, double amount, int32_t f
   return S_OK;
 }
 
-HRESULT kroCalcWordNum::Kanji(kroCComVariant& result, double amount, int32_t format, uint32_t codePage) {
+HRESULT kroCalcWordNumKanji(kroCComVariant& result, double amount, int32_t format, uint32_t codePage) {
   bool japanese = codePage == 932;
   std::u16string_view digits = japanese ? u"零壱弐参四五六七八九" : u"영일이삼사오육칠팔구";
   std::u16string_view units = japanese ? u"拾百千萬億兆" : u"십백천만억\uC1B6";
@@ -146,7 +146,7 @@ HRESULT kroCalcWordNum::Kanji(kroCComVariant& result, double amount, int32_t for
   return S_OK;
 }
 
-HRESULT kroCalcWordNum::Chinese(kroCComVariant& result, double amount, int32_t format, uint32_t codePage) {
+HRESULT kroCalcWordNumChinese(kroCComVariant& result, double amount, int32_t format, uint32_t codePage) {
   bool simplified = codePage == 936;
   std::u16string_view digits = simplified ? u"零壹贰叁肆伍陆柒捌玖" : u"零壹貳參肆伍陸柒捌玖";
   std::u16string_view units = simplified ? u"拾佰仟万亿兆" : u"拾佰仟萬億兆";

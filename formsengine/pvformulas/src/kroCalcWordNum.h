@@ -7,15 +7,10 @@
 
 namespace qebo::pvformulas {
 
-class kroCalcWordNum {
- public:
-  // codePage: the system's ANSI code page (932, 949, 936, 950 choose the numerals).
-  static HRESULT Spell(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
-
- private:
-  static HRESULT English(kroCComVariant& result, double amount, int32_t format);
-  static HRESULT Kanji(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
-  static HRESULT Chinese(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
-};
+// codePage: the system's ANSI code page (932, 949, 936, 950 choose the numerals).
+HRESULT kroCalcWordNum(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
+HRESULT kroCalcWordNumEnglish(kroCComVariant& result, double amount, int32_t format);
+HRESULT kroCalcWordNumKanji(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
+HRESULT kroCalcWordNumChinese(kroCComVariant& result, double amount, int32_t format, uint32_t codePage);
 
 }  // namespace qebo::pvformulas

@@ -363,7 +363,7 @@ std::u16string Report290(std::u16string name, std::u16string call, std::u16strin
   std::snprintf(hex, sizeof hex, "%x", code);
   return u"\nﾒｿｯﾄﾞ: " + name + u"( " + call + u"\nﾊﾟﾗﾒｰﾀ: " + parameter + u"\n原因: " + cause +
          u"\nｴﾗｰ ｺｰﾄﾞ=0x" + std::u16string(hex, hex + std::strlen(hex)) + u"\n" +
-         kroCalcEvaluator::ErrorText(static_cast<HRESULT>(code));
+         kroCalcErrorText(static_cast<HRESULT>(code));
 }
 
 const std::u16string kCount = u"構文ｴﾗｰ: ﾊﾟﾗﾒｰﾀの数が間違っています。";

@@ -42,7 +42,7 @@ TEST(Scanner, LongestOperatorWinsAndKeywordsNeedTheirSwitchAndABoundary) {
   };
   for (const Case& c : cases) {
     size_t length = 99;
-    EXPECT_EQ(kroCalcScanner::MatchOperator(c.keywords, c.text, length), c.op) << Narrow(c.text);
+    EXPECT_EQ(kroCalcMatchOperator(c.keywords, c.text, length), c.op) << Narrow(c.text);
     EXPECT_EQ(length, c.length) << Narrow(c.text);
   }
 }
@@ -70,12 +70,12 @@ TEST(Scanner, LiteralsAndComments) {
   for (const Case& c : cases) {
     kroCComVariant value;
     size_t length = 99;
-    EXPECT_EQ(kroCalcScanner::ScanLiteral(c.text, value, length), c.quoted) << Narrow(c.text);
+    EXPECT_EQ(kroCalcScanLiteral(c.text, value, length), c.quoted) << Narrow(c.text);
     EXPECT_EQ(length, c.length) << Narrow(c.text);
     EXPECT_EQ(Show(value), c.value) << Narrow(c.text);
   }
-  EXPECT_EQ(kroCalcScanner::SkipBlanks(u"  ' note\r\n// more\n x"), 19u);
-  EXPECT_EQ(kroCalcScanner::SkipBlanks(u"/ 2"), 0u);
+  EXPECT_EQ(kroCalcSkipBlanks(u"  ' note\r\n// more\n x"), 19u);
+  EXPECT_EQ(kroCalcSkipBlanks(u"/ 2"), 0u);
 }
 
 TEST(Scanner, OccurrenceSubscripts) {
@@ -96,7 +96,7 @@ TEST(Scanner, OccurrenceSubscripts) {
   };
   for (const Case& c : cases) {
     kroCalcReference ref;
-    EXPECT_EQ(kroCalcScanner::ParseReference(c.text, ref), c.hr) << Narrow(c.text);
+    EXPECT_EQ(kroCalcParseReference(c.text, ref), c.hr) << Narrow(c.text);
     if (FAILED(c.hr)) continue;
     EXPECT_EQ(Narrow(ref.name), c.name);
     EXPECT_EQ(ref.occurrence, c.occurrence) << Narrow(c.text);
@@ -134,12 +134,12 @@ TEST(WordNum, NumeralsByCodePage) {
   };
   for (const Case& c : cases) {
     kroCComVariant result;
-    EXPECT_EQ(kroCalcWordNum::Spell(result, c.amount, c.format, c.codePage), S_OK) << c.amount;
+    EXPECT_EQ(kroCalcWordNum(result, c.amount, c.format, c.codePage), S_OK) << c.amount;
     EXPECT_EQ(Show(result), c.text) << c.amount << " " << c.codePage;
   }
   kroCComVariant result;
-  EXPECT_EQ(kroCalcWordNum::Spell(result, 0.9951, 2, 1252), E_FAIL);
-  EXPECT_EQ(kroCalcWordNum::Spell(result, 0.9951, 5, 932), E_FAIL);
+  EXPECT_EQ(kroCalcWordNum(result, 0.9951, 2, 1252), E_FAIL);
+  EXPECT_EQ(kroCalcWordNum(result, 0.9951, 5, 932), E_FAIL);
 }
 
 TEST(Dates, DayNumbersBothWays) {
@@ -153,32 +153,31 @@ TEST(Dates, DayNumbersBothWays) {
       {2958463, {9999, 12, 31}}, {43584, {2019, 5, 1}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(kroCalcDates::FromDayNumber(c.day), c.date) << c.day;
-    EXPECT_EQ(kroCalcDates::ToDayNumber(c.date), c.day) << c.day;
+    EXPECT_EQ(kroCalcDayNumberToDate(c.day), c.date) << c.day;
+    EXPECT_EQ(kroCalcDateToDayNumber(c.date), c.day) << c.day;
   }
-  for (int64_t d = -800; d < 800; ++d)
-    EXPECT_EQ(kroCalcDates::ToDayNumber(kroCalcDates::FromDayNumber(d)), d);
-  EXPECT_EQ(kroCalcDates::TimeText(9, 5, 30), u"09:05:30");
+  for (int64_t d = -800; d < 800; ++d) EXPECT_EQ(kroCalcDateToDayNumber(kroCalcDayNumberToDate(d)), d);
+  EXPECT_EQ(kroCalcTimeText(9, 5, 30), u"09:05:30");
 }
 
 TEST(Numeric, LoanRateRoundingAndCompound) {
   kroCComVariant r;
-  kroCalcNumeric::LoanAnnualRate(1200, 100, 12, r);
+  kroCalcLoanAnnualRate(1200, 100, 12, r);
   EXPECT_EQ(Show(r), "d:0");
-  kroCalcNumeric::LoanAnnualRate(1000, 100, 12, r);
+  kroCalcLoanAnnualRate(1000, 100, 12, r);
   EXPECT_NEAR(r.dblVal, 0.35074, 0.00001);
-  kroCalcNumeric::LoanAnnualRate(0, 100, 12, r);
+  kroCalcLoanAnnualRate(0, 100, 12, r);
   EXPECT_EQ(Show(r), "d:0");
-  EXPECT_EQ(kroCalcNumeric::Compound(0.1, 0), 1.0);
-  EXPECT_EQ(kroCalcNumeric::Compound(0.5, 3), 3.375);
-  EXPECT_EQ(kroCalcNumeric::Compound(0.0, 4000000000u), 1.0);
-  EXPECT_EQ(kroCalcNumeric::RoundValue(-1234.5, -2), -1200.0);
-  EXPECT_EQ(kroCalcNumeric::FixedText(-0.001, 2), u"0.00");
-  EXPECT_EQ(kroCalcNumeric::FixedText(1e20, 0), u"100000000000000000000");
+  EXPECT_EQ(kroCalcCompound(0.1, 0), 1.0);
+  EXPECT_EQ(kroCalcCompound(0.5, 3), 3.375);
+  EXPECT_EQ(kroCalcCompound(0.0, 4000000000u), 1.0);
+  EXPECT_EQ(kroCalcRoundValue(-1234.5, -2), -1200.0);
+  EXPECT_EQ(kroCalcFixedText(-0.001, 2), u"0.00");
+  EXPECT_EQ(kroCalcFixedText(1e20, 0), u"100000000000000000000");
   uint64_t count = 0;
-  EXPECT_EQ(kroCalcNumeric::PayoffPeriods(1000, 0.01, 100, 1000, count), S_OK);
+  EXPECT_EQ(kroCalcPayoffPeriods(1000, 0.01, 100, 1000, count), S_OK);
   EXPECT_EQ(count, 11u);
-  EXPECT_EQ(kroCalcNumeric::PayoffPeriods(1000, 0.1, 100, 1000, count), E_FAIL);
+  EXPECT_EQ(kroCalcPayoffPeriods(1000, 0.1, 100, 1000, count), E_FAIL);
 }
 
 }  // namespace
