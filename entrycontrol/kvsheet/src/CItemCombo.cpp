@@ -70,6 +70,7 @@ bool CItemCombo::ParseLine(FieldReader& r, bool withEventTail) {
   for (char16_t c : r.ReadField()) {
     if (c == u'R') required = 1;
   }
+  Sort(sortOrder);
   return true;
 }
 
