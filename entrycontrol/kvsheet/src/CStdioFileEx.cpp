@@ -59,6 +59,18 @@ void CStdioFileEx::Close() {
   handle_ = nullptr;
 }
 
+bool CStdioFileEx::Seek(int64_t position) {
+  if (!handle_) return false;
+  flush();
+  LARGE_INTEGER to;
+  to.QuadPart = position;
+  if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return false;
+  in_.clear();
+  inPos_ = 0;
+  eof_ = false;
+  return true;
+}
+
 void CStdioFileEx::SeekToEnd() {
   if (handle_) SetFilePointer(handle_, 0, nullptr, FILE_END);
 }

@@ -48,6 +48,7 @@ class CStdioFileEx {
   virtual void Close();
   bool IsOpen() const;
   void SeekToEnd();
+  bool Seek(int64_t position);
   int LastError() const { return lastError_; }
   const std::u16string& FilePath() const { return path_; }
 

@@ -150,21 +150,22 @@ CItemBase* Items::GetItemAt(int index) const {
   return items_[size_t(index - 1)].get();
 }
 
-std::u16string Items::GetItemText(std::u16string_view name) const {
-  CItemBase* item = GetItem(name);
+std::u16string Items::GetItemText(std::u16string_view name) const { return ValueText(GetItem(name)); }
+
+std::u16string Items::ValueText(const CItemBase* item) {
   switch (item->kind) {
     case kKindText:
     case kKindNumber:
     case kKindLongText:
-      return static_cast<CItem*>(item)->GetData();
+      return static_cast<const CItem*>(item)->GetData();
     case kKindCheck:
-      return static_cast<CItemCheck*>(item)->state ? u"1" : u"0";
+      return static_cast<const CItemCheck*>(item)->state ? u"1" : u"0";
     case kKindOptionGroup: {
-      auto* g = static_cast<COptionGroup*>(item);
+      auto* g = static_cast<const COptionGroup*>(item);
       return g->currentOption ? g->currentOption->name : std::u16string();
     }
     case kKindCombo:
-      return static_cast<CItemCombo*>(item)->currentText;
+      return static_cast<const CItemCombo*>(item)->currentText;
     default:
       return {};
   }

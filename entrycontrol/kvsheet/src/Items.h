@@ -43,6 +43,8 @@ class Items {
   int GetCount() const { return int(items_.size()); }
   CItemBase* GetItemAt(int index) const;  // 1-based; throws -29599
   std::u16string GetItemText(std::u16string_view name) const;
+  // The current value of an item as text (empty for kinds without a value).
+  static std::u16string ValueText(const CItemBase* item);
   void SetItemText(std::u16string_view name, std::u16string_view value);
   void SetVersion(int first, int second) {
     version_[0] = first;
