@@ -64,6 +64,7 @@ CSheetParam::CSheetParam() {
 }
 
 CSheetParam::~CSheetParam() {
+  CloseDatabase();
   for (const auto& [key, file] : pictureMap) {
     if (!file.empty()) unlink(NativePath(file).c_str());
   }
@@ -429,13 +430,33 @@ int CSheetParam::GetGroupInputOrder(const CItemBase* group) const {
   return best;
 }
 
-int CSheetParam::OpenDatabase() {
+int CSheetParam::openDatabase(bool create) {
+  CloseDatabase();
   if (databaseKind == 0) {
-    items.ResetAll(true);
+    if (!create) items.ResetAll(true);
     return 0;
   }
-  return -29794;
+  if (databaseKind < 1 || databaseKind > 5) return -29794;
+  if (create ? openMode != 0 : openMode != 0 && openMode != 2) return TextSheetControl::kErrMode;
+  database_ = std::make_unique<TextSheetControl>(this, databaseId, openMode);
+  return 0;
 }
+
+int CSheetParam::OpenDatabase() { return openDatabase(false); }
+int CSheetParam::CreateDatabase() { return openDatabase(true); }
+
+int CSheetParam::CloseDatabase() {
+  int rc = database_ ? database_->Close() : 0;
+  database_.reset();
+  return rc;
+}
+
+int CSheetParam::DbRead() { return database_ ? database_->ReadRecord(false) : -29794; }
+int CSheetParam::DbReadFirst() { return database_ ? database_->ReadRecord(true) : -29794; }
+int CSheetParam::DbAdd() { return database_ ? database_->AppendRecord() : -29794; }
+int CSheetParam::DbUpdate() { return database_ ? database_->UpdateRecord() : -29794; }
+int CSheetParam::DbWrite() { return database_ ? database_->WriteRecord() : -29794; }
+int CSheetParam::DbDelete() { return database_ ? database_->DeleteRecord() : -29794; }
 
 void CSheetParam::SetPictureFit(int fit) {
   if (!background.on || background.fit == fit) return;

@@ -10,6 +10,7 @@
 
 #include "Items.h"
 #include "LayoutRecords.h"
+#include "TextSheetControl.h"
 
 namespace qebo::kvsheet {
 
@@ -38,7 +39,17 @@ class CSheetParam {
   const std::u16string& GetNameSecondField() const { return title; }
   const std::u16string& GetDatabaseFileText() const { return databaseId; }
 
+  // The text database (kinds 1 to 5): 0 or a negative code; -29794 when none is open.
   int OpenDatabase();
+  int CreateDatabase();
+  int CloseDatabase();
+  int DbRead();
+  int DbReadFirst();
+  int DbAdd();
+  int DbUpdate();
+  int DbWrite();
+  int DbDelete();
+  TextSheetControl* Database() const { return database_.get(); }
   void SetPictureFit(int fit);
   int GetViewWidth() const;
   int GetViewHeight() const;
@@ -89,6 +100,8 @@ class CSheetParam {
   void extractPicture(CItemLink* link);
   std::u16string extractTo(const std::u16string& key, CImage* image);
 
+  int openDatabase(bool create);
+  std::unique_ptr<TextSheetControl> database_;
   bool libraryFailed_ = false;
   std::vector<std::u16string> warnings_;
 };
