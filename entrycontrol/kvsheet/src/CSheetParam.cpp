@@ -458,6 +458,135 @@ int CSheetParam::DbUpdate() { return database_ ? database_->UpdateRecord() : -29
 int CSheetParam::DbWrite() { return database_ ? database_->WriteRecord() : -29794; }
 int CSheetParam::DbDelete() { return database_ ? database_->DeleteRecord() : -29794; }
 
+namespace {
+
+std::u16string lowerExt(std::u16string_view path) {
+  std::u16string ext = GetPathExt(path);
+  for (char16_t& c : ext) {
+    if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+  }
+  return ext;
+}
+
+// A private local copy of an address (removed by the guard), or the path itself.
+struct LocalCopy {
+  std::u16string path, temp;
+  bool ok = true;
+  explicit LocalCopy(std::u16string_view source) : path(source) {
+    if (!IsHttpURL(source)) return;
+    std::u16string ext = lowerExt(source);
+    ok = GetTempFileNameWithExt(ext.c_str(), temp) && DownloadToFile(source, temp);
+    path = temp;
+  }
+  ~LocalCopy() {
+    if (!temp.empty()) unlink(NativePath(temp).c_str());
+  }
+};
+
+}  // namespace
+
+int CSheetParam::SetBackgroundImage(std::u16string_view path) {
+  Background& b = background;
+  if (path.empty()) {
+    b.image.reset();
+    b.bitmap.reset();
+    b.name.clear();
+    b.on = b.offset = 0;
+    return 1;
+  }
+  b.external = 1;
+  LocalCopy local(path);
+  if (!local.ok) return 0;
+  std::u16string ext = lowerExt(path);
+  if (ext == u".jpg" || ext == u".jpeg" || ext == u".png") {
+    CImageDll* dll = CImageDll::Shared();
+    if (!dll) return 0;
+    std::unique_ptr<CImage> image(dll->CreateImage());
+    if (!image || !dll->ReadImage(image.get(), local.path, CImageDll::TypeOfExtension(path), 0)) return 0;
+    b.type = dll->GetImageType(image.get());
+    b.image = std::move(image);
+    b.bitmap.reset();
+  } else if (ext == u".bmp") {
+    auto bmp = std::make_unique<BitmapfileClass>();
+    if (bmp->Read(local.path, 0) != 0) return 0;
+    b.bitmap = std::move(bmp);
+    b.image.reset();
+    b.type = 0;
+  } else {
+    return 0;
+  }
+  b.name = path;
+  b.on = 1;
+  b.offset = 0;
+  return 1;
+}
+
+void CSheetParam::LoadBackgroundPicture(std::u16string_view path, int keep) {
+  Background& b = background;
+  if (path.empty()) {
+    b.bitmap.reset();
+    b.image.reset();
+    b.on = 0;
+    b.external = keep == 1 ? 1 : 0;
+    return;
+  }
+  std::u16string ext = lowerExt(path);
+  LocalCopy local(path);
+  bool ok = false;
+  if (ext == u".bmp") {
+    b.tempFile.clear();
+    auto bmp = std::make_unique<BitmapfileClass>();
+    b.image.reset();
+    b.type = 0;
+    if (local.ok && bmp->Read(local.path, 0) == 0) {
+      b.bitmap = std::move(bmp);
+      int64_t size = fileSize(local.path);
+      b.length = int32_t(std::max<int64_t>(0, size));
+      ok = true;
+    } else {
+      b.bitmap.reset();
+      if (keep == 1) {
+        b.on = 1;
+        b.length = 0;
+        b.name = path;
+      } else {
+        b.on = 0;
+      }
+    }
+  } else if (ext == u".jpg" || ext == u".jpeg" || ext == u".png") {
+    CImageDll* dll = CImageDll::Shared();
+    if (!dll) {
+      warnings_.push_back(kLibraryWarning);
+    } else {
+      b.image.reset();
+      b.bitmap.reset();
+      int64_t size = local.ok ? fileSize(local.path) : -1;
+      if (size < 0) {
+        b.length = 0;
+        b.tempFile.clear();
+      } else {
+        std::unique_ptr<CImage> image(dll->CreateImage());
+        if (image && dll->ReadImage(image.get(), local.path, CImageDll::TypeOfExtension(path), 0)) {
+          b.image = std::move(image);
+          b.type = CImageDll::TypeOfExtension(path);
+          b.length = int32_t(std::min<int64_t>(size, INT32_MAX));
+          ok = true;
+        } else {
+          b.on = 0;
+        }
+      }
+    }
+  }
+  if (ok) {
+    b.name = path;
+    b.offset = 0;
+    b.on = 1;
+    b.fit = 1;
+    b.left = b.top = b.right = b.bottom = 0;
+  }
+  b.external = keep == 1 ? 1 : 0;
+}
+
 void CSheetParam::SetPictureFit(int fit) {
   if (!background.on || background.fit == fit) return;
   background.fit = fit;

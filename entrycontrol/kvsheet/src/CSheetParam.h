@@ -50,6 +50,9 @@ class CSheetParam {
   int DbWrite();
   int DbDelete();
   TextSheetControl* Database() const { return database_.get(); }
+  // The background picture from a file or address: 1 on success, 0 (the old picture stays).
+  int SetBackgroundImage(std::u16string_view path);
+  void LoadBackgroundPicture(std::u16string_view path, int keep);
   void SetPictureFit(int fit);
   int GetViewWidth() const;
   int GetViewHeight() const;

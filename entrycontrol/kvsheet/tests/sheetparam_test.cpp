@@ -149,6 +149,36 @@ TEST_F(SheetParam, ItemsAndPictures) {
   EXPECT_EQ(amount->GetData(), u"12");
 }
 
+TEST_F(SheetParam, BackgroundPictures) {
+  CSheetParam sheet;
+  EXPECT_EQ(sheet.SetBackgroundImage(fixture("red.png")), 1);
+  EXPECT_EQ(sheet.background.type, 4);
+  EXPECT_EQ(sheet.background.on, 1);
+  EXPECT_EQ(sheet.SetBackgroundImage(fixture("two24.bmp")), 1);
+  EXPECT_EQ(sheet.background.type, 0);
+  EXPECT_TRUE(sheet.background.bitmap);
+  EXPECT_EQ(sheet.SetBackgroundImage(fixture("four.gif")), 0);  // not a background type
+  EXPECT_EQ(sheet.SetBackgroundImage(fixture("absent.png")), 0);
+  EXPECT_EQ(sheet.background.name, fixture("two24.bmp"));  // the old picture stays
+  EXPECT_EQ(sheet.SetBackgroundImage(u""), 1);
+  EXPECT_EQ(sheet.background.on, 0);
+
+  sheet.background.fit = 0;
+  sheet.background.left = 5;
+  sheet.LoadBackgroundPicture(fixture("red.JPG").substr(0, fixture("red.JPG").size() - 3) + u"jpg", 0);
+  EXPECT_EQ(sheet.background.on, 1);
+  EXPECT_EQ(sheet.background.fit, 1);
+  EXPECT_EQ(sheet.background.left, 0);
+  EXPECT_EQ(sheet.background.length, 666);
+  EXPECT_EQ(sheet.background.external, 0);
+  sheet.LoadBackgroundPicture(fixture("absent.bmp"), 1);
+  EXPECT_EQ(sheet.background.on, 1);  // kept on, empty, by the keep flag
+  EXPECT_EQ(sheet.background.length, 0);
+  EXPECT_EQ(sheet.background.external, 1);
+  sheet.LoadBackgroundPicture(fixture("absent.bmp"), 0);
+  EXPECT_EQ(sheet.background.on, 0);
+}
+
 TEST_F(SheetParam, TemporaryPicturesGoWithTheSheet) {
   std::u16string temp;
   {
