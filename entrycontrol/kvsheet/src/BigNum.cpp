@@ -133,6 +133,106 @@ bool BigNum::mulPow10(int n) {
   return true;
 }
 
+bool BigNum::mulAdd(uint32_t m, int64_t a) {
+  BigNum r = *this;
+  bool ok = r.mulSmall(m) && r.w_[kWords - 1] == 0;
+  if (!ok) return false;
+  *this = r + fromInt(a);
+  return true;
+}
+
+namespace {
+// Two's complement of a word array in place.
+template <size_t N>
+void negateWords(std::array<uint32_t, N>& w) {
+  uint64_t carry = 1;
+  for (auto& x : w) {
+    uint64_t v = uint64_t(uint32_t(~x)) + carry;
+    x = uint32_t(v);
+    carry = v >> 32;
+  }
+}
+}  // namespace
+
+namespace {
+
+template <size_t N>
+void orBits(std::array<uint32_t, N>& w, int at, uint32_t value) {
+  size_t word = size_t(at / 32);
+  int shift = at % 32;
+  if (word < N) w[word] |= value << shift;
+  if (shift && word + 1 < N) w[word + 1] |= value >> (32 - shift);
+}
+
+template <size_t N>
+uint32_t getBits(const std::array<uint32_t, N>& w, int at, int width) {
+  size_t word = size_t(at / 32);
+  int shift = at % 32;
+  uint64_t v = word < N ? w[word] : 0;
+  if (word + 1 < N) v |= uint64_t(w[word + 1]) << 32;
+  return uint32_t(v >> shift) & ((1u << width) - 1);
+}
+
+// Whether every bit from `from` upwards equals `one`.
+template <size_t N>
+bool restIs(const std::array<uint32_t, N>& w, int from, bool one) {
+  const uint32_t fill = one ? 0xFFFFFFFFu : 0;
+  size_t word = size_t(from / 32);
+  if (word >= N) return true;
+  uint32_t mask = 0xFFFFFFFFu << (from % 32);
+  if ((w[word] & mask) != (fill & mask)) return false;
+  for (size_t i = word + 1; i < N; ++i) {
+    if (w[i] != fill) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BigNum BigNum::fromLimbs(const uint16_t* limbs, int count) {
+  BigNum b;
+  if (count <= 0) return b;
+  bool negative = limbs[count - 1] & 0x8000;
+  // 15 bits per limb; the top limb's 16 bits sign-extend over the rest.
+  std::array<uint32_t, kWords> w{};
+  for (int i = 0; i < count - 1; ++i) orBits(w, 15 * i, limbs[i] & 0x7FFFu);
+  int top = 15 * (count - 1);
+  orBits(w, top, limbs[count - 1]);
+  if (negative) {
+    int from = top + 16;
+    size_t word = size_t(from / 32);
+    if (word < w.size()) w[word] |= 0xFFFFFFFFu << (from % 32);
+    for (size_t i = word + 1; i < w.size(); ++i) w[i] = 0xFFFFFFFFu;
+    negateWords(w);
+  }
+  b.w_ = w;
+  b.neg_ = negative;
+  return b;
+}
+
+bool BigNum::toLimbs(uint16_t* limbs, int16_t& count, int maxLimbs) const {
+  if (isZero()) {
+    count = 0;
+    for (int i = 0; i < maxLimbs; ++i) limbs[i] = 0;
+    return true;
+  }
+  std::array<uint32_t, kWords> w = w_;
+  bool negative = this->negative();
+  if (negative) negateWords(w);
+  // The fewest limbs n whose top 16-bit digit, sign-extended, gives back the value.
+  for (int n = 1; n <= maxLimbs; ++n) {
+    int top = 15 * (n - 1);
+    uint32_t topDigit = getBits(w, top, 16);
+    if (bool(topDigit & 0x8000) != negative || !restIs(w, top + 16, negative)) continue;
+    for (int i = 0; i < n - 1; ++i) limbs[i] = uint16_t(getBits(w, 15 * i, 15));
+    limbs[n - 1] = uint16_t(topDigit);
+    for (int i = n; i < maxLimbs; ++i) limbs[i] = 0;
+    count = int16_t(n);
+    return true;
+  }
+  return false;
+}
+
 int BigNum::bits() const {
   for (int i = kWords - 1; i >= 0; --i) {
     if (w_[i]) return i * 32 + 32 - __builtin_clz(w_[i]);

@@ -35,6 +35,13 @@ class BigNum {
   bool mulPow10(int n);
   uint32_t divSmall(uint32_t d);  // magnitude divided in place, returns the remainder
 
+  // The value times m plus a (a may be negative); false when the magnitude overflows.
+  bool mulAdd(uint32_t m, int64_t a);
+  // Two's complement limbs of 15 bits (the top one a signed 16-bit digit) to a value and back.
+  static BigNum fromLimbs(const uint16_t* limbs, int count);
+  // The fewest limbs holding the value; false when more than maxLimbs are needed.
+  bool toLimbs(uint16_t* limbs, int16_t& count, int maxLimbs) const;
+
   // Bit length of the magnitude.
   int bits() const;
   uint32_t word(int i) const { return w_[i]; }

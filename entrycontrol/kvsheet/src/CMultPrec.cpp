@@ -62,40 +62,10 @@ CMultPrec& CMultPrec::Assign(const CMultPrec& other) {
   return *this;
 }
 
-BigNum CMultPrec::value() const {
-  if (count_ == 0) return BigNum();
-  BigNum v = BigNum::fromInt(int16_t(limbs_[count_ - 1]));
-  const BigNum base = BigNum::fromInt(32768);
-  for (int i = count_ - 2; i >= 0; --i) v = v * base + BigNum::fromInt(limbs_[i]);
-  return v;
-}
+BigNum CMultPrec::value() const { return BigNum::fromLimbs(limbs_, count_); }
 
 void CMultPrec::setValue(const BigNum& v) {
-  if (!inRange(v)) {
-    SetError();
-    return;
-  }
-  std::memset(limbs_, 0, sizeof limbs_);
-  count_ = 0;
-  BigNum rest = v;
-  const BigNum base = BigNum::fromInt(32768);
-  if (!v.negative()) {
-    while (!rest.isZero()) limbs_[count_++] = uint16_t(rest.divSmall(32768));
-    return;
-  }
-  // Negative: 15-bit digits (floor remainders) until the rest fits a signed 16-bit limb.
-  const BigNum lowest = BigNum::fromInt(-32768);
-  while (BigNum::compare(rest, lowest) < 0) {
-    BigNum q, r;
-    BigNum::divMod(rest, base, &q, &r);
-    if (r.negative()) {
-      r = r + base;
-      q = q - BigNum::fromInt(1);
-    }
-    limbs_[count_++] = uint16_t(r.word(0));
-    rest = q;
-  }
-  limbs_[count_++] = uint16_t(int16_t(-int32_t(rest.word(0))));
+  if (!inRange(v) || !v.toLimbs(limbs_, count_, kMaxLimbs)) SetError();
 }
 
 void CMultPrec::SetError() {
@@ -129,9 +99,9 @@ CMultPrec& CMultPrec::SetString(std::u16string_view text) {
       continue;
     }
     if (c < u'0' || c > u'9') break;
-    m = m * BigNum::fromInt(10) + BigNum::fromInt(c - u'0');
+    bool fits = m.mulAdd(10, c - u'0');
     if (inDecimals) ++decimals;
-    if (BigNum::compareMag(m, maxValue()) > 0) {
+    if (!fits || BigNum::compareMag(m, maxValue()) > 0) {
       decimals_ = decimals;
       SetError();
       return *this;
@@ -158,9 +128,9 @@ CMultPrec& CMultPrec::SetDigits(std::u16string_view text, int length) {
       inDecimals = true;
       continue;
     }
-    m = m * BigNum::fromInt(10) + BigNum::fromInt(int(c) - int(u'0'));
+    bool fits = m.mulAdd(10, int(c) - int(u'0'));
     if (inDecimals) ++decimals;
-    if (!inRange(m)) {
+    if (!fits || !inRange(m)) {
       decimals_ = decimals;
       SetError();
       return *this;
