@@ -4,11 +4,6 @@
 
 namespace qebo::kvsheet {
 
-bool CDTDInfo::Read(CStdioFileEx& file) {
-  std::vector<std::u16string> lines;
-  if (!ReadSection(file, u"DTD", lines)) return false;
-  for (const auto& l : lines) text_ += l + u"\n";
-  return true;
-}
+bool CDTDInfo::Read(CStdioFileEx& file) { return ReadSectionText(file, u"DTD", text_); }
 
 }  // namespace qebo::kvsheet

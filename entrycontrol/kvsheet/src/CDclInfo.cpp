@@ -4,12 +4,7 @@
 
 namespace qebo::kvsheet {
 
-bool CDclInfo::Read(CStdioFileEx& file) {
-  std::vector<std::u16string> lines;
-  if (!ReadSection(file, u"DCL", lines)) return false;
-  for (const auto& l : lines) text_ += l + u"\n";
-  return true;
-}
+bool CDclInfo::Read(CStdioFileEx& file) { return ReadSectionText(file, u"DCL", text_); }
 
 std::u16string CDclInfo::GetSystemId() const {
   // The quote is looked for after "SYSTEM": the quotes of an XML declaration come first.

@@ -36,12 +36,8 @@ CItem::CItem() {
 }
 
 bool CItem::ParseLine(FieldReader& r) {
-  number = r.ReadInt();
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
-  foreColour = r.ReadColour();
-  backColour = r.ReadColour();
+  readHead(r, true);
+  readColours(r);
   settingC = r.ReadInt();
   font = r.ReadInt();
   separate = r.ReadInt();
@@ -323,8 +319,7 @@ int CItem::HasCode() const {
 int CItem::IsHyperlink() const { return settingB == 0 && !hyperlink.empty() ? 1 : 0; }
 
 int CItem::ResetValue(bool forced) {
-  if (displayOnly) return 0;
-  if (keepValue && !forced) return 0;
+  if (displayOnly || (keepValue && !forced)) return 0;
   store(initial);
   return 0;
 }

@@ -4,6 +4,38 @@
 
 namespace qebo::kvsheet {
 
+void CItemBase::setHiddenDefaults() {
+  backColour = 17;
+  foreColour = 0;
+  visible = 0;
+  settingB = 0;
+  number = -1;
+  settingA = 0;
+  inputOrder = 0;
+}
+
+void CItemBase::readHead(FieldReader& r, bool withNumber) {
+  if (withNumber) number = r.ReadInt();
+  name = r.ReadField();
+  r.ReadField();
+  readRectangle(r);
+}
+
+void CItemBase::readColours(FieldReader& r) {
+  foreColour = r.ReadColour();
+  backColour = r.ReadColour();
+}
+
+void CItemBase::readPlacement(FieldReader& r) {
+  font = r.ReadInt();
+  separate = r.ReadInt();
+  inputOrder = r.ReadInt();
+  keepValue = r.ReadInt();
+  settingA = r.ReadInt();
+  settingB = r.ReadInt();
+  visible = r.ReadInt();
+}
+
 void CItemBase::readRectangle(FieldReader& r) {
   left = r.ReadInt();
   top = r.ReadInt();

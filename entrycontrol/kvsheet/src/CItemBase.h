@@ -87,10 +87,38 @@ class CItemBase {
   int32_t savedModified = 0;
 
  protected:
-  // Parts shared by the line parsers.
+  // Defaults of the items that are not drawn (string tables, option groups).
+  void setHiddenDefaults();
+  // Parts shared by the line parsers: the item number (when the line has one), the name, an
+  // ignored text and the rectangle; the two colours; font, region, input order, keep value,
+  // settings A and B and visibility.
+  void readHead(FieldReader& r, bool withNumber);
+  void readColours(FieldReader& r);
+  void readPlacement(FieldReader& r);
   void readRectangle(FieldReader& r);
   void readEventBlock(FieldReader& r);  // value, extra, offset, mark of slots 1 to 3
   void readEventTail(FieldReader& r);   // texts of slots 2, 1, 3; offset, mark and text of slot 4
+
+  // A value's reset, snapshot and roll-back with the modified flag.
+  template <typename V>
+  int resetValue(bool forced, V& current, const V& initial) {
+    if (keepValue && !forced) return keepValue;
+    if (!(current == initial)) {
+      modified = 1;
+      current = initial;
+    }
+    return keepValue;
+  }
+  template <typename V>
+  void takeSnapshot(V& saved, const V& current) {
+    saved = current;
+    savedModified = modified;
+  }
+  template <typename V>
+  void restoreSnapshot(V& current, const V& saved) {
+    current = saved;
+    modified = savedModified;
+  }
 
   EventSlot events_[4];
 };

@@ -12,19 +12,9 @@ CItemCheck::CItemCheck() {
 }
 
 bool CItemCheck::ParseLine(FieldReader& r) {
-  number = r.ReadInt();
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
-  foreColour = r.ReadColour();
-  backColour = r.ReadColour();
-  font = r.ReadInt();
-  separate = r.ReadInt();
-  inputOrder = r.ReadInt();
-  keepValue = r.ReadInt();
-  settingA = r.ReadInt();
-  settingB = r.ReadInt();
-  visible = r.ReadInt();
+  readHead(r, true);
+  readColours(r);
+  readPlacement(r);
   for (int32_t& v : integers) v = r.ReadInt();
   state = integers[10] ? 1 : 0;
   caption = r.ReadField();
@@ -45,19 +35,11 @@ int CItemCheck::SetCheck(int s) {
 }
 
 int CItemCheck::ResetValue(bool forced) {
-  if (keepValue && !forced) return keepValue;
-  SetCheck(InitialState());
-  return keepValue;
+  int initial = InitialState() ? 1 : 0;
+  return resetValue(forced, state, initial);
 }
 
-void CItemCheck::TakeSnapshot() {
-  savedState = state;
-  savedModified = modified;
-}
-
-void CItemCheck::RestoreSnapshot() {
-  state = savedState;
-  modified = savedModified;
-}
+void CItemCheck::TakeSnapshot() { takeSnapshot(savedState, state); }
+void CItemCheck::RestoreSnapshot() { restoreSnapshot(state, savedState); }
 
 }  // namespace qebo::kvsheet

@@ -21,19 +21,9 @@ CItemCombo::CItemCombo() {
 bool CItemCombo::ParseLine(FieldReader& r) { return ParseLine(r, true); }
 
 bool CItemCombo::ParseLine(FieldReader& r, bool withEventTail) {
-  number = r.ReadInt();
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
-  foreColour = r.ReadColour();
-  backColour = r.ReadColour();
-  font = r.ReadInt();
-  separate = r.ReadInt();
-  inputOrder = r.ReadInt();
-  keepValue = r.ReadInt();
-  settingA = r.ReadInt();
-  settingB = r.ReadInt();
-  visible = r.ReadInt();
+  readHead(r, true);
+  readColours(r);
+  readPlacement(r);
   hAlign = r.ReadInt();
   vAlign = r.ReadInt();
   settingD = r.ReadInt();
@@ -157,20 +147,8 @@ int CItemCombo::HasCode() const {
   return 0;
 }
 
-int CItemCombo::ResetValue(bool forced) {
-  if (keepValue && !forced) return keepValue;
-  SetText(initialText);
-  return keepValue;
-}
-
-void CItemCombo::TakeSnapshot() {
-  savedText = currentText;
-  savedModified = modified;
-}
-
-void CItemCombo::RestoreSnapshot() {
-  currentText = savedText;
-  modified = savedModified;
-}
+int CItemCombo::ResetValue(bool forced) { return resetValue(forced, currentText, initialText); }
+void CItemCombo::TakeSnapshot() { takeSnapshot(savedText, currentText); }
+void CItemCombo::RestoreSnapshot() { restoreSnapshot(currentText, savedText); }
 
 }  // namespace qebo::kvsheet

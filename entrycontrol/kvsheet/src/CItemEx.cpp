@@ -16,11 +16,8 @@ CItemEx::CItemEx() {
 CItemEx::~CItemEx() = default;
 
 bool CItemEx::ParseLine(FieldReader& r) {
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
-  foreColour = r.ReadColour();
-  backColour = r.ReadColour();
+  readHead(r, false);
+  readColours(r);
   for (int i = 0; i < 6; ++i) e[i] = r.ReadInt();
   kind = e[2] < 0 ? kKindFixed : e[3] < 0 ? kKindFixedPicture : kKindPicture;
   if (kind != kKindFixed) e[0] = 0;

@@ -10,9 +10,7 @@ CItemLink::CItemLink() { kind = kKindPicture; }
 CItemLink::~CItemLink() = default;
 
 bool CItemLink::ParseLine(FieldReader& r) {
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
+  readHead(r, false);
   pictureOffset = r.ReadInt();
   pictureLength = r.ReadInt();
   integer = r.ReadInt();

@@ -13,11 +13,8 @@ CItemOption::CItemOption() {
 }
 
 bool CItemOption::ParseLine(FieldReader& r) {
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
-  foreColour = r.ReadColour();
-  backColour = r.ReadColour();
+  readHead(r, false);
+  readColours(r);
   font = r.ReadInt();
   separate = r.ReadInt();
   inputOrder = r.ReadInt();

@@ -7,19 +7,11 @@ namespace qebo::kvsheet {
 
 CItemStrTable::CItemStrTable() {
   kind = kKindStrTable;
-  backColour = 17;
-  foreColour = 0;
-  visible = 0;
-  settingB = 0;
-  number = -1;
-  settingA = 0;
-  inputOrder = 0;
+  setHiddenDefaults();
 }
 
 bool CItemStrTable::ParseLine(FieldReader& r) {
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
+  readHead(r, false);
   comment = r.ReadField();
   flags = r.ReadInt();
   integer = r.ReadInt();

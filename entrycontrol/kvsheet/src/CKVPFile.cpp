@@ -154,15 +154,9 @@ int CKVPFile::parse(CStdioFileEx& file) {
 bool CKVPFile::createDocument() {
   PackageModelFactory factory = g_factory;
   if (!factory) return false;
-  std::u16string folder;
-  if (!CreateUniqueTempFolder(folder)) return false;
-  struct Cleanup {
-    std::string path;
-    ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } cleanup{NativePath(folder)};
+  TempFolderGuard guard;
+  if (!guard.ok()) return false;
+  const std::u16string& folder = guard.path();
   std::u16string dcl = folder + u"temp.dcl";
   if (!writeUtf16(dcl, dcl_->GetText())) return false;
   std::u16string systemId = dcl_->GetSystemId();

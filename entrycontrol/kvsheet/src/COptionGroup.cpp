@@ -7,20 +7,11 @@ namespace qebo::kvsheet {
 
 COptionGroup::COptionGroup() {
   kind = kKindOptionGroup;
-  backColour = 17;
-  foreColour = 0;
-  visible = 0;
-  settingB = 0;
-  number = -1;
-  settingA = 0;
-  inputOrder = 0;
+  setHiddenDefaults();
 }
 
 bool COptionGroup::ParseLine(FieldReader& r) {
-  number = r.ReadInt();
-  name = r.ReadField();
-  r.ReadField();
-  readRectangle(r);
+  readHead(r, true);
   keepValue = r.ReadInt();
   settingA = r.ReadInt();
   initialName = r.ReadField();
@@ -45,20 +36,8 @@ void COptionGroup::Select(CItemOption* option) {
   }
 }
 
-int COptionGroup::ResetValue(bool forced) {
-  if (keepValue && !forced) return keepValue;
-  Select(initialOption);
-  return keepValue;
-}
-
-void COptionGroup::TakeSnapshot() {
-  savedOption = currentOption;
-  savedModified = modified;
-}
-
-void COptionGroup::RestoreSnapshot() {
-  currentOption = savedOption;
-  modified = savedModified;
-}
+int COptionGroup::ResetValue(bool forced) { return resetValue(forced, currentOption, initialOption); }
+void COptionGroup::TakeSnapshot() { takeSnapshot(savedOption, currentOption); }
+void COptionGroup::RestoreSnapshot() { restoreSnapshot(currentOption, savedOption); }
 
 }  // namespace qebo::kvsheet

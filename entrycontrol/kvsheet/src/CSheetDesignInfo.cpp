@@ -12,16 +12,10 @@ namespace qebo::kvsheet {
 bool CSheetDesignInfo::Read(CStdioFileEx& file) {
   std::vector<std::u16string> lines;
   if (!ReadSection(file, u"SHEETDESIGN", lines)) return false;
-  std::u16string folder;
-  if (!CreateUniqueTempFolder(folder)) return false;
   // The folder and everything in it go when this step ends, whatever its outcome.
-  struct Cleanup {
-    std::string path;
-    ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } cleanup{NativePath(folder)};
+  TempFolderGuard guard;
+  if (!guard.ok()) return false;
+  const std::u16string& folder = guard.path();
   const std::u16string& local = owner_->LocalPath();
   std::u16string sheetFile = folder + GetPathNameExt(local);
   {

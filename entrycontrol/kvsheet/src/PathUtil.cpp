@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include <winapi/qeboroot.h>
@@ -90,6 +91,16 @@ bool CreateUniqueTempFolder(std::u16string& path) {
     }
   }
   return false;
+}
+
+TempFolderGuard::TempFolderGuard() {
+  if (!CreateUniqueTempFolder(path_)) path_.clear();
+}
+
+TempFolderGuard::~TempFolderGuard() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(NativePath(path_), ec);
 }
 
 bool IsHttpURL(std::u16string_view text) {

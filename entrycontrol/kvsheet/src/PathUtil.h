@@ -14,6 +14,19 @@ bool GetTempFileNameWithExt(const char16_t* extension, std::u16string& path);
 // A new private folder under the temporary folder, returned with its trailing separator.
 // Gives up after a bounded number of attempts.
 bool CreateUniqueTempFolder(std::u16string& path);
+// A unique temporary folder that is removed with everything in it when the guard ends.
+class TempFolderGuard {
+ public:
+  TempFolderGuard();
+  ~TempFolderGuard();
+  TempFolderGuard(const TempFolderGuard&) = delete;
+  TempFolderGuard& operator=(const TempFolderGuard&) = delete;
+  bool ok() const { return !path_.empty(); }
+  const std::u16string& path() const { return path_; }  // with its trailing separator
+
+ private:
+  std::u16string path_;
+};
 bool IsHttpURL(std::u16string_view text);
 
 std::u16string GetPathTitle(std::u16string_view path);

@@ -19,4 +19,11 @@ bool ReadSection(CStdioFileEx& file, std::u16string_view name, std::vector<std::
   }
 }
 
+bool ReadSectionText(CStdioFileEx& file, std::u16string_view name, std::u16string& text) {
+  std::vector<std::u16string> lines;
+  if (!ReadSection(file, name, lines)) return false;
+  for (const auto& l : lines) text += l + u"\n";
+  return true;
+}
+
 }  // namespace qebo::kvsheet

@@ -12,5 +12,7 @@ class CStdioFileEx;
 
 // False when either marker is missing. Throws the file's exceptions.
 bool ReadSection(CStdioFileEx& file, std::u16string_view name, std::vector<std::u16string>& lines);
+// The section's non-empty lines, each followed by "\n".
+bool ReadSectionText(CStdioFileEx& file, std::u16string_view name, std::u16string& text);
 
 }  // namespace qebo::kvsheet
