@@ -41,6 +41,19 @@ int TextSheetControl::Close() {
 std::u16string TextSheetControl::FullPath() const {
   std::u16string file = owner_->databaseFile;
   if (IsHttpURL(file) || !IsRelativePath(file)) return file;
+  // A relative name stays inside the definition's folder: ".." may not climb out of it.
+  int depth = 0;
+  std::vector<std::u16string> parts;
+  std::u16string normal = file;
+  ReplaceChar(normal, u'/', u'\\');
+  SplitString(normal, u'\\', parts);
+  for (const auto& p : parts) {
+    if (p == u"..") {
+      if (--depth < 0) return {};
+    } else if (!p.empty() && p != u".") {
+      ++depth;
+    }
+  }
   return owner_->folder + file;
 }
 

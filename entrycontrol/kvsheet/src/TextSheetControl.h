@@ -33,7 +33,8 @@ class TextSheetControl {
   int DeleteRecord();
   int Close();
 
-  // The record file: the database file, relative to the definition's folder.
+  // The record file: the database file, relative to the definition's folder (empty when a
+  // relative name would leave that folder).
   std::u16string FullPath() const;
   // 1-based number of the first entry of this sheet (with first, without comparing keys); 0 none.
   int FindRecord(bool firstOnly, int& number);

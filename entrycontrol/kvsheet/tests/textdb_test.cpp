@@ -110,4 +110,13 @@ TEST_F(TextDatabase, ReadOnlyAndDamagedFiles) {
   EXPECT_EQ(s->DbRead(), -29997);
   CSheetParam none;
   EXPECT_EQ(none.DbRead(), -29794);
+  // A relative record file never lies outside the definition's folder.
+  auto w = sheet();
+  w->databaseFile = u"db\\..\\..\\escape.txt";
+  EXPECT_EQ(w->Database()->FullPath(), u"");
+  w->items.SetItemText(u"key", u"Z");
+  EXPECT_EQ(w->DbAdd(), -29676);  // bad path
+  EXPECT_FALSE(std::filesystem::exists(NativePath(folder + u"../escape.txt")));
+  w->databaseFile = u"db\\..\\inside.txt";
+  EXPECT_EQ(w->Database()->FullPath(), folder + u"db\\..\\inside.txt");
 }
