@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include <winapi/libloaderapi.h>
 #include <winapi/qeboroot.h>
 
 #include "BitmapfileClass.h"
@@ -57,7 +58,10 @@ CSheetParam::CSheetParam() {
                                  0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF, 0xFFFFFF,
                                  0xC0C0C0, 0x800000, 0xFF0000, 0};
   std::copy(std::begin(defaults), std::end(defaults), palette);
-  databaseFile = qebo::windowsPath(qebo::windowsFolder().parent_path().string()) + u"/Sheet.txt";
+  // The default record file lies in the host program's folder.
+  char16_t program[4096];
+  DWORD n = GetModuleFileNameW(nullptr, program, DWORD(std::size(program)));
+  databaseFile = GetPathFolder(std::u16string_view(program, n < std::size(program) ? n : 0)) + u"Sheet.txt";
   const int16_t bindings[8][3] = {{9, 0, 20},  {9, 1, 19},  {13, 0, 20}, {37, 0, 23},
                                   {39, 0, 24}, {40, 0, 22}, {38, 0, 21}, {27, 0, 28}};
   for (const auto& b : bindings) keys.Add(b[0], b[1], b[2]);

@@ -44,7 +44,8 @@ class SheetParam : public ::testing::Test {
 
 TEST_F(SheetParam, SheetLevelLines) {
   CSheetParam sheet;
-  EXPECT_EQ(sheet.GetKeyCommand(27, 0), 28);  // the default bindings
+  EXPECT_EQ(sheet.GetKeyCommand(27, 0), 28);                     // the default bindings
+  EXPECT_TRUE(sheet.databaseFile.ends_with(u"/bin/Sheet.txt"));  // beside the program
   sheet.keys.Clear();
   ASSERT_EQ(
       load(
