@@ -3,9 +3,12 @@
 // repeated ASCII letter and literal characters; '...' quotes literal text ('' inside is one
 // quote, '' outside is an empty literal); the character after a closing quote starts a run
 // whatever it is; '?' is a wildcard.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <pvcommon/kroString.h>
 
 namespace qebo::pvcalendar::detail {
 
@@ -14,6 +17,34 @@ struct PictureToken {
   char16_t ch;
   int width;  // runs only
 };
+
+// The decimal digits of a value, zero-padded on the left to at least width digits.
+inline pvcommon::kroString Padded(int64_t value, int width) {
+  pvcommon::kroString digits;
+  int64_t v = value < 0 ? -value : value;
+  do {
+    digits.insert(digits.begin(), char16_t(u'0' + v % 10));
+    v /= 10;
+  } while (v);
+  while (int(digits.size()) < width) digits.insert(digits.begin(), u'0');
+  if (value < 0) digits.insert(digits.begin(), u'-');
+  return digits;
+}
+
+// Reads between min and max decimal digits at pos (as many as stand there, up to max).
+inline bool ReadDigits(std::u16string_view text, size_t& pos, int min, int max, int32_t& value) {
+  int n = 0;
+  int32_t v = 0;
+  while (n < max && pos + size_t(n) < text.size() && text[pos + size_t(n)] >= u'0' &&
+         text[pos + size_t(n)] <= u'9') {
+    v = v * 10 + (text[pos + size_t(n)] - u'0');
+    ++n;
+  }
+  if (n < min) return false;
+  pos += size_t(n);
+  value = v;
+  return true;
+}
 
 inline bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
@@ -74,6 +105,35 @@ inline std::optional<std::vector<PictureToken>> CutPicture(std::u16string_view p
     ++i;
   }
   flush();
+  return out;
+}
+
+// The picture written: literals as they stand, '?' as a blank and each run by writeRun(letter,
+// width), whose empty answer (a width it does not know) empties the whole result, as does a
+// picture that ends inside a quote.
+template <class RunWriter>
+pvcommon::kroString WritePicture(std::u16string_view picture, RunWriter&& writeRun) {
+  auto tokens = CutPicture(picture);
+  if (!tokens) return {};
+  pvcommon::kroString out;
+  for (const PictureToken& t : *tokens) {
+    switch (t.kind) {
+      case PictureToken::Literal:
+      case PictureToken::Quoted:
+        out += t.ch;
+        break;
+      case PictureToken::Wildcard:
+        out += u' ';
+        break;
+      case PictureToken::CloseQuote:
+        break;
+      case PictureToken::Run: {
+        pvcommon::kroString piece = writeRun(t.ch, t.width);
+        if (piece.empty()) return {};
+        out += piece;
+      }
+    }
+  }
   return out;
 }
 

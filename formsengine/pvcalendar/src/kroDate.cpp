@@ -4,6 +4,7 @@
 #include <pvcalendar/kroLocale.h>
 
 #include "CivilDays.h"
+#include "PictureGrammar.h"
 
 namespace qebo::pvcalendar {
 
@@ -25,12 +26,6 @@ bool IsJapanese(std::u16string_view locale) {
 }
 
 bool IsKorean(std::u16string_view locale) { return SameTag(locale, u"ko") || SameTag(locale, u"kor"); }
-
-kroString TwoDigits(int32_t value) {
-  kroString s = pvcommon::kroString::FromLong(value);
-  if (s.size() < 2) s.insert(s.begin(), u'0');
-  return s;
-}
 
 // The token at pos after skipping marker characters, up to the next marker (pos left there).
 bool NextToken(std::u16string_view text, std::u16string_view markers, size_t& pos, kroString& token) {
@@ -265,9 +260,9 @@ kroString kroDate::FormatJapaneseEra() const {
   }
   const bool korean = IsKorean(locale_);
   out += korean ? u'년' : u'年';
-  out += TwoDigits(Month());
+  out += detail::Padded(Month(), 2);
   out += korean ? u'월' : u'月';
-  out += TwoDigits(Day());
+  out += detail::Padded(Day(), 2);
   out += korean ? u'일' : u'日';
   return out;
 }

@@ -10,22 +10,6 @@ namespace {
 
 constexpr int32_t kDaysBeforeMonth[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// Reads between min and max digits at pos (as many as stand there, up to max).
-bool ReadDigits(std::u16string_view text, size_t& pos, int min, int max, int32_t& value) {
-  int n = 0;
-  int32_t v = 0;
-  while (n < max && pos + size_t(n) < text.size() && IsDigit(text[pos + size_t(n)])) {
-    v = v * 10 + (text[pos + size_t(n)] - u'0');
-    ++n;
-  }
-  if (n < min) return false;
-  pos += size_t(n);
-  value = v;
-  return true;
-}
-
 // The longest of names[first..first+count) standing at pos; the first of equal length wins.
 bool ReadName(std::u16string_view text, size_t& pos, const std::array<kroString, 38>& names, size_t first,
               size_t count, int32_t& index) {
@@ -43,18 +27,6 @@ bool ReadName(std::u16string_view text, size_t& pos, const std::array<kroString,
   pos += best;
   index = found;
   return true;
-}
-
-kroString Padded(int64_t value, int width) {
-  std::u16string digits;
-  int64_t v = value < 0 ? -value : value;
-  do {
-    digits.insert(digits.begin(), char16_t(u'0' + v % 10));
-    v /= 10;
-  } while (v);
-  while (int(digits.size()) < width) digits.insert(digits.begin(), u'0');
-  if (value < 0) digits.insert(digits.begin(), u'-');
-  return digits;
 }
 
 }  // namespace
@@ -131,100 +103,49 @@ bool kroDatePicture::FromDayOfYear(int64_t dayOfYear, int64_t year) {
   return true;
 }
 
-void kroDatePicture::Split(int32_t& year, int32_t& month, int32_t& day, int32_t& dayOfYear) const {
-  if (!Valid()) {
-    year = month = day = dayOfYear = -1;
-    return;
-  }
+kroDatePicture::Parts kroDatePicture::Split() const {
+  if (!Valid()) return {-1, -1, -1, -1};
   // Years counted up from 1900: start below the answer and step up.
   int64_t n = (int64_t(dayNumber_) - 1) / 366;
   while (kroDaysBeforeYear(n + 1) < dayNumber_) ++n;
-  year = int32_t(1900 + n);
-  dayOfYear = int32_t(dayNumber_ - kroDaysBeforeYear(n));
-  const int leap = kroIsLeapYear(year) ? 1 : 0;
+  Parts parts;
+  parts.year = int32_t(1900 + n);
+  parts.dayOfYear = int32_t(dayNumber_ - kroDaysBeforeYear(n));
+  const int leap = kroIsLeapYear(parts.year) ? 1 : 0;
   int m = 1;
-  while (m < 12 && dayOfYear > kDaysBeforeMonth[m] + (m >= 2 ? leap : 0)) ++m;
-  month = m;
-  day = dayOfYear - kDaysBeforeMonth[m - 1] - (m > 2 ? leap : 0);
+  while (m < 12 && parts.dayOfYear > kDaysBeforeMonth[m] + (m >= 2 ? leap : 0)) ++m;
+  parts.month = m;
+  parts.day = parts.dayOfYear - kDaysBeforeMonth[m - 1] - (m > 2 ? leap : 0);
+  return parts;
 }
 
-int32_t kroDatePicture::Year() const {
-  int32_t y, m, d, j;
-  Split(y, m, d, j);
-  return y;
-}
-int32_t kroDatePicture::Month() const {
-  int32_t y, m, d, j;
-  Split(y, m, d, j);
-  return m;
-}
-int32_t kroDatePicture::Day() const {
-  int32_t y, m, d, j;
-  Split(y, m, d, j);
-  return d;
-}
-int32_t kroDatePicture::DayOfYear() const {
-  int32_t y, m, d, j;
-  Split(y, m, d, j);
-  return j;
-}
 int32_t kroDatePicture::Weekday() const { return Valid() ? dayNumber_ % 7 + 1 : -1; }
 
 kroString kroDatePicture::Format(std::u16string_view picture) const {
   if (!Valid()) return {};
-  auto tokens = detail::CutPicture(picture);
-  if (!tokens) return {};
-  int32_t year, month, day, dayOfYear;
-  Split(year, month, day, dayOfYear);
+  const Parts parts = Split();
   const int32_t weekday = Weekday();
-  kroString out;
-  for (const detail::PictureToken& t : *tokens) {
-    switch (t.kind) {
-      case detail::PictureToken::Literal:
-      case detail::PictureToken::Quoted:
-        out += t.ch;
-        continue;
-      case detail::PictureToken::Wildcard:
-        out += u' ';
-        continue;
-      case detail::PictureToken::CloseQuote:
-        continue;
-      case detail::PictureToken::Run:
-        break;
-    }
-    kroString piece;
-    switch (t.ch) {
+  return detail::WritePicture(picture, [&](char16_t letter, int width) -> kroString {
+    switch (letter) {
       case u'D':
-        if (t.width <= 2) piece = Padded(day, t.width);
-        break;
+        return width <= 2 ? detail::Padded(parts.day, width) : kroString();
       case u'J':
-        if (t.width == 1 || t.width == 3) piece = Padded(dayOfYear, t.width);
-        break;
+        return width == 1 || width == 3 ? detail::Padded(parts.dayOfYear, width) : kroString();
       case u'M':
-        if (t.width <= 2)
-          piece = Padded(month, t.width);
-        else if (t.width <= 4)
-          piece = names_[size_t(t.width == 3 ? 0 : 12) + size_t(month - 1)];
-        break;
+        if (width <= 2) return detail::Padded(parts.month, width);
+        if (width <= 4) return names_[size_t(width == 3 ? 0 : 12) + size_t(parts.month - 1)];
+        return {};
       case u'E':
-        if (t.width == 1)
-          piece = Padded(weekday, 1);
-        else if (t.width == 3 || t.width == 4)
-          piece = names_[size_t(t.width == 3 ? 24 : 31) + size_t(weekday - 1)];
-        break;
+        if (width == 1) return detail::Padded(weekday, 1);
+        if (width == 3 || width == 4) return names_[size_t(width == 3 ? 24 : 31) + size_t(weekday - 1)];
+        return {};
       case u'Y':
-        if (t.width == 2)
-          piece = Padded(year % 100, 2);
-        else if (t.width == 4)
-          piece = Padded(year, 4);
-        break;
-      default:
-        piece = kroString(1, t.ch);
+        if (width == 2) return detail::Padded(parts.year % 100, 2);
+        if (width == 4) return detail::Padded(parts.year, 4);
+        return {};
     }
-    if (piece.empty()) return {};
-    out += piece;
-  }
-  return out;
+    return kroString(1, letter);  // not a date symbol: written once
+  });
 }
 
 bool kroDatePicture::ParseByPicture(std::u16string_view text, std::u16string_view picture) {
@@ -255,29 +176,29 @@ bool kroDatePicture::ParseByPicture(std::u16string_view text, std::u16string_vie
     switch (t.ch) {
       case u'D':
         if (day_ >= 0 || dayOfYear_ >= 0) return false;
-        if (t.width <= 2) ok = ReadDigits(text, pos, t.width, 2, day_);
+        if (t.width <= 2) ok = detail::ReadDigits(text, pos, t.width, 2, day_);
         break;
       case u'J':
         if (dayOfYear_ >= 0 || day_ >= 0 || month_ >= 0) return false;
-        if (t.width == 1 || t.width == 3) ok = ReadDigits(text, pos, t.width, 3, dayOfYear_);
+        if (t.width == 1 || t.width == 3) ok = detail::ReadDigits(text, pos, t.width, 3, dayOfYear_);
         break;
       case u'M':
         if (month_ >= 0 || dayOfYear_ >= 0) return false;
         if (t.width <= 2)
-          ok = ReadDigits(text, pos, t.width, 2, month_);
+          ok = detail::ReadDigits(text, pos, t.width, 2, month_);
         else if (t.width <= 4)
           ok = ReadName(text, pos, names_, t.width == 3 ? 0 : 12, 12, month_);
         break;
       case u'E':
         if (weekday_ >= 0) return false;
         if (t.width == 1)
-          ok = ReadDigits(text, pos, 1, 2, weekday_);
+          ok = detail::ReadDigits(text, pos, 1, 2, weekday_);
         else if (t.width == 3 || t.width == 4)
           ok = ReadName(text, pos, names_, t.width == 3 ? 24 : 31, 7, weekday_);
         break;
       case u'Y':
         if (year_ >= 0) return false;
-        if (t.width == 2 || t.width == 4) ok = ReadDigits(text, pos, t.width, t.width, year_);
+        if (t.width == 2 || t.width == 4) ok = detail::ReadDigits(text, pos, t.width, t.width, year_);
         break;
       default:
         ok = text[pos] == t.ch;
@@ -296,13 +217,13 @@ bool kroDatePicture::ParseCanonical(std::u16string_view text) {
   const bool extended = text.find(u'-') != text.npos;
   size_t pos = 0;
   int32_t year = 0, month = 1, day = 1;
-  if (!ReadDigits(text, pos, 4, 4, year)) return false;
+  if (!detail::ReadDigits(text, pos, 4, 4, year)) return false;
   if (pos < text.size()) {
     if (extended && text[pos++] != u'-') return false;
-    if (!ReadDigits(text, pos, 2, 2, month)) return false;
+    if (!detail::ReadDigits(text, pos, 2, 2, month)) return false;
     if (pos < text.size()) {
       if (extended && text[pos++] != u'-') return false;
-      if (!ReadDigits(text, pos, 2, 2, day)) return false;
+      if (!detail::ReadDigits(text, pos, 2, 2, day)) return false;
       if (pos != text.size()) return false;
     }
   }

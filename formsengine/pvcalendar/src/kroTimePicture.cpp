@@ -162,33 +162,14 @@ LocalZone MachineZone() {
   return {int32_t(-timezone / 60), daylight != 0, tm.tm_isdst > 0};
 }
 
-kroString Digits(int64_t value, int width) {
-  kroString out;
-  do {
-    out.insert(out.begin(), char16_t(u'0' + value % 10));
-    value /= 10;
-  } while (value);
-  while (int(out.size()) < width) out.insert(out.begin(), u'0');
-  return out;
-}
-
 // "+hh:mm" / "+hhmm" of an offset in milliseconds.
 kroString OffsetText(int32_t offset, bool colon) {
   const int64_t magnitude = offset < 0 ? -int64_t(offset) : offset;
   kroString out(1, offset < 0 ? u'-' : u'+');
-  out += Digits(magnitude / kHour, 2);
+  out += detail::Padded(magnitude / kHour, 2);
   if (colon) out += u':';
-  out += Digits(magnitude % kHour / 60000, 2);
+  out += detail::Padded(magnitude % kHour / 60000, 2);
   return out;
-}
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-bool TwoDigits(std::u16string_view text, size_t& pos, int32_t& value) {
-  if (pos + 2 > text.size() || !IsDigit(text[pos]) || !IsDigit(text[pos + 1])) return false;
-  value = (text[pos] - u'0') * 10 + (text[pos + 1] - u'0');
-  pos += 2;
-  return true;
 }
 
 }  // namespace
@@ -247,22 +228,18 @@ bool kroTimePicture::ParseCanonical(std::u16string_view text) {
   zoneSeen_ = false;
   const bool extended = text.find(u':') != text.npos;
   size_t pos = 0;
-  if (text.size() < 2 || !TwoDigits(text, pos, hour_)) return false;
+  if (text.size() < 2 || !detail::ReadDigits(text, pos, 2, 2, hour_)) return false;
   minute_ = second_ = millisecond_ = 0;
   auto atEnd = [&] { return pos >= text.size(); };
   if (!atEnd()) {
     if (extended && text[pos++] != u':') return false;
-    if (!TwoDigits(text, pos, minute_)) return false;
+    if (!detail::ReadDigits(text, pos, 2, 2, minute_)) return false;
     if (!atEnd()) {
       if (extended && text[pos++] != u':') return false;
-      if (!TwoDigits(text, pos, second_)) return false;
+      if (!detail::ReadDigits(text, pos, 2, 2, second_)) return false;
       if (!atEnd() && text[pos] == u'.') {
         ++pos;
-        if (pos + 3 > text.size() || !IsDigit(text[pos]) || !IsDigit(text[pos + 1]) ||
-            !IsDigit(text[pos + 2]))
-          return false;
-        millisecond_ = (text[pos] - u'0') * 100 + (text[pos + 1] - u'0') * 10 + (text[pos + 2] - u'0');
-        pos += 3;
+        if (!detail::ReadDigits(text, pos, 3, 3, millisecond_)) return false;
       }
       if (!atEnd()) {
         // The zone: "Z", or a sign with hours and optional minutes; it ends the text.
@@ -271,10 +248,10 @@ bool kroTimePicture::ParseCanonical(std::u16string_view text) {
           correction_ = 0;
         } else if (c == u'+' || c == u'-') {
           int32_t hours = 0, minutes = 0;
-          if (!TwoDigits(text, pos, hours)) return false;
+          if (!detail::ReadDigits(text, pos, 2, 2, hours)) return false;
           if (!atEnd()) {
             if (extended && text[pos++] != u':') return false;
-            if (!TwoDigits(text, pos, minutes)) return false;
+            if (!detail::ReadDigits(text, pos, 2, 2, minutes)) return false;
           }
           if (hours > 12 || minutes > 59) return false;
           correction_ = (hours * 60 + minutes) * 60000 * (c == u'-' ? 1 : -1);
@@ -325,66 +302,35 @@ kroString kroTimePicture::ZoneName() const {
 
 kroString kroTimePicture::Format(std::u16string_view picture) const {
   if (!valid_) return {};
-  auto tokens = detail::CutPicture(picture);
-  if (!tokens) return {};
   const int64_t t = Shown();
   const int64_t hour = t / kHour, minute = t % kHour / 60000, second = t % 60000 / 1000, ms = t % 1000;
-  kroString out;
-  for (const detail::PictureToken& token : *tokens) {
-    switch (token.kind) {
-      case detail::PictureToken::Literal:
-      case detail::PictureToken::Quoted:
-        out += token.ch;
-        continue;
-      case detail::PictureToken::Wildcard:
-        out += u' ';
-        continue;
-      case detail::PictureToken::CloseQuote:
-        continue;
-      case detail::PictureToken::Run:
-        break;
-    }
-    const int w = token.width;
-    const bool number = w == 1 || w == 2;
-    kroString piece;
-    switch (token.ch) {
+  return detail::WritePicture(picture, [&](char16_t letter, int width) -> kroString {
+    const bool number = width == 1 || width == 2;
+    switch (letter) {
       case u'H':
-        if (number) piece = Digits(hour, w);
-        break;
+        return number ? detail::Padded(hour, width) : kroString();
       case u'K':
-        if (number) piece = Digits(hour + 1, w);
-        break;
+        return number ? detail::Padded(hour + 1, width) : kroString();
       case u'h':
-        if (number) piece = Digits(hour % 12 == 0 ? 12 : hour % 12, w);
-        break;
+        return number ? detail::Padded(hour % 12 == 0 ? 12 : hour % 12, width) : kroString();
       case u'k':
-        if (number) piece = Digits(hour % 12, w);
-        break;
+        return number ? detail::Padded(hour % 12, width) : kroString();
       case u'M':
-        if (number) piece = Digits(minute, w);
-        break;
+        return number ? detail::Padded(minute, width) : kroString();
       case u'S':
-        if (number) piece = Digits(second, w);
-        break;
+        return number ? detail::Padded(second, width) : kroString();
       case u'F':
-        if (w == 3) piece = Digits(ms, 3);
-        break;
+        return width == 3 ? detail::Padded(ms, 3) : kroString();
       case u'A':
-        if (w == 1) piece = hour < 12 ? am_ : pm_;
-        break;
+        return width == 1 ? (hour < 12 ? am_ : pm_) : kroString();
       case u'Z':
-        if (w == 1) piece = ZoneName();
-        break;
+        return width == 1 ? ZoneName() : kroString();
       case u'z':
-        if (number) piece = displayOffset_ == 0 ? kroString(u"Z") : OffsetText(displayOffset_, w == 2);
-        break;
-      default:
-        piece = kroString(1, token.ch);
+        if (!number) return {};
+        return displayOffset_ == 0 ? kroString(u"Z") : OffsetText(displayOffset_, width == 2);
     }
-    if (piece.empty()) return {};
-    out += piece;
-  }
-  return out;
+    return kroString(1, letter);  // not a time symbol: written once
+  });
 }
 
 }  // namespace qebo::pvcalendar

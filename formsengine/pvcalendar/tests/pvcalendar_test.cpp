@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include <winapi/winnls.h>
+
 #include <pvcalendar/kroCalendarMessages.h>
 #include <pvcalendar/kroDate.h>
 #include <pvcalendar/kroDatePicture.h>
@@ -17,22 +19,7 @@ using qebo::pvcommon::kroExFull;
 
 namespace {
 
-std::string U8(std::u16string_view s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string U8(std::u16string_view s) { return qebo::wideToUtf8(s); }
 
 // The message number and text of what f throws; 0 when it does not throw.
 template <class F>

@@ -2,28 +2,15 @@
 
 #include <string>
 
+#include <winapi/winnls.h>
+
 #include <pvpatternfield/kroEditMask.h>
 
 using namespace qebo::pvpatternfield;
 
 namespace {
 
-std::string U8(std::u16string_view s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string U8(std::u16string_view s) { return qebo::wideToUtf8(s); }
 
 kroEditMask Mask(std::u16string_view mask, char16_t prompt = 0) {
   kroEditMask m;

@@ -35,10 +35,10 @@ class kroDatePicture {
   int32_t DayNumber() const { return dayNumber_; }
   int32_t CenturySplit() const { return centurySplit_; }
   // Each -1 when not valid. Weekday: 1 = Sunday.
-  int32_t Year() const;
-  int32_t Month() const;
-  int32_t Day() const;
-  int32_t DayOfYear() const;
+  int32_t Year() const { return Split().year; }
+  int32_t Month() const { return Split().month; }
+  int32_t Day() const { return Split().day; }
+  int32_t DayOfYear() const { return Split().dayOfYear; }
   int32_t Weekday() const;
 
   // 12 abbreviated, 12 full month names (January first), 7 abbreviated, 7 full weekday names
@@ -52,7 +52,10 @@ class kroDatePicture {
   bool FromDate(int64_t day, int64_t month, int64_t year);
   bool FromDayOfYear(int64_t dayOfYear, int64_t year);
   int64_t RelativeYear(int64_t year) const;
-  void Split(int32_t& year, int32_t& month, int32_t& day, int32_t& dayOfYear) const;
+  struct Parts {
+    int32_t year, month, day, dayOfYear;
+  };
+  Parts Split() const;
 
   int32_t dayNumber_ = 0;
   int32_t centurySplit_ = 0;

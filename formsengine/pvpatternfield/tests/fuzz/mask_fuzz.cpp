@@ -6,35 +6,15 @@
 #include <string_view>
 
 #include <pvpatternfield/kroEditMask.h>
+#include <winapi/winnls.h>
 
 using qebo::pvpatternfield::kroEditMask;
-
-namespace {
-
-// UTF-8 bytes to UTF-16 code units, an invalid byte read as itself.
-std::u16string Wide(std::string_view bytes) {
-  std::u16string out;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
-    if (b >= 0xE0 && i + 2 < bytes.size()) {
-      out += char16_t(((b & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
-      i += 2;
-    } else if (b >= 0xC0 && i + 1 < bytes.size()) {
-      out += char16_t(((b & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
-      ++i;
-    } else {
-      out += char16_t(b);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 4096) return 0;
   const char16_t prompt = data[0] % 4 == 0 ? 0 : char16_t(data[0]);
-  std::u16string input = Wide(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  std::u16string input =
+      qebo::utf8ToWide(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   size_t cut = input.find(u'\n');
   std::u16string mask = cut == input.npos ? input : input.substr(0, cut);
   std::u16string text = cut == input.npos ? input : input.substr(cut + 1);
