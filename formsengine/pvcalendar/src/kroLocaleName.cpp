@@ -81,11 +81,12 @@ kroString FrenchInfo(uint32_t type) {
   return {};
 }
 
+// The system's text, cut to maxChars characters.
 kroString SystemInfo(uint32_t lcid, uint32_t type, size_t maxChars) {
   WCHAR buffer[260] = {};
-  int n = GetLocaleInfoW(lcid, type, buffer, int(std::min<size_t>(maxChars + 1, std::size(buffer))));
+  int n = GetLocaleInfoW(lcid, type, buffer, int(std::size(buffer)));
   if (n <= 0) return {};
-  return kroString(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), size_t(n - 1)));
+  return kroString(std::u16string_view(buffer, std::min(size_t(n - 1), maxChars)));
 }
 
 }  // namespace
@@ -124,7 +125,7 @@ kroString kroLocaleInfo(uint32_t lcid, uint32_t type, size_t maxChars) {
   kroString text = SystemInfo(lcid, type, maxChars);
   if (!text.empty()) return text;
   if ((lcid & 0x3FF) == 0x0C) text = FrenchInfo(type);
-  if (text.empty()) text = SystemInfo(0x0409, type, maxChars);
+  if (text.empty()) return SystemInfo(0x0409, type, maxChars);
   if (text.size() > maxChars) text.resize(maxChars);
   return text;
 }

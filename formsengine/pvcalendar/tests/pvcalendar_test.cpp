@@ -99,6 +99,21 @@ TEST(Locale, TagsSelectRowsOfTheTable) {
   EXPECT_EQ(kroThreadLocaleTag(), u"ja");
 }
 
+TEST(Locale, TextsComeFromTheSystemWithFallbacks) {
+  struct Case {
+    uint32_t lcid, type;
+    size_t maxChars;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x0411, LOCALE_SMONTHNAME8, 64, "8月"},    {0x0400, LOCALE_SDAYNAME7, 64, "日曜日"},
+      {0x0411, LOCALE_SLANGUAGE, 3, "日本語"},  // a long text is cut, not dropped
+      {0x040C, LOCALE_SMONTHNAME8, 64, "août"},   {0x080C, LOCALE_SABBREVDAYNAME7, 64, "dim."},
+      {0x0407, LOCALE_SMONTHNAME8, 64, "August"}, {0x0407, LOCALE_S1159, 16, "AM"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(U8(kroLocaleInfo(c.lcid, c.type, c.maxChars)), c.text) << c.lcid;
+}
+
 TEST(DatePicture, ReadsTextsByPictures) {
   struct Case {
     std::u16string_view text, picture, locale;
