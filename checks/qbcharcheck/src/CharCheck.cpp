@@ -65,16 +65,40 @@ CheckResult CharCheck::Check(const uint8_t* data, size_t size, const std::vector
 
 std::u16string CharCheck::Convert(const uint8_t* data, size_t size, const std::vector<LONG>& skips) {
   const UsableChars& chars = UsableChars::Get();
-  SkipRanges cursor(skips);
-  std::u16string out;
-  out.reserve(size);
-  const uint8_t* end = data + size;
-  for (size_t at = 0; at < size;) {
-    const Unit u = ReadUnit(data + at, end);
-    char16_t c = cursor.Inside(static_cast<long long>(at)) ? u.code : chars.Replacement(u.code);
-    if (c != 0) out.push_back(c);
-    at += u.length;
-  }
+  // Each unit takes at least one byte: the text never has more units than the data has bytes.
+  std::u16string out(size, u'\0');
+  const size_t length = [&] {
+    char16_t* const begin = out.data();
+    char16_t* w = begin;
+    const uint8_t* end = data + size;
+    if (skips.empty()) {
+      // Without skip ranges every unit is replaced by its table entry; single bytes need no decoding.
+      for (const uint8_t* p = data; p < end;) {
+        if (*p < 0x80) {
+          const char16_t c = chars.Replacement(*p++);
+          *w = c;
+          w += c != 0;
+          continue;
+        }
+        const Unit u = ReadUnit(p, end);
+        const char16_t c = chars.Replacement(u.code);
+        *w = c;
+        w += c != 0;
+        p += u.length;
+      }
+      return static_cast<size_t>(w - begin);
+    }
+    SkipRanges cursor(skips);
+    for (size_t at = 0; at < size;) {
+      const Unit u = ReadUnit(data + at, end);
+      const char16_t c = cursor.Inside(static_cast<long long>(at)) ? u.code : chars.Replacement(u.code);
+      *w = c;
+      w += c != 0;
+      at += u.length;
+    }
+    return static_cast<size_t>(w - begin);
+  }();
+  out.resize(length);
   return out;
 }
 

@@ -201,8 +201,9 @@ TEST(Exchange, RepliesAndFaults) {
 
 TEST(Exchange, ATransferStandingStillLongerThanTheIdleTimeOutFails) {
   Handles h;
-  Open(h, "POST", "/fault/slow?ms=4000");
-  DWORD ms = 500;
+  Open(h, "POST", "/fault/slow?ms=6000");
+  // Long enough that a loaded machine still gets the head and the first half in time.
+  DWORD ms = 2000;
   ASSERT_TRUE(InternetSetOptionA(h.request, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
   Reply r = Send(h.request, {}, {});
   ASSERT_TRUE(r.sent);

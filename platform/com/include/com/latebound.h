@@ -28,6 +28,15 @@ inline HRESULT InvokeByName(IDispatch* object, const OLECHAR* name, WORD flags,
   return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
 }
 
+// The argument a caller leaves out in the middle of a list (VT_ERROR, DISP_E_PARAMNOTFOUND).
+inline VARIANT MissingArgument() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
 // A property's value.
 inline HRESULT GetByName(IDispatch* object, const OLECHAR* name, CComVariant& value) {
   value.Clear();
