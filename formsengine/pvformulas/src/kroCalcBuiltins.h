@@ -2,6 +2,7 @@
 // The table of built-in functions: name ids in the order names are compared, the family whose
 // handler evaluates each, and the argument counts the family frame checks.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,9 @@ HRESULT kroCalcNumericFunction(const kroCalcCall&, kroCComVariant&);
 HRESULT kroCalcStringFunction(const kroCalcCall&, kroCComVariant&);
 HRESULT kroCalcDateFunction(const kroCalcCall&, kroCComVariant&);
 HRESULT kroCalcTimeFunction(const kroCalcCall&, kroCComVariant&);
+// TODAY, Num2Date, DateArith and DateDiff after the text frame (first: the first argument as
+// text); DISP_E_EXCEPTION after a report, another failure for the frame's generic report.
+HRESULT kroCalcDateText(const kroCalcCall&, const std::u16string& first, kroCComVariant& result);
 // The aggregates read their arguments one at a time: text starts just after the "(", consumed
 // receives the characters used through the ")".
 HRESULT kroCalcAggregateFunction(kroCalcEvaluator&, const kroCalcBuiltin&, kroCComVariant&,

@@ -291,9 +291,8 @@ HRESULT kroCalcStringFunction(const kroCalcCall& call, kroCComVariant& result) {
     case 397:  // DateArith
     case 398:  // DateDiff
     case 403:  // Num2Date
-      // These read and write date texts through the date pictures, which the engine does not
-      // have yet.
-      step = E_NOTIMPL;
+      step = kroCalcDateText(call, s, result);
+      if (step == DISP_E_EXCEPTION) return step;
       break;
     default:
       break;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "calc_double.h"
+#include <pvcalendar/kroDate.h>
+
 #include "kroCalcEvaluator.h"
 #include "kroCopvformulas.h"
 
@@ -301,6 +303,44 @@ TEST_F(Formula, ChoiceTestAndSpelling) {
   ExpectValues(cases);
 }
 
+TEST_F(Formula, DateBuiltins) {
+  Standard(form);
+  const Case cases[] = {
+      {u"Num2Date(0, 21)", "s:1900-01-01"},
+      {u"Num2Date(36524, 21)", "s:2000-01-01"},
+      {u"Num2Date(36524)", "s:01/01/00"},
+      {u"Num2Date(36524, 24)", "s:2000年01月01日"},
+      {u"Date2Num(\"2000-01-01\", 21)", "i:36524"},
+      {u"Date2Num(\"\")", "i2:0"},
+      {u"Date2Num(\"junk\", 21)", "i2:0"},
+      {u"DateArith(\"2000-02-28\", 21, 1)", "s:2000-02-29"},
+      {u"DateArith(\"1900-02-28\", 21, 1)", "s:1900-03-01"},
+      {u"DateArith(\"2000-03-01\", 21, -366)", "s:1999-03-01"},
+      {u"DateDiff(\"2000-01-01\", 21, \"2000-03-01\")", "i:60"},
+      {u"DateDiff(\"2000-03-01\", 21, \"2000-01-01\")", "i:60"},
+      {u"DateDiff(\"2000-01-01\", 21, \"03/01/00\", 2)", "i:60"},
+      {u"DOW(\"1900-01-01\", 21)", "i:1"},
+      {u"DOW(\"2000-01-01\", 21)", "i:6"},
+      {u"Year(\"2003-05-28\", 21)", "i:2003"},
+      {u"Month(\"2003-05-28\", 21)", "i:5"},
+      {u"Year(\"05/28/03\")", "i:2003"},
+      {u"Year(\"junk\", 21)", "i:0"},
+      {u"Cdow(\"2000年01月01日\", 24)", "s:土曜日"},
+      {u"CMonth(\"2000年05月01日\", 24)", "s:5月"},
+      {u"Cdow(\"2000-01-01\", 21) == Cdow(\"01/01/00\")", "i:1"},
+  };
+  ExpectValues(cases);
+  qebo::pvcalendar::kroDate today;
+  EXPECT_EQ(Calc(u"TODAY()").value, "s:" + Narrow(today.Format(2)));
+  EXPECT_EQ(Calc(u"TODAY(21)").value, "s:" + Narrow(today.Format(21)));
+  EXPECT_EQ(Calc(u"Year()").value, "i:" + std::to_string(today.Year()));
+  std::string time = Calc(u"Time()").value;
+  ASSERT_EQ(time.size(), 10u);
+  EXPECT_EQ(time.substr(0, 2), "s:");
+  EXPECT_EQ(time[4], ':');
+  EXPECT_EQ(time[7], ':');
+}
+
 TEST_F(Formula, NumericAndFinancialBuiltins) {
   Standard(form);
   const Case cases[] = {
@@ -368,6 +408,9 @@ std::u16string Report290(std::u16string name, std::u16string call, std::u16strin
 
 const std::u16string kCount = u"構文ｴﾗｰ: ﾊﾟﾗﾒｰﾀの数が間違っています。";
 const std::u16string kType = u"VARIANT 変更ﾀｲﾌﾟのﾒｿｯﾄﾞ ｴﾗｰです。";
+const std::u16string kDate =
+    u"\nDATE "
+    u"文字列を囲む二重引用符がありません。\n不正な形式番号が指定されたか\n入力した日付が正しくありません。";
 
 TEST_F(Formula, FailuresAreReportedWithTheirContext) {
   Standard(form);
@@ -397,8 +440,16 @@ TEST_F(Formula, FailuresAreReportedWithTheirContext) {
       {u"Sum(1; 2)", DISP_E_EXCEPTION, u"参照 ';' が見つかりませんでした。\n条件式:\n1[ERROR->]; 2)"},
       {u"Sum(1)", E_FAIL, u"", kCalcNoBuiltins},
       {u"(Sum(1))", DISP_E_EXCEPTION, u"解析ｴﾗｰ\n条件式:\n...[-ERROR-](Sum(1))", kCalcNoBuiltins},
-      {u"Year(\"2000-01-01\", 21)", DISP_E_EXCEPTION,
-       Report290(u"Year", u"\"2000-01-01\", 21)", u" ", u" ", 0x80004001)},
+      {u"DateArith(\"\", 21, 1)", DISP_E_EXCEPTION,
+       Report290(u"DateArith", u"\"\", 21, 1)", u"", kDate, 0x80004005)},
+      {u"Year(\"x\", 27)", DISP_E_EXCEPTION, Report290(u"Year", u"\"x\", 27)", u"x", kDate, 0x80070057)},
+      {u"DateDiff(\"2000-01-01\", 21, \"junk\")", DISP_E_EXCEPTION,
+       Report290(u"DateDiff", u"\"2000-01-01\", 21, \"junk\")", u"junk", kDate, 0)},
+      {u"TODAY(27)", DISP_E_EXCEPTION, Report290(u"TODAY", u"27)", u" ", u" ", 0x80004005)},
+      {u"Num2Date(-1, 21)", DISP_E_EXCEPTION, Report290(u"Num2Date", u"-1, 21)", u" ", u" ", 0x80004005)},
+      {u"Num2Date(\"x\")", DISP_E_EXCEPTION, Report290(u"Num2Date", u"\"x\")", u"x", kType, 0x80020005)},
+      {u"DateArith(\"2000-01-01\", 21)", DISP_E_EXCEPTION,
+       Report290(u"DateArith", u"\"2000-01-01\", 21)", u" ", kCount, 0)},
   };
   for (const Failure& c : cases) {
     Outcome out = Calc(c.formula, c.flags);
