@@ -11,7 +11,6 @@
 #include <atlbase.h>
 #include <objbase.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -117,30 +116,12 @@ struct ByHand {
   }
 };
 
-double Seconds(const auto& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void PrintRatio() {
   Engine engine;
   ByHand hand;
-  std::vector<double> ratios;
   bool ok = true;
-  for (int round = 0; round < kWarmUp + kRounds; ++round) {
-    double project = 0, bare = 0;
-    auto runProject = [&] { project = Seconds([&] { ok = engine.Run(kEvaluations) && ok; }); };
-    auto runBare = [&] { bare = Seconds([&] { hand.Run(kEvaluations); }); };
-    if (round % 2) {
-      runProject();
-      runBare();
-    } else {
-      runBare();
-      runProject();
-    }
-    if (round >= kWarmUp) ratios.push_back(project / bare);
-  }
+  std::vector<double> ratios = qebo::bench::interleavedRatios(
+      kWarmUp, kRounds, [&] { ok = engine.Run(kEvaluations) && ok; }, [&] { hand.Run(kEvaluations); });
   // Both ways must agree on what they computed.
   ok = ok && engine.form.Field(u"Total").vt != VT_EMPTY;
   CComVariant a = engine.form.Field(u"Total"), b = hand.form.Field(u"Total");
