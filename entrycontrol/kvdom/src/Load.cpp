@@ -77,7 +77,22 @@ bool WriteDoctypeWrapper(const std::string& path, const std::string& folder) {
   text wide;
   FromCodePage(nameUtf8, 65001, wide);
   text wrapper = u"<!DOCTYPE " + kPseudoRoot + u" SYSTEM \"" + wide + u"\">";
-  return WriteFileBytes((fs::path(folder) / "temp.dcl").string(), ToUtf16Bytes(wrapper, false));
+  // With its byte order mark: the parser tells UTF-16 without one only from "<?xml".
+  return WriteFileBytes((fs::path(folder) / "temp.dcl").string(), ToUtf16Bytes(wrapper, true));
+}
+
+// The working copy is UTF-16: its XML declaration must say so, or the parser follows the
+// declared encoding instead of the byte order mark.
+void MarkUtf16(text& content) {
+  if (content.compare(0, 5, u"<?xml") != 0) return;
+  size_t end = content.find(u"?>");
+  size_t at = content.find(u"encoding", 0);
+  if (end == text::npos || at == text::npos || at > end) return;
+  size_t open = content.find_first_of(u"\"'", at);
+  if (open == text::npos || open > end) return;
+  size_t close = content.find(content[open], open + 1);
+  if (close == text::npos || close > end) return;
+  content.replace(open + 1, close - open - 1, u"UTF-16");
 }
 
 std::string PrepareErrorFile(const std::string& errorFile) {
@@ -150,6 +165,7 @@ int CDOMDocument::LoadFile(const std::string& path, int kind, const text& doctyp
       if (!workingCopy.empty()) std::remove(workingCopy.c_str());
       return 8;
     }
+    MarkUtf16(content);
     if (!doctype.empty()) InsertDoctype(content, doctype);
     if (!WriteFileBytes(workingCopy, ToUtf16Bytes(content, true))) {
       std::remove(workingCopy.c_str());

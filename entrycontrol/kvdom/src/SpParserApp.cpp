@@ -356,7 +356,8 @@ class CSpParserApp : public ParserApp {
     options_.eventsWanted.addPrologMarkup();
     options_.eventsWanted.addInstanceMarkup();
     options_.errorIdref = 0;  // keep idref checks, counted as other errors
-    auto* storage = new PosixStorageManager("OSFILE", &systemCharset(), codingSystem(), 5, true);
+    utf8_ = codingSystemKit_->makeCodingSystem("UTF-8", false);
+    auto* storage = new PosixStorageManager("OSFILE", &systemCharset(), utf8_, 5, true);
     for (const std::string& dir : setup_.searchDirs) storage->addSearchDir(Narrow(dir));
     xmlCoding_ = std::make_unique<XMLCodingSystem>(inputCodingSystemKit().pointer());
     Ptr<ExtendEntityManager> manager = ExtendEntityManager::make(
@@ -370,7 +371,7 @@ class CSpParserApp : public ParserApp {
 
   int Run(FileOutputByteStream& file) {
     const char* target = setup_.errorFile.empty() ? "/dev/null" : setup_.errorFile.c_str();
-    if (file.open(target)) setMessageStream(new EncodeOutputCharStream(&file, outputCodingSystem()));
+    if (file.open(target)) setMessageStream(new EncodeOutputCharStream(&file, utf8_));
     return generateEvents(makeEventHandler());
   }
 
@@ -382,6 +383,7 @@ class CSpParserApp : public ParserApp {
   CDOMDocument& doc_;
   const ParseSetup& setup_;
   std::unique_ptr<XMLCodingSystem> xmlCoding_;
+  const CodingSystem* utf8_ = nullptr;  // file names and messages
 };
 
 }  // namespace

@@ -77,7 +77,16 @@ inline std::string Children(const CDOMNode* n) {
   std::string out;
   for (auto* c : n->GetChildNodes()) {
     if (!out.empty()) out += " ";
-    for (char16_t ch : c->GetNodeName()) out.push_back(char(ch));
+    for (char16_t ch : c->GetNodeName()) {  // UTF-8 of the name
+      if (ch < 0x80) {
+        out.push_back(char(ch));
+      } else if (ch < 0x800) {
+        out.push_back(char(0xC0 | (ch >> 6))), out.push_back(char(0x80 | (ch & 0x3F)));
+      } else {
+        out.push_back(char(0xE0 | (ch >> 12))), out.push_back(char(0x80 | ((ch >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (ch & 0x3F)));
+      }
+    }
   }
   return out;
 }
