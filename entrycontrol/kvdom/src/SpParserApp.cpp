@@ -20,6 +20,7 @@
 #include <OpenSP/XMLCodingSystem.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "Codec.h"
 
@@ -194,11 +195,12 @@ class SpMessageHandler : public MessageEventHandler {
   }
 
   void data(DataEvent* event) override {
+    std::unique_ptr<DataEvent> owned(event);  // deleted also when the DOM throws
     if (!inProlog_) (inCdata_ ? cdata_ : pending_) += Wide(event->data(), event->dataLength());
-    delete event;
   }
 
   void startElement(StartElementEvent* event) override {
+    std::unique_ptr<StartElementEvent> owned(event);  // deleted also when the DOM throws
     CDOMElement* element = doc_.CreateElement(Wide(event->name()), false);
     const AttributeList& list = event->attributes();
     for (unsigned i = 0; i < list.size(); ++i) {
@@ -227,20 +229,20 @@ class SpMessageHandler : public MessageEventHandler {
       doc_.SetDocumentElement(element);
     }
     current_ = element;
-    delete event;
   }
 
   void endElement(EndElementEvent* event) override {
+    std::unique_ptr<EndElementEvent> owned(event);  // deleted also when the DOM throws
     Flush();
     if (current_) {
       CDOMNode* parent = current_->GetParentNode();
       current_ =
           parent && parent->GetNodeType() == kElementNode ? static_cast<CDOMElement*>(parent) : nullptr;
     }
-    delete event;
   }
 
   void pi(PiEvent* event) override {
+    std::unique_ptr<PiEvent> owned(event);  // deleted also when the DOM throws
     text data = Wide(event->data(), event->dataLength());
     if (inProlog_) {
       if (data.rfind(u"xml-stylesheet", 0) == 0 || data.rfind(u"xml:stylesheet", 0) == 0)
@@ -251,15 +253,15 @@ class SpMessageHandler : public MessageEventHandler {
       CDOMProcessingInstruction* node = doc_.CreateProcessingInstruction(e ? Wide(e->name()) : text(), data);
       if (current_) current_->AppendChild(node);
     }
-    delete event;
   }
 
   void externalDataEntity(ExternalDataEntityEvent* event) override {
+    std::unique_ptr<ExternalDataEntityEvent> owned(event);  // deleted also when the DOM throws
     if (!inProlog_) pending_ += u"&" + Wide(event->entity()->name()) + u";";
-    delete event;
   }
 
   void startDtd(StartDtdEvent* event) override {
+    std::unique_ptr<StartDtdEvent> owned(event);  // deleted also when the DOM throws
     const Entity* e = event->entity().pointer();
     if (e && e->asExternalEntity()) {
       const ExternalId& id = e->asExternalEntity()->externalId();
@@ -267,10 +269,10 @@ class SpMessageHandler : public MessageEventHandler {
       if (doc_.publicId.empty() && id.publicIdString()) doc_.publicId = Wide(*id.publicIdString());
     }
     sawDoctype_ = true;
-    delete event;
   }
 
   void endProlog(EndPrologEvent* event) override {
+    std::unique_ptr<EndPrologEvent> owned(event);  // deleted also when the DOM throws
     const Dtd& dtd = event->dtd();
     ImportElementDecls(doc_, dtd);
     ImportEntityDecls(doc_, dtd);
@@ -288,10 +290,10 @@ class SpMessageHandler : public MessageEventHandler {
     }
     if (setup_.prologOnly) cancel();
     inProlog_ = false;
-    delete event;
   }
 
   void commentDecl(CommentDeclEvent* event) override {
+    std::unique_ptr<CommentDeclEvent> owned(event);  // deleted also when the DOM throws
     if (!inProlog_) {
       Flush();
       text comment;
@@ -300,10 +302,10 @@ class SpMessageHandler : public MessageEventHandler {
       CDOMComment* node = doc_.CreateComment(comment);
       if (current_) current_->AppendChild(node);
     }
-    delete event;
   }
 
   void markedSectionStart(MarkedSectionStartEvent* event) override {
+    std::unique_ptr<MarkedSectionStartEvent> owned(event);  // deleted also when the DOM throws
     if (!inProlog_) {
       Flush();
       if (event->status() == MarkedSectionEvent::cdata) {
@@ -311,15 +313,14 @@ class SpMessageHandler : public MessageEventHandler {
         inCdata_ = true;
       }
     }
-    delete event;
   }
 
   void markedSectionEnd(MarkedSectionEndEvent* event) override {
+    std::unique_ptr<MarkedSectionEndEvent> owned(event);  // deleted also when the DOM throws
     if (!inProlog_ && event->status() == MarkedSectionEvent::cdata) {
       if (current_) current_->AppendChild(doc_.CreateCDATASection(cdata_));
       inCdata_ = false;
     }
-    delete event;
   }
 
  private:
