@@ -88,6 +88,7 @@ class CDOMNode {
 
  protected:
   friend class CDOMDocument;
+  void CheckPermission(const CDOMNode* child) const;
   CDOMNode* Insert(CDOMNode* child, size_t index, CDOMNode* contextRef);
   void CheckedValueAssign(const text& value);
   NodeFields f_;
@@ -411,7 +412,7 @@ class CDOMDocument {
   CDOMNode* InsertNode(CDOMNode* node);
   void RemoveNode(CDOMNode* node);
   UndoHistory& History() { return *undo_; }
-  void Record(UndoItem::Kind kind, CDOMNode* node);  // when recording and not locked
+  bool Record(UndoItem::Kind kind, CDOMNode* node);  // true when recorded (recording, not locked)
 
   // Loading and saving.
   int LoadFile(const std::string& path, int kind, const text& doctype = {});

@@ -156,9 +156,10 @@ void CDOMDocument::PruneElementDecls() {
   }
 }
 
-void CDOMDocument::Record(UndoItem::Kind kind, CDOMNode* node) {
-  if (locked || !recording) return;
+bool CDOMDocument::Record(UndoItem::Kind kind, CDOMNode* node) {
+  if (locked || !recording) return false;
   undo_->AddUndo(std::make_unique<UndoItem>(kind, node, *this));
+  return true;
 }
 
 CDOMNode* CDOMDocument::InsertNode(CDOMNode* node) {

@@ -151,6 +151,7 @@ int CDOMDocument::LoadFile(const std::string& path, int kind, const text& doctyp
     case 5:
       result = kind == 4 ? 9 : 10;
       xmlDocument = kind == 4;
+      if (temp.path.empty()) return 8;
       WriteDoctypeWrapper(path, temp.path);
       parsePath = (fs::path(temp.path) / "temp.dcl").string();
       break;

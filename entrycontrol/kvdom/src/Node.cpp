@@ -45,18 +45,22 @@ bool CDOMNode::CanContain(const CDOMNode* candidate) const {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The permission check of the strictest level: code 12 naming parent and child.
+void CDOMNode::CheckPermission(const CDOMNode* child) const {
+  const CDOMDocument* doc = f_.owner;
+  if (doc && doc->validationLevel >= 3 && !doc->locked && !CanContain(child))
+    throw CDOMException(12, Fill(CDOMException(12).GetMessageTemplate(), f_.name, child->GetNodeName()));
+}
+
 // Inserts at index (the end for npos) with the checks of the validation level; contextRef is
 // where the child stands before, for the undo record.
 CDOMNode* CDOMNode::Insert(CDOMNode* child, size_t index, CDOMNode* contextRef) {
   CDOMDocument* doc = f_.owner;
-  if (doc && doc->validationLevel >= 3 && !doc->locked && !CanContain(child))
-    throw CDOMException(12, Fill(CDOMException(12).GetMessageTemplate(), f_.name, child->GetNodeName()));
-  size_t before = doc ? doc->History().UndoCount() : 0;
+  bool recorded = false;
   if (doc) {
     doc->SetViewContext(this, contextRef);
-    doc->Record(UndoItem::Insert, child);
+    recorded = doc->Record(UndoItem::Insert, child);
   }
-  bool recorded = doc && doc->History().UndoCount() != before;
   child->f_.parent = this;
   if (index >= f_.children.size())
     f_.children.push_back(child);
@@ -77,10 +81,8 @@ CDOMNode* CDOMNode::Insert(CDOMNode* child, size_t index, CDOMNode* contextRef) 
 
 CDOMNode* CDOMNode::InsertBefore(CDOMNode* child, CDOMNode* ref) {
   if (!child) return nullptr;
+  CheckPermission(child);
   if (!ref) return Insert(child, text::npos, nullptr);
-  CDOMDocument* doc = f_.owner;
-  if (doc && doc->validationLevel >= 3 && !doc->locked && !CanContain(child))
-    throw CDOMException(12, Fill(CDOMException(12).GetMessageTemplate(), f_.name, child->GetNodeName()));
   long i = IndexOf(f_.children, ref);
   if (i < 0) return nullptr;
   return Insert(child, size_t(i), ref);
@@ -88,9 +90,7 @@ CDOMNode* CDOMNode::InsertBefore(CDOMNode* child, CDOMNode* ref) {
 
 CDOMNode* CDOMNode::InsertAfter(CDOMNode* child, CDOMNode* ref) {
   if (!child) return nullptr;
-  CDOMDocument* doc = f_.owner;
-  if (doc && doc->validationLevel >= 3 && !doc->locked && !CanContain(child))
-    throw CDOMException(12, Fill(CDOMException(12).GetMessageTemplate(), f_.name, child->GetNodeName()));
+  CheckPermission(child);
   long i = ref ? IndexOf(f_.children, ref) : -1;
   if (i < 0) return nullptr;
   size_t at = size_t(i) + 1;
@@ -103,13 +103,12 @@ CDOMNode* CDOMNode::RemoveChild(CDOMNode* old) {
   long i = IndexOf(f_.children, old);
   if (i < 0 || !old) return nullptr;
   CDOMDocument* doc = f_.owner;
-  size_t before = doc ? doc->History().UndoCount() : 0;
+  bool recorded = false;
   if (doc) {
     size_t next = size_t(i) + 1;
     doc->SetViewContext(this, next < f_.children.size() ? f_.children[next] : nullptr);
-    doc->Record(UndoItem::Delete, old);
+    recorded = doc->Record(UndoItem::Delete, old);
   }
-  bool recorded = doc && doc->History().UndoCount() != before;
   f_.children.erase(f_.children.begin() + i);
   if (doc && doc->validationLevel == 3 && !doc->locked && !doc->ValidateChildren(this)) {
     if (recorded)

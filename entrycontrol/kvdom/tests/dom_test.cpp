@@ -367,6 +367,23 @@ TEST(Undo, DepthIsBounded) {
   while (doc.History().Undo(doc)) ++undone;
   EXPECT_EQ(undone, 1024);
   EXPECT_EQ(r->GetChildCount(), 1u);  // the oldest edit was dropped, so its child stays
+
+  // A rolled-back insert on a full history leaves it one item shorter, the tree unchanged.
+  CDOMDocument full;
+  Declare(full, "r", "(a*)");
+  Declare(full, "a", "EMPTY");
+  CDOMElement* root = full.CreateElement(u"r");
+  for (int i = 0; i < 1024; ++i) root->AppendChild(full.CreateElement(u"a"));
+  full.validationLevel = 3;
+  EXPECT_THROW(root->AppendChild(full.CreateTextNode(u"x")), CDOMException);
+  full.validationLevel = 0;
+  root->AppendChild(full.CreateElement(u"b"));
+  full.validationLevel = 3;
+  EXPECT_EQ(full.History().UndoCount(), 1024u);
+  EXPECT_THROW(root->RemoveChild(root->GetFirstChild()), CDOMException);
+  EXPECT_EQ(full.History().UndoCount(), 1023u);
+  EXPECT_EQ(full.History().RedoCount(), 0u);
+  EXPECT_EQ(root->GetChildCount(), 1025u);
 }
 
 TEST(Nodes, SiblingsAndReferences) {

@@ -25,7 +25,8 @@ qbservice::Service* g_service = nullptr;
 class ServiceEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    for (const char* v : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+    for (const char* v :
+         {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
       unsetenv(v);
     qbservice::Options options;
     options.stateDir = qebo::test::dataRoot() / "qbservice";
@@ -36,8 +37,8 @@ class ServiceEnvironment : public ::testing::Environment {
     std::string ca = service_->caFile().string();
     std::u16string value(ca.begin(), ca.end());
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, inet::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, inet::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(key, u"CAFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    DWORD((value.size() + 1) * sizeof(char16_t)));
@@ -71,7 +72,8 @@ TEST(Http, DownloadStoresTheBodyOf200Only) {
     std::string path;
     int result;
     bool stored;
-  } cases[] = {{"/xml", 1, true}, {"/status/404", 0, false}, {"/status/500", 0, false}, {"/redirect", 1, true}};
+  } cases[] = {
+      {"/xml", 1, true}, {"/status/404", 0, false}, {"/status/500", 0, false}, {"/redirect", 1, true}};
   for (auto& c : cases) {
     fs::path target = dir / ("out" + std::to_string(&c - cases));
     EXPECT_EQ(CTxHttpFile().Download(Url(c.path), target.string()), c.result) << c.path;

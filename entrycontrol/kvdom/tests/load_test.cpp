@@ -98,6 +98,7 @@ TEST_F(Load, XmlDocumentIntoTheDom) {
 }
 
 TEST_F(Load, ResultsByKindAndInput) {
+  fs::create_directories(dir_ / "sub");  // opens, but the parser cannot read it
   struct Case {
     const char* file;
     int kind;
@@ -135,6 +136,15 @@ TEST_F(Load, ExternalEntitiesOutsideTheFolderAreNotRead) {
   std::string log = ReadAll(P("sp.log"));
   EXPECT_NE(log.find("cannot find \"/etc/hostname\""), std::string::npos) << log;
   EXPECT_EQ(log.find("error connecting"), std::string::npos) << log;
+}
+
+TEST_F(Load, SgmlDtdOnly) {
+  CDOMDocument doc;
+  ASSERT_EQ(doc.LoadFile(P("sgml.dtd"), 5), 10);
+  EXPECT_FALSE(doc.xmlDocument);
+  ASSERT_NE(doc.GetElementDecl(u"DOC"), nullptr);
+  EXPECT_EQ(doc.GetElementDecl(u"DOC")->GetText(), u"<!ELEMENT DOC (P+)>");
+  EXPECT_EQ(doc.GetAttributeDecl(u"P", u"ID")->GetText(), u"ID ID #IMPLIED");
 }
 
 TEST_F(Load, DtdOnly) {
@@ -189,6 +199,15 @@ TEST_F(Load, WriteLoadWriteIsStable) {
   ASSERT_EQ(sjis.LoadFile(P("return-sjis.xml"), 1), 1);
   ASSERT_NE(sjis.SaveFile(P("from-sjis.xml"), 1, 1), 0);
   EXPECT_EQ(ReadAll(P("from-sjis.xml")), utf8);
+  // The EUC-JP file too, and a file without document type declaration given one by the caller.
+  CDOMDocument euc;
+  ASSERT_EQ(euc.LoadFile(P("return-eucjp.xml"), 1), 1);
+  ASSERT_NE(euc.SaveFile(P("from-euc.xml"), 1, 1), 0);
+  EXPECT_EQ(ReadAll(P("from-euc.xml")), utf8);
+  CDOMDocument bare;
+  ASSERT_EQ(bare.LoadFile(P("bare.xml"), 1, u"<!DOCTYPE 申告 SYSTEM \"return.dtd\">"), 1);
+  ASSERT_NE(bare.SaveFile(P("from-bare.xml"), 1, 1), 0);
+  EXPECT_EQ(ReadAll(P("from-bare.xml")), utf8);
   // Form 3 by extension: SGML for .sgm even for an XML document.
   ASSERT_NE(doc.SaveFile(P("x.sgm"), 3, 1), 0);
   EXPECT_EQ(ReadAll(P("x.sgm")).substr(0, 9), "<!DOCTYPE");

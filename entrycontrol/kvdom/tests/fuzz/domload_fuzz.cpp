@@ -13,8 +13,9 @@ using namespace qebo::kvdom;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kKinds[] = {0, 1, 2, 3, 6};
   static const bool once = [] {
-    const char dtd[] = "<!ELEMENT r (a*,b?)><!ATTLIST r id ID #IMPLIED t (x|y) \"x\"><!ELEMENT a (#PCDATA|b)*>"
-                       "<!ELEMENT b EMPTY>";
+    const char dtd[] =
+        "<!ELEMENT r (a*,b?)><!ATTLIST r id ID #IMPLIED t (x|y) \"x\"><!ELEMENT a (#PCDATA|b)*>"
+        "<!ELEMENT b EMPTY>";
     fuzz::Put("r.dtd", reinterpret_cast<const uint8_t*>(dtd), std::strlen(dtd));
     return true;
   }();

@@ -2,6 +2,8 @@
 // A private folder of the fuzzing process for the files the loader reads.
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,8 +12,13 @@ namespace qebo::kvdom::fuzz {
 
 inline const std::string& Folder() {
   static const std::string dir = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "kvdomfuzzXXXXXX").string();
-    return std::string(mkdtemp(templ.data()) ? templ : "/tmp");
+    static std::string templ = (std::filesystem::temp_directory_path() / "kvdomfuzzXXXXXX").string();
+    if (!mkdtemp(templ.data())) abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(templ, ec);
+    });
+    return templ;
   }();
   return dir;
 }
