@@ -103,6 +103,38 @@ std::string PrepareErrorFile(const std::string& errorFile) {
   return errorFile;
 }
 
+// The parse of one file: the catalogue of the kind, and files read only from the folder of
+// folderOf, the extra folder (when not empty), the catalogue's folder and the document's own.
+ParseSetup SetupFor(const CDOMDocument& doc, const std::string& parsePath, const std::string& folderOf,
+                    int kind, const std::string& extraFolder) {
+  ParseSetup setup;
+  setup.path = parsePath;
+  setup.kind = kind;
+  setup.catalog = CatalogFor(kind);
+  setup.searchDirs.push_back(Folder(folderOf));
+  if (!extraFolder.empty()) setup.searchDirs.push_back(extraFolder);
+  if (!setup.catalog.empty()) setup.searchDirs.push_back(Folder(setup.catalog));
+  for (auto& dir : doc.searchDirs) setup.searchDirs.push_back(dir);
+  setup.errorFile = PrepareErrorFile(doc.errorFile);
+  return setup;
+}
+
+// Runs the parse at level 0. A DOM exception clears the document and answers false; the
+// document is then at level 1 with recording on.
+bool ParseInto(CDOMDocument& doc, const ParseSetup& setup, int& errors) {
+  doc.validationLevel = 0;
+  doc.unreadableInput = false;
+  try {
+    errors = RunParse(doc, setup);
+    return true;
+  } catch (const CDOMException&) {
+    doc.recording = true;
+    doc.Clear();
+    doc.validationLevel = 1;
+    return false;
+  }
+}
+
 }  // namespace
 
 int CDOMDocument::DetectDocumentKind(const std::string& path) {
@@ -175,29 +207,13 @@ int CDOMDocument::LoadFile(const std::string& path, int kind, const text& doctyp
     parsePath = workingCopy;
   }
 
-  ParseSetup setup;
-  setup.path = parsePath;
-  setup.kind = kind;
-  setup.catalog = CatalogFor(kind);
-  setup.searchDirs.push_back(Folder(path));
-  if (!temp.path.empty()) setup.searchDirs.push_back(temp.path);
-  if (!setup.catalog.empty()) setup.searchDirs.push_back(Folder(setup.catalog));
-  for (auto& dir : searchDirs) setup.searchDirs.push_back(dir);
+  ParseSetup setup = SetupFor(*this, parsePath, path, kind, temp.path);
   setup.prologOnly = kind == 4 || kind == 5;
   setup.keepDoctypeText = !setup.prologOnly;
-  setup.errorFile = PrepareErrorFile(errorFile);
-
   recording = false;
   fileName = parsePath;
-  validationLevel = 0;
-  unreadableInput = false;
   int errors = 0;
-  try {
-    errors = RunParse(*this, setup);
-  } catch (const CDOMException&) {
-    recording = true;
-    Clear();
-    validationLevel = 1;
+  if (!ParseInto(*this, setup, errors)) {
     if (!workingCopy.empty()) std::remove(workingCopy.c_str());
     return 3;
   }
@@ -240,27 +256,11 @@ int CDOMDocument::NewDocumentFromDefinition(const std::string& definition, const
   xmlDocument = xml;
   fileName = definition;
   recording = false;
-  ParseSetup setup;
-  setup.path = definition;
-  setup.kind = kind;
-  setup.catalog = CatalogFor(kind);
-  setup.searchDirs.push_back(Folder(definition));
-  if (!setup.catalog.empty()) setup.searchDirs.push_back(Folder(setup.catalog));
-  for (auto& dir : searchDirs) setup.searchDirs.push_back(dir);
+  ParseSetup setup = SetupFor(*this, definition, definition, kind, {});
   setup.prologOnly = true;
   setup.keepDoctypeText = true;
-  setup.errorFile = PrepareErrorFile(errorFile);
-  validationLevel = 0;
-  unreadableInput = false;
   int errors = 0;
-  try {
-    errors = RunParse(*this, setup);
-  } catch (const CDOMException&) {
-    recording = true;
-    Clear();
-    validationLevel = 1;
-    return 3;
-  }
+  if (!ParseInto(*this, setup, errors)) return 3;
   if (unreadableInput) {
     recording = true;
     validationLevel = 1;

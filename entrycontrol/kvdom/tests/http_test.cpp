@@ -1,18 +1,14 @@
 // HTTP transfer against the local filing service (real HTTPS, verified against the CA the service
 // makes, which our settings add), the form encodings and the gzip unpacking.
 #include <gtest/gtest.h>
-#include <winapi/winreg.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
-#include "inet/settings.h"
 #include "kvdom.h"
-#include "qbservice/service.h"
+#include "service_env.h"  // the local filing service of the Internet layer's tests
 #include "testsupport/testroot.h"
 
 namespace qebo::kvdom::test {
@@ -20,41 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-qbservice::Service* g_service = nullptr;
+using inet::test::g_service;
 
-class ServiceEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    for (const char* v :
-         {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
-      unsetenv(v);
-    qbservice::Options options;
-    options.stateDir = qebo::test::dataRoot() / "qbservice";
-    service_ = std::make_unique<qbservice::Service>(options);
-    std::string error;
-    ASSERT_TRUE(service_->start(&error)) << error;
-    g_service = service_.get();
-    std::string ca = service_->caFile().string();
-    std::u16string value(ca.begin(), ca.end());
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, inet::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, u"CAFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   DWORD((value.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
-    inet::ForgetSettings();
-  }
-  void TearDown() override {
-    g_service = nullptr;
-    service_.reset();
-  }
-
- private:
-  std::unique_ptr<qbservice::Service> service_;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServiceEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new inet::test::ServiceEnvironment);
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
