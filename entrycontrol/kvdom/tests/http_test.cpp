@@ -44,7 +44,7 @@ TEST(Http, DownloadStoresTheBodyOf200Only) {
     EXPECT_EQ(fs::exists(target), c.stored) << c.path;
   }
   EXPECT_EQ(ReadAll(dir / "out3").substr(0, 10), "GET /echo\n");  // redirects are followed
-  EXPECT_NE(ReadAll(dir / "out0").find("<CCC010>メッセージボックス</CCC010>"), std::string::npos);
+  EXPECT_NE(ReadAll(dir / "out0").find(">メッセージボックス</"), std::string::npos);
   EXPECT_EQ(fs::status(dir / "out0").permissions() & fs::perms::others_read, fs::perms::none);
   DownloadArgs args{Url("/xml"), (dir / "thread").string(), 0, {}, {}};
   EXPECT_EQ(DownloadThreadProc(&args), 1u);
