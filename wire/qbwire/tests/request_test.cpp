@@ -364,6 +364,17 @@ TEST(RequestParameters, SettersRefuseUndeclaredTypedAndExcludedNames) {
   }
 }
 
+TEST(RequestParameters, TheFactoryRefusesWhatCannotBeMade) {
+  const RequestClass& row = Row(u"SU00S010");
+  EXPECT_EQ(qebo::qbwire::CreateRequestObject(row, nullptr, IID_CLIHttpRequest, nullptr), E_POINTER);
+  CComPtr<CLIHttpRequest> outer = Make(u"SU00S020");
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(qebo::qbwire::CreateRequestObject(row, outer, IID_CLIHttpRequest, &out), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(qebo::qbwire::CreateRequestObject(row, nullptr, IID_IClassFactory, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+}
+
 TEST(RequestParameters, ReadingBack) {
   CComPtr<CLIHttpRequest> r = Make(u"SU00S090");
   CComBSTR text;
