@@ -1,0 +1,485 @@
+#include "kroXfaConverter.h"
+
+#include <cmath>
+#include <cwctype>
+
+#include <oleauto.h>
+#include <pvcommon/kroCodePage.h>
+#include <pvfileaccess.h>
+
+#include "kroXfaVocabulary.h"
+
+namespace qebo::pvtemplatein {
+
+// ---- colour record -----------------------------------------------------------------------
+
+kroColor kroColor::FromOle(int32_t ole) {
+  kroColor c;
+  if (ole < 0) {
+    c.index = ole & 0xFF;
+  } else {
+    c.red = ole & 0xFF;
+    c.green = (ole >> 8) & 0xFF;
+    c.blue = (ole >> 16) & 0xFF;
+    c.index = -1;
+  }
+  return c;
+}
+
+int32_t kroColor::ToOle() const {
+  if (index < 0) return blue * 65536 + green * 256 + red;
+  return static_cast<int32_t>(0x80000000u + static_cast<uint32_t>(index));
+}
+
+void kroColor::Read(kroXfaNode* element) {
+  if (!element) {
+    index = -2;
+    return;
+  }
+  std::u16string value = element->GetAttribute(xa::value);
+  if (!value.empty()) {
+    kroXfaRgb rgb = kroXfaRgbFromText(value);
+    red = rgb.red;
+    green = rgb.green;
+    blue = rgb.blue;
+    index = -1;
+  }
+  if (kroXfaNode* extras = kroChildWithAttribute(element, xe::extras, xa::type, kActiveXContentType)) {
+    if (kroXfaNode* sys = kroChildWithAttribute(extras, xe::integer, xa::name, u"SystemColor")) {
+      std::u16string text = sys->GetAttribute(xa::content);
+      if (!text.empty()) index = kroDecimalInteger(text, 0);
+    }
+  }
+}
+
+std::u16string kroCalcRecord::LanguageName() const {
+  return language < 0 ? customLanguage : std::u16string(kroScriptLanguageName(language));
+}
+
+void kroChoiceRecord::Join() {
+  auto occursInNone = [&](std::u16string_view d) {
+    for (const std::u16string& item : items)
+      if (item.find(d) != std::u16string::npos) return false;
+    return true;
+  };
+  if (delimiter.empty()) {
+    for (const char16_t* candidate : {u"\r\n", u"|", u";", u":", u",", u"."})
+      if (occursInNone(candidate)) {
+        delimiter = candidate;
+        break;
+      }
+    if (delimiter.empty()) {
+      delimiter = u"||";
+      while (!occursInNone(delimiter)) delimiter += u'|';
+    }
+  }
+  choiceText.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) choiceText += delimiter;
+    choiceText += items[i];
+  }
+}
+
+// ---- picture clauses ---------------------------------------------------------------------
+
+void kroParseNumericPicture(std::u16string_view picture, kroTextFieldRecord& r) {
+  if (picture.empty()) return;
+  enum { Start, AfterDigits, Neutral, SpacePending } state = Start;
+  int32_t code = 0;
+  bool seen[5] = {};
+  auto token = [&](int32_t t) {
+    if (seen[t]) return;
+    seen[t] = true;
+    code = code * 8 + t;
+  };
+  bool fraction = false, grouping = false, bracket = false;
+  int32_t groupDigits = 0, fractionDigits = 0, nines = 0;
+  for (char16_t ch : picture) {
+    switch (ch) {
+      case u'9':
+      case u'z':
+      case u'Z':
+        if (!fraction) {
+          if (state == SpacePending) token(4);
+          ++groupDigits;
+          if (ch == u'9') ++nines;
+        } else {
+          ++fractionDigits;
+        }
+        token(1);
+        state = AfterDigits;
+        break;
+      case u's':
+      case u'S':
+        token(2);
+        state = Neutral;
+        break;
+      case u'$':
+        token(3);
+        state = Neutral;
+        break;
+      case u'(':
+      case u')':
+        bracket = true;
+        state = Neutral;
+        break;
+      case u',':
+        groupDigits = 0;
+        grouping = true;
+        state = Neutral;
+        break;
+      case u'.':
+        fraction = true;
+        state = Neutral;
+        break;
+      case u' ':
+        if (seen[4]) {
+          state = Neutral;
+        } else if (state == AfterDigits) {
+          token(4);
+          state = Neutral;
+        } else if (state == Neutral) {
+          state = SpacePending;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (grouping) {
+    r.digitsInGroup = groupDigits;
+    r.useDigitGroup = true;
+  }
+  r.bracketNegative = bracket;
+  r.decimalPlaces = fractionDigits;
+  r.leadZero = nines >= 1;
+  if (nines >= 2) r.numericFill = 1;
+  static constexpr struct {
+    int32_t code, format;
+  } kFormats[] = {{01, 1},     {012, 3},   {013, 13},  {014, 1},   {021, 1},   {031, 5},    {041, 2},
+                  {0123, 9},   {0132, 10}, {0142, 4},  {0143, 14}, {0213, 13}, {0214, 1},   {0231, 5},
+                  {0241, 2},   {0312, 15}, {0314, 5},  {0321, 6},  {0341, 7},  {01423, 11}, {01432, 12},
+                  {02143, 14}, {02314, 5}, {02341, 7}, {03214, 6}, {03241, 8}, {03412, 16}};
+  for (const auto& f : kFormats)
+    if (f.code == code) r.format = f.format;
+}
+
+// ---- converter base ----------------------------------------------------------------------
+
+STDMETHODIMP kroXfaConverter::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, __uuidof(IPropertyBag))) {
+    *ppv = static_cast<IPropertyBag*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) kroXfaConverter::Release() {
+  ULONG left = --count_;
+  if (left == 0) delete this;
+  return left;
+}
+
+bool kroPropertyNamesMatch(std::u16string_view descriptor, std::u16string_view name) {
+  if (descriptor.size() != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t a = descriptor[i], b = name[i];
+    if (a == b) continue;
+    if (a > 126 || b > 126) return std::towlower(a) == std::towlower(b);
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+HRESULT kroXfaConverter::Dispatch(std::u16string_view name, VARIANT* value) {
+  kroPropertyRequest request{name, value};
+  for (const kroPropertyDescriptor* const* group = kind_->groups; *group; ++group) {
+    for (const kroPropertyDescriptor* d = *group; d->name; ++d) {
+      std::u16string_view dn = d->name;
+      int32_t index = -1;
+      if (d->kind & kPkArray) {
+        if (name.size() < dn.size() || !kroPropertyNamesMatch(dn, name.substr(0, dn.size()))) continue;
+        std::u16string_view digits = name.substr(dn.size());
+        bool allDigits = true;
+        int64_t n = 0;
+        for (char16_t ch : digits) {
+          if (ch < u'0' || ch > u'9')
+            allDigits = false;
+          else if (n < 0x7FFFFFFF)
+            n = n * 10 + (ch - u'0');
+        }
+        if (!allDigits) continue;
+        index = static_cast<int32_t>(std::min<int64_t>(n, 0x7FFFFFFF));
+      } else if (!kroPropertyNamesMatch(dn, name)) {
+        continue;
+      }
+      int32_t handling = d->kind & 0xFFFF;
+      if (handling == 0) return S_OK;
+      if (handling < kPkAttribute || handling > kPkMetadata) continue;
+      HRESULT hr = NavigateCached(d->path, -1, -1, {});
+      if (FAILED(hr) && !(handling == kPkComputed && d->id == 20)) return hr;
+      switch (handling) {
+        case kPkAttribute:
+          return AttributeValue(request, d->id);
+        case kPkSubObject:
+          request.subKind = d->id < 0 ? nullptr : kroKindByNumber(d->id);
+          request.index = index;
+          return SubObject(request);
+        case kPkComputed:
+          return Computed(request, d->id);
+        case kPkBindingCount:
+          return BindingCount(request, d->id);
+        case kPkPresenceFlag:
+          return PresenceFlag(request, d->id);
+        case kPkOuterClsid:
+          return ComponentClass(request, kind_->outer ? kind_->outer->clsid : GUID{});
+        case kPkInnerClsid:
+          return ComponentClass(request, kind_->inner ? kind_->inner->clsid : GUID{});
+        case kPkOuterProgId:
+          return ComponentText(request, kind_->outer ? kind_->outer->progId : u"");
+        case kPkOuterCodeBase:
+          return ComponentText(request, kind_->outer ? kind_->outer->dll : u"");
+        case kPkInnerProgId:
+          return ComponentText(request, kind_->inner ? kind_->inner->progId : u"");
+        case kPkInnerCodeBase:
+          return ComponentText(request, kind_->inner ? kind_->inner->dll : u"");
+        case kPkTextColor:
+          return TextColor(request);
+        case kPkMetadata:
+          return Metadata(request, kroMetadataName(d->id));
+      }
+    }
+  }
+  return DefaultToExtras(request);
+}
+
+HRESULT kroXfaConverter::NavigateCached(const kroXfaPath& path, int32_t step, int32_t attribute,
+                                        std::u16string_view value) {
+  if (cached_ && path == cachedPath_) return S_OK;
+  HRESULT hr = Navigate(path, step, attribute, value);
+  cached_ = SUCCEEDED(hr);
+  if (cached_) cachedPath_ = path;
+  return hr;
+}
+
+HRESULT kroXfaConverter::DefaultToExtras(const kroPropertyRequest& request) {
+  const kroExtrasSpec* spec = kind_->extras;
+  HRESULT hr = spec ? NavigateCached(spec->path, spec->step, spec->attribute, spec->value ? spec->value : u"")
+                    : NavigateCached(kroXfaPath{}, -1, -1, {});
+  if (FAILED(hr)) return hr;
+  return Extras(request);
+}
+
+// ---- value conversions -------------------------------------------------------------------
+
+namespace {
+
+HRESULT Coerce(VARIANT* out, CComVariant& value) {
+  VARTYPE wanted = out->vt;
+  if (wanted == VT_EMPTY || wanted == VT_ERROR || wanted == VT_NULL || wanted == value.vt) {
+    VariantClear(out);
+    return VariantCopy(out, &value);
+  }
+  if (value.vt == VT_BSTR && (wanted == VT_R8 || wanted == VT_R4 || wanted == VT_CY)) {
+    std::u16string_view text(value.bstrVal ? value.bstrVal : u"",
+                             value.bstrVal ? SysStringLen(value.bstrVal) : 0);
+    if (wanted == VT_CY) {
+      VariantClear(out);
+      out->vt = VT_CY;
+      out->cyVal.int64 = kroCurrencyParse(text);
+      return S_OK;
+    }
+    value = CComVariant(kroXfaNumberFromText(text));
+  }
+  CComVariant converted;
+  HRESULT hr = VariantChangeType(&converted, &value, 0, wanted);
+  if (FAILED(hr)) return hr;
+  VariantClear(out);
+  return VariantCopy(out, &converted);
+}
+
+}  // namespace
+
+HRESULT kroPutVariant(VARIANT* out, const VARIANT& value) {
+  CComVariant copy(value);
+  return Coerce(out, copy);
+}
+
+HRESULT kroPutInt(VARIANT* out, int32_t value) {
+  CComVariant v(static_cast<LONG>(value));
+  return Coerce(out, v);
+}
+
+HRESULT kroPutBool(VARIANT* out, bool value) {
+  CComVariant v;
+  v.vt = VT_BOOL;
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return Coerce(out, v);
+}
+
+HRESULT kroPutDouble(VARIANT* out, double value) {
+  CComVariant v(value);
+  return Coerce(out, v);
+}
+
+HRESULT kroPutText(VARIANT* out, std::u16string_view text) {
+  CComVariant v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (!v.bstrVal) return E_OUTOFMEMORY;
+  return Coerce(out, v);
+}
+
+namespace {
+
+// Base64 text to bytes through the file-access component.
+bool DecodeBase64(std::u16string_view text, std::string& bytes) {
+  CComPtr<IComFile> file;
+  if (FAILED(file.CoCreateInstance(CLSID_CoComFile, nullptr, CLSCTX_INPROC_SERVER))) return false;
+  CComVariant in;
+  in.vt = VT_BSTR;
+  in.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  CComVariant out;
+  if (FAILED(file->TransformBufferEx(in, qltDecodeBase64, &out)) || out.vt != VT_STREAM || !out.punkVal)
+    return false;
+  CComQIPtr<IStream> stream(out.punkVal);
+  if (!stream) return false;
+  LARGE_INTEGER zero{};
+  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  char buffer[4096];
+  ULONG got = 0;
+  while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &got)) && got > 0) bytes.append(buffer, got);
+  return true;
+}
+
+}  // namespace
+
+CComVariant kroTypedContent(kroXfaNode* element) {
+  CComVariant v;
+  if (!element) return v;
+  std::u16string text = element->GetAttribute(xa::content);
+  switch (element->ClassNumber()) {
+    case xe::integer:
+      v = static_cast<LONG>(kroDecimalInteger(text, 0));
+      return v;
+    case xe::float_:
+      v = text.empty() ? 0.0 : kroXfaNumberFromText(text);
+      return v;
+    case xe::decimal:
+      v.vt = VT_CY;
+      v.cyVal.int64 = kroCurrencyParse(text);
+      return v;
+    case xe::exData:
+      if (element->GetAttribute(xa::transferEncoding) == u"base64") {
+        std::string bytes;
+        if (DecodeBase64(text, bytes)) {
+          if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+          text = pvcommon::kroCodePage::ForNumber(pvcommon::kCpUtf8)->ToWide(bytes);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return v;
+}
+
+kroXfaNode* kroFirstValueChild(kroXfaNode* element) {
+  if (!element) return nullptr;
+  std::vector<kroXfaNode*> all;
+  element->CollectChildren(-1, all);
+  for (kroXfaNode* c : all)
+    if (c->ClassNumber() >= 0 && c->ClassNumber() != xe::extras) return c;
+  return nullptr;
+}
+
+kroXfaNode* kroChildWithAttribute(kroXfaNode* element, int32_t cls, int32_t attribute,
+                                  std::u16string_view text) {
+  if (!element) return nullptr;
+  std::vector<kroXfaNode*> list;
+  element->CollectChildren(cls, list);
+  for (kroXfaNode* c : list)
+    if (c->GetAttribute(attribute) == text) return c;
+  return nullptr;
+}
+
+int32_t kroAttributeCode(kroXfaNode* element, int32_t attribute) {
+  if (!element) return 0;
+  return kroXfaEnumCode(attribute, element->GetAttribute(attribute));
+}
+
+kroXfaMeasurement kroAttributeMeasurement(kroXfaNode* element, int32_t attribute) {
+  kroXfaMeasurement m;
+  m.Parse(element ? element->GetAttribute(attribute) : std::u16string());
+  return m;
+}
+
+int32_t kroDecimalInteger(std::u16string_view text, int32_t absent) {
+  if (text.empty()) return absent;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  int64_t n = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    if (n < 0x80000000LL) n = n * 10 + (text[i] - u'0');
+  if (negative) n = -n;
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+std::u16string kroCurrencyText(int64_t value) {
+  bool negative = value < 0;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude);
+  while (digits.size() < 4) digits.insert(digits.begin(), u'0');
+  digits.insert(digits.size() - 4, 1, u'.');
+  return negative ? u"-" + digits : digits;
+}
+
+int64_t kroCurrencyParse(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  int64_t whole = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    if (whole < 922337203685477LL / 10) whole = whole * 10 + (text[i] - u'0');
+  int64_t fraction = 0;
+  int digits = 0;
+  if (i < text.size() && text[i] == u'.') {
+    for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && digits < 4; ++i, ++digits)
+      fraction = fraction * 10 + (text[i] - u'0');
+  }
+  for (; digits < 4; ++digits) fraction *= 10;
+  int64_t v = whole * 10000 + fraction;
+  return negative ? -v : v;
+}
+
+std::u16string kroNormalizeLineBreaks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::u16string kroGuidText(const GUID& guid) {
+  OLECHAR text[40];
+  int n = StringFromGUID2(guid, text, 40);
+  return n > 0 ? std::u16string(text, n - 1) : std::u16string();
+}
+
+}  // namespace qebo::pvtemplatein
