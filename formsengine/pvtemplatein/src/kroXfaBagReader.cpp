@@ -93,6 +93,8 @@ class RunCollector : public kroXfaStyledText {
     }
   }
   void TakeStyle() override {
+    // A change back to the font of the current run is no change of font.
+    if (SameFont(record_.fonts[current_].style, *this)) return;
     if (count_ > 0) record_.runs.push_back(current_ << 16 | count_);
     if (count_ == 0 && current_ > 0) {
       record_.fonts[current_].style.CopyFrom(*this);
@@ -113,6 +115,12 @@ class RunCollector : public kroXfaStyledText {
   }
 
  private:
+  static bool SameFont(const kroXfaTextStyle& a, const kroXfaTextStyle& b) {
+    auto code = [](int32_t c) { return c <= 1 ? 0 : c; };  // unset reads as normal
+    return a.typeface == b.typeface && code(a.posture) == code(b.posture) &&
+           code(a.weight) == code(b.weight) && a.size.Equals(b.size) &&
+           code(a.underline) == code(b.underline) && code(a.lineThrough) == code(b.lineThrough);
+  }
   void Add(char16_t ch) {
     record_.caption += ch;
     ++count_;
@@ -239,8 +247,13 @@ HRESULT kroXfaBagReader::AttributeValue(const kroPropertyRequest& request, int32
 }
 
 std::vector<kroXfaNode*> kroXfaBagReader::PageList() {
+  // Pages are the areas of the template or of its subform (where the writer puts them), else
+  // the subforms of the template.
   std::vector<kroXfaNode*> pages;
-  if (kroXfaNode* templ = owner_->TemplateElement()) templ->CollectChildren(xe::area, pages);
+  kroXfaNode* templ = owner_->TemplateElement();
+  if (templ) templ->CollectChildren(xe::area, pages);
+  if (pages.empty() && templ)
+    if (kroXfaNode* subform = templ->FirstChild(xe::subform)) subform->CollectChildren(xe::area, pages);
   if (pages.empty()) element_->CollectChildren(xe::subform, pages);
   return pages;
 }

@@ -6,6 +6,7 @@
 #include <oleauto.h>
 #include <pvcommon/kroCodePage.h>
 #include <pvfileaccess.h>
+#include <winuser.h>
 
 #include "kroXfaVocabulary.h"
 
@@ -480,6 +481,132 @@ std::u16string kroGuidText(const GUID& guid) {
   OLECHAR text[40];
   int n = StringFromGUID2(guid, text, 40);
   return n > 0 ? std::u16string(text, n - 1) : std::u16string();
+}
+
+void kroWriteColor(const kroColor& color, kroXfaNode* element) {
+  if (!color.IsSet() || !element) return;
+  kroColor c = color;
+  if (c.index >= 0) {
+    if (kroXfaNode* extras = element->CreateChild(xe::extras)) {
+      extras->SetAttribute(xa::type, kActiveXContentType);
+      if (kroXfaNode* n = extras->CreateChild(xe::integer)) {
+        n->SetAttribute(xa::name, u"SystemColor");
+        n->AddText(kroXfaIntegerToText(c.index));
+        n->End();
+      }
+      extras->End();
+    }
+    DWORD rgb = GetSysColor(c.index);
+    c.red = rgb & 0xFF;
+    c.green = (rgb >> 8) & 0xFF;
+    c.blue = (rgb >> 16) & 0xFF;
+  }
+  element->SetAttribute(xa::value, kroXfaRgbToText(c.red, c.green, c.blue));
+}
+
+bool kroXmlSafeText(std::u16string_view text) {
+  for (char16_t ch : text)
+    if (ch <= 8 || ch == 11 || ch == 12 || (ch >= 14 && ch <= 31)) return false;
+  return true;
+}
+
+bool kroTextToBase64(std::u16string_view text, std::u16string& base64) {
+  CComPtr<IComFile> file;
+  if (FAILED(file.CoCreateInstance(CLSID_CoComFile, nullptr, CLSCTX_INPROC_SERVER))) return false;
+  CComBSTR in(static_cast<int>(text.size()), text.data());
+  CComBSTR out;
+  if (FAILED(file->TransformBuffer(in, qltEncodeBase64, &out))) return false;
+  base64.clear();
+  for (UINT i = 0; i < out.Length(); ++i)
+    if (out.m_str[i] != u'\r' && out.m_str[i] != u'\n') base64 += out.m_str[i];
+  return true;
+}
+
+HRESULT kroObjectToText(IUnknown* object, std::u16string& text) {
+  CComQIPtr<IPersistStream> persist(object);
+  if (!persist) return E_NOINTERFACE;
+  CComPtr<IStream> stream;
+  HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+  if (FAILED(hr)) return hr;
+  hr = persist->Save(stream, FALSE);
+  if (FAILED(hr)) return hr;
+  CComPtr<IComFile> file;
+  hr = file.CoCreateInstance(CLSID_CoComFile, nullptr, CLSCTX_INPROC_SERVER);
+  if (FAILED(hr)) return hr;
+  LARGE_INTEGER zero{};
+  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  CComVariant in;
+  in.vt = VT_STREAM;
+  in.punkVal = stream;
+  in.punkVal->AddRef();
+  CComVariant out;
+  hr = file->TransformBufferEx(in, qltEncodeBase64, &out);
+  if (FAILED(hr)) return hr;
+  hr = out.ChangeType(VT_BSTR);
+  if (FAILED(hr)) return hr;
+  text.assign(out.bstrVal ? out.bstrVal : u"", out.bstrVal ? SysStringLen(out.bstrVal) : 0);
+  return S_OK;
+}
+
+kroXfaMeasurement kroHiMetricToMeasurement(double x) { return {kXfaMm, x / 100}; }
+
+int32_t kroPixelsToHiMetric(int32_t px) {
+  constexpr int32_t dpi = 96;
+  return (px * 2540 + dpi / 2) / dpi;
+}
+
+kroVariantClassCode kroVariantClass(VARTYPE vt) {
+  switch (vt) {
+    case VT_I2:
+    case VT_I4:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+      return kVcInteger;
+    case VT_R4:
+    case VT_R8:
+      return kVcDouble;
+    case VT_CY:
+      return kVcCurrency;
+    case VT_DATE:
+    case VT_BSTR:
+      return kVcText;
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+      return kVcObject;
+    default:
+      return kVcUnsupported;
+  }
+}
+
+HRESULT kroToInt(const VARIANT& v, int32_t& out) {
+  CComVariant c;
+  HRESULT hr = VariantChangeType(&c, &v, 0, VT_I4);
+  if (SUCCEEDED(hr)) out = c.lVal;
+  return hr;
+}
+
+HRESULT kroToBool(const VARIANT& v, bool& out) {
+  CComVariant c;
+  HRESULT hr = VariantChangeType(&c, &v, 0, VT_BOOL);
+  if (SUCCEEDED(hr)) out = c.boolVal != 0;
+  return hr;
+}
+
+HRESULT kroToDouble(const VARIANT& v, double& out) {
+  CComVariant c;
+  HRESULT hr = VariantChangeType(&c, &v, 0, VT_R8);
+  if (SUCCEEDED(hr)) out = c.dblVal;
+  return hr;
+}
+
+HRESULT kroToText(const VARIANT& v, std::u16string& out) {
+  CComVariant c;
+  HRESULT hr = VariantChangeType(&c, &v, 0, VT_BSTR);
+  if (SUCCEEDED(hr)) out.assign(c.bstrVal ? c.bstrVal : u"", c.bstrVal ? SysStringLen(c.bstrVal) : 0);
+  return hr;
 }
 
 }  // namespace qebo::pvtemplatein

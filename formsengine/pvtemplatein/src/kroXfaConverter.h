@@ -66,6 +66,10 @@ struct kroFillRecord {
   kroBuffered<kroColor> primary, start, end;
 };
 
+struct kroMarginRecord {
+  kroXfaMeasurement bottom{kXfaMm, 0}, left{kXfaMm, 0}, right{kXfaMm, 0}, top{kXfaMm, 0};
+};
+
 struct kroCheckRecord {
   CComVariant on{1L}, off{0L}, neutral{2L};
   int32_t state = 0;
@@ -174,6 +178,7 @@ class kroXfaConverter : public IPropertyBag {
   std::unique_ptr<kroCalcRecord> calc_;
   std::unique_ptr<kroBorderRecord> border_;
   std::unique_ptr<kroFillRecord> fill_;
+  std::unique_ptr<kroMarginRecord> margin_;
   std::unique_ptr<kroCheckRecord> check_;
   std::unique_ptr<kroChoiceRecord> choice_;
   std::unique_ptr<kroLineRecord> line_;
@@ -212,5 +217,24 @@ std::u16string kroCurrencyText(int64_t value);
 int64_t kroCurrencyParse(std::u16string_view text);
 std::u16string kroNormalizeLineBreaks(std::u16string_view text);
 std::u16string kroGuidText(const GUID& guid);
+// Writes a colour into an element: the "SystemColor" extra for a system colour and the value
+// attribute as "r,g,b"; nothing for an unset colour.
+void kroWriteColor(const kroColor& color, kroXfaNode* element);
+// False when the text holds a control character that XML cannot carry.
+bool kroXmlSafeText(std::u16string_view text);
+// Base64 through the file-access component: the text's 16-bit units each as UTF-8, no line breaks.
+bool kroTextToBase64(std::u16string_view text, std::u16string& base64);
+// An object's persistent stream as base64 text.
+HRESULT kroObjectToText(IUnknown* object, std::u16string& text);
+kroXfaMeasurement kroHiMetricToMeasurement(double x);
+// Pixels of the screen to HiMetric: (px * 2540 + dpi / 2) / dpi at 96 pixels per inch.
+int32_t kroPixelsToHiMetric(int32_t px);
+// The integer, double, currency or text class of a VARIANT type; 0 for unsupported types.
+enum kroVariantClassCode { kVcUnsupported = 0, kVcInteger, kVcDouble, kVcCurrency, kVcText, kVcObject };
+kroVariantClassCode kroVariantClass(VARTYPE vt);
+HRESULT kroToInt(const VARIANT& v, int32_t& out);
+HRESULT kroToBool(const VARIANT& v, bool& out);
+HRESULT kroToDouble(const VARIANT& v, double& out);
+HRESULT kroToText(const VARIANT& v, std::u16string& out);
 
 }  // namespace qebo::pvtemplatein

@@ -120,9 +120,12 @@ TEST_F(XfaReader, FormAndPage) {
     const char16_t* name;
     std::string expected;
   } form[] = {
-      {u"FormName", "BSTR Return"},   {u"Designer", "BSTR Tax office"}, {u"Description", "BSTR "},
-      {u"SubformCount", "I4 1"},      {u"CLSID", "ERR 80070057"},  // the form kind lists no class: extras,
-                                                                   // none kept
+      {u"FormName", "BSTR Return"},
+      {u"Designer", "BSTR Tax office"},
+      {u"Description", "BSTR "},
+      {u"SubformCount", "I4 1"},
+      {u"CLSID", "ERR 80070057"},  // the form kind lists no class: extras,
+                                   // none kept
       {u"Subform01", "ERR 80070057"},
   };
   for (const Case& c : form) EXPECT_EQ(Get(form_, c.name), c.expected) << U8(c.name);
