@@ -176,7 +176,10 @@ void kroXfaWriterModel::Finish() {
 
 std::u16string kroXfaWriterModel::Text(bool formatted, bool utf8) {
   Finish();
-  if (kroXfaSwitchOn(u"QuillnetXftAutoProto")) document_->MakeAutomaticPrototypes();
+  if (!factored_ && kroXfaSwitchOn(u"QuillnetXftAutoProto")) {
+    factored_ = true;  // a second text writes the tree as it stands
+    document_->MakeAutomaticPrototypes();
+  }
   kroXmlWriterDocument out(utf8 ? u"UTF-8" : u"");
   kroXfaWriteDocument(*document_, out);
   return out.Serialize(formatted);

@@ -31,6 +31,7 @@ class kroXfaWriterModel {
   std::unique_ptr<kroXfaDocument> document_;
   kroXfaBagWriter* root_ = nullptr;
   bool finished_ = false;
+  bool factored_ = false;
 };
 
 class kroXfaBagWriter final : public kroXfaConverter {
