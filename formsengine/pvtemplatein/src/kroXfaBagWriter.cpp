@@ -166,6 +166,16 @@ HRESULT kroXfaWriterModel::Write(std::u16string_view name, VARIANT* value) {
   return root_->Write(n.c_str(), value);
 }
 
+HRESULT kroXfaWriterModel::NewBridge(CComPtr<IXOPersistPropertyBag>& bridge) {
+  if (!bridges_) {
+    HRESULT hr = CoGetClassObject(CLSID_XoPersistPropertyBag, CLSCTX_INPROC_SERVER, nullptr,
+                                  IID_IClassFactory, reinterpret_cast<void**>(&bridges_));
+    if (FAILED(hr)) return hr;
+  }
+  return bridges_->CreateInstance(nullptr, __uuidof(IXOPersistPropertyBag),
+                                  reinterpret_cast<void**>(&bridge));
+}
+
 void kroXfaWriterModel::Finish() {
   if (finished_) return;
   finished_ = true;
@@ -427,7 +437,7 @@ HRESULT kroXfaBagWriter::Nested(const kroPropertyRequest& request, const kroCont
   IUnknown* object = kroVariantClass(request.value->vt) == kVcObject ? request.value->punkVal : nullptr;
   if (!object) return E_FAIL;
   CComPtr<IXOPersistPropertyBag> holder;
-  HRESULT hr = holder.CoCreateInstance(CLSID_XoPersistPropertyBag, nullptr, CLSCTX_INPROC_SERVER);
+  HRESULT hr = owner_->NewBridge(holder);
   if (FAILED(hr)) return hr;
   hr = holder->SetObjectDispatch(object);
   if (FAILED(hr)) return hr;

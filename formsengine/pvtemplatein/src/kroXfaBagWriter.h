@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include <pvobjmodel.h>
+
 #include "kroXfaConverter.h"
 
 namespace qebo::pvtemplatein {
@@ -26,12 +28,15 @@ class kroXfaWriterModel {
   // The template as text; `utf8` names the encoding in the declaration.
   std::u16string Text(bool formatted, bool utf8);
   kroXfaDocument& Document() { return *document_; }
+  // A new property-bag bridge of the object model (its class factory is kept).
+  HRESULT NewBridge(CComPtr<IXOPersistPropertyBag>& bridge);
 
  private:
   std::unique_ptr<kroXfaDocument> document_;
   kroXfaBagWriter* root_ = nullptr;
   bool finished_ = false;
   bool factored_ = false;
+  CComPtr<IClassFactory> bridges_;
 };
 
 class kroXfaBagWriter final : public kroXfaConverter {

@@ -1,7 +1,9 @@
 #include "kroXfaConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <unordered_map>
 
 #include <oleauto.h>
 #include <pvcommon/kroCodePage.h>
@@ -197,63 +199,140 @@ bool kroPropertyNamesMatch(std::u16string_view descriptor, std::u16string_view n
   return true;
 }
 
+namespace {
+
+// The descriptors of one kind by name (ASCII letters folded), each name's matches in search
+// order, and the array descriptors in search order.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+};
+
+struct KindIndex {
+  std::unordered_map<std::u16string, std::vector<const kroPropertyDescriptor*>, ViewHash, std::equal_to<>>
+      byName;
+  std::vector<const kroPropertyDescriptor*> arrays;
+  std::vector<const kroPropertyDescriptor*> all;
+};
+
+std::u16string FoldAscii(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& ch : out)
+    if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 32);
+  return out;
+}
+
+const KindIndex& IndexOf(const kroControlKind* kind) {
+  static const std::vector<KindIndex> indexes = [] {
+    std::vector<KindIndex> all(28);
+    for (int32_t k = 0; k < 28; ++k)
+      for (const kroPropertyDescriptor* const* g = kroKindByNumber(k)->groups; *g; ++g)
+        for (const kroPropertyDescriptor* d = *g; d->name; ++d) {
+          all[k].all.push_back(d);
+          if (d->kind & kPkArray)
+            all[k].arrays.push_back(d);
+          else
+            all[k].byName[FoldAscii(d->name)].push_back(d);
+        }
+    return all;
+  }();
+  return indexes[static_cast<size_t>(kind->number)];
+}
+
+// The array index of a name that is the descriptor's prefix followed by decimal digits only.
+bool ArrayIndex(std::u16string_view prefix, std::u16string_view name, int32_t& index) {
+  if (name.size() < prefix.size() || !kroPropertyNamesMatch(prefix, name.substr(0, prefix.size())))
+    return false;
+  int64_t n = 0;
+  for (char16_t ch : name.substr(prefix.size())) {
+    if (ch < u'0' || ch > u'9') return false;
+    if (n < 0x7FFFFFFF) n = n * 10 + (ch - u'0');
+  }
+  index = static_cast<int32_t>(std::min<int64_t>(n, 0x7FFFFFFF));
+  return true;
+}
+
+}  // namespace
+
 HRESULT kroXfaConverter::Dispatch(std::u16string_view name, VARIANT* value) {
   kroPropertyRequest request{name, value};
-  for (const kroPropertyDescriptor* const* group = kind_->groups; *group; ++group) {
-    for (const kroPropertyDescriptor* d = *group; d->name; ++d) {
-      std::u16string_view dn = d->name;
-      int32_t index = -1;
+  const KindIndex& index = IndexOf(kind_);
+  // Descriptor names are ASCII: a name with other characters takes the full comparison.
+  bool ascii = std::all_of(name.begin(), name.end(), [](char16_t ch) { return ch < 127; });
+  // A name matches few descriptors (at most one per group).
+  struct Match {
+    const kroPropertyDescriptor* d;
+    int32_t index;
+  };
+  Match found[40];
+  size_t count = 0;
+  auto add = [&](const kroPropertyDescriptor* d, int32_t at) {
+    if (count < std::size(found)) found[count++] = {d, at};
+  };
+  char16_t folded[64];
+  if (ascii && name.size() <= std::size(folded)) {
+    for (size_t i = 0; i < name.size(); ++i)
+      folded[i] = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
+    auto it = index.byName.find(std::u16string_view(folded, name.size()));
+    if (it != index.byName.end())
+      for (const kroPropertyDescriptor* d : it->second) add(d, -1);
+    size_t named = count;
+    int32_t at = -1;
+    for (const kroPropertyDescriptor* d : index.arrays)
+      if (ArrayIndex(d->name, name, at)) add(d, at);
+    // Keep the search order of the groups when both kinds of descriptor match.
+    if (named > 0 && count > named)
+      std::stable_sort(found, found + count, [&](const Match& a, const Match& b) {
+        return std::find(index.all.begin(), index.all.end(), a.d) <
+               std::find(index.all.begin(), index.all.end(), b.d);
+      });
+  } else {
+    int32_t at = -1;
+    for (const kroPropertyDescriptor* d : index.all) {
       if (d->kind & kPkArray) {
-        if (name.size() < dn.size() || !kroPropertyNamesMatch(dn, name.substr(0, dn.size()))) continue;
-        std::u16string_view digits = name.substr(dn.size());
-        bool allDigits = true;
-        int64_t n = 0;
-        for (char16_t ch : digits) {
-          if (ch < u'0' || ch > u'9')
-            allDigits = false;
-          else if (n < 0x7FFFFFFF)
-            n = n * 10 + (ch - u'0');
-        }
-        if (!allDigits) continue;
-        index = static_cast<int32_t>(std::min<int64_t>(n, 0x7FFFFFFF));
-      } else if (!kroPropertyNamesMatch(dn, name)) {
-        continue;
+        if (ArrayIndex(d->name, name, at)) add(d, at);
+      } else if (kroPropertyNamesMatch(d->name, name)) {
+        add(d, -1);
       }
-      int32_t handling = d->kind & 0xFFFF;
-      if (handling == 0) return S_OK;
-      if (handling < kPkAttribute || handling > kPkMetadata) continue;
-      HRESULT hr = NavigateCached(d->path, -1, -1, {});
-      if (FAILED(hr) && !(handling == kPkComputed && d->id == 20)) return hr;
-      switch (handling) {
-        case kPkAttribute:
-          return AttributeValue(request, d->id);
-        case kPkSubObject:
-          request.subKind = d->id < 0 ? nullptr : kroKindByNumber(d->id);
-          request.index = index;
-          return SubObject(request);
-        case kPkComputed:
-          return Computed(request, d->id);
-        case kPkBindingCount:
-          return BindingCount(request, d->id);
-        case kPkPresenceFlag:
-          return PresenceFlag(request, d->id);
-        case kPkOuterClsid:
-          return ComponentClass(request, kind_->outer ? kind_->outer->clsid : GUID{});
-        case kPkInnerClsid:
-          return ComponentClass(request, kind_->inner ? kind_->inner->clsid : GUID{});
-        case kPkOuterProgId:
-          return ComponentText(request, kind_->outer ? kind_->outer->progId : u"");
-        case kPkOuterCodeBase:
-          return ComponentText(request, kind_->outer ? kind_->outer->dll : u"");
-        case kPkInnerProgId:
-          return ComponentText(request, kind_->inner ? kind_->inner->progId : u"");
-        case kPkInnerCodeBase:
-          return ComponentText(request, kind_->inner ? kind_->inner->dll : u"");
-        case kPkTextColor:
-          return TextColor(request);
-        case kPkMetadata:
-          return Metadata(request, kroMetadataName(d->id));
-      }
+    }
+  }
+  for (size_t m = 0; m < count; ++m) {
+    const kroPropertyDescriptor* d = found[m].d;
+    int32_t arrayIndex = found[m].index;
+    int32_t handling = d->kind & 0xFFFF;
+    if (handling == 0) return S_OK;
+    if (handling < kPkAttribute || handling > kPkMetadata) continue;
+    HRESULT hr = NavigateCached(d->path, -1, -1, {});
+    if (FAILED(hr) && !(handling == kPkComputed && d->id == 20)) return hr;
+    switch (handling) {
+      case kPkAttribute:
+        return AttributeValue(request, d->id);
+      case kPkSubObject:
+        request.subKind = d->id < 0 ? nullptr : kroKindByNumber(d->id);
+        request.index = arrayIndex;
+        return SubObject(request);
+      case kPkComputed:
+        return Computed(request, d->id);
+      case kPkBindingCount:
+        return BindingCount(request, d->id);
+      case kPkPresenceFlag:
+        return PresenceFlag(request, d->id);
+      case kPkOuterClsid:
+        return ComponentClass(request, kind_->outer ? kind_->outer->clsid : GUID{});
+      case kPkInnerClsid:
+        return ComponentClass(request, kind_->inner ? kind_->inner->clsid : GUID{});
+      case kPkOuterProgId:
+        return ComponentText(request, kind_->outer ? kind_->outer->progId : u"");
+      case kPkOuterCodeBase:
+        return ComponentText(request, kind_->outer ? kind_->outer->dll : u"");
+      case kPkInnerProgId:
+        return ComponentText(request, kind_->inner ? kind_->inner->progId : u"");
+      case kPkInnerCodeBase:
+        return ComponentText(request, kind_->inner ? kind_->inner->dll : u"");
+      case kPkTextColor:
+        return TextColor(request);
+      case kPkMetadata:
+        return Metadata(request, kroMetadataName(d->id));
     }
   }
   return DefaultToExtras(request);

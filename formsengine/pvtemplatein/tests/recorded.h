@@ -56,8 +56,19 @@ class Recorded final : public com::RefCounted<Recorded, IPersistPropertyBag, IDi
     return S_OK;
   }
   STDMETHODIMP InitNew() override { return S_OK; }
+  // kind -1 reads every name any kind lists; a kind number reads only that kind's names, as
+  // the form's own objects do; -2 decides the kind from the classes the bag names.
+  explicit Recorded(int kind = -1) : kind_(kind) {}
+
   STDMETHODIMP Load(IPropertyBag* bag, IErrorLog*) override {
-    for (const std::u16string& name : Names()) {
+    if (kind_ == -2) {
+      for (const char16_t* name : {u"CLSID", u"EXTENDED_CLSID"}) {
+        CComVariant v;
+        if (SUCCEEDED(bag->Read(name, &v, nullptr))) Take(name, v);
+      }
+      kind_ = kroKindForComponents(outer_, inner_)->number;
+    }
+    for (const std::u16string& name : kind_ < 0 ? Names() : NamesOf(kind_)) {
       if (name == u"Subform" || name == u"SubformItem") {
         for (int i = 0;; ++i) {
           std::u16string indexed = name + Digits(i, name == u"Subform" ? 2 : 3);
@@ -181,6 +192,26 @@ class Recorded final : public com::RefCounted<Recorded, IPersistPropertyBag, IDi
     }();
     return names;
   }
+  static const std::vector<std::u16string>& NamesOf(int kind) {
+    static const std::vector<std::vector<std::u16string>> names = [] {
+      std::vector<std::vector<std::u16string>> all(28);
+      for (int32_t k = 0; k < 28; ++k)
+        for (const kroPropertyDescriptor* const* g = kroKindByNumber(k)->groups; *g; ++g)
+          for (const kroPropertyDescriptor* d = *g; d->name; ++d)
+            if (std::find(all[k].begin(), all[k].end(), d->name) == all[k].end())
+              all[k].emplace_back(d->name);
+      return all;
+    }();
+    return names[static_cast<size_t>(kind)];
+  }
+  // The kind of a nested object when this one reads by kind.
+  int ChildKind(const std::u16string& name) const {
+    if (kind_ < 0) return -1;
+    if (name.rfind(u"SubformItem", 0) == 0) return -2;
+    if (name.rfind(u"Subform", 0) == 0) return 19;
+    if (name == u"Font" || name == u"LabelFont" || name == u"FontArray") return 7;
+    return 8;
+  }
   // Keeps a value; a nested bag becomes a nested object loaded from it.
   bool Take(const std::u16string& name, const CComVariant& v) {
     if (name == u"CLSID" || name == u"EXTENDED_CLSID") {
@@ -196,7 +227,7 @@ class Recorded final : public com::RefCounted<Recorded, IPersistPropertyBag, IDi
       CComQIPtr<IPropertyBag> sub(v.punkVal);
       if (!sub) return false;
       CComPtr<Recorded> child;
-      child.Attach(new Recorded);
+      child.Attach(new Recorded(ChildKind(name)));
       child->Load(sub, nullptr);
       CComVariant held;
       held.vt = VT_UNKNOWN;
@@ -216,7 +247,7 @@ class Recorded final : public com::RefCounted<Recorded, IPersistPropertyBag, IDi
         CComQIPtr<IPropertyBag> sub(element.vt == VT_UNKNOWN ? element.punkVal : nullptr);
         if (sub) {
           CComPtr<Recorded> child;
-          child.Attach(new Recorded);
+          child.Attach(new Recorded(ChildKind(name)));
           child->Load(sub, nullptr);
           element.Clear();
           element.vt = VT_UNKNOWN;
@@ -235,6 +266,7 @@ class Recorded final : public com::RefCounted<Recorded, IPersistPropertyBag, IDi
     return true;
   }
 
+  int kind_;
   CLSID outer_{}, inner_{};
   std::vector<std::pair<std::u16string, CComVariant>> props_;
 };
