@@ -72,7 +72,8 @@ std::u16string NumericPicture(const kroTextFieldRecord& r) {
   int32_t digits;
   bool firstNine;
   if (decimals > 0) {
-    clause = u"." + std::u16string(static_cast<size_t>(std::min(decimals, 64)), u'9');
+    clause.assign(1, u'.');
+    clause.append(static_cast<size_t>(std::min(decimals, 64)), u'9');
     digits = width - decimals - 1;
     if (digits <= 0) digits = r.leadZero ? 1 : 0;
     firstNine = r.leadZero;
