@@ -1,5 +1,6 @@
-// Template text from outside read into the form's property bag, and every property of every kind
-// asked for on the form, its pages, their items and the objects they hand out.
+// Template text from outside read into the form's property bag, every property of every kind
+// asked for on the form, its pages, their items and the objects they hand out; then the form as
+// read saved back through the writer, whose text must read again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,9 @@
 
 #include "kroControlKind.h"
 #include "kroXfaBagReader.h"
+#include "kroXfaBagWriter.h"
 #include "kroXfaParseJob.h"
+#include "recorded.h"
 
 using namespace qebo::pvtemplatein;
 
@@ -77,5 +80,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto reader = std::make_shared<kroXfaTemplateReader>(std::move(document), nullptr);
   CComPtr<IPropertyBag> form = reader->TemplateBag();
   Walk(form, 0);
+  if (!form) return 0;
+
+  CComPtr<qebo::pvtemplatein::test::Recorded> recorded;
+  recorded.Attach(new qebo::pvtemplatein::test::Recorded(20));
+  recorded->Load(form, nullptr);
+  std::u16string written;
+  {
+    kroXfaWriterModel model;
+    class ModelBag final : public qebo::com::RefCounted<ModelBag, IPropertyBag> {
+     public:
+      explicit ModelBag(kroXfaWriterModel& m) : m_(m) {}
+      STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
+      STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override { return m_.Write(name, value); }
+
+     private:
+      kroXfaWriterModel& m_;
+    };
+    CComPtr<IPropertyBag> bag;
+    bag.Attach(new ModelBag(model));
+    recorded->Save(bag, TRUE, TRUE);
+    written = model.Text(true, true);
+  }
+  kroXfaDocument again;
+  kroXfaParseJob reread(again, written, false);
+  if (!reread.Run()) __builtin_trap();
   return 0;
 }
