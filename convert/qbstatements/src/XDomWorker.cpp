@@ -164,35 +164,14 @@ int XDomWorker::GetXbrlVersion() const {
 std::string XDomWorker::GetXmlShiftJis() {
   if (!document_) return {};
   lastError_.clear();
-  // Written as UTF-16 and encoded here: what the code page lacks becomes a character reference
-  // of its whole code point (the library's own Shift_JIS output mangles characters outside the
-  // basic plane).
-  auto text = xml::writeText(*document_->getDocumentElement(), {.declaration = false});
-  if (!text) {
+  // What the code page lacks becomes a character reference of its whole code point.
+  auto bytes =
+      xml::writeBytes(*document_->getDocumentElement(), {.encoding = u"Shift_JIS", .declaration = false});
+  if (!bytes) {
     lastError_ = u"DOM system exception occurs.";
     return {};
   }
-  if (auto whole = tryWideToAcp(*text)) return *whole;
-  std::string out;
-  out.reserve(text->size() * 2);
-  const std::u16string_view t(*text);
-  for (size_t i = 0; i < t.size();) {
-    size_t n = 1;
-    char32_t c = t[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-      n = 2;
-    }
-    if (auto one = n == 1 ? tryWideToAcp(t.substr(i, 1)) : std::nullopt) {
-      out += *one;
-    } else {
-      char ref[16];
-      std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(c));
-      out += ref;
-    }
-    i += n;
-  }
-  return out;
+  return *bytes;
 }
 
 std::string XDomWorker::GetXml() {

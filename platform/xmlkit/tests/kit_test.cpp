@@ -81,6 +81,18 @@ TEST_F(XmlWrite, TextBytesAndFile) {
   EXPECT_EQ(qebo::xml::writeBytes(*doc, {.encoding = u"Shift_JIS"}),
             "<?xml version=\"1.0\" encoding=\"Shift_JIS\" standalone=\"no\" ?>"
             "<r a=\"x&amp;y\"><c>\x90\xc5 &lt; 1</c></r>");
+  // Characters the code page lacks become references to their whole code point, also outside the
+  // basic plane; the declaration names the encoding as asked.
+  qebo::xml::ParseError parseError;
+  auto wide =
+      qebo::xml::parseMemory("<r a=\"\xF0\x9F\x98\x80\">\xE2\x82\xAC\xF0\xA0\x80\x8B\xEF\xBD\x9E</r>", parseError);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(qebo::xml::writeBytes(*wide, {.encoding = u"windows-31J"}),
+            "<?xml version=\"1.0\" encoding=\"windows-31J\" standalone=\"no\" ?>"
+            "<r a=\"&#x1F600;\">&#x20AC;&#x2000B;\x81\x60</r>");
+  EXPECT_EQ(qebo::xml::writeBytes(*wide->getDocumentElement(), {.encoding = u"SHIFT_JIS"}),
+            "<r a=\"&#x1F600;\">&#x20AC;&#x2000B;\x81\x60</r>");
+
   EXPECT_EQ(qebo::xml::writeBytes(*doc, {.declaration = false, .prettyPrint = true}),
             "\n<r a=\"x&amp;y\">\n\n  <c>\xe7\xa8\x8e &lt; 1</c>\n\n</r>\n");
 
@@ -89,6 +101,11 @@ TEST_F(XmlWrite, TextBytesAndFile) {
   std::stringstream written;
   written << std::ifstream(file).rdbuf();
   EXPECT_EQ(written.str(), "<r a=\"x&amp;y\"><c>\xe7\xa8\x8e &lt; 1</c></r>");
+  EXPECT_TRUE(qebo::xml::writeFile(*doc, qebo::xml::fromUtf8(file.string()),
+                                   {.encoding = u"Shift_JIS", .declaration = false}));
+  written = std::stringstream();
+  written << std::ifstream(file).rdbuf();
+  EXPECT_EQ(written.str(), "<r a=\"x&amp;y\"><c>\x90\xc5 &lt; 1</c></r>");
 
   std::u16string error;
   EXPECT_FALSE(qebo::xml::writeFile(
