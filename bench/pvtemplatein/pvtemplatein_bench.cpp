@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include <atlbase.h>
+#include <benchratio.h>
 #include <pvcommon/kroCodePage.h>
 
 #include "kroXfaBagReader.h"
@@ -170,14 +170,6 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void PrintRatio(const char* goal, std::vector<double> ratios, double limit) {
-  std::sort(ratios.begin(), ratios.end());
-  const size_t n = ratios.size();
-  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  std::printf("RATIO %s %.3f %.3f %.3f %.2f\n", goal, median, ratios.front(), ratios.back(), limit);
-  std::fflush(stdout);
-}
-
 // Each repetition times a batch of ours and a batch of the bare work, alternating which goes
 // first so that neither always finds warm caches.
 void Ratios() {
@@ -204,7 +196,7 @@ void Ratios() {
     }
     ratios.push_back(a / b);
   }
-  PrintRatio("read-write", ratios, 3);
+  qebo::bench::printRatio("read-write", ratios, 3);
 }
 
 }  // namespace
