@@ -75,17 +75,8 @@ size_t ReadWrite(const std::u16string& text) {
   form.Attach(new Recorded(20));  // each object reads the properties of its kind
   form->Load(bag, nullptr);
   kroXfaWriterModel model;
-  class ModelBag final : public qebo::com::RefCounted<ModelBag, IPropertyBag> {
-   public:
-    explicit ModelBag(kroXfaWriterModel& m) : m_(m) {}
-    STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
-    STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override { return m_.Write(name, value); }
-
-   private:
-    kroXfaWriterModel& m_;
-  };
   CComPtr<IPropertyBag> out;
-  out.Attach(new ModelBag(model));
+  out.Attach(new qebo::pvtemplatein::test::ModelBag(model));
   form->Save(out, TRUE, TRUE);
   return model.Text(true, true).size();
 }

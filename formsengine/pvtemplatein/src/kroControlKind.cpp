@@ -1,5 +1,7 @@
 #include "kroControlKind.h"
 
+#include "kroXfaVocabulary.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -428,17 +430,6 @@ constexpr const char16_t* kContentTypes[] = {u"application/x-defaultcalc", u"app
                                              u"application/x-jscript", u"application/x-vbscript"};
 constexpr std::u16string_view kCustomPrefix = u"application/x-";
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const kroControlKind* kroKindByNumber(int32_t n) { return n >= 0 && n < 28 ? &kKinds[n] : nullptr; }
@@ -510,7 +501,7 @@ std::u16string_view kroScriptContentType(int32_t index) {
 
 int32_t kroScriptLanguageFromName(std::u16string_view name) {
   for (int32_t i = 0; i < 4; ++i)
-    if (EqualsIgnoringAsciiCase(name, kLanguages[i])) return i;
+    if (kroAsciiEqualsNoCase(name, kLanguages[i])) return i;
   return -1;
 }
 

@@ -660,32 +660,35 @@ kroVariantClassCode kroVariantClass(VARTYPE vt) {
   }
 }
 
-HRESULT kroToInt(const VARIANT& v, int32_t& out) {
+namespace {
+
+// The VARIANT changed to one type, the field of that type taken out.
+template <VARTYPE vt, class T, class F>
+HRESULT Converted(const VARIANT& v, T& out, F take) {
   CComVariant c;
-  HRESULT hr = VariantChangeType(&c, &v, 0, VT_I4);
-  if (SUCCEEDED(hr)) out = c.lVal;
+  HRESULT hr = VariantChangeType(&c, &v, 0, vt);
+  if (SUCCEEDED(hr)) out = take(c);
   return hr;
+}
+
+}  // namespace
+
+HRESULT kroToInt(const VARIANT& v, int32_t& out) {
+  return Converted<VT_I4>(v, out, [](const CComVariant& c) { return static_cast<int32_t>(c.lVal); });
 }
 
 HRESULT kroToBool(const VARIANT& v, bool& out) {
-  CComVariant c;
-  HRESULT hr = VariantChangeType(&c, &v, 0, VT_BOOL);
-  if (SUCCEEDED(hr)) out = c.boolVal != 0;
-  return hr;
+  return Converted<VT_BOOL>(v, out, [](const CComVariant& c) { return c.boolVal != 0; });
 }
 
 HRESULT kroToDouble(const VARIANT& v, double& out) {
-  CComVariant c;
-  HRESULT hr = VariantChangeType(&c, &v, 0, VT_R8);
-  if (SUCCEEDED(hr)) out = c.dblVal;
-  return hr;
+  return Converted<VT_R8>(v, out, [](const CComVariant& c) { return c.dblVal; });
 }
 
 HRESULT kroToText(const VARIANT& v, std::u16string& out) {
-  CComVariant c;
-  HRESULT hr = VariantChangeType(&c, &v, 0, VT_BSTR);
-  if (SUCCEEDED(hr)) out.assign(c.bstrVal ? c.bstrVal : u"", c.bstrVal ? SysStringLen(c.bstrVal) : 0);
-  return hr;
+  return Converted<VT_BSTR>(v, out, [](const CComVariant& c) {
+    return std::u16string(c.bstrVal ? c.bstrVal : u"", c.bstrVal ? SysStringLen(c.bstrVal) : 0);
+  });
 }
 
 }  // namespace qebo::pvtemplatein

@@ -15,6 +15,7 @@
 #include <pvcommon/kroCodePage.h>
 
 #include "kroControlKind.h"
+#include "kroXfaBagWriter.h"
 
 namespace qebo::pvtemplatein::test {
 
@@ -269,6 +270,17 @@ class Recorded final : public com::RefCounted<Recorded, IPersistPropertyBag, IDi
   int kind_;
   CLSID outer_{}, inner_{};
   std::vector<std::pair<std::u16string, CComVariant>> props_;
+};
+
+// The writer model as the bag a form saves itself into.
+class ModelBag final : public com::RefCounted<ModelBag, IPropertyBag> {
+ public:
+  explicit ModelBag(kroXfaWriterModel& model) : model_(model) {}
+  STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
+  STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override { return model_.Write(name, value); }
+
+ private:
+  kroXfaWriterModel& model_;
 };
 
 }  // namespace qebo::pvtemplatein::test

@@ -14,22 +14,12 @@
 #include "recorded.h"
 
 using namespace qebo::pvtemplatein;
+using qebo::pvtemplatein::test::ModelBag;
 using qebo::pvtemplatein::test::Recorded;
 
 namespace {
 
 std::string U8(std::u16string_view t) { return qebo::pvcommon::kroWideToUtf8(t); }
-
-// The writer model as the bag a form saves itself into.
-class ModelBag final : public qebo::com::RefCounted<ModelBag, IPropertyBag> {
- public:
-  explicit ModelBag(kroXfaWriterModel& model) : model_(model) {}
-  STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
-  STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override { return model_.Write(name, value); }
-
- private:
-  kroXfaWriterModel& model_;
-};
 
 class XfaWriter : public ::testing::Test {
  protected:

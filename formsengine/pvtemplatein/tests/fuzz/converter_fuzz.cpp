@@ -88,17 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string written;
   {
     kroXfaWriterModel model;
-    class ModelBag final : public qebo::com::RefCounted<ModelBag, IPropertyBag> {
-     public:
-      explicit ModelBag(kroXfaWriterModel& m) : m_(m) {}
-      STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
-      STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override { return m_.Write(name, value); }
-
-     private:
-      kroXfaWriterModel& m_;
-    };
     CComPtr<IPropertyBag> bag;
-    bag.Attach(new ModelBag(model));
+    bag.Attach(new qebo::pvtemplatein::test::ModelBag(model));
     recorded->Save(bag, TRUE, TRUE);
     written = model.Text(true, true);
   }
