@@ -422,3 +422,112 @@ TEST(XfaKinds, NumericPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first item of a page holding one element, read from a small template.
+class XfaDecode : public ::testing::Test {
+ protected:
+  void SetUp() override { CoInitialize(nullptr); }
+  void TearDown() override { CoUninitialize(); }
+  static std::string Read(const std::u16string& item, const char16_t* property) {
+    auto doc = std::make_unique<kroXfaDocument>();
+    kroXfaParseJob job(*doc, u"<xfa><template><subform name=\"p\">" + item + u"</subform></template></xfa>",
+                       false);
+    if (!job.Run()) return "parse error";
+    auto reader = std::make_shared<kroXfaTemplateReader>(std::move(doc), nullptr);
+    CComPtr<IPropertyBag> form = reader->TemplateBag();
+    CComVariant page, object;
+    if (FAILED(form->Read(u"Subform00", &page, nullptr))) return "no page";
+    CComQIPtr<IPropertyBag> pageBag(page.punkVal);
+    if (FAILED(pageBag->Read(u"SubformItem000", &object, nullptr))) return "no item";
+    CComQIPtr<IPropertyBag> bag(object.punkVal);
+    CComVariant v;
+    HRESULT hr = bag->Read(property, &v, nullptr);
+    if (FAILED(hr)) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "ERR %08X", static_cast<unsigned>(hr));
+      return buffer;
+    }
+    return Show(v);
+  }
+};
+
+TEST_F(XfaDecode, BordersFillsAndValues) {
+  const std::u16string text = u"<ui><textEdit/></ui><value><text/></value>";
+  struct Case {
+    std::u16string item;
+    const char16_t* property;
+    std::string expected;
+  } cases[] = {
+      // two edges: the first drawn (dashed, 1pt), the second not: top and bottom
+      {u"<field>" + text + u"<border><edge thickness=\"1pt\" stroke=\"dashed\"/><edge/></border></field>",
+       u"Borders", "I4 3"},
+      {u"<field>" + text + u"<border><edge thickness=\"1pt\" stroke=\"dashed\"/><edge/></border></field>",
+       u"BorderWidth", "R8 35.28"},
+      // a border with neither edge nor corner is the default 1pt solid black one
+      {u"<field>" + text + u"<border/></field>", u"Borders", "I4 15"},
+      {u"<field>" + text + u"<border/></field>", u"BorderStyle", "I4 0"},
+      {u"<field>" + text + u"<border/></field>", u"BorderPlacement", "I4 1"},
+      {u"<field>" + text + u"</field>", u"BorderPlacement", "I4 2"},
+      {u"<field>" + text + u"<border hand=\"right\"/></field>", u"BorderPlacement", "I4 2"},
+      // one round corner and no edge: no edge drawn, every corner the same radius
+      {u"<draw><value><rectangle><corner join=\"round\" radius=\"3mm\"/></rectangle></value></draw>",
+       u"LineStyle", "I4 5"},
+      {u"<draw><value><rectangle><corner join=\"round\" radius=\"3mm\"/></rectangle></value></draw>",
+       u"BottomLeftCornerRadius", "R8 3.00"},
+      // fills
+      {u"<field>" + text +
+           u"<border><fill presence=\"hidden\"><solid/><color value=\"1,2,3\"/></fill></border></field>",
+       u"InactiveBackColor", "I4 197121"},
+      {u"<draw><value><rectangle><fill><stipple rate=\"50\"/></fill></rectangle></value></draw>", u"Shading",
+       "I4 2"},
+      {u"<draw><value><rectangle><fill><stipple/></fill></rectangle></value></draw>", u"Shading", "I4 4"},
+      {u"<draw><value><rectangle><fill><linear type=\"toTop\"/></fill></rectangle></value></draw>",
+       u"Shading", "I4 23"},
+      {u"<draw><value><rectangle><fill><pattern type=\"crossHatch\"/></fill></rectangle></value></draw>",
+       u"Shading", "I4 12"},
+      // a text field without fill is white unless its extras keep a colour
+      {u"<field>" + text + u"</field>", u"InactiveBackColor", "I4 16777215"},
+      // margins less the drawn border
+      {u"<draw><value><text>x</text></value><border><edge thickness=\"2pt\"/></border><margin "
+       u"leftInset=\"5pt\"/>"
+       u"</draw>",
+       u"LeftMargin", "R8 105.83"},
+      // numeric and text settings
+      {u"<field><ui><numericEdit/></ui><value><decimal fracDigits=\"2\"/></value></field>", u"MaxChars",
+       "I4 -1"},
+      {u"<field><ui><numericEdit/></ui><value><decimal leadDigits=\"7\" fracDigits=\"2\"/></value></field>",
+       u"MaxChars", "I4 10"},
+      {u"<field><ui><numericEdit/></ui><value><integer/></value></field>", u"DecimalPlaces", "I4 0"},
+      // images
+      {u"<field><value><image contentType=\"image/jpeg\">AAAA</image></value></field>", u"FileName",
+       "BSTR x.jpg"},
+      {u"<field><value><image contentType=\"image/jpeg\">AAAA</image></value></field>", u"EmbedImage",
+       "BOOL 1"},
+      {u"<field><value><image><link href=\"logo.gif\"/></image></value></field>", u"FileName",
+       "BSTR logo.gif"},
+      // access, traversal and fonts
+      {u"<field access=\"protected\">" + text + u"<extras type=\"application/x-active-x\"/></field>",
+       u"Enabled", "BOOL 0"},
+      {u"<field>" + text + u"<font size=\"-10.5pt\"/></field>", u"Font", "OBJ"},
+      // a check box whose value is none of its items is off
+      {u"<field><ui><checkButton/></ui><items><text>y</text><text>n</text></items><value><text>?</text></"
+       u"value>"
+       u"</field>",
+       u"Checked", "I4 0"},
+      {u"<field><ui><checkButton/></ui><items><text>y</text><text>n</text></items><value><text>y</text></"
+       u"value>"
+       u"</field>",
+       u"OnValue", "BSTR y"},
+      // a list box with an empty value selects nothing even when an item is empty
+      {u"<field><ui><choiceList "
+       u"open=\"always\"/></ui><items><text/><text>a</text></items><value><text/></value>"
+       u"</field>",
+       u"DefaultSelection", "I4 -1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Read(c.item, c.property), c.expected) << U8(c.item) << " " << U8(c.property);
+}
+
+}  // namespace
