@@ -184,6 +184,17 @@ void kroXfaBagReader::Begin(std::shared_ptr<kroXfaTemplateReader> owner, kroXfaB
       line_ = std::make_unique<kroLineRecord>();
       line_->width = kroAttributeMeasurement(element_, xa::w);
       line_->height = kroAttributeMeasurement(element_, xa::h);
+      // The line type as the writer expresses it: the hand of the line (right horizontal, left
+      // vertical, even any other), else a zero height or width.
+      if (kroXfaNode* line = Path(element_, {xe::value, xe::line});
+          line && !line->GetAttribute(xa::hand).empty()) {
+        int32_t hand = kroAttributeCode(line, xa::hand);
+        line_->lineType = hand == 3 ? 0 : hand == 1 ? 1 : 2;
+      } else if (!element_->GetAttribute(xa::h).empty() && line_->height.value == 0) {
+        line_->lineType = 0;
+      } else if (!element_->GetAttribute(xa::w).empty() && line_->width.value == 0) {
+        line_->lineType = 1;
+      }
       break;
     case 22:
       DecodeTextRuns();

@@ -511,6 +511,12 @@ TEST_F(XfaDecode, BordersFillsAndValues) {
       {u"<field access=\"protected\">" + text + u"<extras type=\"application/x-active-x\"/></field>",
        u"Enabled", "BOOL 0"},
       {u"<field>" + text + u"<font size=\"-10.5pt\"/></field>", u"Font", "OBJ"},
+      // the line type from the hand the writer gives a line, else from a zero height or width
+      {u"<draw><value><line hand=\"left\"/></value></draw>", u"LineType", "I4 1"},
+      {u"<draw><value><line hand=\"even\"/></value></draw>", u"LineType", "I4 2"},
+      {u"<draw h=\"0mm\" w=\"5mm\"><value><line/></value></draw>", u"LineType", "I4 0"},
+      {u"<draw w=\"0mm\" h=\"5mm\"><value><line/></value></draw>", u"LineType", "I4 1"},
+      {u"<draw w=\"5mm\" h=\"5mm\"><value><line/></value></draw>", u"LineType", "I4 -1"},
       // a check box whose value is none of its items is off
       {u"<field><ui><checkButton/></ui><items><text>y</text><text>n</text></items><value><text>?</text></"
        u"value>"

@@ -236,6 +236,11 @@ TEST_F(XfaWriter, FieldKinds) {
        26,
        {{u"Value", Text(u"2024-05-06")}, {u"Format", Text(u"YYYY")}, {u"HAlign", Text(u"center")}},
        "<date>2024-05-06</date>"},
+      {"vertical line",
+       11,
+       {{u"LineType", Int(1)}, {u"Width", CComVariant(500.0)}, {u"Height", CComVariant(300.0)}},
+       "<draw w=\"0mm\" h=\"3mm\"><value><line hand=\"left\" slope=\"\\\"><edge thickness=\"0.26mm\" "
+       "stroke=\"solid\"><color value=\"0,0,0\"/></edge></line></value>"},
       {"signature",
        18,
        {{u"LongNames", Text(u"a;;b;")}, {u"UnsignPermission", Int(1)}},
