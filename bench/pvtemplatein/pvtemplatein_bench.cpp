@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -157,37 +156,18 @@ void BM_BareParseWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParseWrite)->Unit(benchmark::kMillisecond);
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each repetition times a batch of ours and a batch of the bare work, alternating which goes
-// first so that neither always finds warm caches.
+// Rounds of a batch of ours and a batch of the bare work in turns (see the shared kit).
 void Ratios() {
-  constexpr int kRepetitions = 11, kBatch = 3;
+  constexpr int kWarmUp = 1, kRounds = 11, kBatch = 3;
   std::string bytes = TemplateText();
   std::u16string text = Wide(bytes);
-  std::vector<double> ratios;
-  for (int r = 0; r < kRepetitions; ++r) {
-    auto ours = [&] {
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ReadWrite(text));
-      return Seconds(start);
-    };
-    auto bare = [&] {
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(BareParseWrite(bytes));
-      return Seconds(start);
-    };
-    double a, b;
-    if (r % 2) {
-      b = bare(), a = ours();
-    } else {
-      a = ours(), b = bare();
-    }
-    ratios.push_back(a / b);
-  }
-  qebo::bench::printRatio("read-write", ratios, 3);
+  auto ours = [&] {
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ReadWrite(text));
+  };
+  auto bare = [&] {
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(BareParseWrite(bytes));
+  };
+  qebo::bench::printRatio("read-write", qebo::bench::interleavedRatios(kWarmUp, kRounds, ours, bare), 3);
 }
 
 }  // namespace
