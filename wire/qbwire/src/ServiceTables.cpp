@@ -1,5 +1,7 @@
 #include "ServiceTables.h"
 
+#include "ResponseTables.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -194,13 +196,6 @@ const ClassRow kRequestClasses[] = {
     {u"XE00S010", &CLSID_CLCHttpRequestXE00S010},
 };
 
-const ClassRow kResponseClasses[] = {
-    {u"SU00S010", &CLSID_CLCHttpResponseSU00S010}, {u"SU00S020", &CLSID_CLCHttpResponseSU00S020},
-    {u"SU00S090", &CLSID_CLCHttpResponseSU00S090}, {u"SU00S190", &CLSID_CLCHttpResponseSU00S190},
-    {u"SU00S260", &CLSID_CLCHttpResponseSU00S260}, {u"SU00S270", &CLSID_CLCHttpResponseSU00S270},
-    {u"XE00S010", &CLSID_CLCHttpResponseXE00S010}, {u"JSON", &CLSID_CLCHttpResponseJSON},
-};
-
 const CLSID* Find(const ClassRow* begin, const ClassRow* end, std::u16string_view service) {
   for (const ClassRow* row = begin; row != end; ++row)
     if (service == row->service) return row->clsid;
@@ -226,7 +221,8 @@ const CLSID* RequestClsid(std::u16string_view service) {
 }
 
 const CLSID* ResponseClsid(std::u16string_view service) {
-  return Find(std::begin(kResponseClasses), std::end(kResponseClasses), service);
+  const ResponseClassRow* row = FindResponseClass(service);
+  return row ? &row->clsid : nullptr;
 }
 
 size_t RequestIdCount() {
