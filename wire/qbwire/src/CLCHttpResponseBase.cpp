@@ -18,6 +18,7 @@
 #include "CLCCommunication.h"
 #include "CLCXercesUtility.h"
 #include "OutputErrorLog.h"
+#include "ResponseTables.h"
 
 namespace qebo::qbwire {
 
@@ -32,38 +33,86 @@ xercesc::DOMNodeList* NodeList(xercesc::DOMDocument* doc, std::u16string_view pa
   return doc->getElementsByTagName(name.c_str());
 }
 
-LONG IndexOf(const VARIANT& index, bool emptyIsZero) {
-  if (index.vt == VT_ERROR || (emptyIsZero && index.vt == VT_EMPTY)) return 0;
+// The position a caller asks for; false when the index is no number.
+bool IndexOf(const VARIANT& index, bool emptyIsZero, LONG* at) {
+  *at = 0;
+  if (index.vt == VT_ERROR || (emptyIsZero && index.vt == VT_EMPTY)) return true;
   CComVariant v;
-  if (FAILED(v.ChangeType(VT_I4, &index))) return 0;
-  return v.lVal;
+  if (FAILED(v.ChangeType(VT_I4, &index))) return false;
+  *at = v.lVal;
+  return true;
+}
+
+std::u16string TypeOf(xercesc::DOMNode* node) {
+  std::u16string type;
+  if (node && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+    type = static_cast<xercesc::DOMElement*>(node)->getAttribute(u"type");
+  return type.empty() ? u"string" : type;
+}
+
+bool SameNameNoCase(const char16_t* a, std::u16string_view b) {
+  size_t i = 0;
+  for (; a[i] && i < b.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
+    if (x != y) return false;
+  }
+  return !a[i] && i == b.size();
+}
+
+// The element children of `node` named `name` (letter case ignored), in document order.
+std::vector<xercesc::DOMNode*> ChildrenNamed(xercesc::DOMNode* node, std::u16string_view name) {
+  std::vector<xercesc::DOMNode*> found;
+  for (xercesc::DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling())
+    if (c->getNodeType() == xercesc::DOMNode::ELEMENT_NODE && SameNameNoCase(c->getNodeName(), name))
+      found.push_back(c);
+  return found;
+}
+
+std::vector<std::u16string_view> SplitView(std::u16string_view text, char16_t by) {
+  std::vector<std::u16string_view> parts;
+  for (;;) {
+    const size_t at = text.find(by);
+    parts.push_back(text.substr(0, at));
+    if (at == std::u16string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
 }
 
 }  // namespace
 
 CLCHttpResponseCore::~CLCHttpResponseCore() {
   if (m_pDocument) m_pDocument->release();
+  if (m_xmlStarted) CLCXercesUtility::TerminateXMLPlatform();
 }
 
 bool CLCHttpResponseCore::SetMapValue(std::u16string_view name, std::u16string_view value) {
   return m_fieldMap.SetValue(name, CComVariant(std::u16string(value).c_str()));
 }
 
-void CLCHttpResponseCore::InitFieldMap(const ResponseSpec& spec, std::span<const FieldDecl> fields) {
-  m_jsonClass = spec.json;
-  if (spec.root && spec.code) {
-    const std::u16string r = spec.root, c = spec.code;
-    SetMapValue(u"スタイルシート", r + u"/" + c + u"A000");
-    SetMapValue(u"画面ＩＤ", r + u"/" + c + u"B000/" + c + u"B010");
-    SetMapValue(u"引継ぎ情報", r + u"/" + c + u"B000/" + c + u"B020");
-    SetMapValue(u"タイトル", r + u"/" + c + u"C000/" + c + u"C010");
-    SetMapValue(u"ステータス", r + u"/status");
+void CLCHttpResponseCore::InitFieldMap(const ResponseClassRow& row) {
+  m_jsonClass = row.kind == ResponseKind::Json;
+  for (const FieldEntry& entry : row.entries) SetMapValue(entry.name, entry.path);
+  for (const RoutedName& routed : row.routing)
+    m_reads.SetValue(routed.name, CComVariant(static_cast<LONG>(routed.read)));
+}
+
+HRESULT CLCHttpResponse::Create(const ResponseClassRow& row, REFIID riid, void** ppv) {
+  CComObject<CLCHttpResponse>* object = nullptr;
+  HRESULT hr = CComObject<CLCHttpResponse>::CreateInstance(&object);
+  if (FAILED(hr)) return hr;
+  CComPtr<IUnknown> hold(object->GetUnknown());
+  try {
+    object->m_row = &row;
+    // The object keeps the XML platform up for as long as it holds a document, also when it
+    // is made without a session or outlives it.
+    object->m_xmlStarted = CLCXercesUtility::InitializeXMLPlatform();
+    object->InitFieldMap(row);
+  } catch (...) {
+    return E_OUTOFMEMORY;
   }
-  for (const FieldDecl& f : fields) {
-    if (!f.name) continue;
-    SetMapValue(f.name, f.path);
-    if (f.read != Read::Plain) m_reads.SetValue(f.name, CComVariant(static_cast<LONG>(f.read)));
-  }
+  return hold->QueryInterface(riid, ppv);
 }
 
 STDMETHODIMP CLCHttpResponseCore::Initialize(BSTR bstrXml, VARIANT vtOriginalXml, IDispatch* pParent) {
@@ -143,8 +192,14 @@ HRESULT CLCHttpResponseCore::GetValueHelper(std::u16string_view name, const VARI
   }
   CComVariant how;
   const Read read = m_reads.GetValue(name, &how) ? static_cast<Read>(how.lVal) : Read::Plain;
+  if (read == Read::Index2 || read == Read::Count2 || read == Read::Type2)
+    return GetValueHelperNested(com::BstrView(path.bstrVal), read, index, pValue);
   xercesc::DOMNodeList* list = NodeList(m_pDocument, com::BstrView(path.bstrVal));
   switch (read) {
+    case Read::Index2:
+    case Read::Count2:
+    case Read::Type2:
+      return S_OK;
     case Read::Plain: {
       std::u16string text;
       if (list && list->getLength()) text = CLCXercesUtility::GetNodeText(list->item(0));
@@ -155,12 +210,19 @@ HRESULT CLCHttpResponseCore::GetValueHelper(std::u16string_view name, const VARI
       if (list) *pValue = com::MakeBstr(utf8ToWide(std::to_string(list->getLength())));
       return S_OK;
     case Read::Index:
+    case Read::Type:
     case Read::BreakTag:
     case Read::BreakCode: {
+      LONG position = 0;
+      if (!IndexOf(index, read == Read::BreakTag || read == Read::BreakCode, &position)) return E_INVALIDARG;
       if (!list) return S_OK;
-      const ULONG at = static_cast<ULONG>(IndexOf(index, read != Read::Index));
+      const ULONG at = static_cast<ULONG>(position);
       if (at >= list->getLength()) return S_OK;
       xercesc::DOMNode* node = list->item(at);
+      if (read == Read::Type) {
+        *pValue = com::MakeBstr(TypeOf(node));
+        return S_OK;
+      }
       std::u16string text = read == Read::Index ? CLCXercesUtility::GetNodeText(node)
                                                 : CLCXercesUtility::GetNodeTextBR(node, false);
       if (read == Read::BreakTag) {
@@ -195,6 +257,60 @@ HRESULT CLCHttpResponseCore::GetValueHelper(std::u16string_view name, const VARI
       *pValue = com::MakeBstr(text);
       return S_OK;
     }
+  }
+  return S_OK;
+}
+
+// A path of comma-separated parts: the first part's last step selects, by the first index, an
+// element of the whole reply; every further part is walked from there child by child (names
+// compared without letter case) and selects by the next index. The count counts at the first part
+// that has no index left.
+HRESULT CLCHttpResponseCore::GetValueHelperNested(std::u16string_view path, Read read, const VARIANT& index,
+                                                  BSTR* pValue) {
+  std::u16string indexText;
+  if (index.vt != VT_ERROR && index.vt != VT_EMPTY) {
+    CComVariant text;
+    if (FAILED(text.ChangeType(VT_BSTR, &index))) return E_INVALIDARG;
+    indexText = com::BstrText(text.bstrVal);
+  }
+  std::vector<ULONG> positions;
+  if (!indexText.empty())
+    for (std::u16string_view piece : SplitView(indexText, u',')) {
+      CComVariant v(std::u16string(piece).c_str()), n;
+      if (FAILED(n.ChangeType(VT_I4, &v))) return E_INVALIDARG;
+      positions.push_back(static_cast<ULONG>(n.lVal));
+    }
+  const std::vector<std::u16string_view> parts = SplitView(path, u',');
+  if (!m_pDocument) return S_OK;
+  xercesc::DOMNode* node = nullptr;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::vector<xercesc::DOMNode*> candidates;
+    if (i == 0) {
+      if (xercesc::DOMNodeList* list = NodeList(m_pDocument, parts[0]))
+        for (XMLSize_t k = 0; k < list->getLength(); ++k) candidates.push_back(list->item(k));
+    } else {
+      const std::vector<std::u16string_view> steps = SplitView(parts[i], u'/');
+      xercesc::DOMNode* at = node;
+      for (size_t s = 0; s + 1 < steps.size() && at; ++s) {
+        auto found = ChildrenNamed(at, steps[s]);
+        at = found.empty() ? nullptr : found.front();
+      }
+      if (at) candidates = ChildrenNamed(at, steps.back());
+    }
+    if (i >= positions.size()) {
+      if (read == Read::Count2) *pValue = com::MakeBstr(utf8ToWide(std::to_string(candidates.size())));
+      return S_OK;
+    }
+    if (positions[i] >= candidates.size()) {
+      if (read == Read::Count2) *pValue = com::MakeBstr(u"0");
+      return S_OK;
+    }
+    node = candidates[positions[i]];
+  }
+  if (read == Read::Count2) {
+    *pValue = com::MakeBstr(u"0");
+  } else {
+    *pValue = com::MakeBstr(read == Read::Type2 ? TypeOf(node) : CLCXercesUtility::GetNodeText(node));
   }
   return S_OK;
 }

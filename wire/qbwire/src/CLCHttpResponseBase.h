@@ -16,20 +16,10 @@ namespace qebo::qbwire {
 
 class CLCCommunication;
 
+struct ResponseClassRow;
+
 // How a class reads a field beyond the plain read.
-enum class Read { Plain, Index, Count, BreakTag, BreakCode };
-
-struct FieldDecl {
-  const char16_t* name;
-  const char16_t* path;
-  Read read = Read::Plain;
-};
-
-struct ResponseSpec {
-  const char16_t* root;  // "XU00S010"; null: no standard block
-  const char16_t* code;  // element code "XA"
-  bool json = false;     // a JSON reply class: the map holds member names
-};
+enum class Read { Plain, Index, Count, BreakTag, BreakCode, Type, Index2, Count2, Type2 };
 
 class ATL_NO_VTABLE CLCHttpResponseCore
     : public IDispatchImpl<CLIHttpResponse, &IID_CLIHttpResponse, &LIBID_QBWIRELib, 1, 0> {
@@ -54,10 +44,14 @@ class ATL_NO_VTABLE CLCHttpResponseCore
   virtual ~CLCHttpResponseCore();
 
   bool SetMapValue(std::u16string_view name, std::u16string_view value);
+  // The parsed reply; null before Initialize and for a JSON reply.
+  xercesc::DOMDocument* Document() const { return m_pDocument; }
 
  protected:
-  void InitFieldMap(const ResponseSpec& spec, std::span<const FieldDecl> fields);
+  // Fills the field map and the routing from the class's row, once, before any reply.
+  void InitFieldMap(const ResponseClassRow& row);
   HRESULT GetValueHelper(std::u16string_view name, const VARIANT& index, BSTR* pValue);
+  HRESULT GetValueHelperNested(std::u16string_view path, Read read, const VARIANT& index, BSTR* pValue);
   HRESULT GetJsonValueHelper(std::u16string_view name, BSTR* pValue);
 
   xercesc::DOMDocument* m_pDocument = nullptr;
@@ -71,38 +65,27 @@ class ATL_NO_VTABLE CLCHttpResponseCore
   CLCPropertyMap m_fieldMap;
   CLCPropertyMap m_reads;  // field name -> Read, for names a class reads otherwise than plainly
   bool m_jsonClass = false;
+  bool m_xmlStarted = false;
 };
 
-template <class T, const CLSID* Clsid>
-class ATL_NO_VTABLE CLCHttpResponseBase : public CComObjectRootEx<CComSingleThreadModel>,
-                                          public CComCoClass<T, Clsid>,
-                                          public CLCHttpResponseCore,
-                                          public ISupportErrorInfoImpl<&IID_CLIHttpResponse> {
+// Every response class: the template bound to one row of the class table. The row gives the
+// class's identity, its field map and its routing.
+class ATL_NO_VTABLE CLCHttpResponse : public CComObjectRootEx<CComSingleThreadModel>,
+                                      public CLCHttpResponseCore,
+                                      public ISupportErrorInfoImpl<&IID_CLIHttpResponse> {
  public:
-  BEGIN_COM_MAP(CLCHttpResponseBase)
+  BEGIN_COM_MAP(CLCHttpResponse)
   COM_INTERFACE_ENTRY(CLIHttpResponse)
   COM_INTERFACE_ENTRY(IDispatch)
   COM_INTERFACE_ENTRY(ISupportErrorInfo)
   END_COM_MAP()
 
-  HRESULT FinalConstruct() {
-    try {
-      this->InitFieldMap(T::kSpec, T::kFields);
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
-  }
-};
+  const ResponseClassRow* row() const { return m_row; }
+  // A new object of the class of `row`, asked for `riid`.
+  static HRESULT Create(const ResponseClassRow& row, REFIID riid, void** ppv);
 
-// One response class: its name, its ProgID, its block and its own fields (after an empty first
-// row, so that a class may have none).
-#define QBWIRE_RESPONSE_CLASS(Name, ProgId, Spec, ...)                                       \
-  class ATL_NO_VTABLE Name : public CLCHttpResponseBase<Name, &CLSID_##Name> {               \
-   public:                                                                                   \
-    DECLARE_REGISTRY(Name, ProgId u".1", ProgId, u"" #Name u" Class", THREADFLAGS_APARTMENT) \
-    static constexpr ResponseSpec kSpec = Spec;                                              \
-    static constexpr FieldDecl kFields[] = {{nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};  \
-  };
+ private:
+  const ResponseClassRow* m_row = nullptr;
+};
 
 }  // namespace qebo::qbwire

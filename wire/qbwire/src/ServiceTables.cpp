@@ -1,5 +1,7 @@
 #include "ServiceTables.h"
 
+#include "ResponseTables.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -189,11 +191,18 @@ struct ClassRow {
   const CLSID* clsid;
 };
 
+<<<<<<< HEAD
 const ClassRow kResponseClasses[] = {
     {u"SU00S010", &CLSID_CLCHttpResponseSU00S010}, {u"SU00S020", &CLSID_CLCHttpResponseSU00S020},
     {u"SU00S090", &CLSID_CLCHttpResponseSU00S090}, {u"SU00S190", &CLSID_CLCHttpResponseSU00S190},
     {u"SU00S260", &CLSID_CLCHttpResponseSU00S260}, {u"SU00S270", &CLSID_CLCHttpResponseSU00S270},
     {u"XE00S010", &CLSID_CLCHttpResponseXE00S010}, {u"JSON", &CLSID_CLCHttpResponseJSON},
+=======
+const ClassRow kRequestClasses[] = {
+    {u"SU00S010", &CLSID_CLCHttpRequestSU00S010}, {u"SU00S020", &CLSID_CLCHttpRequestSU00S020},
+    {u"SU00S090", &CLSID_CLCHttpRequestSU00S090}, {u"SU00S190", &CLSID_CLCHttpRequestSU00S190},
+    {u"XE00S010", &CLSID_CLCHttpRequestXE00S010},
+>>>>>>> wresp
 };
 
 const CLSID* Find(const ClassRow* begin, const ClassRow* end, std::u16string_view service) {
@@ -222,7 +231,8 @@ const CLSID* RequestClsid(std::u16string_view service) {
 }
 
 const CLSID* ResponseClsid(std::u16string_view service) {
-  return Find(std::begin(kResponseClasses), std::end(kResponseClasses), service);
+  const ResponseClassRow* row = FindResponseClass(service);
+  return row ? &row->clsid : nullptr;
 }
 
 size_t RequestIdCount() {

@@ -12,6 +12,7 @@
 #include "CLCXercesUtility.h"
 #include "GetXMLBase.h"
 #include "Services.h"
+#include "ResponseTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = qebo::qbwire::CLCXercesUtility::InitializeXMLPlatform();
@@ -40,23 +41,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     original.parray = array;
   }
   const CComBSTR textBstr(static_cast<int>(text.size()), text.data());
-  CComObject<qebo::qbwire::CLCHttpResponseSU00S020>* menu = nullptr;
-  CComObject<qebo::qbwire::CLCHttpResponseSU00S020>::CreateInstance(&menu);
-  CComPtr<CLIHttpResponse> holdMenu(menu);
-  if (SUCCEEDED(menu->Initialize(textBstr, original, nullptr))) {
-    for (const char16_t* name : {u"画面ＩＤ", u"引継ぎ情報", u"リンク項目", u"業務リンク情報"}) {
-      CComBSTR value;
-      menu->GetValue(CComBSTR(name), CComVariant(3), &value);
-    }
-    CComBSTR xml;
-    menu->get_XML(&xml);
+  // The class that the reply's root selects (the menu's when none does), the nested lists' class
+  // and the JSON class each read every field of their map.
+  std::u16string service = u"SU00S020";
+  if (xercesc::DOMDocument* doc = qebo::qbwire::CLCXercesUtility::LoadXML(text)) {
+    qebo::qbwire::DocumentGuard guard{doc};
+    const std::u16string root = doc->getDocumentElement()->getNodeName();
+    if (root.size() == 8 && root.starts_with(u"XU00S") &&
+        qebo::qbwire::FindResponseClass(u"SU00S" + root.substr(5)))
+      service = u"SU00S" + root.substr(5);
   }
-  CComObject<qebo::qbwire::CLCHttpResponseJSON>* json = nullptr;
-  CComObject<qebo::qbwire::CLCHttpResponseJSON>::CreateInstance(&json);
-  CComPtr<CLIHttpResponse> holdJson(json);
-  if (SUCCEEDED(json->Initialize(textBstr, original, nullptr))) {
-    CComBSTR value;
-    json->GetValue(CComBSTR(u"引継ぎ情報"), CComVariant(), &value);
+  for (const std::u16string& which : {service, std::u16string(u"SU00SH40"), std::u16string(u"JSON")}) {
+    const qebo::qbwire::ResponseClassRow* row = qebo::qbwire::FindResponseClass(which);
+    CComPtr<CLIHttpResponse> response;
+    if (!row || FAILED(qebo::qbwire::CLCHttpResponse::Create(*row, IID_CLIHttpResponse,
+                                                             reinterpret_cast<void**>(&response))))
+      continue;
+    if (FAILED(response->Initialize(textBstr, original, nullptr))) continue;
+    for (const qebo::qbwire::FieldEntry& entry : row->entries)
+      for (const CComVariant& index : {CComVariant(), CComVariant(1), CComVariant(u"0,1")}) {
+        CComBSTR value;
+        response->GetValue(CComBSTR(entry.name.c_str()), index, &value);
+      }
+    CComBSTR xml;
+    response->get_XML(&xml);
   }
   return 0;
 }
