@@ -186,31 +186,6 @@ const char16_t* const kServiceIds[] = {
     u"SU00SK20", u"SU00SK30", u"SU00SM10", u"SU00SM20", u"SU00SM30", u"SU00SO10",
 };
 
-struct ClassRow {
-  const char16_t* service;
-  const CLSID* clsid;
-};
-
-<<<<<<< HEAD
-const ClassRow kResponseClasses[] = {
-    {u"SU00S010", &CLSID_CLCHttpResponseSU00S010}, {u"SU00S020", &CLSID_CLCHttpResponseSU00S020},
-    {u"SU00S090", &CLSID_CLCHttpResponseSU00S090}, {u"SU00S190", &CLSID_CLCHttpResponseSU00S190},
-    {u"SU00S260", &CLSID_CLCHttpResponseSU00S260}, {u"SU00S270", &CLSID_CLCHttpResponseSU00S270},
-    {u"XE00S010", &CLSID_CLCHttpResponseXE00S010}, {u"JSON", &CLSID_CLCHttpResponseJSON},
-=======
-const ClassRow kRequestClasses[] = {
-    {u"SU00S010", &CLSID_CLCHttpRequestSU00S010}, {u"SU00S020", &CLSID_CLCHttpRequestSU00S020},
-    {u"SU00S090", &CLSID_CLCHttpRequestSU00S090}, {u"SU00S190", &CLSID_CLCHttpRequestSU00S190},
-    {u"XE00S010", &CLSID_CLCHttpRequestXE00S010},
->>>>>>> wresp
-};
-
-const CLSID* Find(const ClassRow* begin, const ClassRow* end, std::u16string_view service) {
-  for (const ClassRow* row = begin; row != end; ++row)
-    if (service == row->service) return row->clsid;
-  return nullptr;
-}
-
 }  // namespace
 
 const char16_t* RequestServiceOf(std::u16string_view requestId) {
