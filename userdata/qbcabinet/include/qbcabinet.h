@@ -81,6 +81,51 @@ struct CLINamingManager : IDispatch {
 };
 QEBO_DEFINE_IID(CLINamingManager, "84255579-4A93-4B72-9C3F-54E536E4AEB4");
 
+// The resource manager: the one object through which screens, dialogs and scripts reach the
+// user file. The member order below is the interface's; dispatch ids follow it (1, 2, ...).
+// Queries answer VT_I2 -1 (yes) or 0 (no).
+struct CLIResourceManager : IDispatch {
+  // The user file.
+  STDMETHOD(CabinetOpen)(BSTR bstrFileName, VARIANT vtNew, LONG* status) PURE;  // 1
+  STDMETHOD(CabinetClose)() PURE;                                               // 2
+  STDMETHOD(CabinetCloseWithoutSave)() PURE;                                    // 3
+  STDMETHOD(IsCabinetOpened)(VARIANT* pVal) PURE;                               // 4
+  STDMETHOD(GetCabinetFileName)(BSTR* pVal) PURE;                               // 5
+  STDMETHOD(GetAbsoluteCabinetFilePath)(BSTR* pVal) PURE;                       // 6
+  STDMETHOD(GetRevisionMessage)(BSTR* pVal) PURE;                               // 7
+  STDMETHOD(GetNamingManager)(IDispatch** pVal) PURE;                           // 8
+  STDMETHOD(GetActiveProfile)(IDispatch** pVal) PURE;                           // 9
+  STDMETHOD(GetActiveAttachedItem)(IDispatch** pVal) PURE;                      // 10
+  STDMETHOD(GetActiveTrashBox)(IDispatch** pVal) PURE;                          // 11
+  STDMETHOD(GetLocation)(IDispatch* pItem, BSTR* pLocation) PURE;               // 12
+  STDMETHOD(ClearTrashBox)() PURE;                                              // 13
+  STDMETHOD(DeleteBakupFile)() PURE;                                            // 14
+  STDMETHOD(LoadXml)(BSTR bstrFileName, BSTR* bstrXml) PURE;                    // 15
+  STDMETHOD(Save)() PURE;                                                       // 16
+  STDMETHOD(SaveToFile)(BSTR bstrFileName, BSTR bstrBuffer) PURE;               // 17
+  // Clock, notification and held state.
+  STDMETHOD(Now)(VARIANT* pValue) PURE;                        // 18
+  STDMETHOD(SendNotify)(LONG nReserved) PURE;                  // 19
+  STDMETHOD(SetProductVersion)(BSTR bstrProductVersion) PURE;  // 20
+  STDMETHOD(ReleaseValidaterInstance)() PURE;                  // 21
+  // Properties.
+  STDMETHOD(get_BasePath)(BSTR* pVal) PURE;                    // 22
+  STDMETHOD(put_BasePath)(BSTR newVal) PURE;                   // 22
+  STDMETHOD(get_SchemaPath)(BSTR* pVal) PURE;                  // 23
+  STDMETHOD(put_SchemaPath)(BSTR newVal) PURE;                 // 23
+  STDMETHOD(put_DetarCrtBlankPage)(VARIANT_BOOL newVal) PURE;  // 24
+  STDMETHOD(get_RefmakeTaxInfoVR)(BSTR* pVal) PURE;            // 25
+  STDMETHOD(get_ActiveStatements)(IDispatch** pVal) PURE;      // 26
+  STDMETHOD(get_AppIni)(IDispatch** pVal) PURE;                // 27
+};
+QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
+
+// The resource manager's events: the user data changed.
+struct CLIDataNotify : IDispatch {
+  STDMETHOD(OnDataNotify)(LONG nReserved) PURE;  // 1
+};
+QEBO_DEFINE_IID(CLIDataNotify, "1B71FC85-DD9E-40B4-8014-AC09D4A2035F");
+
 inline constexpr GUID LIBID_qbcabinet = qebo_guid("5B7EAB87-1E62-47F9-AF60-25B4D3312C85");
 
 QEBO_DEFINE_CLSID(CLSID_CLCResourceManager, "4ED5D774-EA1B-4D6D-8EF4-A2CBDD93721F");
@@ -164,4 +209,38 @@ END_DISPATCH_TABLE()
 BEGIN_DISPATCH_TABLE(CLINamingManager)
 DISP_METHOD(1, u"CreateNamedItem", &CLINamingManager::CreateNamedItem)
 DISP_METHOD(2, u"Initialize", &CLINamingManager::Initialize)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIResourceManager)
+DISP_METHOD(1, u"CabinetOpen", &CLIResourceManager::CabinetOpen)
+DISP_METHOD(2, u"CabinetClose", &CLIResourceManager::CabinetClose)
+DISP_METHOD(3, u"CabinetCloseWithoutSave", &CLIResourceManager::CabinetCloseWithoutSave)
+DISP_METHOD(4, u"IsCabinetOpened", &CLIResourceManager::IsCabinetOpened)
+DISP_METHOD(5, u"GetCabinetFileName", &CLIResourceManager::GetCabinetFileName)
+DISP_METHOD(6, u"GetAbsoluteCabinetFilePath", &CLIResourceManager::GetAbsoluteCabinetFilePath)
+DISP_METHOD(7, u"GetRevisionMessage", &CLIResourceManager::GetRevisionMessage)
+DISP_METHOD(8, u"GetNamingManager", &CLIResourceManager::GetNamingManager)
+DISP_METHOD(9, u"GetActiveProfile", &CLIResourceManager::GetActiveProfile)
+DISP_METHOD(10, u"GetActiveAttachedItem", &CLIResourceManager::GetActiveAttachedItem)
+DISP_METHOD(11, u"GetActiveTrashBox", &CLIResourceManager::GetActiveTrashBox)
+DISP_METHOD(12, u"GetLocation", &CLIResourceManager::GetLocation)
+DISP_METHOD(13, u"ClearTrashBox", &CLIResourceManager::ClearTrashBox)
+DISP_METHOD(14, u"DeleteBakupFile", &CLIResourceManager::DeleteBakupFile)
+DISP_METHOD(15, u"LoadXml", &CLIResourceManager::LoadXml)
+DISP_METHOD(16, u"Save", &CLIResourceManager::Save)
+DISP_METHOD(17, u"SaveToFile", &CLIResourceManager::SaveToFile)
+DISP_METHOD(18, u"Now", &CLIResourceManager::Now)
+DISP_METHOD(19, u"SendNotify", &CLIResourceManager::SendNotify)
+DISP_METHOD(20, u"SetProductVersion", &CLIResourceManager::SetProductVersion)
+DISP_METHOD(21, u"ReleaseValidaterInstance", &CLIResourceManager::ReleaseValidaterInstance)
+DISP_PROPERTY(22, u"BasePath", &CLIResourceManager::get_BasePath, &CLIResourceManager::put_BasePath)
+DISP_PROPERTY(23, u"SchemaPath", &CLIResourceManager::get_SchemaPath, &CLIResourceManager::put_SchemaPath)
+DISP_PROPPUT(24, u"DetarCrtBlankPage", &CLIResourceManager::put_DetarCrtBlankPage, VT_BOOL)
+DISP_PROPGET(25, u"RefmakeTaxInfoVR", &CLIResourceManager::get_RefmakeTaxInfoVR)
+DISP_PROPGET(26, u"ActiveStatements", &CLIResourceManager::get_ActiveStatements)
+DISP_PROPGET(27, u"AppIni", &CLIResourceManager::get_AppIni)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIDataNotify)
+DISP_METHOD(1, u"OnDataNotify", &CLIDataNotify::OnDataNotify)
 END_DISPATCH_TABLE()

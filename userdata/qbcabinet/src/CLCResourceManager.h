@@ -1,0 +1,116 @@
+#pragma once
+// The resource manager: owns the open user file (the cabinet and the lock on its file), the
+// settings object and the naming manager, and fires the data-changed event.
+#include <string>
+#include <vector>
+
+#include "CLCItemBase.h"
+
+namespace qebo::qbcabinet {
+
+class ATL_NO_VTABLE CLCResourceManager
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public CComCoClass<CLCResourceManager, &CLSID_CLCResourceManager>,
+      public IDispatchImpl<CLIResourceManager, &IID_CLIResourceManager, &LIBID_qbcabinet>,
+      public ISupportErrorInfoImpl<&IID_CLIResourceManager>,
+      public IConnectionPointContainerImpl<CLCResourceManager>,
+      public IConnectionPointImpl<CLCResourceManager, &IID_CLIDataNotify> {
+ public:
+  DECLARE_REGISTRY(CLCResourceManager, u"pfj.CLCResourceManager.1", u"pfj.CLCResourceManager",
+                   u"CLCResourceManager Class", THREADFLAGS_APARTMENT)
+  BEGIN_COM_MAP(CLCResourceManager)
+  COM_INTERFACE_ENTRY(CLIResourceManager)
+  COM_INTERFACE_ENTRY(IDispatch)
+  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
+  END_COM_MAP()
+  BEGIN_CONNECTION_POINT_MAP(CLCResourceManager)
+  CONNECTION_POINT_ENTRY(IID_CLIDataNotify)
+  END_CONNECTION_POINT_MAP()
+
+  void FinalRelease();
+
+  // The user file.
+  STDMETHODIMP CabinetOpen(BSTR bstrFileName, VARIANT vtNew, LONG* status) override;
+  STDMETHODIMP CabinetClose() override;
+  STDMETHODIMP CabinetCloseWithoutSave() override;
+  STDMETHODIMP IsCabinetOpened(VARIANT* pVal) override;
+  STDMETHODIMP GetCabinetFileName(BSTR* pVal) override;
+  STDMETHODIMP GetAbsoluteCabinetFilePath(BSTR* pVal) override;
+  STDMETHODIMP GetRevisionMessage(BSTR* pVal) override;
+  STDMETHODIMP GetNamingManager(IDispatch** pVal) override;
+  STDMETHODIMP GetActiveProfile(IDispatch** pVal) override;
+  STDMETHODIMP GetActiveAttachedItem(IDispatch** pVal) override;
+  STDMETHODIMP GetActiveTrashBox(IDispatch** pVal) override;
+  STDMETHODIMP GetLocation(IDispatch* pItem, BSTR* pLocation) override;
+  STDMETHODIMP ClearTrashBox() override;
+  STDMETHODIMP DeleteBakupFile() override;
+  STDMETHODIMP LoadXml(BSTR bstrFileName, BSTR* bstrXml) override;
+  STDMETHODIMP Save() override;
+  STDMETHODIMP SaveToFile(BSTR bstrFileName, BSTR bstrBuffer) override;
+  // Clock, notification and held state.
+  STDMETHODIMP Now(VARIANT* pValue) override;
+  STDMETHODIMP SendNotify(LONG nReserved) override;
+  STDMETHODIMP SetProductVersion(BSTR bstrProductVersion) override;
+  STDMETHODIMP ReleaseValidaterInstance() override;
+  // Properties.
+  STDMETHODIMP get_BasePath(BSTR* pVal) override;
+  STDMETHODIMP put_BasePath(BSTR newVal) override;
+  STDMETHODIMP get_SchemaPath(BSTR* pVal) override;
+  STDMETHODIMP put_SchemaPath(BSTR newVal) override;
+  STDMETHODIMP put_DetarCrtBlankPage(VARIANT_BOOL newVal) override;
+  STDMETHODIMP get_RefmakeTaxInfoVR(BSTR* pVal) override;
+  STDMETHODIMP get_ActiveStatements(IDispatch** pVal) override;
+  STDMETHODIMP get_AppIni(IDispatch** pVal) override;
+
+  // Saves the open user file (the lock must be released). S_OK also with none open.
+  HRESULT SaveCabinet();
+
+  // For tests: the local time that Now formats (null: the system clock).
+  using Clock = void (*)(SYSTEMTIME* time);
+  static void SetClock(Clock clock);
+
+ private:
+  // The lock on the open user file: read and write access, others may only read.
+  bool TakeLock(const std::u16string& path);
+  void ReleaseLock();
+  // A cabinet value as an object (empty when it is not one).
+  HRESULT CabinetObject(std::u16string_view name, IDispatch** pVal);
+
+  std::u16string refmakeVersion_;
+  VARIANT_BOOL blankPage_ = VARIANT_FALSE;
+  CComPtr<IDispatch> validator_;
+  HANDLE lock_ = INVALID_HANDLE_VALUE;
+  CComPtr<IDispatch> styles_;
+  CComPtr<CLIItem> settings_;
+  CComPtr<CLIItem> cabinet_;
+  CComPtr<CLINamingManager> namingManager_;
+  // Empty at start: file names are appended to it directly, so callers set it with its
+  // trailing backslash.
+  std::u16string basePath_;
+  std::u16string schemaPath_;
+  std::u16string backupPath_;
+  std::vector<std::u16string> temporaryFiles_;
+  std::u16string productVersion_;
+  LONG reportDomMode_ = -1;
+  // The open cabinet may not be written: its revision is newer than this build's, or the lock
+  // on its file could not be taken.
+  bool readOnly_ = false;
+  // The last save failed: the backup is kept.
+  bool saveFailed_ = false;
+};
+
+// The text GetRevisionMessage answers.
+inline constexpr std::u16string_view kRevisionMessage =
+    u"選択された利用者ファイルが開けません。\nQeboソフトのバージョンアップを行った後、再度利用者ファイルを選"
+    u"択してください。\n";
+
+// The revision check made on the text of a user file before it is parsed: true when the first
+// revision parameter is not newer than this build's; throws ComError(E_FAIL) when it cannot be
+// found or is not four numbers.
+bool CheckRevision(std::u16string_view text);
+// Compares two four-part revisions: the first unequal part's difference (first minus second),
+// or 0. Throws ComError(E_FAIL) when the first is not four numbers.
+int CompareDllVersion(std::u16string_view first, std::u16string_view second);
+
+}  // namespace qebo::qbcabinet
