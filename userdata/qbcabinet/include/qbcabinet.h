@@ -117,6 +117,29 @@ struct CLIResourceManager : IDispatch {
   STDMETHOD(get_RefmakeTaxInfoVR)(BSTR* pVal) PURE;            // 25
   STDMETHOD(get_ActiveStatements)(IDispatch** pVal) PURE;      // 26
   STDMETHOD(get_AppIni)(IDispatch** pVal) PURE;                // 27
+  STDMETHOD(get_Styles)(IDispatch** pVal) PURE;                // 28
+  // Checks before signing and sending, size limits, empty nodes.
+  STDMETHOD(IsValidXTXSize)
+  (BSTR bstrXml, BSTR bstrReportID, BSTR bstrReportVersion, VARIANT* pVal) PURE;  // 29
+  STDMETHOD(IsValidXTXFileSize)(BSTR bstrXtxFilePath, VARIANT* pVal) PURE;        // 30
+  STDMETHOD(DeleteEmptyNodes)
+  (BSTR bstrTergetXml, BSTR bstrNodeName, VARIANT varOption, BSTR* bstrReturnXml) PURE;  // 31
+  STDMETHOD(DeleteEmptyNodesInDirect)
+  (IDispatch* pStatement, IDispatch* pXtx, BSTR bstrTargetExpression, VARIANT varOption) PURE;  // 32
+  STDMETHOD(CheckXtxBeforeSend)(BSTR bstrXmlPath, LONG* lpStatus) PURE;                         // 33
+  // Catalogue queries and tax offices.
+  STDMETHOD(IsInstallTaxCode)(LONG bsProcKind, BSTR bsTaxCode, LONG* pbRes) PURE;  // 34
+  STDMETHOD(IsJapaneseProc)(BSTR bstrProcId, VARIANT* pVal) PURE;                  // 35
+  STDMETHOD(IsRefmakeStyleInstall)
+  (BSTR bsContentId, BSTR bsContentVer, BSTR bsContentAOA, BSTR bsCheckDate, LONG* lpState) PURE;  // 36
+  STDMETHOD(LoadITFromMSXML)(IDispatch* pMSXMLDisp, IDispatch* pStatementDisp) PURE;               // 37
+  STDMETHOD(GetAttachedId)(BSTR XtxValue, BSTR* pVal) PURE;                                        // 38
+  STDMETHOD(LoadTaxOfficeFromXtx)(IDispatch* pStatement, LONG* result) PURE;                       // 39
+  // Signatures and filing data files.
+  STDMETHOD(GetSignatureCount)(BSTR bstrXml, LONG* pVal) PURE;               // 40
+  STDMETHOD(GetSignatures)(IDispatch* pItem, IDispatch** pVal) PURE;         // 41
+  STDMETHOD(DeleteSignature)(IDispatch* pStatement, VARIANT vtSignId) PURE;  // 42
+  STDMETHOD(SaveXml)(BSTR bstrFileName, BSTR bstrXml) PURE;                  // 43
 };
 QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
 
@@ -239,6 +262,22 @@ DISP_PROPPUT(24, u"DetarCrtBlankPage", &CLIResourceManager::put_DetarCrtBlankPag
 DISP_PROPGET(25, u"RefmakeTaxInfoVR", &CLIResourceManager::get_RefmakeTaxInfoVR)
 DISP_PROPGET(26, u"ActiveStatements", &CLIResourceManager::get_ActiveStatements)
 DISP_PROPGET(27, u"AppIni", &CLIResourceManager::get_AppIni)
+DISP_PROPGET(28, u"Styles", &CLIResourceManager::get_Styles)
+DISP_METHOD(29, u"IsValidXTXSize", &CLIResourceManager::IsValidXTXSize)
+DISP_METHOD(30, u"IsValidXTXFileSize", &CLIResourceManager::IsValidXTXFileSize)
+DISP_METHOD(31, u"DeleteEmptyNodes", &CLIResourceManager::DeleteEmptyNodes)
+DISP_METHOD(32, u"DeleteEmptyNodesInDirect", &CLIResourceManager::DeleteEmptyNodesInDirect)
+DISP_METHOD(33, u"CheckXtxBeforeSend", &CLIResourceManager::CheckXtxBeforeSend)
+DISP_METHOD(34, u"IsInstallTaxCode", &CLIResourceManager::IsInstallTaxCode)
+DISP_METHOD(35, u"IsJapaneseProc", &CLIResourceManager::IsJapaneseProc)
+DISP_METHOD(36, u"IsRefmakeStyleInstall", &CLIResourceManager::IsRefmakeStyleInstall)
+DISP_METHOD(37, u"LoadITFromMSXML", &CLIResourceManager::LoadITFromMSXML)
+DISP_METHOD(38, u"GetAttachedId", &CLIResourceManager::GetAttachedId)
+DISP_METHOD(39, u"LoadTaxOfficeFromXtx", &CLIResourceManager::LoadTaxOfficeFromXtx)
+DISP_METHOD(40, u"GetSignatureCount", &CLIResourceManager::GetSignatureCount)
+DISP_METHOD(41, u"GetSignatures", &CLIResourceManager::GetSignatures)
+DISP_METHOD(42, u"DeleteSignature", &CLIResourceManager::DeleteSignature)
+DISP_METHOD(43, u"SaveXml", &CLIResourceManager::SaveXml)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIDataNotify)

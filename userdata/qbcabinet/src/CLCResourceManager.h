@@ -62,6 +62,35 @@ class ATL_NO_VTABLE CLCResourceManager
   STDMETHODIMP get_RefmakeTaxInfoVR(BSTR* pVal) override;
   STDMETHODIMP get_ActiveStatements(IDispatch** pVal) override;
   STDMETHODIMP get_AppIni(IDispatch** pVal) override;
+  STDMETHODIMP get_Styles(IDispatch** pVal) override;
+  // Checks, size limits, empty nodes.
+  STDMETHODIMP IsValidXTXSize(BSTR bstrXml, BSTR bstrReportID, BSTR bstrReportVersion,
+                              VARIANT* pVal) override;
+  STDMETHODIMP IsValidXTXFileSize(BSTR bstrXtxFilePath, VARIANT* pVal) override;
+  STDMETHODIMP DeleteEmptyNodes(BSTR bstrTergetXml, BSTR bstrNodeName, VARIANT varOption,
+                                BSTR* bstrReturnXml) override;
+  STDMETHODIMP DeleteEmptyNodesInDirect(IDispatch* pStatement, IDispatch* pXtx, BSTR bstrTargetExpression,
+                                        VARIANT varOption) override;
+  STDMETHODIMP CheckXtxBeforeSend(BSTR bstrXmlPath, LONG* lpStatus) override;
+  // Catalogue queries and tax offices.
+  STDMETHODIMP IsInstallTaxCode(LONG bsProcKind, BSTR bsTaxCode, LONG* pbRes) override;
+  STDMETHODIMP IsJapaneseProc(BSTR bstrProcId, VARIANT* pVal) override;
+  STDMETHODIMP IsRefmakeStyleInstall(BSTR bsContentId, BSTR bsContentVer, BSTR bsContentAOA, BSTR bsCheckDate,
+                                     LONG* lpState) override;
+  STDMETHODIMP LoadITFromMSXML(IDispatch* pMSXMLDisp, IDispatch* pStatementDisp) override;
+  STDMETHODIMP GetAttachedId(BSTR XtxValue, BSTR* pVal) override;
+  STDMETHODIMP LoadTaxOfficeFromXtx(IDispatch* pStatement, LONG* result) override;
+  // Signatures and filing data files.
+  STDMETHODIMP GetSignatureCount(BSTR bstrXml, LONG* pVal) override;
+  STDMETHODIMP GetSignatures(IDispatch* pItem, IDispatch** pVal) override;
+  STDMETHODIMP DeleteSignature(IDispatch* pStatement, VARIANT vtSignId) override;
+  STDMETHODIMP SaveXml(BSTR bstrFileName, BSTR bstrXml) override;
+
+  // The catalogue, created and loaded on first use from BasePath + "CLYOUSHIKISHU.pjs".
+  HRESULT LoadStyleManager();
+  // True when the document's root element is one of the catalogue's attachment forms.
+  // Throws ComError.
+  bool IsTenpuReport(IDispatch* document);
 
   // Saves the open user file (the lock must be released). S_OK also with none open.
   HRESULT SaveCabinet();
@@ -82,6 +111,8 @@ class ATL_NO_VTABLE CLCResourceManager
   CComPtr<IDispatch> validator_;
   HANDLE lock_ = INVALID_HANDLE_VALUE;
   CComPtr<IDispatch> styles_;
+  bool japaneseLoaded_ = false;
+  std::vector<std::string> japaneseProcs_;
   CComPtr<CLIItem> settings_;
   CComPtr<CLIItem> cabinet_;
   CComPtr<CLINamingManager> namingManager_;
