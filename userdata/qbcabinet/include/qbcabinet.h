@@ -140,6 +140,11 @@ struct CLIResourceManager : IDispatch {
   STDMETHOD(GetSignatures)(IDispatch* pItem, IDispatch** pVal) PURE;         // 41
   STDMETHOD(DeleteSignature)(IDispatch* pStatement, VARIANT vtSignId) PURE;  // 42
   STDMETHOD(SaveXml)(BSTR bstrFileName, BSTR bstrXml) PURE;                  // 43
+  // Check scripts before signing, sorting and cleaning a statement's filing data.
+  STDMETHOD(CheckXtxBeforeSign)(IDispatch* pStatement, LONG* lpStatus) PURE;     // 44
+  STDMETHOD(CheckXtxBeforeSend2)(IDispatch* pStatement, LONG* lpStatus) PURE;    // 45
+  STDMETHOD(SortXtx)(IDispatch* pStatement) PURE;                                // 46
+  STDMETHOD(RemoveUnusedNode)(IDispatch* pStatement, BSTR bstrExpression) PURE;  // 47
 };
 QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
 
@@ -278,6 +283,10 @@ DISP_METHOD(40, u"GetSignatureCount", &CLIResourceManager::GetSignatureCount)
 DISP_METHOD(41, u"GetSignatures", &CLIResourceManager::GetSignatures)
 DISP_METHOD(42, u"DeleteSignature", &CLIResourceManager::DeleteSignature)
 DISP_METHOD(43, u"SaveXml", &CLIResourceManager::SaveXml)
+DISP_METHOD(44, u"CheckXtxBeforeSign", &CLIResourceManager::CheckXtxBeforeSign)
+DISP_METHOD(45, u"CheckXtxBeforeSend2", &CLIResourceManager::CheckXtxBeforeSend2)
+DISP_METHOD(46, u"SortXtx", &CLIResourceManager::SortXtx)
+DISP_METHOD(47, u"RemoveUnusedNode", &CLIResourceManager::RemoveUnusedNode)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIDataNotify)

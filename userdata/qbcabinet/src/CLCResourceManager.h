@@ -85,6 +85,15 @@ class ATL_NO_VTABLE CLCResourceManager
   STDMETHODIMP GetSignatures(IDispatch* pItem, IDispatch** pVal) override;
   STDMETHODIMP DeleteSignature(IDispatch* pStatement, VARIANT vtSignId) override;
   STDMETHODIMP SaveXml(BSTR bstrFileName, BSTR bstrXml) override;
+  // Check scripts, sorting and cleaning.
+  STDMETHODIMP CheckXtxBeforeSign(IDispatch* pStatement, LONG* lpStatus) override;
+  STDMETHODIMP CheckXtxBeforeSend2(IDispatch* pStatement, LONG* lpStatus) override;
+  STDMETHODIMP SortXtx(IDispatch* pStatement) override;
+  STDMETHODIMP RemoveUnusedNode(IDispatch* pStatement, BSTR bstrExpression) override;
+
+  // Runs the check scripts of a statement: the scripts' error value, or 3 when a script file
+  // it names is missing. Throws ComError.
+  LONG ActivateScript(IDispatch* statement);
 
   // The catalogue, created and loaded on first use from BasePath + "CLYOUSHIKISHU.pjs".
   HRESULT LoadStyleManager();
