@@ -145,6 +145,18 @@ struct CLIResourceManager : IDispatch {
   STDMETHOD(CheckXtxBeforeSend2)(IDispatch* pStatement, LONG* lpStatus) PURE;    // 45
   STDMETHOD(SortXtx)(IDispatch* pStatement) PURE;                                // 46
   STDMETHOD(RemoveUnusedNode)(IDispatch* pStatement, BSTR bstrExpression) PURE;  // 47
+  // Certificates, signing and verification.
+  STDMETHOD(SetCertificate)
+  (BSTR bstrPKCS12, BSTR bstrPassword, IDispatch** pDispSigner, IDispatch** pCertInfo) PURE;  // 48
+  STDMETHOD(SetCertificateICCard)
+  (BSTR bstrCSPName, BSTR bstrKeyContainerName, IDispatch** pDispSigner, IDispatch** pCertInfo) PURE;  // 49
+  STDMETHOD(SetCertificateForTA)
+  (BSTR bstrCertificate, BSTR bstrPassword, IDispatch** pDispSigner, IDispatch** pCertInfo) PURE;  // 50
+  STDMETHOD(InitSignature)() PURE;                                                                 // 51
+  STDMETHOD(AddSignature)
+  (IDispatch* pDispSigner, BSTR bstrXml, BSTR bstrUserId, VARIANT vtOption, BSTR* pVal) PURE;            // 52
+  STDMETHOD(VerifySignature)(BSTR bstrFileName, VARIANT* pCertificates, LONG* pStatus) PURE;             // 53
+  STDMETHOD(VerifySignatureFromData)(VARIANT* pSignedData, VARIANT* pCertificates, LONG* pStatus) PURE;  // 54
 };
 QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
 
@@ -287,6 +299,13 @@ DISP_METHOD(44, u"CheckXtxBeforeSign", &CLIResourceManager::CheckXtxBeforeSign)
 DISP_METHOD(45, u"CheckXtxBeforeSend2", &CLIResourceManager::CheckXtxBeforeSend2)
 DISP_METHOD(46, u"SortXtx", &CLIResourceManager::SortXtx)
 DISP_METHOD(47, u"RemoveUnusedNode", &CLIResourceManager::RemoveUnusedNode)
+DISP_METHOD(48, u"SetCertificate", &CLIResourceManager::SetCertificate)
+DISP_METHOD(49, u"SetCertificateICCard", &CLIResourceManager::SetCertificateICCard)
+DISP_METHOD(50, u"SetCertificateForTA", &CLIResourceManager::SetCertificateForTA)
+DISP_METHOD(51, u"InitSignature", &CLIResourceManager::InitSignature)
+DISP_METHOD(52, u"AddSignature", &CLIResourceManager::AddSignature)
+DISP_METHOD(53, u"VerifySignature", &CLIResourceManager::VerifySignature)
+DISP_METHOD(54, u"VerifySignatureFromData", &CLIResourceManager::VerifySignatureFromData)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIDataNotify)

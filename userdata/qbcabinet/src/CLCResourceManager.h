@@ -91,6 +91,23 @@ class ATL_NO_VTABLE CLCResourceManager
   STDMETHODIMP SortXtx(IDispatch* pStatement) override;
   STDMETHODIMP RemoveUnusedNode(IDispatch* pStatement, BSTR bstrExpression) override;
 
+  // Certificates, signing and verification.
+  STDMETHODIMP SetCertificate(BSTR bstrPKCS12, BSTR bstrPassword, IDispatch** pDispSigner,
+                              IDispatch** pCertInfo) override;
+  STDMETHODIMP SetCertificateICCard(BSTR bstrCSPName, BSTR bstrKeyContainerName, IDispatch** pDispSigner,
+                                    IDispatch** pCertInfo) override;
+  STDMETHODIMP SetCertificateForTA(BSTR bstrCertificate, BSTR bstrPassword, IDispatch** pDispSigner,
+                                   IDispatch** pCertInfo) override;
+  STDMETHODIMP InitSignature() override;
+  STDMETHODIMP AddSignature(IDispatch* pDispSigner, BSTR bstrXml, BSTR bstrUserId, VARIANT vtOption,
+                            BSTR* pVal) override;
+  STDMETHODIMP VerifySignature(BSTR bstrFileName, VARIANT* pCertificates, LONG* pStatus) override;
+  STDMETHODIMP VerifySignatureFromData(VARIANT* pSignedData, VARIANT* pCertificates, LONG* pStatus) override;
+
+  // Brings a loaded filing document into its save form before signing; an attachment document
+  // also gets its new identifier. Throws ComError.
+  void ConvertSaveFormat(IDispatch* document);
+
   // Runs the check scripts of a statement: the scripts' error value, or 3 when a script file
   // it names is missing. Throws ComError.
   LONG ActivateScript(IDispatch* statement);
