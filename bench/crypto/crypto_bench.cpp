@@ -6,6 +6,7 @@
 //   xml-sign    signing the parsed document over the bare digest and RSA signature: at most 1.3
 //   xml-verify  verifying its signature over the bare digest and RSA verification: at most 1.3
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -161,14 +162,6 @@ double seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void printRatio(const char* goal, std::vector<double> ratios, double limit) {
-  std::sort(ratios.begin(), ratios.end());
-  const size_t n = ratios.size();
-  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  std::printf("RATIO %s %.3f %.3f %.3f %.2f\n", goal, median, ratios.front(), ratios.back(), limit);
-  std::fflush(stdout);
-}
-
 // Each repetition times a batch of our operations and a batch of the bare ones, alternating
 // which goes first so that neither always finds warm caches.
 void ratios() {
@@ -220,8 +213,8 @@ void ratios() {
     sign.push_back(a / b);
     verify.push_back(c / d);
   }
-  printRatio("xml-sign", sign, 1.3);
-  printRatio("xml-verify", verify, 1.3);
+  qebo::bench::printRatio("xml-sign", sign, 1.3);
+  qebo::bench::printRatio("xml-verify", verify, 1.3);
 }
 
 }  // namespace

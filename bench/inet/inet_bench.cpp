@@ -6,6 +6,7 @@
 // Goal, printed as "RATIO <goal> <median> <min> <max> <limit>" (see bench/run):
 //   inet-roundtrips  our time over bare libcurl's for the 100 round trips: at most 1.2
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <curl/curl.h>
 #include <unistd.h>
 #include <winapi/winnls.h>
@@ -98,14 +99,6 @@ double Seconds(F f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void PrintRatio(const char* goal, std::vector<double> ratios, double limit) {
-  std::sort(ratios.begin(), ratios.end());
-  const size_t n = ratios.size();
-  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  std::printf("RATIO %s %.3f %.3f %.3f %.2f\n", goal, median, ratios.front(), ratios.back(), limit);
-  std::fflush(stdout);
-}
-
 void BM_Inet(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Exchange(g_service->port()));
 }
@@ -173,7 +166,7 @@ int main(int argc, char** argv) {
     }
     ratios.push_back(ours / theirs);
   }
-  PrintRatio("inet-roundtrips", ratios, 1.2);
+  qebo::bench::printRatio("inet-roundtrips", ratios, 1.2);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

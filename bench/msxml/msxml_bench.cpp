@@ -5,6 +5,7 @@
 // where the ratio is the object's time over the bare library's (median, min and max over the
 // alternating runs) and the limit is 1.2.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -137,17 +138,6 @@ void ObjectSerialise(benchmark::State& st) {
   d->Release();
 }
 
-// Keeps each run's time by benchmark name.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, std::vector<double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,17 +162,12 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   benchmark::Initialize(&argc, argv);
-  Collector collector;
+  qebo::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   for (const Pair& p : pairs) {
     auto& bare = collector.times[std::string("bare/") + p.goal];
     auto& obj = collector.times[std::string("object/") + p.goal];
-    size_t n = std::min(bare.size(), obj.size());
-    if (n == 0) continue;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < n; ++i) ratios.push_back(obj[i] / bare[i]);
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("RATIO %s %.3f %.3f %.3f %.1f\n", p.goal, ratios[n / 2], ratios.front(), ratios.back(), 1.2);
+    if (!bare.empty()) qebo::bench::printRatio(p.goal, qebo::bench::pairedRatios(obj, bare), 1.2);
   }
   benchmark::Shutdown();
   return 0;

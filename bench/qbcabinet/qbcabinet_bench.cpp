@@ -11,6 +11,7 @@
 // Run it with QEBO_ROOT set to the build's data root (<build>/qebo-root), where the reader is
 // registered.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,14 +164,6 @@ double Time(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void PrintRatio(const char* goal, std::vector<double> ratios, double limit) {
-  std::sort(ratios.begin(), ratios.end());
-  double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
-                                    : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
-  std::printf("RATIO %s %.3f %.3f %.3f %.2f\n", goal, median, ratios.front(), ratios.back(), limit);
-  std::fflush(stdout);
-}
-
 // The peak resident set of loading and saving `file` in a fresh process, in bytes; 0 when the
 // process could not run.
 size_t PeakOfLoadAndSave(const std::filesystem::path& file, const std::filesystem::path& out) {
@@ -242,12 +235,12 @@ int RunGoals() {
     std::printf("  load+save %.3f s, bare parse+write %.3f s\n", p, b);
     ratios.push_back(p / b);
   }
-  PrintRatio("userfile-load-save", ratios, 1.5);
+  qebo::bench::printRatio("userfile-load-save", ratios, 1.5);
 
   size_t peak = PeakOfLoadAndSave(file, folder.path / "peak.data");
   std::printf("peak memory: %.1f MB for a %.1f MB file\n", static_cast<double>(peak) / 1e6, size / 1e6);
   double r = static_cast<double>(peak) / size;
-  PrintRatio("userfile-peak-memory", {r}, 2.5);
+  qebo::bench::printRatio("userfile-peak-memory", {r}, 2.5);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 // Project and baseline run interleaved, each warmed up first; every repetition gives one ratio.
 // The Google Benchmark cases after the ratios show the absolute times.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <time.h>
 #include <unistd.h>
 #include <windows.h>
@@ -220,14 +221,6 @@ double Seconds(const std::function<void()>& run) {
   return now() - start;
 }
 
-void PrintRatio(const char* goal, std::vector<double> ratios, double limit) {
-  std::sort(ratios.begin(), ratios.end());
-  const size_t n = ratios.size();
-  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  std::printf("RATIO %s %.3f %.3f %.3f %.2f\n", goal, median, ratios.front(), ratios.back(), limit);
-  std::fflush(stdout);
-}
-
 void Ratios() {
   constexpr int kRepetitions = 31, kWarmUp = 3;
   qebo::xml::Platform xml;
@@ -242,7 +235,7 @@ void Ratios() {
     project += Seconds(LoadCatalogue);
     if (r >= kWarmUp) load.push_back(project / baseline);
   }
-  PrintRatio("qbcatalog-load", load, 1.2);
+  qebo::bench::printRatio("qbcatalog-load", load, 1.2);
 
   constexpr int kRounds = 2000;
   LookupMix mix;
@@ -253,7 +246,7 @@ void Ratios() {
     });
     if (r >= kWarmUp) lookups.push_back(s / (kRounds * LookupMix::kPerRound) / 10e-6);
   }
-  PrintRatio("qbcatalog-lookups", lookups, 1.0);
+  qebo::bench::printRatio("qbcatalog-lookups", lookups, 1.0);
 }
 
 }  // namespace

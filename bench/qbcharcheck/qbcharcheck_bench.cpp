@@ -3,6 +3,7 @@
 // goal is a rate of at least 200 MB/s: each RATIO line is the measured time over the time that
 // rate allows, per run, so the goal is met while the median stays at or below 1.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,9 +98,7 @@ void PrintRatio(const char* goal, double (*run)(CLCCharCodeCheck*)) {
   run(checker);  // warm-up
   std::vector<double> ratios;
   for (int i = 0; i < 9; ++i) ratios.push_back(run(checker) / allowed);
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("RATIO %s %.3f %.3f %.3f %.1f\n", goal, ratios[ratios.size() / 2], ratios.front(),
-              ratios.back(), 1.0);
+  qebo::bench::printRatio(goal, ratios, 1.0);
   checker->Release();
 }
 

@@ -5,6 +5,7 @@
 //   RATIO filing-load-edit-save <median> <min> <max> <limit>
 // gives the median, least and greatest of the per-round ratios project / yardstick.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -112,14 +113,8 @@ void PrintRatio() {
     }
     if (round >= kWarmUp) ratios.push_back(project / bare);
   }
-  if (!ok) {
-    std::printf("RATIO filing-load-edit-save failed\n");
-    return;
-  }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("RATIO filing-load-edit-save %.3f %.3f %.3f %.1f\n", ratios[ratios.size() / 2], ratios.front(),
-              ratios.back(), kLimit);
-  std::fflush(stdout);
+  if (!ok) ratios.clear();
+  qebo::bench::printRatio("filing-load-edit-save", ratios, kLimit);
 }
 
 void BM_LoadEditSave(benchmark::State& state) {

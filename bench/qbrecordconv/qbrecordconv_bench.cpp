@@ -4,6 +4,7 @@
 // document with the same cached schemas. The last line is
 //   RATIO <goal> <median> <min> <max> <limit>
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <unistd.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -115,9 +116,7 @@ int main(int argc, char** argv) {
     const double bare = Bare();
     ratios.push_back(Ours() / bare);
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("RATIO recordconv_vs_bare_csv_and_validation %.3f %.3f %.3f %.1f\n", ratios[ratios.size() / 2],
-              ratios.front(), ratios.back(), 2.0);
+  qebo::bench::printRatio("recordconv_vs_bare_csv_and_validation", ratios, 2.0);
   benchmark::Shutdown();
   std::filesystem::remove(CsvPath());
   xercesc::XMLPlatformUtils::Terminate();

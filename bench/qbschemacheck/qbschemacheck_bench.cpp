@@ -4,6 +4,7 @@
 //   RATIO <goal> <median> <min> <max> <limit>
 // the validator's time over the bare time per pair of runs, with the limit it must stay within.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
@@ -26,12 +27,14 @@ constexpr char kFixtures[] = QEBO_FIXTURES;
 
 const std::string& Document() {
   static const std::string doc = [] {
-    std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DATA xmlns=\"urn:qebo:test:proc\" id=\"DATA\">\r\n"
-                    "<PROC001 id=\"PROC001\" VR=\"1.0\">\r\n<CONTENTS>\r\n<IT VR=\"1.0\" id=\"IT\"><ZEIMUSHO>"
-                    "\xe9\xba\xb9\xe7\x94\xba</ZEIMUSHO></IT>\r\n";
+    std::string d =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DATA xmlns=\"urn:qebo:test:proc\" id=\"DATA\">\r\n"
+        "<PROC001 id=\"PROC001\" VR=\"1.0\">\r\n<CONTENTS>\r\n<IT VR=\"1.0\" id=\"IT\"><ZEIMUSHO>"
+        "\xe9\xba\xb9\xe7\x94\xba</ZEIMUSHO></IT>\r\n";
     for (int i = 1; d.size() < 20u * 1024 * 1024; ++i)
       d += "<ABC010 VR=\"1.0\" id=\"ABC010-" + std::to_string(i) + "\" page=\"" + std::to_string(i) +
-           "\"><AAA00010>" + std::to_string(i * 7) + "</AAA00010><AAA00020>\xe3\x81\x82\xe3\x81\x84</AAA00020>"
+           "\"><AAA00010>" + std::to_string(i * 7) +
+           "</AAA00010><AAA00020>\xe3\x81\x82\xe3\x81\x84</AAA00020>"
            "</ABC010>\r\n";
     d += "</CONTENTS>\r\n</PROC001>\r\n</DATA>\r\n";
     return d;
@@ -104,9 +107,7 @@ int main(int argc, char** argv) {
     const double bare = Bare();
     ratios.push_back(Ours() / bare);
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("RATIO validate2_vs_bare_sax2 %.3f %.3f %.3f %.1f\n", ratios[ratios.size() / 2], ratios.front(),
-              ratios.back(), 1.2);
+  qebo::bench::printRatio("validate2_vs_bare_sax2", ratios, 1.2);
   benchmark::Shutdown();
   xercesc::XMLPlatformUtils::Terminate();
   return 0;

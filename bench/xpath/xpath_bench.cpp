@@ -11,6 +11,7 @@
 // Goals, one per kind, printed as "RATIO xpath-<kind> <median> <min> <max> 1.0" (see bench/run):
 // ours compiled once against libxml2 compiled once, run in turn five times over; no kind slower.
 #include <benchmark/benchmark.h>
+#include <benchratio.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -300,17 +301,6 @@ BENCHMARK(BM_Libxml2Compiled)->DenseRange(0, kCount - 1)->Unit(benchmark::kMicro
 // for each kind, several times over, and the ratio of each pair counts.
 constexpr int kRepetitions = 5;
 
-// Keeps each run's time by benchmark name.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, std::vector<double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,18 +313,13 @@ int main(int argc, char** argv) {
           ->MinTime(0.05);
     }
   benchmark::Initialize(&argc, argv);
-  Collector collector;
+  qebo::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   for (const Case& c : kCases) {
     auto& ours = collector.times[std::string("goal-ours/") + c.goal];
     auto& theirs = collector.times[std::string("goal-libxml2/") + c.goal];
-    size_t n = std::min(ours.size(), theirs.size());
-    if (n == 0) continue;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < n; ++i) ratios.push_back(ours[i] / theirs[i]);
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("RATIO xpath-%s %.3f %.3f %.3f %.1f\n", c.goal, ratios[n / 2], ratios.front(), ratios.back(),
-                1.0);
+    if (!theirs.empty())
+      qebo::bench::printRatio(std::string("xpath-") + c.goal, qebo::bench::pairedRatios(ours, theirs), 1.0);
   }
   benchmark::Shutdown();
   return 0;

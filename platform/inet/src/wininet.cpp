@@ -756,5 +756,3 @@ BOOL InternetCloseHandle(HINTERNET hInternet) {
 }
 
 DWORD InternetAttemptConnect(DWORD) { return ERROR_SUCCESS; }
-
-DWORD InternetErrorDlg(HWND, HINTERNET, DWORD, DWORD, LPVOID*) { QEBO_STUB(DWORD(ERROR_CANCELLED)); }

@@ -11,6 +11,7 @@
 
 #include "inet/wininet.h"
 #include "service_env.h"
+#include "uitest.h"
 
 namespace qebo::inet::test {
 namespace {
@@ -341,7 +342,7 @@ TEST(Cookies, OneJarForTheProcess) {
 
   Reply wrong = Exchange("POST", "/login", "Content-Type: application/x-www-form-urlencoded\r\n",
                          "oStInputUserId=QBTEST0000000001&oStInputPwd=wrong");
-  EXPECT_NE(wrong.body.find("<CCB010>SU00S010</CCB010>"), std::string::npos);
+  EXPECT_NE(wrong.body.find("<XAB010>SU00S010</XAB010>"), std::string::npos);
 
   Handles h;
   Open(h, "POST", "/login");
@@ -357,14 +358,14 @@ TEST(Cookies, OneJarForTheProcess) {
     set.push_back(std::string(buffer).substr(0, 10));
   }
   EXPECT_EQ(set, (std::vector<std::string>{"QBSESSION=", "QBLANG=ja;"}));
-  const size_t at = login.body.find("<CCB020>") + 8;
+  const size_t at = login.body.find("<XBB020>") + 8;
   const std::string token = login.body.substr(at, login.body.find('<', at) - at);
   ASSERT_EQ(token.size(), 96u);
 
   // Another session, connection and request: the session cookie goes with it.
   Reply menu = Exchange("POST", "/menu");
   EXPECT_EQ(menu.status, 200);
-  EXPECT_NE(menu.body.find("<CCB020>" + token + "</CCB020>"), std::string::npos);
+  EXPECT_NE(menu.body.find("<XBB020>" + token + "</XBB020>"), std::string::npos);
 
   // The jar as the functions show it: HttpOnly cookies stay inside.
   char jar[256];
@@ -420,7 +421,12 @@ TEST(Proxy, AskedForCredentialsTheRequestIsSentAgainWithThem) {
   EXPECT_EQ(first.status, 407);
   EXPECT_EQ(first.body, "");
   EXPECT_EQ(g_service->proxyRefusals(), refusals + 1);
+  // The user closes the credentials dialog: nothing changes.
+  qebo::ui::onNextModal([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
   EXPECT_EQ(InternetErrorDlg(nullptr, h.request, ERROR_INTERNET_INCORRECT_PASSWORD, 7, nullptr),
+            DWORD(ERROR_CANCELLED));
+  EXPECT_EQ(InternetErrorDlg(nullptr, h.request, ERROR_INTERNET_INCORRECT_PASSWORD,
+                             7 | FLAGS_ERROR_UI_FLAGS_NO_UI, nullptr),
             DWORD(ERROR_CANCELLED));
 
   struct Try {
@@ -445,6 +451,31 @@ TEST(Proxy, AskedForCredentialsTheRequestIsSentAgainWithThem) {
   size = sizeof buffer;
   ASSERT_TRUE(InternetQueryOptionA(h.request, INTERNET_OPTION_PROXY_USERNAME, buffer, &size));
   EXPECT_STREQ(buffer, "proxyuser");
+}
+
+TEST(Proxy, TheCredentialsDialogPutsWhatTheUserTypesOnTheRequest) {
+  const std::string proxy = "127.0.0.1:" + std::to_string(g_service->proxyPort());
+  Handles h;
+  Open(h, "POST", "/xml", INTERNET_FLAG_SECURE, INTERNET_OPEN_TYPE_PROXY, proxy.c_str());
+  Reply first = Send(h.request, {}, {});
+  ASSERT_EQ(first.status, 407);
+  std::u16string caption;
+  qebo::ui::onNextModal([&](HWND dialog) {
+    char16_t text[64] = {};
+    GetWindowTextW(dialog, text, 64);
+    caption = text;
+    SetDlgItemTextW(dialog, 1001, u"proxyuser");
+    SetDlgItemTextW(dialog, 1002, u"proxypass");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(InternetErrorDlg(nullptr, h.request, ERROR_INTERNET_INCORRECT_PASSWORD, 7, nullptr),
+            DWORD(ERROR_INTERNET_FORCE_RETRY));
+  EXPECT_EQ(caption, u"プロキシの認証");
+  Reply again = Send(h.request, {}, {});
+  EXPECT_EQ(again.status, 200);
+  // A request its proxy did not refuse has nothing to ask.
+  EXPECT_EQ(InternetErrorDlg(nullptr, h.request, ERROR_INTERNET_INCORRECT_PASSWORD, 7, nullptr),
+            DWORD(ERROR_SUCCESS));
 }
 
 TEST(Proxy, FromOurSettingsThenFromTheEnvironment) {

@@ -36,4 +36,24 @@ TEST(ModalHandlers, DoesNotReachTheNextTest) {
   EXPECT_FALSE(leftoverRan);
 }
 
+// A modal window no handler waits for goes to the unexpected-modal handler.
+TEST(ModalHandlers, AnUnexpectedModalGoesToItsHandler) {
+  auto t = baseTemplate(100, 50);
+  t.style |= WS_VISIBLE;
+  static int unexpected;
+  unexpected = 0;
+  onUnexpectedModal([](HWND modal) {
+    ++unexpected;
+    EndDialog(modal, 9);
+  });
+  onNextModal([](HWND modal) { EndDialog(modal, 3); });
+  EXPECT_EQ(pendingModalHandlers(), 1u);
+  EXPECT_EQ(dialogBoxIndirect(nullptr, t, nullptr, nullptr, 0), 3);
+  EXPECT_EQ(pendingModalHandlers(), 0u);
+  EXPECT_EQ(unexpected, 0);
+  EXPECT_EQ(dialogBoxIndirect(nullptr, t, nullptr, nullptr, 0), 9);
+  EXPECT_EQ(unexpected, 1);
+  onUnexpectedModal({});
+}
+
 }  // namespace

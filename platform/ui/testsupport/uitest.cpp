@@ -14,9 +14,13 @@ using detail::nowMs;
 namespace {
 // Handlers for the next modal loops of this thread, first come first served.
 thread_local std::vector<std::function<void(HWND)>> modalHandlers;
+thread_local std::function<void(HWND)> unexpectedModal;
 
 void answerModal(HWND modal) {
-  if (modalHandlers.empty()) return;
+  if (modalHandlers.empty()) {
+    if (unexpectedModal) unexpectedModal(modal);
+    return;
+  }
   auto handler = std::move(modalHandlers.front());
   modalHandlers.erase(modalHandlers.begin());
   handler(modal);
@@ -32,6 +36,14 @@ void onNextModal(std::function<void(HWND)> handler) {
 }
 
 void clearModalHandlers() { modalHandlers.clear(); }
+
+void onUnexpectedModal(std::function<void(HWND)> handler) {
+  static const bool observing = (setModalObserver(answerModal), true);
+  (void)observing;
+  unexpectedModal = std::move(handler);
+}
+
+size_t pendingModalHandlers() { return modalHandlers.size(); }
 
 const char16_t* testWindowClass(const char16_t* name, WNDPROC proc, HBRUSH background) {
   static std::set<std::u16string> registered;

@@ -32,5 +32,10 @@ const char16_t* testWindowClass(const char16_t* name, WNDPROC proc, HBRUSH backg
 void onNextModal(std::function<void(HWND)> handler);
 // Drops the handlers no modal loop has taken yet (a test's handlers must not outlive it).
 void clearModalHandlers();
+// Calls the handler with a modal window for which no onNextModal handler waits (empty: such a
+// window is left alone). Lets a test fail on, and close, a dialog it did not expect.
+void onUnexpectedModal(std::function<void(HWND)> handler);
+// The number of onNextModal handlers still waiting.
+size_t pendingModalHandlers();
 
 }  // namespace qebo::ui

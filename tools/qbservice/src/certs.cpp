@@ -62,8 +62,10 @@ X509* MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_P
 }  // namespace
 
 Certificates::~Certificates() {
+  X509_free(signer);
   X509_free(server);
   X509_free(ca);
+  EVP_PKEY_free(signerKey);
   EVP_PKEY_free(serverKey);
   EVP_PKEY_free(caKey);
 }
@@ -75,7 +77,11 @@ bool MakeCertificates(Certificates& out) {
   out.ca = MakeCertificate(out.caKey, "Qebo local filing service CA", nullptr, nullptr);
   if (!out.ca) return false;
   out.server = MakeCertificate(out.serverKey, "127.0.0.1", out.ca, out.caKey);
-  return out.server != nullptr;
+  if (!out.server) return false;
+  out.signerKey = EVP_RSA_gen(2048);
+  if (!out.signerKey) return false;
+  out.signer = MakeCertificate(out.signerKey, "Qebo local filing service signature", out.ca, out.caKey);
+  return out.signer != nullptr;
 }
 
 std::string Pem(X509* cert) {

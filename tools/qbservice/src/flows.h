@@ -16,6 +16,8 @@ enum class Handler {
   Echo,        // method, request headers and body, as text
   Truncated,   // announces the row's body length plus 1000 bytes and closes after the body
   Slow,        // the body in two halves with a pause (query "ms", default 2000) between
+  ServerSign,  // the signature template of "signBaseXml" completed with the service's key, as the
+               // signature element of an "XE00S010" reply; 400 without a usable template
 };
 
 struct Flow {
@@ -37,5 +39,9 @@ const std::vector<Flow>& Flows();
 const std::vector<TestUser>& TestUsers();
 // The answer to a login with an unknown user or a wrong password.
 std::string_view LoginRefused();
+// The hand-over information a business-ID sign-in gives the browser (97 bytes) and the user id
+// it belongs to: a login that carries it as oStHktgInf is accepted like a password login.
+std::string_view GBizHandOver();
+std::string_view GBizUserId();
 
 }  // namespace qebo::qbservice

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "certs.h"
+#include "sign.h"
+
 #include "flows.h"
 #include "proxy.h"
 #include "qbservice/service.h"
@@ -117,8 +119,9 @@ struct Service::State {
       case Handler::Login: {
         const std::string id = req.get_param_value("oStInputUserId");
         const std::string password = req.get_param_value("oStInputPwd");
+        const bool handOver = req.get_param_value("oStHktgInf") == GBizHandOver();
         for (auto& user : TestUsers()) {
-          if (id == user.id && password == user.password) {
+          if ((id == user.id && password == user.password) || handOver) {
             std::string session = RandomHex(16), token = RandomHex(48);
             {
               std::lock_guard guard(lock);
@@ -169,6 +172,16 @@ struct Service::State {
                                      sink.write(body->data() + offset, body->size() - offset);
                                    return offset < body->size();  // then the connection is dropped
                                  });
+        break;
+      }
+      case Handler::ServerSign: {
+        std::string reply;
+        if (!ServerSignatureReply(certs, req.get_param_value("signBaseXml"), reply)) {
+          res.status = 400;
+          res.set_content("<html><body>SE00S180<br></body></html>\n", "text/html");
+          break;
+        }
+        res.set_content(reply, type);
         break;
       }
       case Handler::Slow: {

@@ -22,7 +22,7 @@ std::u16string Base(std::u16string_view path) {
 
 // An entry at the point of failure, before the failure is raised to the member's handler.
 [[noreturn]] void Raise(const char* fn, HRESULT hr, const char* detail, int code,
-                        std::source_location at = std::source_location::current()) {
+                        diag::Where at = diag::Where::current()) {
   CLCLOG::EntryErrorInfo(CLLOG_ERRTYPE_FAIL, code);
   LogPlace(fn, detail, 0, at);
   _com_issue_error(hr);

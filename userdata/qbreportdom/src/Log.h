@@ -8,7 +8,7 @@
 #include <qbcommon.h>
 
 #include <new>
-#include <source_location>
+#include <winapi/diag.h>
 
 namespace qebo::qbreportdom {
 
@@ -17,13 +17,11 @@ inline int LastErrorOr(HRESULT hr) {
   return last ? static_cast<int>(last) : static_cast<int>(hr);
 }
 
-inline void LogPlace(const char* fn, const char* detail, int code,
-                     std::source_location at = std::source_location::current()) {
+inline void LogPlace(const char* fn, const char* detail, int code, diag::Where at = diag::Where::current()) {
   CLCLOG::AddFileInfo(at.file_name(), static_cast<int>(at.line()), fn, detail, code);
 }
 
-inline void LogCheck(int type, const char* fn, bool output,
-                     std::source_location at = std::source_location::current()) {
+inline void LogCheck(int type, const char* fn, bool output, diag::Where at = diag::Where::current()) {
   CLCLOG::EntryErrorInfo(type, 0);
   LogPlace(fn, nullptr, 0, at);
   if (output) CLCLOG::OutputErrorMsg(nullptr);
@@ -33,7 +31,7 @@ inline void LogCheck(int type, const char* fn, bool output,
 // with the error's own HRESULT when `failure` is S_OK). `detail` goes with a COM error's place.
 template <class Body>
 HRESULT Guarded(const char* fn, bool output, Body&& body, HRESULT failure = E_FAIL, const char* detail = " ",
-                std::source_location at = std::source_location::current()) {
+                diag::Where at = diag::Where::current()) {
   try {
     return body();
   } catch (const _com_error& e) {

@@ -15,9 +15,20 @@ struct IBinding : IUnknown {
 };
 QEBO_DEFINE_IID(IBinding, "79EAC9C0-BAF9-11CE-8C82-00AA004BA90B");
 
-// The bind information and data-format records are never filled here; their users declare them.
-struct _tagBINDINFO;
-typedef struct _tagBINDINFO BINDINFO;
+// The bind information a caller offers its callback (the fields callers here look at; the data
+// medium and security fields of the platform's record are not carried). The data-format records
+// are never filled here; their users declare them.
+typedef struct _tagBINDINFO {
+  ULONG cbSize;
+  LPWSTR szExtraInfo;
+  DWORD grfBindInfoF;
+  DWORD dwBindVerb;
+  LPWSTR szCustomVerb;
+  DWORD cbstgmedData;
+  DWORD dwOptions;
+  DWORD dwOptionsFlags;
+  DWORD dwCodePage;
+} BINDINFO;
 struct tagFORMATETC;
 struct tagSTGMEDIUM;
 

@@ -225,7 +225,11 @@ QEBO_API INTERNET_STATUS_CALLBACK InternetSetStatusCallbackA(HINTERNET hInternet
                                                              INTERNET_STATUS_CALLBACK lpfnInternetCallback);
 QEBO_API BOOL InternetCloseHandle(HINTERNET hInternet);
 QEBO_API DWORD InternetAttemptConnect(DWORD dwReserved);
-// The proxy-credentials dialog is not built yet: answers ERROR_CANCELLED, as a user who closes it.
+// A proxy that answered 407: asks the user for the proxy's user name and password in a dialog of
+// the window system. With FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS they go onto the request; the
+// answer is ERROR_INTERNET_FORCE_RETRY (send again) or ERROR_CANCELLED. With
+// FLAGS_ERROR_UI_FILTER_FOR_ERRORS a request that was not refused by its proxy answers
+// ERROR_SUCCESS at once; FLAGS_ERROR_UI_FLAGS_NO_UI never shows the dialog.
 QEBO_API DWORD InternetErrorDlg(HWND hWnd, HINTERNET hRequest, DWORD dwError, DWORD dwFlags,
                                 LPVOID* lppvData);
 
