@@ -157,6 +157,14 @@ struct CLIResourceManager : IDispatch {
   (IDispatch* pDispSigner, BSTR bstrXml, BSTR bstrUserId, VARIANT vtOption, BSTR* pVal) PURE;            // 52
   STDMETHOD(VerifySignature)(BSTR bstrFileName, VARIANT* pCertificates, LONG* pStatus) PURE;             // 53
   STDMETHOD(VerifySignatureFromData)(VARIANT* pSignedData, VARIANT* pCertificates, LONG* pStatus) PURE;  // 54
+  // Restoring from the trash box, reports of a statement.
+  STDMETHOD(RestoreItem)(BSTR bstrLocation, BSTR bstrXml, VARIANT vtOverwrite) PURE;  // 55
+  STDMETHOD(SearchReportName)
+  (IDispatch* pStatement, BSTR bstrReportID, BSTR bstrXtxIDs, LONG* lpStatus, BSTR* pReportName) PURE;  // 56
+  STDMETHOD(SetActiveReportStatus)(IDispatch* pActveReport, LONG lStatus) PURE;                         // 57
+  STDMETHOD(IsDetailedStatement)(BSTR bsReportId, LONG* pbRes) PURE;                                    // 58
+  STDMETHOD(IsExistingCsvReport)(IDispatch* pReportManager, LONG* pbRes) PURE;                          // 59
+  STDMETHOD(IsExistingReportId)(IDispatch* pReportManager, BSTR bsReportId, LONG* pbRes) PURE;          // 60
 };
 QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
 
@@ -306,6 +314,12 @@ DISP_METHOD(51, u"InitSignature", &CLIResourceManager::InitSignature)
 DISP_METHOD(52, u"AddSignature", &CLIResourceManager::AddSignature)
 DISP_METHOD(53, u"VerifySignature", &CLIResourceManager::VerifySignature)
 DISP_METHOD(54, u"VerifySignatureFromData", &CLIResourceManager::VerifySignatureFromData)
+DISP_METHOD(55, u"RestoreItem", &CLIResourceManager::RestoreItem)
+DISP_METHOD(56, u"SearchReportName", &CLIResourceManager::SearchReportName)
+DISP_METHOD(57, u"SetActiveReportStatus", &CLIResourceManager::SetActiveReportStatus)
+DISP_METHOD(58, u"IsDetailedStatement", &CLIResourceManager::IsDetailedStatement)
+DISP_METHOD(59, u"IsExistingCsvReport", &CLIResourceManager::IsExistingCsvReport)
+DISP_METHOD(60, u"IsExistingReportId", &CLIResourceManager::IsExistingReportId)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIDataNotify)

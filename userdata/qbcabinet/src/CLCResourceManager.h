@@ -104,6 +104,15 @@ class ATL_NO_VTABLE CLCResourceManager
   STDMETHODIMP VerifySignature(BSTR bstrFileName, VARIANT* pCertificates, LONG* pStatus) override;
   STDMETHODIMP VerifySignatureFromData(VARIANT* pSignedData, VARIANT* pCertificates, LONG* pStatus) override;
 
+  // Restoring from the trash box, reports of a statement.
+  STDMETHODIMP RestoreItem(BSTR bstrLocation, BSTR bstrXml, VARIANT vtOverwrite) override;
+  STDMETHODIMP SearchReportName(IDispatch* pStatement, BSTR bstrReportID, BSTR bstrXtxIDs, LONG* lpStatus,
+                                BSTR* pReportName) override;
+  STDMETHODIMP SetActiveReportStatus(IDispatch* pActveReport, LONG lStatus) override;
+  STDMETHODIMP IsDetailedStatement(BSTR bsReportId, LONG* pbRes) override;
+  STDMETHODIMP IsExistingCsvReport(IDispatch* pReportManager, LONG* pbRes) override;
+  STDMETHODIMP IsExistingReportId(IDispatch* pReportManager, BSTR bsReportId, LONG* pbRes) override;
+
   // Brings a loaded filing document into its save form before signing; an attachment document
   // also gets its new identifier. Throws ComError.
   void ConvertSaveFormat(IDispatch* document);
