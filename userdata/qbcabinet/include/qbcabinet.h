@@ -165,6 +165,8 @@ struct CLIResourceManager : IDispatch {
   STDMETHOD(IsDetailedStatement)(BSTR bsReportId, LONG* pbRes) PURE;                                    // 58
   STDMETHOD(IsExistingCsvReport)(IDispatch* pReportManager, LONG* pbRes) PURE;                          // 59
   STDMETHOD(IsExistingReportId)(IDispatch* pReportManager, BSTR bsReportId, LONG* pbRes) PURE;          // 60
+  // Save form of filing data.
+  STDMETHOD(ConvertSaveFormatXtx)(BSTR bstrInXmlData, BSTR* bstrOutXmlData) PURE;  // 61
 };
 QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
 
@@ -320,6 +322,7 @@ DISP_METHOD(57, u"SetActiveReportStatus", &CLIResourceManager::SetActiveReportSt
 DISP_METHOD(58, u"IsDetailedStatement", &CLIResourceManager::IsDetailedStatement)
 DISP_METHOD(59, u"IsExistingCsvReport", &CLIResourceManager::IsExistingCsvReport)
 DISP_METHOD(60, u"IsExistingReportId", &CLIResourceManager::IsExistingReportId)
+DISP_METHOD(61, u"ConvertSaveFormatXtx", &CLIResourceManager::ConvertSaveFormatXtx)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIDataNotify)

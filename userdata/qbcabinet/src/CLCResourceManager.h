@@ -113,6 +113,16 @@ class ATL_NO_VTABLE CLCResourceManager
   STDMETHODIMP IsExistingCsvReport(IDispatch* pReportManager, LONG* pbRes) override;
   STDMETHODIMP IsExistingReportId(IDispatch* pReportManager, BSTR bsReportId, LONG* pbRes) override;
 
+  // Save form and character conversions.
+  STDMETHODIMP ConvertSaveFormatXtx(BSTR bstrInXmlData, BSTR* bstrOutXmlData) override;
+  // The export text of filing data: empty report nodes removed, in save form. Throws ComError.
+  std::u16string ConvertExportFormat(std::u16string_view xml);
+  // Replaces the characters the filing service does not take, outside the tags the character
+  // rules leave alone. Throws ComError.
+  void ConvCharCodeInData(std::u16string& text);
+  // The same on a loaded filing document, which is reloaded from the converted text.
+  void ConvCharCodeInXtx(IDispatch* document);
+
   // Brings a loaded filing document into its save form before signing; an attachment document
   // also gets its new identifier. Throws ComError.
   void ConvertSaveFormat(IDispatch* document);

@@ -269,3 +269,37 @@ TEST_F(Services, TaxOfficeOfTheFiling) {
   EXPECT_TRUE(FAILED(rm->LoadTaxOfficeFromXtx(CComQIPtr<IDispatch>(bare), &result)));
   EXPECT_EQ(result, 0);
 }
+
+TEST_F(Services, SaveFormAndCharacters) {
+  struct {
+    const char16_t* in;
+    const char16_t* present;
+    const char16_t* absent;
+  } cases[] = {
+      {u"<A id=\"OLD\"><x/></A>", u"<A ", u"id=\"OLD\""},
+      {u"<RSH0010 id=\"OLD\"><x/></RSH0010>", u"id=\"OLD\"", u"\uFFFF"},
+  };
+  for (auto& c : cases) {
+    BSTR out = nullptr;
+    ASSERT_EQ(rm->ConvertSaveFormatXtx(CComBSTR(c.in), &out), S_OK) << Utf8(c.in);
+    std::u16string text(BstrView(out));
+    SysFreeString(out);
+    EXPECT_NE(text.find(c.present), std::u16string::npos) << Utf8(text);
+    EXPECT_EQ(text.find(c.absent), std::u16string::npos) << Utf8(text);
+  }
+  BSTR out = reinterpret_cast<BSTR>(1);
+  EXPECT_EQ(rm->ConvertSaveFormatXtx(CComBSTR(u"<A>"), &out), E_FAIL);
+  EXPECT_EQ(out, reinterpret_cast<BSTR>(1));
+  EXPECT_EQ(rm->ConvertSaveFormatXtx(CComBSTR(u"<A/>"), nullptr), E_POINTER);
+
+  auto* manager = static_cast<CLCResourceManager*>(rm.p);
+  std::u16string text = u"<A>税€髙</A>";
+  ASSERT_EQ(qebo::com::Guard(u"test", [&] { manager->ConvCharCodeInData(text); }), S_OK);
+  EXPECT_EQ(text, u"<A>税?髙</A>");
+  auto doc = NewFilingDocument();
+  ASSERT_EQ(doc->LoadXml(CComBSTR(u"<R><V>€</V></R>")), S_OK);
+  ASSERT_EQ(qebo::com::Guard(u"test", [&] { manager->ConvCharCodeInXtx(doc); }), S_OK);
+  CComVariant v;
+  ASSERT_EQ(doc->GetXmlValue(CComBSTR(u"/R/V"), &v), S_OK);
+  EXPECT_EQ(std::u16string(BstrView(v.bstrVal)), u"?");
+}
