@@ -167,6 +167,11 @@ struct CLIResourceManager : IDispatch {
   STDMETHOD(IsExistingReportId)(IDispatch* pReportManager, BSTR bsReportId, LONG* pbRes) PURE;          // 60
   // Save form of filing data.
   STDMETHOD(ConvertSaveFormatXtx)(BSTR bstrInXmlData, BSTR* bstrOutXmlData) PURE;  // 61
+  // Inheritance tax statements and the profile's inheritance tax block.
+  STDMETHOD(CopyFromProfileForKS)(IDispatch* pStatement, LONG lRefFlg) PURE;        // 62
+  STDMETHOD(CopyToProfileForKS)(IDispatch* pStatement) PURE;                        // 63
+  STDMETHOD(IsInheritanceTaxStatement)(IDispatch* pStatement, LONG* lpState) PURE;  // 64
+  STDMETHOD(LoadInheritanceDataFromXtx)(IDispatch* pStatement) PURE;                // 65
 };
 QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
 
@@ -323,6 +328,10 @@ DISP_METHOD(58, u"IsDetailedStatement", &CLIResourceManager::IsDetailedStatement
 DISP_METHOD(59, u"IsExistingCsvReport", &CLIResourceManager::IsExistingCsvReport)
 DISP_METHOD(60, u"IsExistingReportId", &CLIResourceManager::IsExistingReportId)
 DISP_METHOD(61, u"ConvertSaveFormatXtx", &CLIResourceManager::ConvertSaveFormatXtx)
+DISP_METHOD(62, u"CopyFromProfileForKS", &CLIResourceManager::CopyFromProfileForKS)
+DISP_METHOD(63, u"CopyToProfileForKS", &CLIResourceManager::CopyToProfileForKS)
+DISP_METHOD(64, u"IsInheritanceTaxStatement", &CLIResourceManager::IsInheritanceTaxStatement)
+DISP_METHOD(65, u"LoadInheritanceDataFromXtx", &CLIResourceManager::LoadInheritanceDataFromXtx)
 END_DISPATCH_TABLE()
 
 BEGIN_DISPATCH_TABLE(CLIDataNotify)

@@ -175,7 +175,18 @@ STDMETHODIMP CLCResourceManager::CabinetOpen(BSTR bstrFileName, VARIANT vtNew, L
       if (!current) return S_OK;
       CComBSTR xml = TextBstr(text);
       text.clear();
-      return cabinet->FromXmlString(xml);
+      HRESULT loaded = cabinet->FromXmlString(xml);
+      if (FAILED(loaded)) return loaded;
+      // The inheritance tax block is completed from the general block of the profile read.
+      cabinet_ = cabinet;
+      try {
+        CopyRequiredItemForKS();
+      } catch (...) {
+        cabinet_.Release();
+        throw;
+      }
+      cabinet_.Release();
+      return loaded;
     });
     if (SUCCEEDED(hr) && !current) return answer(7);
     if (hr == STG_E_NOTCURRENT) {

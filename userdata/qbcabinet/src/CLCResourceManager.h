@@ -123,6 +123,14 @@ class ATL_NO_VTABLE CLCResourceManager
   // The same on a loaded filing document, which is reloaded from the converted text.
   void ConvCharCodeInXtx(IDispatch* document);
 
+  // Inheritance tax statements.
+  STDMETHODIMP CopyFromProfileForKS(IDispatch* pStatement, LONG lRefFlg) override;
+  STDMETHODIMP CopyToProfileForKS(IDispatch* pStatement) override;
+  STDMETHODIMP IsInheritanceTaxStatement(IDispatch* pStatement, LONG* lpState) override;
+  STDMETHODIMP LoadInheritanceDataFromXtx(IDispatch* pStatement) override;
+  // Completes the profile's inheritance tax block from its general block. Throws ComError.
+  void CopyRequiredItemForKS();
+
   // Brings a loaded filing document into its save form before signing; an attachment document
   // also gets its new identifier. Throws ComError.
   void ConvertSaveFormat(IDispatch* document);
