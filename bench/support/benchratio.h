@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,6 +30,30 @@ inline void printRatio(const std::string& goal, std::vector<double> ratios, doub
 inline std::vector<double> pairedRatios(const std::vector<double>& ours, const std::vector<double>& theirs) {
   std::vector<double> ratios;
   for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i) ratios.push_back(ours[i] / theirs[i]);
+  return ratios;
+}
+
+// Times ours and theirs in turns, warmUp rounds first and the order alternating, and gives the
+// per-round ratios ours / theirs of the rounds after the warm-up.
+template <class Ours, class Theirs>
+std::vector<double> interleavedRatios(int warmUp, int rounds, Ours&& ours, Theirs&& theirs) {
+  auto seconds = [](auto& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> ratios;
+  for (int round = 0; round < warmUp + rounds; ++round) {
+    double a = 0, b = 0;
+    if (round % 2) {
+      a = seconds(ours);
+      b = seconds(theirs);
+    } else {
+      b = seconds(theirs);
+      a = seconds(ours);
+    }
+    if (round >= warmUp) ratios.push_back(a / b);
+  }
   return ratios;
 }
 
