@@ -134,6 +134,9 @@ class ATL_NO_VTABLE CLCResourceManager
   // Brings a loaded filing document into its save form before signing; an attachment document
   // also gets its new identifier. Throws ComError.
   void ConvertSaveFormat(IDispatch* document);
+  // Gives a loaded attachment document whose text carries no signature a new identifier, as
+  // it is saved. Throws ComError.
+  void RenewUnsignedAttachmentId(IDispatch* document, BSTR xml);
 
   // Runs the check scripts of a statement: the scripts' error value, or 3 when a script file
   // it names is missing. Throws ComError.

@@ -32,13 +32,7 @@ STDMETHODIMP CLCResourceManager::IsValidXTXSize(BSTR bstrXml, BSTR bstrReportID,
     auto doc = NewFilingDocument();
     ThrowIfFailed(doc->LoadXml(bstrXml));
     // An unsigned attachment is measured as it is saved: with its new identifier.
-    LONG signatures = 0;
-    if (IsTenpuReport(doc) && SUCCEEDED(ThrowIfFailed(GetSignatureCount(bstrXml, &signatures))) &&
-        signatures == 0) {
-      LONG status = 0;
-      ThrowIfFailed(doc->ExchangeTenpuIdAttr(&status));
-      if (status != 0) ThrowError(E_FAIL, u"添付書類のID付け替えに失敗しました");
-    }
+    RenewUnsignedAttachmentId(doc, bstrXml);
     LONG size = 0;
     ThrowIfFailed(doc->GetSaveFileSize(&size));
     doc->Initialize();
@@ -47,6 +41,18 @@ STDMETHODIMP CLCResourceManager::IsValidXTXSize(BSTR bstrXml, BSTR bstrReportID,
     *pVal = YesNo(size <= (small ? kSmallLimit : kLargeLimit));
     return S_OK;
   });
+}
+
+void CLCResourceManager::RenewUnsignedAttachmentId(IDispatch* document, BSTR xml) {
+  CComQIPtr<CLIXTX> doc(document);
+  if (!doc) ThrowError(E_INVALIDARG);
+  if (!IsTenpuReport(doc)) return;
+  LONG signatures = 0;
+  ThrowIfFailed(GetSignatureCount(xml, &signatures));
+  if (signatures != 0) return;
+  LONG status = 0;
+  ThrowIfFailed(doc->ExchangeTenpuIdAttr(&status));
+  if (status != 0) ThrowError(E_FAIL, u"添付書類のID付け替えに失敗しました");
 }
 
 STDMETHODIMP CLCResourceManager::IsValidXTXFileSize(BSTR bstrXtxFilePath, VARIANT* pVal) {
@@ -166,15 +172,7 @@ STDMETHODIMP CLCResourceManager::SaveXml(BSTR bstrFileName, BSTR bstrXml) {
   HRESULT hr = com::Guard(kSource, [&] {
     auto doc = NewFilingDocument();
     ThrowIfFailed(doc->LoadXml(bstrXml));
-    if (IsTenpuReport(doc)) {
-      LONG signatures = 0;
-      ThrowIfFailed(GetSignatureCount(bstrXml, &signatures));
-      if (signatures == 0) {
-        LONG status = 0;
-        ThrowIfFailed(doc->ExchangeTenpuIdAttr(&status));
-        if (status != 0) ThrowError(E_FAIL, u"添付書類のID付け替えに失敗しました");
-      }
-    }
+    RenewUnsignedAttachmentId(doc, bstrXml);
     std::u16string path(BstrView(bstrFileName));
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);

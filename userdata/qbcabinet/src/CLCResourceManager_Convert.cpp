@@ -18,15 +18,7 @@ STDMETHODIMP CLCResourceManager::ConvertSaveFormatXtx(BSTR bstrInXmlData, BSTR* 
   HRESULT hr = com::Guard(kSource, [&] {
     auto doc = NewFilingDocument();
     ThrowIfFailed(doc->LoadXml(bstrInXmlData));
-    if (IsTenpuReport(doc)) {
-      LONG signatures = 0;
-      ThrowIfFailed(GetSignatureCount(bstrInXmlData, &signatures));
-      if (signatures == 0) {
-        LONG status = 0;
-        ThrowIfFailed(doc->ExchangeTenpuIdAttr(&status));
-        if (status != 0) ThrowError(E_FAIL, u"添付書類のID付け替えに失敗しました");
-      }
-    }
+    RenewUnsignedAttachmentId(doc, bstrInXmlData);
     ThrowIfFailed(doc->ClearRootPrefix());
     CComBSTR saved;
     ThrowIfFailed(doc->ConvertSaveFormatXml(&saved));

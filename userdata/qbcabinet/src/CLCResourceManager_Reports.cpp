@@ -42,7 +42,19 @@ Step ReadStep(std::u16string_view& rest) {
 
 [[noreturn]] void InvalidLocation() { ThrowError(E_INVALIDARG, u"指定されたロケーションが不正です。"); }
 
-// The report items of a statement's report container, in index order.
+// The items of a container in index order; stops when `visit` answers true.
+template <class Visit>
+void ForEachItem(CLIContainer* container, Visit visit) {
+  LONG count = 0;
+  ThrowIfFailed(container->get_Count(&count));
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IDispatch> item;
+    ThrowIfFailed(container->Item(i, &item));
+    if (visit(item.p)) return;
+  }
+}
+
+// The report items of a statement's report container.
 template <class Visit>
 void ForEachReport(IDispatch* statement, Visit visit) {
   CComVariant held;
@@ -51,27 +63,15 @@ void ForEachReport(IDispatch* statement, Visit visit) {
   ThrowIfFailed(item->GetValue(TextBstr(u"帳票等管理"), &held));
   CComQIPtr<CLIContainer> reports(held.vt == VT_DISPATCH ? held.pdispVal : nullptr);
   if (!reports) ThrowError(E_POINTER);
-  LONG count = 0;
-  ThrowIfFailed(reports->get_Count(&count));
-  for (LONG i = 0; i < count; ++i) {
-    CComPtr<IDispatch> report;
-    ThrowIfFailed(reports->Item(i, &report));
-    if (visit(report.p)) return;
-  }
+  ForEachItem(reports, visit);
 }
 
-// The items of a report manager; stops when `visit` answers true.
+// The items of a report manager.
 template <class Visit>
-void ForEachItem(IDispatch* manager, Visit visit) {
+void ForEachManagedReport(IDispatch* manager, Visit visit) {
   CComQIPtr<CLIContainer> reports(manager);
   if (!reports) ThrowError(E_INVALIDARG);
-  LONG count = 0;
-  ThrowIfFailed(reports->get_Count(&count));
-  for (LONG i = 0; i < count; ++i) {
-    CComPtr<IDispatch> report;
-    ThrowIfFailed(reports->Item(i, &report));
-    if (visit(report.p)) return;
-  }
+  ForEachItem(reports, visit);
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ STDMETHODIMP CLCResourceManager::IsExistingCsvReport(IDispatch* pReportManager, 
   }
   *pbRes = 0;
   return com::Guard(kSource, [&] {
-    ForEachItem(pReportManager, [&](IDispatch* report) {
+    ForEachManagedReport(pReportManager, [&](IDispatch* report) {
       if (ItemNumber(report, u"帳票種別ノード作成用") != 8) return false;
       *pbRes = 1;
       return true;
@@ -254,7 +254,7 @@ STDMETHODIMP CLCResourceManager::IsExistingReportId(IDispatch* pReportManager, B
   }
   *pbRes = 0;
   return com::Guard(kSource, [&] {
-    ForEachItem(pReportManager, [&](IDispatch* report) {
+    ForEachManagedReport(pReportManager, [&](IDispatch* report) {
       if (ItemText(report, u"様式ID") != BstrView(bsReportId)) return false;
       *pbRes = 1;
       return true;

@@ -124,32 +124,36 @@ LONG CLCResourceManager::ActivateScript(IDispatch* statement) {
   return result;
 }
 
-STDMETHODIMP CLCResourceManager::CheckXtxBeforeSign(IDispatch* pStatement, LONG* lpStatus) {
+namespace {
+
+// The check before signing; only the text logged for a failed sort differs between callers.
+template <class Manager>
+HRESULT CheckBeforeSign(Manager& self, IDispatch* statement, LONG* lpStatus, std::u16string_view sortFailure,
+                        const diag::Where& where = diag::Where::current()) {
   if (!lpStatus) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
+    CLCLOG::Log(CLLOG_ERRTYPE_POINTER, E_POINTER, std::string_view(), where);
     return E_POINTER;
   }
-  return com::Guard(kSource, [&] {
-    if (!CComQIPtr<CLIItem>(pStatement)) ThrowError(E_POINTER);
-    *lpStatus = ActivateScript(pStatement);
-    CLCWaitCursor wait;
-    if (*lpStatus == 0) ThrowIfFailed(SortXtx(pStatement));
-    return S_OK;
-  });
+  return com::Guard(
+      kSource,
+      [&] {
+        if (!CComQIPtr<CLIItem>(statement)) ThrowError(E_POINTER);
+        *lpStatus = self.ActivateScript(statement);
+        CLCWaitCursor wait;
+        if (*lpStatus == 0) ThrowIfFailed(self.SortXtx(statement), sortFailure);
+        return S_OK;
+      },
+      GUID_NULL, where);
+}
+
+}  // namespace
+
+STDMETHODIMP CLCResourceManager::CheckXtxBeforeSign(IDispatch* pStatement, LONG* lpStatus) {
+  return CheckBeforeSign(*this, pStatement, lpStatus, {});
 }
 
 STDMETHODIMP CLCResourceManager::CheckXtxBeforeSend2(IDispatch* pStatement, LONG* lpStatus) {
-  if (!lpStatus) {
-    QEBO_LOG(CLLOG_ERRTYPE_POINTER, E_POINTER);
-    return E_POINTER;
-  }
-  return com::Guard(kSource, [&] {
-    if (!CComQIPtr<CLIItem>(pStatement)) ThrowError(E_POINTER);
-    *lpStatus = ActivateScript(pStatement);
-    CLCWaitCursor wait;
-    if (*lpStatus == 0) ThrowIfFailed(SortXtx(pStatement), u"帳票部のソートでエラーが発生しました。");
-    return S_OK;
-  });
+  return CheckBeforeSign(*this, pStatement, lpStatus, u"帳票部のソートでエラーが発生しました。");
 }
 
 STDMETHODIMP CLCResourceManager::SortXtx(IDispatch* pStatement) {
