@@ -83,6 +83,9 @@ std::u16string kroXfaNumberToText(double number) {
   std::u16string digits;
   if (whole < 1) {
     digits = u"0";
+  } else if (whole < 9007199254740992.0) {
+    std::string s = std::to_string(static_cast<unsigned long long>(whole));
+    digits.assign(s.begin(), s.end());
   } else {
     // Beyond 2^53 the digits are those of the double's own decimal form.
     char buffer[400];

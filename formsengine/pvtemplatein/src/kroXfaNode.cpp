@@ -382,6 +382,14 @@ void kroXfaNode::AddText(std::u16string_view text) {
   if (content && content->Type() == XfaValueType::ContentText) content->SetState(2, text_);
 }
 
+void kroXfaNode::SetContent(std::u16string_view text) {
+  kroXfaAttribute* content = Find(-1);
+  if (content && content->Type() == XfaValueType::ChildText) return AddText(text);
+  text_ = text;
+  textSet_ = true;
+  if (content && content->Type() == XfaValueType::ContentText) content->SetState(2, text_);
+}
+
 bool kroXfaNode::Admits(int32_t classNumber) const {
   if (class_ < 0) return false;
   if (classNumber < 0) return Classes()[static_cast<size_t>(class_)].runs;

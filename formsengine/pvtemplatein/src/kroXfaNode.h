@@ -72,6 +72,8 @@ class kroXfaNode {
   void SetAttribute(int32_t number, std::u16string_view text);
   std::u16string GetText();
   void AddText(std::u16string_view text);
+  // Replaces the content of a node that holds text.
+  void SetContent(std::u16string_view text);
   // A new open child (owned by the document) or none when the class admits no such child.
   kroXfaNode* CreateChildByName(std::u16string_view name);
   kroXfaNode* CreateChild(int32_t classNumber);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include <pvcommon/kroString.h>
 #include <winapi/winreg.h>
@@ -242,12 +244,52 @@ bool kroXfaCaseInsensitive() {
 
 void kroXfaResetCaseSetting() { gCaseSetting = -1; }
 
+bool kroAsciiEqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool kroXfaNamesMatch(std::u16string_view tableName, std::u16string_view name) {
   if (!kroXfaCaseInsensitive()) return tableName == name;
   return pvcommon::kroString(tableName).CompareNoCase(name) == 0;
 }
 
+namespace {
+
+// Exact-case indexes of the element and attribute names (the attribute's numbers from the last).
+const std::unordered_map<std::u16string_view, int>& ElementNames() {
+  static const std::unordered_map<std::u16string_view, int> names = [] {
+    std::unordered_map<std::u16string_view, int> m;
+    for (int i = 0; i < kXfaElementCount; ++i) m.emplace(kElements[i].name, i);
+    for (const Alias& a : kElementAliases) m.emplace(a.name, a.number);
+    return m;
+  }();
+  return names;
+}
+
+const std::unordered_map<std::u16string_view, std::vector<int>>& AttributeNames() {
+  static const std::unordered_map<std::u16string_view, std::vector<int>> names = [] {
+    std::unordered_map<std::u16string_view, std::vector<int>> m;
+    for (int i = kXfaAttributeCount - 1; i >= 0; --i) m[kAttributes[i].name].push_back(i);
+    return m;
+  }();
+  return names;
+}
+
+}  // namespace
+
 int kroXfaElementIndex(std::u16string_view name) {
+  if (!kroXfaCaseInsensitive()) {
+    const auto& names = ElementNames();
+    auto it = names.find(name);
+    return it == names.end() ? -1 : it->second;
+  }
   for (int i = 0; i < kXfaElementCount; ++i)
     if (kroXfaNamesMatch(kElements[i].name, name)) return i;
   for (const Alias& a : kElementAliases)
@@ -264,6 +306,17 @@ bool kroXfaElementHoldsText(int classNumber) {
 }
 
 int kroXfaAttributeIndex(std::u16string_view name, int elementClass) {
+  if (!kroXfaCaseInsensitive()) {
+    const auto& names = AttributeNames();
+    if (auto it = names.find(name); it != names.end())
+      for (int i : it->second) {
+        const Attribute& a = kAttributes[i];
+        if (!a.values || a.scope == kAny || a.scope == elementClass) return i;
+      }
+    for (const Alias& a : kAttributeAliases)
+      if (name == a.name) return a.number;
+    return -1;
+  }
   for (int i = kXfaAttributeCount - 1; i >= 0; --i) {
     const Attribute& a = kAttributes[i];
     if (!kroXfaNamesMatch(a.name, name)) continue;

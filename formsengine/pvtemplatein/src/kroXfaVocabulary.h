@@ -32,6 +32,8 @@ void kroXfaResetCaseSetting();
 bool kroXfaSwitchOn(const char16_t* valueName);
 
 bool kroXfaNamesMatch(std::u16string_view tableName, std::u16string_view name);
+// Equal when the ASCII letters are compared ignoring case (other characters as they are).
+bool kroAsciiEqualsNoCase(std::u16string_view a, std::u16string_view b);
 int kroXfaElementIndex(std::u16string_view name);
 std::u16string_view kroXfaElementName(int classNumber);
 bool kroXfaElementHoldsText(int classNumber);

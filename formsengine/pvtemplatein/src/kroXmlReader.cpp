@@ -21,17 +21,6 @@ std::u16string Wide(const XML_Char* text, int length = -1) {
                                      : std::string_view(text, static_cast<size_t>(length)));
 }
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 class TreeBuilder {
  public:
   TreeBuilder(kroXmlHandler& handler, XML_Parser parser) : handler_(handler), parser_(parser) {}
@@ -82,8 +71,8 @@ class TreeBuilder {
     if (element)
       for (size_t i = 0; i < names.size(); ++i) element->Attribute(names[i], values[i]);
     stack_.push_back(element);
-    if (element && !names.empty() && EqualsNoCase(name, u"exData") &&
-        EqualsNoCase(names[0], u"contentType") && EqualsNoCase(values[0], u"text/html")) {
+    if (element && !names.empty() && kroAsciiEqualsNoCase(name, u"exData") &&
+        kroAsciiEqualsNoCase(names[0], u"contentType") && kroAsciiEqualsNoCase(values[0], u"text/html")) {
       capturing_ = element;
       element->AddRef();
       capture_.clear();

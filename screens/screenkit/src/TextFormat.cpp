@@ -1,6 +1,8 @@
 // Amount, era-date and replacement texts for the screens.
 #include "screenkit/TextFormat.h"
 
+#include <winapi/qeboroot.h>
+
 namespace qebo::screenkit {
 
 std::u16string FormatAmountWithSeparate(std::u16string_view amount) {
@@ -68,28 +70,6 @@ std::u16string ReplaceString(std::u16string_view source, std::u16string_view fro
   return out;
 }
 
-}  // namespace qebo::screenkit
-
-#include <cstdlib>
-
-#include <winapi/libloaderapi.h>
-#include <winapi/winnls.h>
-
-namespace qebo::screenkit {
-
-std::u16string ProgramFolder() {
-  std::u16string folder;
-  if (const char* env = std::getenv("QEBO_PROGRAM_DIR"); env && *env) {
-    folder = qebo::utf8ToWide(env);
-  } else {
-    char16_t buf[4096] = {};
-    DWORD n = GetModuleFileNameW(nullptr, buf, 4096);
-    folder.assign(buf, n);
-    size_t cut = folder.find_last_of(u"\\/");
-    folder = cut == std::u16string::npos ? std::u16string() : folder.substr(0, cut);
-  }
-  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
-  return folder;
-}
+std::u16string ProgramFolder() { return qebo::programFolder(); }
 
 }  // namespace qebo::screenkit

@@ -1,5 +1,7 @@
 #include "flows.h"
 
+#include "requests.h"
+
 #include <string>
 #include <string_view>
 
@@ -96,7 +98,12 @@ const std::vector<Flow>& Flows() {
        "<?xml version=\"1.0\"?><XU00S090><CCB000>"},
       {"", "/fault/slow", Handler::Slow, 200, kXml, "", "<?xml version=\"1.0\"?><XU00S090>slow</XU00S090>\n"},
   };
-  return flows;
+  static const std::vector<Flow> all = [] {
+    std::vector<Flow> rows = flows;
+    rows.insert(rows.end(), RequestFlows().begin(), RequestFlows().end());
+    return rows;
+  }();
+  return all;
 }
 
 std::string_view LoginRefused() { return kLoginScreen; }

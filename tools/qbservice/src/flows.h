@@ -16,6 +16,7 @@ enum class Handler {
   Echo,        // method, request headers and body, as text
   Truncated,   // announces the row's body length plus 1000 bytes and closes after the body
   Slow,        // the body in two halves with a pause (query "ms", default 2000) between
+  Received,    // what arrived, one line per parameter (requests.h)
   ServerSign,  // the signature template of "signBaseXml" completed with the service's key, as the
                // signature element of an "XE00S010" reply; 400 without a usable template
 };

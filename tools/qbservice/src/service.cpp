@@ -14,6 +14,7 @@
 #include "sign.h"
 
 #include "flows.h"
+#include "requests.h"
 #include "proxy.h"
 #include "qbservice/service.h"
 
@@ -174,6 +175,9 @@ struct Service::State {
                                  });
         break;
       }
+      case Handler::Received:
+        res.set_content(DescribeReceived(req), type);
+        break;
       case Handler::ServerSign: {
         std::string reply;
         if (!ServerSignatureReply(certs, req.get_param_value("signBaseXml"), reply)) {

@@ -49,20 +49,7 @@ bool FileExists(const std::u16string& path) {
   return std::filesystem::is_regular_file(qebo::nativePath(path), ec);
 }
 
-std::u16string ProgramFolder() {
-  std::u16string folder;
-  if (const char* env = std::getenv("QEBO_PROGRAM_DIR"); env && *env) {
-    folder = qebo::utf8ToWide(env);
-  } else {
-    char16_t buf[4096] = {};
-    DWORD n = GetModuleFileNameW(nullptr, buf, 4096);
-    folder.assign(buf, n);
-    size_t cut = folder.find_last_of(u"\\/");
-    folder = cut == std::u16string::npos ? std::u16string() : folder.substr(0, cut);
-  }
-  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
-  return folder;
-}
+std::u16string ProgramFolder() { return qebo::programFolder(); }
 
 std::u16string DataFolder() { return ProgramFolder() + u"pfj\\"; }
 

@@ -3,6 +3,7 @@
 #include <com/text.h>
 #include <winapi/libloaderapi.h>
 #include <winapi/winnls.h>
+#include <winapi/qeboroot.h>
 
 #include <string>
 
@@ -111,22 +112,7 @@ std::u16string BlockText(const Sources& src) {
   return text + u"</IT>\n";
 }
 
-// The folder of the running program, ending in a separator, in the ANSI code page.
-std::u16string ProgramFolder() {
-  char path[260] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path, n);
-  const size_t cut = folder.find_last_of("\\/");
-  folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
-  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
-  const int chars =
-      MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
-  std::u16string wide(static_cast<size_t>(chars > 0 ? chars : 0), u'\0');
-  if (chars > 0)
-    MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()),
-                        reinterpret_cast<LPWSTR>(wide.data()), chars);
-  return wide;
-}
+std::u16string ProgramFolder() { return qebo::programFolder(); }
 
 // The office name of a code from the tax-office table beside the program; empty when unknown.
 std::u16string OfficeName(std::u16string_view code) {

@@ -1,26 +1,31 @@
 #pragma once
-// The request template: every service request class is this template over its own table of
-// parameters (caller name -> wire name). Screens set parameters by caller name; the parameter
-// string and the body carry the wire names. Upload services answer the hooks themselves.
+// The request template: every service request class is this template over its own row of the
+// class table (caller name -> wire name, and the file hooks of the upload services). Screens set
+// parameters by caller name; the parameter string and the body carry the wire names.
 #include <com/properties.h>
 
-#include <span>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "CLCPropertyMap.h"
+#include "RequestClasses.h"
 #include "qbwire.h"
 
 namespace qebo::qbwire {
-
-struct ParamDecl {
-  const char16_t* caller;
-  const char16_t* wire;
-};
 
 // The parameter string of a request (shared by every class): pairs of wire name and escaped value
 // in the byte order of the caller names.
 HRESULT BuildRequestString(CLCPropertyMap& params, const CLCPropertyMap& names, const VARIANT& methodType,
                            std::u16string& out);
+
+// Whether `pattern` (not empty) occurs wholly inside the `count` bytes at `data`.
+bool DataContains(const void* data, uint32_t count, std::string_view pattern);
+
+// The start of every multipart boundary, and the characters appended to it.
+inline constexpr std::string_view kBoundaryPrefix = "---------------------------------boundary";
+inline constexpr std::string_view kBoundaryAlphabet = "-0123456789abcdefghijklmnopqrstuvwxyz";
 
 class ATL_NO_VTABLE CLCHttpRequestCore
     : public IDispatchImpl<CLIHttpRequest, &IID_CLIHttpRequest, &LIBID_QBWIRELib, 1, 0> {
@@ -34,48 +39,49 @@ class ATL_NO_VTABLE CLCHttpRequestCore
 
   virtual ~CLCHttpRequestCore() = default;
 
- protected:
-  void Declare(std::span<const ParamDecl> params);
-  // The hooks of upload services; the defaults declare nothing special.
-  virtual bool IsFileParameter(const std::string&) const { return false; }
-  virtual bool IsMultipartRequest() const { return false; }
-  virtual BOOL IsTypedParameter(const std::string&) const { return FALSE; }
-  virtual BOOL CheckParameterType(const std::string&, VARTYPE) const { return TRUE; }
-  virtual BOOL IsExcludedParameter(const std::string&) { return FALSE; }
+  // Declares the row's parameters, each empty; false (maps unchanged) for a caller name declared
+  // already.
+  void Declare(const RequestClass& row);
+  bool DeclareParameter(std::u16string_view caller, std::u16string_view wire);
 
+  // The hooks, answered from the row's tables (names as ANSI text, case ignored).
+  bool IsFileParameter(const std::string& name) const;
+  bool IsMultipart() const { return m_class && m_class->multipart; }
+  bool IsTypedParameter(const std::string& name) const;
+  bool CheckParameterType(const std::string& name, VARTYPE vt) const;
+  bool IsExcludedParameter(const std::string& name);
+  bool IsDataParameter(const std::string& name) const;
+  bool IsFileNameParameter(const std::string& name) const;
+  std::optional<std::string> GetFileNameParameter(const std::string& name) const;
+
+  // A boundary that occurs in none of the parameters' data: the prefix, lengthened by one random
+  // character of the alphabet for as long as some parameter holds it.
+  std::string CreateBoundary();
+
+ protected:
+  const RequestClass* m_class = nullptr;
   CLCPropertyMap m_params;
   CLCPropertyMap m_names;
+
+ private:
+  HRESULT WriteMultipart(const VARIANT& method, BSTR* bsHeader, ILockBytes* bytes);
+  std::string DataOf(const std::string& name, const VARIANT& value, const std::string& text) const;
 };
 
-template <class T, const CLSID* Clsid>
-class ATL_NO_VTABLE CLCHttpRequestBase : public CComObjectRootEx<CComSingleThreadModel>,
-                                         public CComCoClass<T, Clsid>,
-                                         public CLCHttpRequestCore,
-                                         public ISupportErrorInfoImpl<&IID_CLIHttpRequest> {
+// The one COM class of every row; which row it serves is fixed when its factory creates it.
+class ATL_NO_VTABLE CLCHttpRequest : public CComObjectRootEx<CComSingleThreadModel>,
+                                     public CComCoClass<CLCHttpRequest>,
+                                     public CLCHttpRequestCore,
+                                     public ISupportErrorInfoImpl<&IID_CLIHttpRequest> {
  public:
-  BEGIN_COM_MAP(CLCHttpRequestBase)
+  BEGIN_COM_MAP(CLCHttpRequest)
   COM_INTERFACE_ENTRY(CLIHttpRequest)
   COM_INTERFACE_ENTRY(IDispatch)
   COM_INTERFACE_ENTRY(ISupportErrorInfo)
   END_COM_MAP()
 
-  HRESULT FinalConstruct() {
-    try {
-      this->Declare(T::kParams);
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
-  }
+  HRESULT FinalConstruct();
+  const RequestClass* Row() const { return m_class; }
 };
-
-// One request class: its name, its ProgID and its declarations (after an empty first row, so
-// that a class may have none).
-#define QBWIRE_REQUEST_CLASS(Name, ProgId, ...)                                              \
-  class ATL_NO_VTABLE Name : public CLCHttpRequestBase<Name, &CLSID_##Name> {                \
-   public:                                                                                   \
-    DECLARE_REGISTRY(Name, ProgId u".1", ProgId, u"" #Name u" Class", THREADFLAGS_APARTMENT) \
-    static constexpr ParamDecl kParams[] = {{nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};  \
-  };
 
 }  // namespace qebo::qbwire

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "RequestClasses.h"
 #include "qbwire.h"
 
 namespace qebo::qbwire {
@@ -188,12 +189,6 @@ struct ClassRow {
   const CLSID* clsid;
 };
 
-const ClassRow kRequestClasses[] = {
-    {u"SU00S010", &CLSID_CLCHttpRequestSU00S010}, {u"SU00S020", &CLSID_CLCHttpRequestSU00S020},
-    {u"SU00S090", &CLSID_CLCHttpRequestSU00S090}, {u"SU00S190", &CLSID_CLCHttpRequestSU00S190},
-    {u"XE00S010", &CLSID_CLCHttpRequestXE00S010},
-};
-
 const ClassRow kResponseClasses[] = {
     {u"SU00S010", &CLSID_CLCHttpResponseSU00S010}, {u"SU00S020", &CLSID_CLCHttpResponseSU00S020},
     {u"SU00S090", &CLSID_CLCHttpResponseSU00S090}, {u"SU00S190", &CLSID_CLCHttpResponseSU00S190},
@@ -222,7 +217,8 @@ bool IsResponseRoot(std::u16string_view root) {
 }
 
 const CLSID* RequestClsid(std::u16string_view service) {
-  return Find(std::begin(kRequestClasses), std::end(kRequestClasses), service);
+  const RequestClass* row = FindRequestClassByService(service);
+  return row ? &row->clsid : nullptr;
 }
 
 const CLSID* ResponseClsid(std::u16string_view service) {

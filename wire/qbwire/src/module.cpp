@@ -8,11 +8,8 @@ using namespace qebo::qbwire;
 QEBO_COM_MODULE(&LIBID_QBWIRELib, 1, 0, u"qbwire 1.0 ﾀｲﾌﾟ ﾗｲﾌﾞﾗﾘ")
 OBJECT_ENTRY_AUTO(CLSID_CLCCommunication, CLCCommunication)
 OBJECT_ENTRY_AUTO(CLSID_CLCDisplayIdConversion, CLCDisplayIdConversion)
-OBJECT_ENTRY_AUTO(CLSID_CLCHttpRequestSU00S010, CLCHttpRequestSU00S010)
-OBJECT_ENTRY_AUTO(CLSID_CLCHttpRequestSU00S020, CLCHttpRequestSU00S020)
-OBJECT_ENTRY_AUTO(CLSID_CLCHttpRequestSU00S090, CLCHttpRequestSU00S090)
-OBJECT_ENTRY_AUTO(CLSID_CLCHttpRequestSU00S190, CLCHttpRequestSU00S190)
-OBJECT_ENTRY_AUTO(CLSID_CLCHttpRequestXE00S010, CLCHttpRequestXE00S010)
+// Every request class, one per row of the request table.
+static const bool qbwire_request_classes = (RegisterRequestClasses(), true);
 OBJECT_ENTRY_AUTO(CLSID_CLCHttpResponseSU00S010, CLCHttpResponseSU00S010)
 OBJECT_ENTRY_AUTO(CLSID_CLCHttpResponseSU00S020, CLCHttpResponseSU00S020)
 OBJECT_ENTRY_AUTO(CLSID_CLCHttpResponseSU00S090, CLCHttpResponseSU00S090)

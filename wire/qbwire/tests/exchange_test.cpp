@@ -256,10 +256,9 @@ TEST(Exchange, CreateRequestRefusals) {
   EXPECT_EQ(s.Create(u"XU00S290", request), E_INVALIDARG);
   EXPECT_EQ(s.Create(u"xu00s010", request), E_INVALIDARG);
   EXPECT_EQ(s.itf->CreateRequest(CComBSTR(u"XU00S010"), CComVariant(), nullptr), E_OUTOFMEMORY);
-  // Before any reply only the login and the signature have an address; a business link has none,
-  // and a class this library does not offer yet is refused.
+  // Before any reply only the login and the signature have an address; a business link has none.
   ASSERT_EQ(s.Create(u"XU00S020_BUSINESS_2", request), S_OK);
-  EXPECT_EQ(s.Create(u"XU00S030", request), E_INVALIDARG);
+  EXPECT_EQ(s.Create(u"XU00S030", request), S_OK);
   ASSERT_EQ(s.Create(u"XE00S010", request), S_OK);
   CComBSTR hktg;
   EXPECT_EQ(request->SetParameter(CComBSTR(u"sHktg"), CComBSTR(u"x")), E_INVALIDARG);  // not declared

@@ -39,4 +39,8 @@ std::string resolvePathCase(const std::string& nativePath);
 // A native UTF-8 path as the layer hands it back (UTF-16, "/" separators).
 std::u16string windowsPath(const std::string& nativePath);
 
+// The folder of the running program, ending in a separator; QEBO_PROGRAM_DIR, when set, stands
+// in for it (the files installed beside the program are then read from there).
+std::u16string programFolder();
+
 }  // namespace qebo

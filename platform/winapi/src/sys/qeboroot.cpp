@@ -116,4 +116,16 @@ std::string nativePath(std::u16string_view windowsPath) {
 
 std::u16string windowsPath(const std::string& native) { return sys::toUtf16(native); }
 
+std::u16string programFolder() {
+  std::u16string folder;
+  if (const char* env = std::getenv("QEBO_PROGRAM_DIR"); env && *env) {
+    folder = sys::toUtf16(env);
+  } else {
+    std::error_code ec;
+    folder = sys::toUtf16(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
+  }
+  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
+  return folder;
+}
+
 }  // namespace qebo
