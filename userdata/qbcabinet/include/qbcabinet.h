@@ -81,6 +81,106 @@ struct CLINamingManager : IDispatch {
 };
 QEBO_DEFINE_IID(CLINamingManager, "84255579-4A93-4B72-9C3F-54E536E4AEB4");
 
+// The resource manager: the one object through which screens, dialogs and scripts reach the
+// user file. The member order below is the interface's; dispatch ids follow it (1, 2, ...).
+// Queries answer VT_I2 -1 (yes) or 0 (no).
+struct CLIResourceManager : IDispatch {
+  // The user file.
+  STDMETHOD(CabinetOpen)(BSTR bstrFileName, VARIANT vtNew, LONG* status) PURE;  // 1
+  STDMETHOD(CabinetClose)() PURE;                                               // 2
+  STDMETHOD(CabinetCloseWithoutSave)() PURE;                                    // 3
+  STDMETHOD(IsCabinetOpened)(VARIANT* pVal) PURE;                               // 4
+  STDMETHOD(GetCabinetFileName)(BSTR* pVal) PURE;                               // 5
+  STDMETHOD(GetAbsoluteCabinetFilePath)(BSTR* pVal) PURE;                       // 6
+  STDMETHOD(GetRevisionMessage)(BSTR* pVal) PURE;                               // 7
+  STDMETHOD(GetNamingManager)(IDispatch** pVal) PURE;                           // 8
+  STDMETHOD(GetActiveProfile)(IDispatch** pVal) PURE;                           // 9
+  STDMETHOD(GetActiveAttachedItem)(IDispatch** pVal) PURE;                      // 10
+  STDMETHOD(GetActiveTrashBox)(IDispatch** pVal) PURE;                          // 11
+  STDMETHOD(GetLocation)(IDispatch* pItem, BSTR* pLocation) PURE;               // 12
+  STDMETHOD(ClearTrashBox)() PURE;                                              // 13
+  STDMETHOD(DeleteBakupFile)() PURE;                                            // 14
+  STDMETHOD(LoadXml)(BSTR bstrFileName, BSTR* bstrXml) PURE;                    // 15
+  STDMETHOD(Save)() PURE;                                                       // 16
+  STDMETHOD(SaveToFile)(BSTR bstrFileName, BSTR bstrBuffer) PURE;               // 17
+  // Clock, notification and held state.
+  STDMETHOD(Now)(VARIANT* pValue) PURE;                        // 18
+  STDMETHOD(SendNotify)(LONG nReserved) PURE;                  // 19
+  STDMETHOD(SetProductVersion)(BSTR bstrProductVersion) PURE;  // 20
+  STDMETHOD(ReleaseValidaterInstance)() PURE;                  // 21
+  // Properties.
+  STDMETHOD(get_BasePath)(BSTR* pVal) PURE;                    // 22
+  STDMETHOD(put_BasePath)(BSTR newVal) PURE;                   // 22
+  STDMETHOD(get_SchemaPath)(BSTR* pVal) PURE;                  // 23
+  STDMETHOD(put_SchemaPath)(BSTR newVal) PURE;                 // 23
+  STDMETHOD(put_DetarCrtBlankPage)(VARIANT_BOOL newVal) PURE;  // 24
+  STDMETHOD(get_RefmakeTaxInfoVR)(BSTR* pVal) PURE;            // 25
+  STDMETHOD(get_ActiveStatements)(IDispatch** pVal) PURE;      // 26
+  STDMETHOD(get_AppIni)(IDispatch** pVal) PURE;                // 27
+  STDMETHOD(get_Styles)(IDispatch** pVal) PURE;                // 28
+  // Checks before signing and sending, size limits, empty nodes.
+  STDMETHOD(IsValidXTXSize)
+  (BSTR bstrXml, BSTR bstrReportID, BSTR bstrReportVersion, VARIANT* pVal) PURE;  // 29
+  STDMETHOD(IsValidXTXFileSize)(BSTR bstrXtxFilePath, VARIANT* pVal) PURE;        // 30
+  STDMETHOD(DeleteEmptyNodes)
+  (BSTR bstrTergetXml, BSTR bstrNodeName, VARIANT varOption, BSTR* bstrReturnXml) PURE;  // 31
+  STDMETHOD(DeleteEmptyNodesInDirect)
+  (IDispatch* pStatement, IDispatch* pXtx, BSTR bstrTargetExpression, VARIANT varOption) PURE;  // 32
+  STDMETHOD(CheckXtxBeforeSend)(BSTR bstrXmlPath, LONG* lpStatus) PURE;                         // 33
+  // Catalogue queries and tax offices.
+  STDMETHOD(IsInstallTaxCode)(LONG bsProcKind, BSTR bsTaxCode, LONG* pbRes) PURE;  // 34
+  STDMETHOD(IsJapaneseProc)(BSTR bstrProcId, VARIANT* pVal) PURE;                  // 35
+  STDMETHOD(IsRefmakeStyleInstall)
+  (BSTR bsContentId, BSTR bsContentVer, BSTR bsContentAOA, BSTR bsCheckDate, LONG* lpState) PURE;  // 36
+  STDMETHOD(LoadITFromMSXML)(IDispatch* pMSXMLDisp, IDispatch* pStatementDisp) PURE;               // 37
+  STDMETHOD(GetAttachedId)(BSTR XtxValue, BSTR* pVal) PURE;                                        // 38
+  STDMETHOD(LoadTaxOfficeFromXtx)(IDispatch* pStatement, LONG* result) PURE;                       // 39
+  // Signatures and filing data files.
+  STDMETHOD(GetSignatureCount)(BSTR bstrXml, LONG* pVal) PURE;               // 40
+  STDMETHOD(GetSignatures)(IDispatch* pItem, IDispatch** pVal) PURE;         // 41
+  STDMETHOD(DeleteSignature)(IDispatch* pStatement, VARIANT vtSignId) PURE;  // 42
+  STDMETHOD(SaveXml)(BSTR bstrFileName, BSTR bstrXml) PURE;                  // 43
+  // Check scripts before signing, sorting and cleaning a statement's filing data.
+  STDMETHOD(CheckXtxBeforeSign)(IDispatch* pStatement, LONG* lpStatus) PURE;     // 44
+  STDMETHOD(CheckXtxBeforeSend2)(IDispatch* pStatement, LONG* lpStatus) PURE;    // 45
+  STDMETHOD(SortXtx)(IDispatch* pStatement) PURE;                                // 46
+  STDMETHOD(RemoveUnusedNode)(IDispatch* pStatement, BSTR bstrExpression) PURE;  // 47
+  // Certificates, signing and verification.
+  STDMETHOD(SetCertificate)
+  (BSTR bstrPKCS12, BSTR bstrPassword, IDispatch** pDispSigner, IDispatch** pCertInfo) PURE;  // 48
+  STDMETHOD(SetCertificateICCard)
+  (BSTR bstrCSPName, BSTR bstrKeyContainerName, IDispatch** pDispSigner, IDispatch** pCertInfo) PURE;  // 49
+  STDMETHOD(SetCertificateForTA)
+  (BSTR bstrCertificate, BSTR bstrPassword, IDispatch** pDispSigner, IDispatch** pCertInfo) PURE;  // 50
+  STDMETHOD(InitSignature)() PURE;                                                                 // 51
+  STDMETHOD(AddSignature)
+  (IDispatch* pDispSigner, BSTR bstrXml, BSTR bstrUserId, VARIANT vtOption, BSTR* pVal) PURE;            // 52
+  STDMETHOD(VerifySignature)(BSTR bstrFileName, VARIANT* pCertificates, LONG* pStatus) PURE;             // 53
+  STDMETHOD(VerifySignatureFromData)(VARIANT* pSignedData, VARIANT* pCertificates, LONG* pStatus) PURE;  // 54
+  // Restoring from the trash box, reports of a statement.
+  STDMETHOD(RestoreItem)(BSTR bstrLocation, BSTR bstrXml, VARIANT vtOverwrite) PURE;  // 55
+  STDMETHOD(SearchReportName)
+  (IDispatch* pStatement, BSTR bstrReportID, BSTR bstrXtxIDs, LONG* lpStatus, BSTR* pReportName) PURE;  // 56
+  STDMETHOD(SetActiveReportStatus)(IDispatch* pActveReport, LONG lStatus) PURE;                         // 57
+  STDMETHOD(IsDetailedStatement)(BSTR bsReportId, LONG* pbRes) PURE;                                    // 58
+  STDMETHOD(IsExistingCsvReport)(IDispatch* pReportManager, LONG* pbRes) PURE;                          // 59
+  STDMETHOD(IsExistingReportId)(IDispatch* pReportManager, BSTR bsReportId, LONG* pbRes) PURE;          // 60
+  // Save form of filing data.
+  STDMETHOD(ConvertSaveFormatXtx)(BSTR bstrInXmlData, BSTR* bstrOutXmlData) PURE;  // 61
+  // Inheritance tax statements and the profile's inheritance tax block.
+  STDMETHOD(CopyFromProfileForKS)(IDispatch* pStatement, LONG lRefFlg) PURE;        // 62
+  STDMETHOD(CopyToProfileForKS)(IDispatch* pStatement) PURE;                        // 63
+  STDMETHOD(IsInheritanceTaxStatement)(IDispatch* pStatement, LONG* lpState) PURE;  // 64
+  STDMETHOD(LoadInheritanceDataFromXtx)(IDispatch* pStatement) PURE;                // 65
+};
+QEBO_DEFINE_IID(CLIResourceManager, "434E6DBF-616D-4934-91C2-EE321FFD8F1D");
+
+// The resource manager's events: the user data changed.
+struct CLIDataNotify : IDispatch {
+  STDMETHOD(OnDataNotify)(LONG nReserved) PURE;  // 1
+};
+QEBO_DEFINE_IID(CLIDataNotify, "1B71FC85-DD9E-40B4-8014-AC09D4A2035F");
+
 inline constexpr GUID LIBID_qbcabinet = qebo_guid("5B7EAB87-1E62-47F9-AF60-25B4D3312C85");
 
 QEBO_DEFINE_CLSID(CLSID_CLCResourceManager, "4ED5D774-EA1B-4D6D-8EF4-A2CBDD93721F");
@@ -164,4 +264,76 @@ END_DISPATCH_TABLE()
 BEGIN_DISPATCH_TABLE(CLINamingManager)
 DISP_METHOD(1, u"CreateNamedItem", &CLINamingManager::CreateNamedItem)
 DISP_METHOD(2, u"Initialize", &CLINamingManager::Initialize)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIResourceManager)
+DISP_METHOD(1, u"CabinetOpen", &CLIResourceManager::CabinetOpen)
+DISP_METHOD(2, u"CabinetClose", &CLIResourceManager::CabinetClose)
+DISP_METHOD(3, u"CabinetCloseWithoutSave", &CLIResourceManager::CabinetCloseWithoutSave)
+DISP_METHOD(4, u"IsCabinetOpened", &CLIResourceManager::IsCabinetOpened)
+DISP_METHOD(5, u"GetCabinetFileName", &CLIResourceManager::GetCabinetFileName)
+DISP_METHOD(6, u"GetAbsoluteCabinetFilePath", &CLIResourceManager::GetAbsoluteCabinetFilePath)
+DISP_METHOD(7, u"GetRevisionMessage", &CLIResourceManager::GetRevisionMessage)
+DISP_METHOD(8, u"GetNamingManager", &CLIResourceManager::GetNamingManager)
+DISP_METHOD(9, u"GetActiveProfile", &CLIResourceManager::GetActiveProfile)
+DISP_METHOD(10, u"GetActiveAttachedItem", &CLIResourceManager::GetActiveAttachedItem)
+DISP_METHOD(11, u"GetActiveTrashBox", &CLIResourceManager::GetActiveTrashBox)
+DISP_METHOD(12, u"GetLocation", &CLIResourceManager::GetLocation)
+DISP_METHOD(13, u"ClearTrashBox", &CLIResourceManager::ClearTrashBox)
+DISP_METHOD(14, u"DeleteBakupFile", &CLIResourceManager::DeleteBakupFile)
+DISP_METHOD(15, u"LoadXml", &CLIResourceManager::LoadXml)
+DISP_METHOD(16, u"Save", &CLIResourceManager::Save)
+DISP_METHOD(17, u"SaveToFile", &CLIResourceManager::SaveToFile)
+DISP_METHOD(18, u"Now", &CLIResourceManager::Now)
+DISP_METHOD(19, u"SendNotify", &CLIResourceManager::SendNotify)
+DISP_METHOD(20, u"SetProductVersion", &CLIResourceManager::SetProductVersion)
+DISP_METHOD(21, u"ReleaseValidaterInstance", &CLIResourceManager::ReleaseValidaterInstance)
+DISP_PROPERTY(22, u"BasePath", &CLIResourceManager::get_BasePath, &CLIResourceManager::put_BasePath)
+DISP_PROPERTY(23, u"SchemaPath", &CLIResourceManager::get_SchemaPath, &CLIResourceManager::put_SchemaPath)
+DISP_PROPPUT(24, u"DetarCrtBlankPage", &CLIResourceManager::put_DetarCrtBlankPage, VT_BOOL)
+DISP_PROPGET(25, u"RefmakeTaxInfoVR", &CLIResourceManager::get_RefmakeTaxInfoVR)
+DISP_PROPGET(26, u"ActiveStatements", &CLIResourceManager::get_ActiveStatements)
+DISP_PROPGET(27, u"AppIni", &CLIResourceManager::get_AppIni)
+DISP_PROPGET(28, u"Styles", &CLIResourceManager::get_Styles)
+DISP_METHOD(29, u"IsValidXTXSize", &CLIResourceManager::IsValidXTXSize)
+DISP_METHOD(30, u"IsValidXTXFileSize", &CLIResourceManager::IsValidXTXFileSize)
+DISP_METHOD(31, u"DeleteEmptyNodes", &CLIResourceManager::DeleteEmptyNodes)
+DISP_METHOD(32, u"DeleteEmptyNodesInDirect", &CLIResourceManager::DeleteEmptyNodesInDirect)
+DISP_METHOD(33, u"CheckXtxBeforeSend", &CLIResourceManager::CheckXtxBeforeSend)
+DISP_METHOD(34, u"IsInstallTaxCode", &CLIResourceManager::IsInstallTaxCode)
+DISP_METHOD(35, u"IsJapaneseProc", &CLIResourceManager::IsJapaneseProc)
+DISP_METHOD(36, u"IsRefmakeStyleInstall", &CLIResourceManager::IsRefmakeStyleInstall)
+DISP_METHOD(37, u"LoadITFromMSXML", &CLIResourceManager::LoadITFromMSXML)
+DISP_METHOD(38, u"GetAttachedId", &CLIResourceManager::GetAttachedId)
+DISP_METHOD(39, u"LoadTaxOfficeFromXtx", &CLIResourceManager::LoadTaxOfficeFromXtx)
+DISP_METHOD(40, u"GetSignatureCount", &CLIResourceManager::GetSignatureCount)
+DISP_METHOD(41, u"GetSignatures", &CLIResourceManager::GetSignatures)
+DISP_METHOD(42, u"DeleteSignature", &CLIResourceManager::DeleteSignature)
+DISP_METHOD(43, u"SaveXml", &CLIResourceManager::SaveXml)
+DISP_METHOD(44, u"CheckXtxBeforeSign", &CLIResourceManager::CheckXtxBeforeSign)
+DISP_METHOD(45, u"CheckXtxBeforeSend2", &CLIResourceManager::CheckXtxBeforeSend2)
+DISP_METHOD(46, u"SortXtx", &CLIResourceManager::SortXtx)
+DISP_METHOD(47, u"RemoveUnusedNode", &CLIResourceManager::RemoveUnusedNode)
+DISP_METHOD(48, u"SetCertificate", &CLIResourceManager::SetCertificate)
+DISP_METHOD(49, u"SetCertificateICCard", &CLIResourceManager::SetCertificateICCard)
+DISP_METHOD(50, u"SetCertificateForTA", &CLIResourceManager::SetCertificateForTA)
+DISP_METHOD(51, u"InitSignature", &CLIResourceManager::InitSignature)
+DISP_METHOD(52, u"AddSignature", &CLIResourceManager::AddSignature)
+DISP_METHOD(53, u"VerifySignature", &CLIResourceManager::VerifySignature)
+DISP_METHOD(54, u"VerifySignatureFromData", &CLIResourceManager::VerifySignatureFromData)
+DISP_METHOD(55, u"RestoreItem", &CLIResourceManager::RestoreItem)
+DISP_METHOD(56, u"SearchReportName", &CLIResourceManager::SearchReportName)
+DISP_METHOD(57, u"SetActiveReportStatus", &CLIResourceManager::SetActiveReportStatus)
+DISP_METHOD(58, u"IsDetailedStatement", &CLIResourceManager::IsDetailedStatement)
+DISP_METHOD(59, u"IsExistingCsvReport", &CLIResourceManager::IsExistingCsvReport)
+DISP_METHOD(60, u"IsExistingReportId", &CLIResourceManager::IsExistingReportId)
+DISP_METHOD(61, u"ConvertSaveFormatXtx", &CLIResourceManager::ConvertSaveFormatXtx)
+DISP_METHOD(62, u"CopyFromProfileForKS", &CLIResourceManager::CopyFromProfileForKS)
+DISP_METHOD(63, u"CopyToProfileForKS", &CLIResourceManager::CopyToProfileForKS)
+DISP_METHOD(64, u"IsInheritanceTaxStatement", &CLIResourceManager::IsInheritanceTaxStatement)
+DISP_METHOD(65, u"LoadInheritanceDataFromXtx", &CLIResourceManager::LoadInheritanceDataFromXtx)
+END_DISPATCH_TABLE()
+
+BEGIN_DISPATCH_TABLE(CLIDataNotify)
+DISP_METHOD(1, u"OnDataNotify", &CLIDataNotify::OnDataNotify)
 END_DISPATCH_TABLE()

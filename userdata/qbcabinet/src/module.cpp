@@ -1,11 +1,13 @@
 // The user data store's COM server: its classes and the four exports.
 #include "CLCAppIni.h"
 #include "CLCNamingManager.h"
+#include "CLCResourceManager.h"
 #include "StoreClasses.h"
 
 using namespace qebo::qbcabinet;
 
 QEBO_COM_MODULE(&LIBID_qbcabinet, 1, 0, u"qbcabinet 1.0 Type Library")
+OBJECT_ENTRY_AUTO(CLSID_CLCResourceManager, CLCResourceManager)
 OBJECT_ENTRY_AUTO(CLSID_CLCAppIni, CLCAppIni)
 OBJECT_ENTRY_AUTO(CLSID_CLCNamingManager, CLCNamingManager)
 OBJECT_ENTRY_AUTO(CLSID_CLCCabinet, CLCCabinet)
