@@ -1,5 +1,7 @@
 #include "CLCFileIO.h"
 
+#include <winapi/qeboroot.h>
+
 #include <objbase.h>
 
 #include <cstdlib>
@@ -80,20 +82,7 @@ bool CLCFileIO::WriteAll(std::u16string_view path, std::u16string_view key, std:
   return ok;
 }
 
-std::u16string ProgramFolder() {
-  std::u16string folder;
-  if (const char* env = std::getenv("QEBO_PROGRAM_DIR"); env && *env) {
-    folder = qebo::utf8ToWide(env);
-  } else {
-    char16_t buf[4096] = {};
-    DWORD n = GetModuleFileNameW(nullptr, buf, 4096);
-    folder.assign(buf, n);
-    size_t cut = folder.find_last_of(u"\\/");
-    folder = cut == std::u16string::npos ? std::u16string() : folder.substr(0, cut);
-  }
-  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
-  return folder;
-}
+std::u16string ProgramFolder() { return qebo::programFolder(); }
 
 namespace {
 
