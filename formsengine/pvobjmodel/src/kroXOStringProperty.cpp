@@ -13,8 +13,8 @@ kroString kroXOStringProperty::Text(std::u16string_view subName, std::u16string_
   }
   std::u16string_view f = format.empty() ? std::u16string_view(format_) : format;
   if (limited_ && limit_ == 0) return text_ = kroString();
-  kroXOFormatSpec spec = kroXOParseFormatSpec(f);
-  char16_t quote = spec.prefix.size() == 1 && spec.prefix == spec.suffix ? spec.prefix[0] : 0;
+  kroXOFormatSpec fmt = kroXOParseFormatSpec(f);
+  char16_t quote = fmt.prefix.size() == 1 && fmt.prefix == fmt.suffix ? fmt.prefix[0] : 0;
   std::u16string value = defined_ ? value_ : kroString();
   if (quote) {
     std::u16string doubled;

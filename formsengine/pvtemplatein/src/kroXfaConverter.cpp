@@ -348,9 +348,10 @@ HRESULT kroXfaConverter::NavigateCached(const kroXfaPath& path, int32_t step, in
 }
 
 HRESULT kroXfaConverter::DefaultToExtras(const kroPropertyRequest& request) {
-  const kroExtrasSpec* spec = kind_->extras;
-  HRESULT hr = spec ? NavigateCached(spec->path, spec->step, spec->attribute, spec->value ? spec->value : u"")
-                    : NavigateCached(kroXfaPath{}, -1, -1, {});
+  const kroExtrasSpec* extras = kind_->extras;
+  HRESULT hr = extras ? NavigateCached(extras->path, extras->step, extras->attribute,
+                                       extras->value ? extras->value : u"")
+                      : NavigateCached(kroXfaPath{}, -1, -1, {});
   if (FAILED(hr)) return hr;
   return Extras(request);
 }
