@@ -160,7 +160,9 @@ STDMETHODIMP CLCResourceManager::SearchReportName(IDispatch* pStatement, BSTR bs
   std::u16string found;
   HRESULT hr = com::Guard(kSource, [&] {
     const std::u16string_view id = BstrView(bstrReportID), ids = BstrView(bstrXtxIDs);
-    for (auto [value, status] : {std::pair{u"様式ID", 0}, {u"次葉ID", 1}}) {
+    for (const auto& [key, kind] : {std::pair{u"様式ID", 0}, {u"次葉ID", 1}}) {
+      const auto value = key;
+      const LONG status = kind;
       ForEachReport(pStatement, [&](IDispatch* report) {
         if (ItemText(report, value) != id || ItemText(report, u"順序数").find(ids) == std::u16string::npos)
           return false;
