@@ -75,14 +75,7 @@ XDomWorker::XDomWorker(const std::u16string& rulesFile) {
   LoadReferenceRules(rulesFile);
 }
 
-std::u16string XDomWorker::DefaultRulesFile() {
-  WCHAR exe[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::u16string dir(exe, n < MAX_PATH ? n : 0);
-  const size_t cut = dir.find_last_of(u"\\/");
-  dir = cut == std::u16string::npos ? std::u16string() : dir.substr(0, cut + 1);
-  return dir + u"qbstatements.INI";
-}
+std::u16string XDomWorker::DefaultRulesFile() { return qebo::programFolder() + u"qbstatements.INI"; }
 
 void XDomWorker::AddDefaultReferenceRule() {
   rules_.push_back({u"*", u"*", std::u16string(kXlink), u"href"});
